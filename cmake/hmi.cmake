@@ -1,0 +1,45 @@
+# Helpers shared by every folder's CMakeLists.txt.
+include(GoogleTest)
+
+# hmi_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable; each test case becomes a CTest test.
+function(hmi_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE hmi_test_main ${T_LIBS} GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin
+    PROPERTIES ENVIRONMENT "HMI_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir>)
+# The entry point LLVMFuzzerTestOneInput is replayed over its seed corpus as a
+# test under the sanitizers; with clang and HMI_FUZZ=ON a real libFuzzer binary
+# is built too.
+function(hmi_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_replay ${F_SOURCES})
+  target_link_libraries(${name}_replay PRIVATE hmi_fuzz_replay ${F_LIBS})
+  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
+  if(HMI_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name}_fuzzer ${F_SOURCES})
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzzer PRIVATE ${F_LIBS})
+    set_target_properties(${name}_fuzzer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-bin)
+  endif()
+endfunction()
+
+# hmi_bench(<name> SOURCES <files...> LIBS <targets...>): release build only.
+function(hmi_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
+endfunction()

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the release tree (programs, data files and benchmarks) into build/bin
+# and starts the suite from that program directory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release -j "$(nproc)"
+cd build/bin
+# The editor is the suite's front door; until it is built, list what is there.
+if [ -x ./Kaldor70 ]; then
+  exec ./Kaldor70 "$@"
+fi
+echo "Program directory: $(pwd)"
+ls -1

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the suite with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs every test (unit tests and the fuzz corpora replays).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHMI_SANITIZE=ON
+cmake --build build/test -j "$jobs"
+cd build/test
+ctest --output-on-failure -j "$jobs" "$@"
