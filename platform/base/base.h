@@ -1,0 +1,9 @@
+// Everything platform/base offers, for code that wants the whole framework layer at once.
+#pragma once
+
+#include "platform/base/bytes.h"
+#include "platform/base/cobject.h"
+#include "platform/base/cstring.h"
+#include "platform/base/ctime.h"
+#include "platform/base/geometry.h"
+#include "platform/base/types.h"
