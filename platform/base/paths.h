@@ -1,0 +1,52 @@
+// Paths as the system's code writes them: '\' or '/' between components, names
+// spelled in any case ("PLCType.plb" and "PLCTYpe.plb" are one file), text in the
+// ANSI code page. ResolvePath turns such a path into the one the file system
+// knows; every file opened by name goes through it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hmi {
+
+bool IsPathSeparator(char c);
+
+// The file system's spelling of `path` (UTF-8, '/' separators). Each component
+// that does not exist as written is matched against its folder's entries without
+// regard to case (ASCII letters). Components after the first one that matches
+// nothing are kept as written, so the result also names a file to be created.
+std::string ResolvePath(std::string_view path);
+
+// The program directory: the current directory when the process started,
+// captured before main runs. Data files are opened relative to it.
+const std::string& ProgramDirectory();
+
+// The current directory, and changing it (the path is resolved first).
+std::string CurrentDirectory();
+bool ChangeDirectory(std::string_view path);
+
+// Splitting and joining. Either separator splits; the last component is the
+// file name, its last '.' starts the extension (".pds").
+std::string PathDirectory(std::string_view path);  // "a\\b\\c.txt" -> "a\\b", "c.txt" -> ""
+std::string PathFileName(std::string_view path);   // "a\\b\\c.txt" -> "c.txt"
+std::string PathStem(std::string_view path);       // "a\\b\\c.txt" -> "c"
+std::string PathExtension(std::string_view path);  // "a\\b\\c.txt" -> ".txt", "a.d\\c" -> ""
+// Inserts a separator (the one `directory` already uses, else '/') when needed.
+std::string JoinPath(std::string_view directory, std::string_view name);
+
+// $TMPDIR, else /tmp.
+std::string TempDirectory();
+// Creates a new empty file named prefix + unique letters + ".tmp" in `directory`
+// and returns its resolved path; empty when it cannot be created.
+std::string CreateTempFile(std::string_view directory, std::string_view prefix);
+
+// '*' (any run) and '?' (one character) against a name, without regard to case.
+bool MatchWildcard(std::string_view pattern, std::string_view name);
+
+// The names (not paths) of the regular files matching a folder plus wildcard
+// such as "Drivers\\*.pds", sorted without regard to case; empty when the
+// folder does not exist.
+std::vector<std::string> FindFiles(std::string_view pattern);
+
+}  // namespace hmi

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/paths.h"
+#include "platform/test/test_env.h"
+
+using namespace hmi;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program directory as shipped: mixed-case names the code spells otherwise.
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = test::MakeTempDir("paths");
+    test::WriteTempFile("paths/PLCType.plb", "types");
+    test::WriteTempFile("paths/Drivers/Alpha.pds", "a");
+    test::WriteTempFile("paths/Drivers/beta.PDS", "b");
+    test::WriteTempFile("paths/Drivers/readme.txt", "r");
+    fs::create_directories(root_ + "/Drivers/folder.pds");
+  }
+  std::string root_;
+};
+
+TEST_F(PathsTest, ResolvesEachComponentWithoutRegardToCase) {
+  EXPECT_EQ(ResolvePath(root_ + "\\PLCTYpe.plb"), root_ + "/PLCType.plb");
+  EXPECT_EQ(ResolvePath(root_ + "/drivers\\ALPHA.PDS"), root_ + "/Drivers/Alpha.pds");
+  EXPECT_EQ(ResolvePath(root_ + "\\Drivers\\Alpha.pds"), root_ + "/Drivers/Alpha.pds");
+  // A missing file keeps its spelling below the folders that do exist.
+  EXPECT_EQ(ResolvePath(root_ + "\\DRIVERS\\New\\x.pds"), root_ + "/Drivers/New/x.pds");
+}
+
+TEST_F(PathsTest, RelativePathsResolveFromTheCurrentDirectory) {
+  const std::string before = CurrentDirectory();
+  ASSERT_TRUE(ChangeDirectory(root_ + "\\DRIVERS"));
+  EXPECT_EQ(ResolvePath("alpha.pds"), "Alpha.pds");
+  EXPECT_EQ(ResolvePath("..\\plctype.PLB"), "../PLCType.plb");
+  EXPECT_EQ(CurrentDirectory(), root_ + "/Drivers");
+  ASSERT_TRUE(ChangeDirectory(before));
+  EXPECT_FALSE(ChangeDirectory(root_ + "\\nowhere"));
+}
+
+TEST_F(PathsTest, ProgramDirectoryIsTheStartDirectory) {
+  EXPECT_EQ(ProgramDirectory(), CurrentDirectory());
+  const std::string before = CurrentDirectory();
+  ASSERT_TRUE(ChangeDirectory(root_));
+  EXPECT_EQ(ProgramDirectory(), before);
+  ASSERT_TRUE(ChangeDirectory(before));
+}
+
+TEST_F(PathsTest, FindFilesListsMatchingFilesSorted) {
+  EXPECT_EQ(FindFiles(root_ + "\\drivers\\*.pds"), (std::vector<std::string>{"Alpha.pds", "beta.PDS"}));
+  EXPECT_EQ(FindFiles(root_ + "\\Drivers\\*"), (std::vector<std::string>{"Alpha.pds", "beta.PDS", "readme.txt"}));
+  EXPECT_TRUE(FindFiles(root_ + "\\Missing\\*.pds").empty());
+}
+
+TEST(Paths, WildcardMatching) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.pds", "x.PDS", true},   {"*.pds", "x.pdsx", false}, {"*", "", true},
+      {"a?c", "ABC", true},       {"a?c", "ac", false},       {"*a*b", "xxaybb", true},
+      {"*.*", "noext", false},    {"K*.ini", "Kovani.ini", true}, {"", "a", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(Paths, SplitAndJoin) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* stem;
+    const char* extension;
+  } cases[] = {
+      {"C:\\Work\\Demo.qpj", "C:\\Work", "Demo.qpj", "Demo", ".qpj"},
+      {"Drivers/x.tar.pds", "Drivers", "x.tar.pds", "x.tar", ".pds"},
+      {"a.d\\noext", "a.d", "noext", "noext", ""},
+      {"name.txt", "", "name.txt", "name", ".txt"},
+      {"\\top", "\\", "top", "top", ""},
+      {"dir\\", "dir", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathDirectory(c.path), c.directory) << c.path;
+    EXPECT_EQ(PathFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(PathStem(c.path), c.stem) << c.path;
+    EXPECT_EQ(PathExtension(c.path), c.extension) << c.path;
+  }
+  EXPECT_EQ(JoinPath("C:\\Work", "Demo.qpj"), "C:\\Work\\Demo.qpj");
+  EXPECT_EQ(JoinPath("/tmp/", "a"), "/tmp/a");
+  EXPECT_EQ(JoinPath("/tmp", "a"), "/tmp/a");
+  EXPECT_EQ(JoinPath("", "a"), "a");
+}
+
+TEST_F(PathsTest, TempFilesAreNewAndDistinct) {
+  const std::string a = CreateTempFile(root_, "cmp");
+  const std::string b = CreateTempFile(root_, "cmp");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(PathExtension(a), ".tmp");
+  EXPECT_EQ(PathFileName(a).rfind("cmp", 0), 0u);
+  EXPECT_TRUE(fs::is_regular_file(a) && fs::file_size(a) == 0);
+  EXPECT_TRUE(CreateTempFile(root_ + "/missing", "x").empty());
+  EXPECT_FALSE(TempDirectory().empty());
+}
+
+}  // namespace
