@@ -3,7 +3,10 @@
 
 #include "platform/base/bytes.h"
 #include "platform/base/cobject.h"
+#include "platform/base/codepage.h"
 #include "platform/base/cstring.h"
 #include "platform/base/ctime.h"
 #include "platform/base/geometry.h"
+#include "platform/base/nocase.h"
+#include "platform/base/paths.h"
 #include "platform/base/types.h"

@@ -1,5 +1,6 @@
 #include "platform/base/codepage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,28 @@ bool IsUndefined1252(unsigned value) {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// Runs a conversion to its end. Converted bytes go to emit; at a sequence iconv
+// cannot convert, replace (given its input offset) appends a stand-in and says
+// how many input bytes to skip.
+template <class Emit, class Replace>
+void Convert(iconv_t cd, std::string_view input, Emit emit, Replace replace) {
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  char buffer[1024];
+  while (inLeft > 0) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t rc = cd == iconv_t(-1) ? size_t(-1) : iconv(cd, &in, &inLeft, &out, &outLeft);
+    const int error = cd == iconv_t(-1) ? EILSEQ : errno;
+    emit(buffer, size_t(out - buffer));
+    if (rc != size_t(-1) || error == E2BIG) continue;
+    const size_t skip = std::min(replace(input.size() - inLeft), inLeft);
+    in += skip;
+    inLeft -= skip;
+    if (cd != iconv_t(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
 bool IsAscii(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -132,25 +155,17 @@ std::u16string ToUtf16(std::string_view text, UINT codePage) {
     for (char c : text) result.push_back(char16_t(c));
     return result;
   }
-  iconv_t cd = t_converters.Get(cp, true);
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char buffer[1024];
-  while (inLeft > 0) {
-    char* out = buffer;
-    size_t outLeft = sizeof buffer;
-    size_t rc = cd == iconv_t(-1) ? size_t(-1) : iconv(cd, &in, &inLeft, &out, &outLeft);
-    const int error = cd == iconv_t(-1) ? EILSEQ : errno;
-    for (char* p = buffer; p + 1 < out; p += 2)
-      result.push_back(char16_t(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8)));
-    if (rc != size_t(-1) || error == E2BIG) continue;
-    // An undefined or incomplete sequence: replace its first byte and go on.
-    const unsigned byte = static_cast<unsigned char>(*in);
-    result.push_back(cp == 1252 && IsUndefined1252(byte) ? char16_t(byte) : u'\xFFFD');
-    ++in;
-    --inLeft;
-    if (cd != iconv_t(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
+  Convert(t_converters.Get(cp, true), text,
+          [&](const char* bytes, size_t size) {
+            for (size_t i = 0; i + 1 < size; i += 2)
+              result.push_back(char16_t(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+          },
+          [&](size_t offset) -> size_t {
+            // An undefined or incomplete sequence: replace its first byte and go on.
+            const unsigned byte = static_cast<unsigned char>(text[offset]);
+            result.push_back(cp == 1252 && IsUndefined1252(byte) ? char16_t(byte) : u'\xFFFD');
+            return 1;
+          });
   return result;
 }
 
@@ -170,34 +185,22 @@ std::string FromUtf16(std::u16string_view text, UINT codePage, bool* usedDefault
     for (char16_t c : text) result.push_back(char(c));
     return result;
   }
-  iconv_t cd = t_converters.Get(cp, false);
-  char* in = bytes.data();
-  size_t inLeft = bytes.size();
-  char buffer[1024];
-  while (inLeft > 0) {
-    char* out = buffer;
-    size_t outLeft = sizeof buffer;
-    size_t rc = cd == iconv_t(-1) ? size_t(-1) : iconv(cd, &in, &inLeft, &out, &outLeft);
-    const int error = cd == iconv_t(-1) ? EILSEQ : errno;
-    result.append(buffer, size_t(out - buffer));
-    if (rc != size_t(-1) || error == E2BIG) continue;
-    // A character the code page cannot hold, or a lone surrogate.
-    const size_t index = (bytes.size() - inLeft) / 2;
-    const char16_t unit = text[index];
-    size_t skip = 1;
-    if (IsHighSurrogate(unit) && index + 1 < text.size() && IsLowSurrogate(text[index + 1])) skip = 2;
-    if (cp == 1252 && IsUndefined1252(unit)) {
-      result.push_back(char(unit));
-    } else if (cp == CP_UTF8) {
-      result.append("\xEF\xBF\xBD");
-    } else {
-      result.push_back('?');
-      if (usedDefault) *usedDefault = true;
-    }
-    in += 2 * skip;
-    inLeft -= 2 * skip;
-    if (cd != iconv_t(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
+  Convert(t_converters.Get(cp, false), bytes, [&](const char* out, size_t size) { result.append(out, size); },
+          [&](size_t offset) -> size_t {
+            // A character the code page cannot hold, or a lone surrogate.
+            const size_t index = offset / 2;
+            const char16_t unit = text[index];
+            if (cp == 1252 && IsUndefined1252(unit)) {
+              result.push_back(char(unit));
+            } else if (cp == CP_UTF8) {
+              result.append("\xEF\xBF\xBD");
+            } else {
+              result.push_back('?');
+              if (usedDefault) *usedDefault = true;
+            }
+            const bool pair = IsHighSurrogate(unit) && index + 1 < text.size() && IsLowSurrogate(text[index + 1]);
+            return pair ? 4 : 2;
+          });
   return result;
 }
 

@@ -7,25 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/codepage.h"
+
 namespace {
 
 std::atomic<CString::LoadStringFn> g_loadString{nullptr};
 
-// Lead bytes of the double-byte code pages the system supports.
-bool LeadByteFromAcp(BYTE b)
-{
-    static const int acp = [] {
-        const char* v = std::getenv("HMI_ACP");
-        return v ? std::atoi(v) : 1252;
-    }();
-    switch (acp) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936:
-    case 949:
-    case 950: return b >= 0x81 && b <= 0xFE;
-    default: return false;
-    }
-}
+// The ANSI code page decides which bytes lead a double-byte character.
+bool LeadByteFromAcp(BYTE b) { return IsDBCSLeadByte(b) != FALSE; }
 
 std::atomic<CString::LeadByteFn> g_leadByte{&LeadByteFromAcp};
 
