@@ -1,0 +1,65 @@
+#include "platform/sys/clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/base/ctime.h"
+
+namespace hmi::sys {
+
+namespace {
+SystemClock g_systemClock;
+std::atomic<Clock*> g_clock{&g_systemClock};
+std::int64_t InstalledWallMs() { return g_clock.load()->WallMs(); }
+}  // namespace
+
+std::uint64_t SystemClock::NowMs() const {
+  using namespace std::chrono;
+  return std::uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::int64_t SystemClock::WallMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void SystemClock::Sleep(DWORD ms) {
+  if (ms == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SystemClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                            std::uint64_t deadlineMs) {
+  if (deadlineMs == kNoDeadline) {
+    cv.wait(lock);
+    return;
+  }
+  std::uint64_t now = NowMs();
+  if (now >= deadlineMs) return;
+  cv.wait_for(lock, std::chrono::milliseconds(deadlineMs - now));
+}
+
+Clock& GetClock() { return *g_clock.load(); }
+
+void SetClock(Clock* clock) {
+  g_clock.store(clock ? clock : &g_systemClock);
+  // Calendar time follows a replaced clock, so a test's local time moves with its ticks.
+  SetWallClock(clock ? &InstalledWallMs : nullptr);
+}
+
+std::uint64_t DeadlineAfter(DWORD ms) {
+  if (ms == INFINITE) return kNoDeadline;
+  return GetClock().NowMs() + ms;
+}
+
+}  // namespace hmi::sys
+
+DWORD GetTickCount() { return DWORD(hmi::sys::GetClock().NowMs()); }
+
+std::uint64_t GetTickCount64() { return hmi::sys::GetClock().NowMs(); }
+
+void Sleep(DWORD ms) { hmi::sys::GetClock().Sleep(ms); }

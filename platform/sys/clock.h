@@ -1,0 +1,57 @@
+// Monotonic time for the whole process, behind a replaceable clock: every
+// time-out, sleep and tick count of this layer asks the installed clock, so a
+// test can install a ManualClock and drive time itself instead of sleeping.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/base/types.h"
+
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+// Milliseconds of the installed clock, wrapping every 49.7 days as on the panel's host.
+DWORD GetTickCount();
+std::uint64_t GetTickCount64();
+// Blocks the calling thread for ms milliseconds of the installed clock.
+void Sleep(DWORD ms);
+
+namespace hmi::sys {
+
+// A deadline that never comes.
+constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since an arbitrary start; never goes back.
+  virtual std::uint64_t NowMs() const = 0;
+  // Milliseconds since 1970-01-01 00:00 UTC: the calendar time that
+  // GetLocalTime and CTime::GetCurrentTime show while this clock is installed.
+  virtual std::int64_t WallMs() const = 0;
+  virtual void Sleep(DWORD ms) = 0;
+  // Waits on cv (lock holds its mutex) until it is notified or this clock
+  // reaches deadlineMs. May return early; callers check their condition again.
+  virtual void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                         std::uint64_t deadlineMs) = 0;
+};
+
+// The machine's steady clock; installed at start.
+class SystemClock : public Clock {
+ public:
+  std::uint64_t NowMs() const override;
+  std::int64_t WallMs() const override;
+  void Sleep(DWORD ms) override;
+  void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                 std::uint64_t deadlineMs) override;
+};
+
+Clock& GetClock();
+// Installs clock (nullptr: the system clock). Only while no thread waits on a time-out.
+void SetClock(Clock* clock);
+
+// The deadline that lies ms after now on the installed clock (kNoDeadline for INFINITE).
+std::uint64_t DeadlineAfter(DWORD ms);
+
+}  // namespace hmi::sys

@@ -1,0 +1,32 @@
+// Waiting on events, threads and processes.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/sys/clock.h"
+#include "platform/sys/kernelobject.h"
+
+constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
+// WAIT_OBJECT_0 + index of the object that satisfied the wait (with waitAll:
+// WAIT_OBJECT_0 once all were signaled together), WAIT_TIMEOUT after ms
+// milliseconds of the installed clock, WAIT_FAILED for a bad handle or count.
+DWORD WaitForSingleObject(HANDLE handle, DWORD ms);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms);
+
+namespace hmi::sys {
+
+class Event;
+
+// Blocks until at least count threads wait on object: a test knows then that
+// a worker is parked before it sets an event or moves a ManualClock.
+void AwaitWaiters(HANDLE object, std::size_t count);
+
+// Hands a pulse of event to the threads waiting on it now; the caller holds
+// the wait core's mutex. Returns after marking them; the event stays reset.
+void PulseWaiters(Event& event);
+
+}  // namespace hmi::sys
