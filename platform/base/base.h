@@ -2,6 +2,9 @@
 #pragma once
 
 #include "platform/base/bytes.h"
+#include "platform/base/carray.h"
+#include "platform/base/clist.h"
+#include "platform/base/cmap.h"
 #include "platform/base/cobject.h"
 #include "platform/base/codepage.h"
 #include "platform/base/cstring.h"
