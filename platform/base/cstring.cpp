@@ -4,10 +4,10 @@
 #include <atomic>
 #include <cassert>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/codepage.h"
+#include "platform/base/nocase.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ std::atomic<CString::LeadByteFn> g_leadByte{&LeadByteFromAcp};
 std::string_view View(LPCTSTR psz) { return psz ? std::string_view(psz) : std::string_view(); }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -264,7 +263,7 @@ CString& CString::MakeUpper()
 CString& CString::MakeLower()
 {
     for (size_t i = 0; i < m_str.size(); i += CharLen(i))
-        m_str[i] = AsciiLower(m_str[i]);
+        m_str[i] = hmi::FoldAscii(m_str[i]);
     return *this;
 }
 
@@ -343,21 +342,25 @@ void CString::AppendFormatV(LPCTSTR pszFormat, va_list args)
 {
     if (!pszFormat)
         return;
-    char small[256];
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(small, sizeof small, pszFormat, copy);
-    va_end(copy);
-    if (n < 0)
-        return;
-    if (size_t(n) < sizeof small) {
-        m_str.append(small, size_t(n));
-        return;
+    // Format straight into the spare room at the end; a second pass only when it was too small.
+    const size_t base = m_str.size();
+    size_t room = 256;
+    for (int pass = 0; pass < 2; ++pass) {
+        m_str.resize(base + room);
+        va_list copy;
+        va_copy(copy, args);
+        int n = std::vsnprintf(m_str.data() + base, room + 1, pszFormat, copy);
+        va_end(copy);
+        if (n < 0) {
+            m_str.resize(base);
+            return;
+        }
+        if (size_t(n) <= room) {
+            m_str.resize(base + size_t(n));
+            return;
+        }
+        room = size_t(n);
     }
-    std::string big(size_t(n) + 1, '\0');
-    std::vsnprintf(big.data(), big.size(), pszFormat, args);
-    big.resize(size_t(n));
-    m_str += big;
 }
 
 LPTSTR CString::GetBuffer(int nMinBufLength)
