@@ -1,0 +1,158 @@
+// The editor-wide context: the state that belongs to the editor rather than
+// to a project (settings, panel models, palette, templates for new objects,
+// the copy buffer) and the small services every part of the editor shares.
+// One instance, g_context, lives for the whole run; its members are public
+// and read and written directly by the editor's other classes.
+#pragma once
+
+#include <array>
+
+#include "editor/model/colorpalette.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+#include "platform/base/types.h"
+
+class CKDDoc;
+class CBaseObject;
+class CPartObject;
+class CPLCTypeLIB;
+class CGroupLIB;
+
+// Values the object property sheet fills before it opens its pages and that
+// the pages read and update; the context only holds them.
+struct CSheetExchange {
+    int m_labelTitleId = 0;     // string id of the label and trend page titles
+    BYTE m_stateCount = 0;      // states of the part being edited
+    BYTE m_numericFormat = 0;   // 0 decimal, 1 hex, 2 binary, 3 mask, 4 float, 5 double
+    BYTE m_wordCount = 0;       // PLC words the part reads
+    CString m_maskText;         // placeholder text of a numeric or ASCII part
+};
+
+class CEditorContext {
+public:
+    static constexpr int kModelCount = 10;
+    static constexpr int kCustomColorCount = 16;
+    static constexpr int kGroupLibSlots = 10;
+    static constexpr int kLanguageCount = 4;
+
+    CEditorContext();
+    virtual ~CEditorContext() = default;
+    CEditorContext(const CEditorContext&) = delete;
+    CEditorContext& operator=(const CEditorContext&) = delete;
+
+    // The model list file.
+    void LoadModelNames();
+
+    // Palette and colours.
+    void BuildPalette(WORD modelCode);
+    void BuildColorPalette();
+    void BuildGreyPalette();
+    COLORREF PaletteColor(WORD index) const;
+    static WORD ColorIndexToGrey(WORD index);
+    CString FormatRGB(int index) const;
+
+    // Number and window-number texts.
+    static CString ByteToString(BYTE v);
+    static CString IntToString(int v);
+    static CString LongToString(LONG v);
+    static CString DoubleToString(double v);
+    int UserToInternalWindowNo(int n) const;
+    CString WindowNoToString(int n) const;
+    static CString WindowNoToStringFor(WORD numbering, int n);
+    int GetFirstUserWindowNo() const;
+    int GetLastUserWindowNo() const;
+
+    // Corner arithmetic for rubber-band and tracking code.
+    static BYTE OrderCorners(POINT* first, POINT* second);
+    static POINT SquareCorners(POINT* anchor, POINT* moving);
+
+    // The open project: the document of the main frame's active view, null
+    // when no project is open. The editor reports it with the project values
+    // the context's services read (window numbering, panel model code,
+    // portrait flag), and reports them again whenever the project changes them.
+    CKDDoc* GetActiveDoc() const { return m_activeDoc; }
+    void SetActiveDoc(CKDDoc* doc, WORD windowNumbering, WORD modelCode, WORD portrait);
+    WORD GetActiveWindowNumbering() const { return m_activeWindowNumbering; }
+    WORD GetActiveModelCode() const { return m_activeModelCode; }
+    WORD GetActivePortrait() const { return m_activePortrait; }
+
+    // Group library slot names; the slot contents are the group libraries'.
+    void SetGroupLibName(const CString& name, int slot);
+    CString GetGroupLibName(int slot) const;
+
+    // Model list and palette.
+    ColorPalette m_palette{};
+    std::array<int, kModelCount> m_modelCodes{};
+    std::array<CString, kModelCount> m_modelNames;
+    WORD m_currentModelCode = 0;
+    WORD m_currentPortrait = 0;
+    std::array<WORD, kCustomColorCount> m_customColors{};
+
+    // Project-data state.
+    int g_projectVersion = 23;
+    WORD m_defaultLanguageCount = 4;
+    int m_currentLanguage = 0;
+    WORD m_characterMode = 1;       // 4 single-byte, 0 double-byte characters
+    int m_persian = 0;
+    WORD m_lastWindowNumbering = 0;
+    int m_templateLoading = 0;
+    int m_quietLoad = 0;
+    CString m_missingBitmapLibs;
+    CString m_missingShapeLibs;
+    int m_restoreOpenWindows = 1;
+    int m_nextViewWindow = 0;
+
+    // Settings kept in the profile.
+    std::array<CString, kGroupLibSlots> m_groupLibNames;
+    WORD m_shapeLibBackColor = 135;
+    WORD m_bitmapLibBackColor = 135;
+    int m_showObjectIds = 1;
+    int m_funcKeyShapeLib = 0;
+    int m_jumpToApplication = 0;
+    int m_autoSave = 0;
+    int m_gridX = 20;
+    int m_gridY = 20;
+    int m_showGrid = 1;
+    int m_snapToGrid = 0;
+    int m_fixObjects = 0;
+    int m_textTracking = 1;
+    CString m_lastFileName;
+    CString m_decompileObjectFile;
+    CString m_decompileTargetProject;
+    int m_zoom = 1;
+    // The older editor build keeps its settings under its own section and has
+    // no Persian option; its application sets this before Init.
+    int m_olderBuild = 0;
+
+    // Resources. The PLC type library and the group libraries are reached
+    // through these once the start-up has made them.
+    CString m_startDir;
+    int m_asciiFontsOpen = 0;
+    std::array<CString, kLanguageCount> m_languageFonts;
+    CPLCTypeLIB* m_plcTypeLib = nullptr;
+    CGroupLIB* m_groupLib = nullptr;
+
+    // Templates that new objects copy, and values the view publishes.
+    CBaseObject* m_drawTemplate = nullptr;
+    CPartObject* m_partTemplate = nullptr;
+    CSheetExchange m_sheetExchange;
+    BYTE m_currentState = 0;
+    BYTE m_currentFontSize = 0;
+    WORD m_windowBackColor = 128;
+    int m_selGroupSeen = 0;
+    int m_selMixed = 0;
+    int m_selFirstGroup = -1;
+    int m_firstFileNew = 1;
+
+private:
+    // Whether windows count from 1 in the open project, or in the last one
+    // loaded or edited.
+    bool CountsFromOne() const;
+
+    CKDDoc* m_activeDoc = nullptr;
+    WORD m_activeWindowNumbering = 10;
+    WORD m_activeModelCode = 0;
+    WORD m_activePortrait = 0;
+};
+
+extern CEditorContext g_context;
