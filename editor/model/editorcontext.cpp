@@ -27,6 +27,8 @@ CEditorContext::CEditorContext() {
     m_startDir = hmi::CurrentDirectory();
 }
 
+CEditorContext::~CEditorContext() { ClearCopyBuffer(); }
+
 void CEditorContext::LoadModelNames() { hmi::ReadModelNameFile(m_startDir + "\\ModelName.txt", m_modelCodes, m_modelNames); }
 
 void CEditorContext::BuildPalette(WORD modelCode) {
@@ -144,4 +146,12 @@ void CEditorContext::SetGroupLibName(const CString& name, int slot) {
 CString CEditorContext::GetGroupLibName(int slot) const {
     if (slot < 0 || slot >= kGroupLibSlots) return CString();
     return m_groupLibNames[slot];
+}
+
+void CEditorContext::ClearCopyBuffer() {
+    for (auto& name : m_copyBitmapLibNames) name.Empty();
+    for (auto& name : m_copyShapeLibNames) name.Empty();
+    POSITION pos = m_copyBuffer.GetHeadPosition();
+    while (pos) delete m_copyBuffer.GetNext(pos);
+    m_copyBuffer.RemoveAll();
 }

@@ -8,6 +8,8 @@
 #include <array>
 
 #include "editor/model/colorpalette.h"
+#include "platform/base/clist.h"
+#include "platform/base/cobject.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
@@ -34,9 +36,10 @@ public:
     static constexpr int kCustomColorCount = 16;
     static constexpr int kGroupLibSlots = 10;
     static constexpr int kLanguageCount = 4;
+    static constexpr int kLibrarySlots = 20;
 
     CEditorContext();
-    virtual ~CEditorContext() = default;
+    virtual ~CEditorContext();
     CEditorContext(const CEditorContext&) = delete;
     CEditorContext& operator=(const CEditorContext&) = delete;
 
@@ -79,6 +82,9 @@ public:
     // Group library slot names; the slot contents are the group libraries'.
     void SetGroupLibName(const CString& name, int slot);
     CString GetGroupLibName(int slot) const;
+
+    // Empties the copy buffer and the library names that came with it.
+    void ClearCopyBuffer();
 
     // Model list and palette.
     ColorPalette m_palette{};
@@ -143,6 +149,13 @@ public:
     int m_selMixed = 0;
     int m_selFirstGroup = -1;
     int m_firstFileNew = 1;
+
+    // Copy buffer, shared by every project opened during the run; it owns its
+    // objects. The library names of the project that filled it let paste map
+    // library slots by name.
+    CObList m_copyBuffer;
+    std::array<CString, kLibrarySlots> m_copyBitmapLibNames;
+    std::array<CString, kLibrarySlots> m_copyShapeLibNames;
 
 private:
     // Whether windows count from 1 in the open project, or in the last one

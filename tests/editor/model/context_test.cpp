@@ -143,4 +143,33 @@ TEST(Context, GroupLibrarySlotNames) {
     EXPECT_STREQ(ctx.GetGroupLibName(-1), "");
 }
 
+class Counted : public CObject {
+public:
+    explicit Counted(int* alive) : m_alive(alive) { ++*m_alive; }
+    ~Counted() override { --*m_alive; }
+
+private:
+    int* m_alive;
+};
+
+TEST(Context, ClearCopyBufferDeletesTheObjectsAndNames) {
+    int alive = 0;
+    CEditorContext ctx;
+    for (int i = 0; i < 3; ++i) ctx.m_copyBuffer.AddTail(new Counted(&alive));
+    ctx.m_copyBitmapLibNames[19] = "bits";
+    ctx.m_copyShapeLibNames[0] = "shapes";
+    ctx.ClearCopyBuffer();
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(ctx.m_copyBuffer.GetCount(), 0);
+    EXPECT_STREQ(ctx.m_copyBitmapLibNames[19], "");
+    EXPECT_STREQ(ctx.m_copyShapeLibNames[0], "");
+
+    // The buffer's objects go with the context too.
+    {
+        CEditorContext other;
+        other.m_copyBuffer.AddTail(new Counted(&alive));
+    }
+    EXPECT_EQ(alive, 0);
+}
+
 }  // namespace

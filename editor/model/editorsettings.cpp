@@ -1,0 +1,89 @@
+// The editor's settings in its registry profile, and the model list file.
+#include "editor/model/editorcontext.h"
+#include "platform/base/registry.h"
+
+namespace {
+
+// Walks the settings in their stored order, loading or storing each one, so
+// the order and the defaults are written down once.
+class SettingsExchange {
+public:
+    SettingsExchange(CProfileStore& store, LPCSTR section, bool storing)
+        : m_store(store), m_section(section), m_storing(storing) {}
+
+    // 16-bit members keep the low 16 bits of the stored integer.
+    template <class T>
+    void Int(LPCSTR key, T& member, int defaultValue) {
+        if (m_storing)
+            m_store.WriteProfileInt(m_section, key, int(member));
+        else
+            member = T(m_store.GetProfileInt(m_section, key, defaultValue));
+    }
+
+    void String(LPCSTR key, CString& member) {
+        if (m_storing)
+            m_store.WriteProfileString(m_section, key, member);
+        else
+            member = m_store.GetProfileString(m_section, key, "");
+    }
+
+    // Stored for the compiler's sake but never read back: the option starts
+    // off at every run.
+    void WrittenOnly(LPCSTR key, int& member) {
+        if (m_storing)
+            m_store.WriteProfileInt(m_section, key, member);
+        else
+            member = 0;
+    }
+
+    static CString Indexed(LPCSTR key, int index) {
+        CString text;
+        text.Format("%s%d", key, index);
+        return text;
+    }
+
+private:
+    CProfileStore& m_store;
+    LPCSTR m_section;
+    bool m_storing;
+};
+
+constexpr LPCSTR kSection = "Kaldor262";
+constexpr LPCSTR kOlderBuildSection = "Kaldor";
+// The main frame keeps its bar settings and the zoom factor here.
+constexpr LPCSTR kFrameSection = "Kaldor70";
+
+}  // namespace
+
+void CEditorContext::ExchangeSettings(bool storing) {
+    SettingsExchange io(AfxGetProfileStore(), m_olderBuild ? kOlderBuildSection : kSection, storing);
+    for (int i = 0; i < kCustomColorCount; ++i) io.Int(SettingsExchange::Indexed("CustomizedColor", i), m_customColors[i], 0);
+    for (int i = 0; i < kGroupLibSlots; ++i) io.String(SettingsExchange::Indexed("GroupLIB", i), m_groupLibNames[i]);
+    if (!m_olderBuild) io.WrittenOnly("Persian", m_persian);
+    io.Int("Language Mode", m_characterMode, 1);
+    io.Int("IsIDDisplayed", m_showObjectIds, 1);
+    io.Int("GridXSpacing", m_gridX, 20);
+    io.Int("GridYSpacing", m_gridY, 20);
+    io.Int("IsGridDisplayed", m_showGrid, 1);
+    io.Int("IsGridSnaped", m_snapToGrid, 0);
+    io.Int("IsFixObject", m_fixObjects, 0);
+    io.Int("TextTracking", m_textTracking, 0);
+    io.Int("ShapeColorIndex", m_shapeLibBackColor, 135);
+    io.Int("BitmapColorIndex", m_bitmapLibBackColor, 135);
+    io.String("LastFileName", m_lastFileName);
+    io.Int("IsUseFunckeyToMakeShapeLibrary", m_funcKeyShapeLib, 0);
+    io.Int("IsJumpToApplicationMode", m_jumpToApplication, 0);
+    io.Int("AutoSave", m_autoSave, 0);
+    io.String("DecompileQOBFileName", m_decompileObjectFile);
+    io.String("DecompileQPJFileName", m_decompileTargetProject);
+}
+
+void CEditorContext::LoadSettings() {
+    ExchangeSettings(false);
+    LoadModelNames();
+}
+
+void CEditorContext::SaveSettings() {
+    ExchangeSettings(true);
+    AfxGetProfileStore().WriteProfileInt(m_olderBuild ? kOlderBuildSection : kFrameSection, "Multiplier", m_zoom);
+}
