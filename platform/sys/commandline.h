@@ -1,0 +1,32 @@
+// Command lines. The system's programs read their command line as one text
+// (switches are found by searching it, blanks count), so a program started
+// through StartProcess gets the exact text in $HMI_CMDLINE beside its argument
+// vector, and GetCommandLine gives it back. Started any other way (from a
+// shell), the text is rebuilt from the arguments.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/types.h"
+
+// The process's command line text; stable for the life of the process.
+LPCSTR GetCommandLine();
+
+namespace hmi::sys {
+
+inline constexpr const char* kCommandLineVariable = "HMI_CMDLINE";
+
+// The words of a command line text: runs of blanks and tabs separate them; a
+// part in double quotes keeps its blanks and loses the quotes. Backslashes are
+// ordinary characters (they separate folders).
+std::vector<std::string> SplitCommandLine(std::string_view text);
+
+// The command line text for a process with these arguments (argv[0] first):
+// the given text when its words are the arguments after argv[0] (with or
+// without the program word first), else the arguments joined by blanks, those
+// holding blanks in quotes.
+std::string CommandLineFor(const std::vector<std::string>& argv, const char* givenText);
+
+}  // namespace hmi::sys
