@@ -1,0 +1,151 @@
+#include "platform/base/inidocument.h"
+
+#include "platform/base/nocase.h"
+
+namespace hmi {
+
+namespace {
+
+constexpr size_t kNone = std::string::npos;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+IniDocument::IniDocument(std::string_view text) {
+  size_t start = 0;
+  bool newlineSeen = false;
+  while (start < text.size()) {
+    size_t lf = text.find('\n', start);
+    std::string end;
+    size_t stop = lf;
+    if (lf == kNone) {
+      stop = text.size();
+    } else {
+      end = "\n";
+      if (stop > start && text[stop - 1] == '\r') {
+        --stop;
+        end = "\r\n";
+      }
+      if (!newlineSeen) newline_ = end;
+      newlineSeen = true;
+    }
+    lines_.push_back(ParseLine(std::string(text.substr(start, stop - start)), end));
+    start = lf == kNone ? text.size() : lf + 1;
+  }
+}
+
+IniDocument::Line IniDocument::ParseLine(std::string text, std::string end) {
+  Line line{std::move(text), std::move(end)};
+  std::string_view body = line.text;
+  if (line.text.compare(0, 3, "\xEF\xBB\xBF") == 0) body.remove_prefix(3);  // a byte order mark
+  body = Trim(body);
+  if (!body.empty() && body.front() == '[') {
+    const size_t close = body.find(']');
+    if (close != std::string_view::npos) {
+      line.kind = Kind::kSection;
+      line.name = Trim(body.substr(1, close - 1));
+    }
+  } else if (!body.empty() && body.front() != ';') {
+    const size_t eq = body.find('=');
+    if (eq != std::string_view::npos) {
+      line.kind = Kind::kKey;
+      line.name = Trim(body.substr(0, eq));
+      line.value = Trim(body.substr(eq + 1));
+    }
+  }
+  return line;
+}
+
+std::string IniDocument::Text() const {
+  std::string text;
+  for (const Line& line : lines_) text += line.text + line.end;
+  return text;
+}
+
+size_t IniDocument::FindSection(std::string_view section) const {
+  const std::string_view name = Trim(section);
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].kind == Kind::kSection && EqualNoCase(lines_[i].name, name)) return i;
+  return kNone;
+}
+
+size_t IniDocument::SectionEnd(size_t header) const {
+  size_t i = header + 1;
+  while (i < lines_.size() && lines_[i].kind != Kind::kSection) ++i;
+  return i;
+}
+
+std::optional<std::string> IniDocument::Value(std::string_view section, std::string_view key) const {
+  const size_t header = FindSection(section);
+  if (header == kNone) return std::nullopt;
+  const std::string_view name = Trim(key);
+  for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
+    if (lines_[i].kind == Kind::kKey && EqualNoCase(lines_[i].name, name)) return lines_[i].value;
+  return std::nullopt;
+}
+
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  for (const Line& line : lines_)
+    if (line.kind == Kind::kSection) names.push_back(line.name);
+  return names;
+}
+
+std::optional<std::vector<std::string>> IniDocument::KeyNames(std::string_view section) const {
+  const size_t header = FindSection(section);
+  if (header == kNone) return std::nullopt;
+  std::vector<std::string> names;
+  for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
+    if (lines_[i].kind == Kind::kKey) names.push_back(lines_[i].name);
+  return names;
+}
+
+void IniDocument::InsertLine(size_t at, std::string text) {
+  if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = newline_;
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at), ParseLine(std::move(text), newline_));
+}
+
+void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+  const std::string_view name = Trim(key);
+  const size_t header = FindSection(section);
+  if (header == kNone) {
+    InsertLine(lines_.size(), "[" + std::string(Trim(section)) + "]");
+    InsertLine(lines_.size(), std::string(name) + "=" + std::string(value));
+    return;
+  }
+  size_t insertAt = header + 1;
+  for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
+    Line& line = lines_[i];
+    if (line.kind != Kind::kKey) continue;
+    if (EqualNoCase(line.name, name)) {
+      line = ParseLine(line.name + "=" + std::string(value), line.end);
+      return;
+    }
+    insertAt = i + 1;
+  }
+  InsertLine(insertAt, std::string(name) + "=" + std::string(value));
+}
+
+void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
+  const size_t header = FindSection(section);
+  if (header == kNone) return;
+  const std::string_view name = Trim(key);
+  for (size_t i = SectionEnd(header); i > header + 1; --i) {
+    const Line& line = lines_[i - 1];
+    if (line.kind == Kind::kKey && EqualNoCase(line.name, name)) lines_.erase(lines_.begin() + std::ptrdiff_t(i - 1));
+  }
+}
+
+void IniDocument::DeleteSection(std::string_view section) {
+  for (size_t header = FindSection(section); header != kNone; header = FindSection(section))
+    lines_.erase(lines_.begin() + std::ptrdiff_t(header), lines_.begin() + std::ptrdiff_t(SectionEnd(header)));
+}
+
+}  // namespace hmi
