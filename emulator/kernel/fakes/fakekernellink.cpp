@@ -1,0 +1,69 @@
+#include "emulator/kernel/fakes/fakekernellink.h"
+
+#include <algorithm>
+#include <utility>
+
+void FakeKernelLink::Record(const std::string& call) {
+  calls.push_back(call);
+  ++callCounts[call];
+}
+
+int FakeKernelLink::CountOf(const std::string& name) const {
+  const auto it = callCounts.find(name);
+  return it == callCounts.end() ? 0 : it->second;
+}
+
+void FakeKernelLink::PlcCommandQueueReset() {
+  Record("PlcCommandQueueReset");
+  queued.clear();
+  m_aPending.clear();
+}
+
+INT FakeKernelLink::QueryBitWriteMode() {
+  Record("QueryBitWriteMode");
+  return bitWriteModeAnswer;
+}
+
+void FakeKernelLink::SetBitWriteMode(INT mode) {
+  Record("SetBitWriteMode(" + std::to_string(mode) + ")");
+  bitWriteMode = mode;
+}
+
+void FakeKernelLink::SetPlcPortMode(INT mode) {
+  Record("SetPlcPortMode(" + std::to_string(mode) + ")");
+}
+
+void FakeKernelLink::SetPlcPortParams(INT a, INT b, INT c, INT d) {
+  Record("SetPlcPortParams(" + std::to_string(a) + "," + std::to_string(b) + "," +
+         std::to_string(c) + "," + std::to_string(d) + ")");
+}
+
+void FakeKernelLink::PlcReplyDistribute(INT force) {
+  Record("PlcReplyDistribute");
+  std::vector<PendingReply> pending = std::move(m_aPending);
+  m_aPending.clear();
+  for (const PendingReply& reply : pending)
+    if (onReply && reply.nWhich < queued.size()) onReply(queued[reply.nWhich].stRequest, reply.abData);
+}
+
+void FakeKernelLink::DriverNotify(INT code, INT event, LPARAM data) {
+  Record("DriverNotify");
+  notifications.push_back({code, event, INT(data)});
+}
+
+BYTE* FakeKernelLink::PlcCommandQueuePut(const PlcRequest& request, INT kind, INT atHead) {
+  Record("PlcCommandQueuePut");
+  // Word data takes the word count x 2 bytes rounded up to 4; anything else 4.
+  const size_t bytes = request.bAccess ? ((size_t(std::max(request.nCount, 0)) * 2 + 3) & ~size_t(3)) : 4;
+  QueuedPlcRequest entry{request, kind, atHead, std::vector<BYTE>(std::max<size_t>(bytes, 4))};
+  if (atHead) {
+    queued.push_front(std::move(entry));
+    return queued.front().abData.data();
+  }
+  queued.push_back(std::move(entry));
+  return queued.back().abData.data();
+}
+
+void FakeKernelLink::DeliverReply(size_t which, std::vector<BYTE> data) {
+  m_aPending.push_back({which, std::move(data)});
+}

@@ -1,0 +1,150 @@
+#include "emulator/kernel/kernel.h"
+
+#include "emulator/kernel/kernelfiles.h"
+#include "emulator/kernel/kernelhost.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernelinittable.h"
+#include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/objectmessage.h"
+
+BYTE KernelRunning = 0;
+INT KernelHalted = 0;
+BYTE KernelReady = 0;
+DWORD ReceivedByteCount = 0;
+
+namespace {
+
+// System parameter bytes read at start and in the scan.
+constexpr DWORD kParamPortMode = 11;
+constexpr DWORD kParamBaud = 12;
+constexpr DWORD kParamDataBits = 13;
+constexpr DWORD kParamParity = 14;
+constexpr DWORD kParamStopBits = 15;
+constexpr DWORD kParamNetworkRole = 77;
+constexpr DWORD kParamNetworkSpeed = 78;
+constexpr DWORD kParamExternalDriver = 179;
+constexpr DWORD kParamPanelNetwork = 232;
+
+constexpr BYTE kRoleNone = 0;
+constexpr BYTE kRoleServer = 1;
+constexpr BYTE kRoleClient = 2;
+
+constexpr const char* kBootRomNotice = "BootRom B1.5 Or Later Required";
+
+void SetUpPlcPort() {
+  KernelLink& link = Link();
+  // The role is the copy of byte +77 taken at init; the panel network byte
+  // only matters for a client.
+  const BYTE role = SystemParameterByte(kParamNetworkRole);
+  if (role == kRoleNone || role == kRoleServer) {
+    link.SetPlcPortMode(SystemParameterByte(kParamPortMode));
+    link.SetPlcPortParams(SystemParameterByte(kParamBaud), SystemParameterByte(kParamParity),
+                          SystemParameterByte(kParamDataBits), SystemParameterByte(kParamStopBits));
+  } else if (role == kRoleClient && SystemParameterByte(kParamPanelNetwork) == 0) {
+    link.SetPlcPortMode(0);
+    link.SetPlcPortParams(SystemParameterByte(kParamNetworkSpeed), 1, 1, 0);
+  }
+}
+
+// The end of every start that got as far as the image: let the link send its
+// first request.
+void FinishStart() {
+  KernelLink& link = Link();
+  link.CommPauseReset();
+  link.PlcRequestScheduler(1);
+  Host().Clock().Sleep(70);
+  // CheckDriverStartError (link and network state) joins here.
+}
+
+void HandleOneTouch() {
+  const KernelServices& s = g_stKernelServices;
+  if (!s.pfnGetTouchQueueCount || !s.pfnPopTouchEvent || s.pfnGetTouchQueueCount() < 1) return;
+  const TouchEvent touch = s.pfnPopTouchEvent();
+  void (*const handlers[])(INT, INT) = {s.pfnTouchDown, s.pfnTouchUp, s.pfnTouchMove,
+                                        s.pfnTouchDoubleClick};
+  if (touch.nKind >= 0 && touch.nKind < 4 && handlers[touch.nKind])
+    handlers[touch.nKind](touch.nX, touch.nY);
+}
+
+void HandleOneMessage() {
+  if (GetPendingMessageCount() < 1) return;
+  const ObjectMessage message = PopObjectMessage();
+  // Messages for windows closed since they were posted, and cancelled ones,
+  // are dropped here.
+  if (IsMessageWanted(message)) DispatchObjectEvent(message);
+}
+
+}  // namespace
+
+void KernelHaltReset() {
+  KernelHalted = 0;
+}
+
+void MarkKernelReady() {
+  KernelReady = 1;
+}
+
+std::recursive_mutex& KernelLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+void KernelInit() {
+  KernelRunning = 0;
+  KernelReady = 0;
+  KernelFilesOpen();
+  ReceivedByteCount = 0;
+  KernelHost& host = Host();
+  host.InitStatusPanes();
+  host.InitInfoPanes();
+  host.SetInfoText(0, kBootRomNotice);
+  for (const KernelModuleInit& module : KernelInitTable()) {
+    // Without a project the kernel stays idle: nothing past the load runs.
+    if (module.nSlot > kLoadProjectSlot && !g_stKernelImage.bLoaded) break;
+    module.pfnInit();
+  }
+}
+
+BOOL KernelStart() {
+  // With no image, no module after the load was initialised: touch none.
+  if (!g_stKernelImage.bLoaded) return TRUE;
+  KernelLink& link = Link();
+  // ParseImageContents (image loader) comes first; a failed parse goes
+  // straight to FinishStart.
+  if (SystemParameterByte(kParamExternalDriver)) link.BindPlcDriver();
+  link.BindAuxDriver();
+  link.CommInit();
+  // ReadClockNow 0 (clock), MirrorParametersToLocal and
+  // SettingsPersistenceCheck (system parameters) come here.
+  link.SetBitWriteMode(link.QueryBitWriteMode());
+  // TaskBarPurge (task bar) and SetShowWindowMode 0 (screen manager) come here.
+  WindowPoolSlotsReset();
+  // SetPlcConnected (link state) and CpuMonitorStart (timers) come here.
+  if (Host().RunMode() != kRunModeOffline) SetUpPlcPort();
+  Host().Clock().Sleep(300);
+  // The start windows come here (window services): windows 0 and 1, the task
+  // bar windows, then, unless the kernel has halted meanwhile, the message
+  // board, the common, print and base windows.
+  KernelRunning = 1;
+  FinishStart();
+  return TRUE;
+}
+
+BOOL KernelScan() {
+  if (!KernelRunning) return TRUE;
+  KernelLink& link = Link();
+  link.CommPauseUpdate();
+  if (KernelHalted) return TRUE;
+  // One touch and one message at most, so a scan stays short.
+  HandleOneTouch();
+  link.PlcReplyDistribute(0);
+  HandleOneMessage();
+  if (g_stKernelServices.pfnCpuMonitorTick) g_stKernelServices.pfnCpuMonitorTick();
+  if (SystemParameterByte(kParamPanelNetwork) == 1) link.NetLinkPoll();
+  link.PlcRequestScheduler(1);
+  link.PlcReplyDistribute(0);
+  if (g_stKernelServices.pfnAttachFollowUp) g_stKernelServices.pfnAttachFollowUp();
+  return TRUE;
+}

@@ -1,0 +1,68 @@
+#include "emulator/kernel/kernelinittable.h"
+
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/objectmessage.h"
+
+namespace {
+
+// Popup-slot count and task-bar switch in the system parameters.
+constexpr DWORD kParamPopupSlots = 51;
+constexpr DWORD kParamTaskBar = 18;
+
+void InitPools() {
+  // A compressed object file had the pools made from its head before the
+  // image was expanded into them.
+  if (g_stKernelImage.bPoolsMade) return;
+  PoolInit(SystemParameterByte(kParamPopupSlots), SystemParameterByte(kParamTaskBar));
+}
+
+const KernelModuleInit kTable[] = {
+    {1, "KernelHaltReset", KernelHaltReset},
+    // 2 RecipeMemoryLoad (memories)
+    // 3 LoadProjectFile (image loader)
+    // 4 NetworkStateReset, NetworkRoleInit (link and network state)
+    {5, "LinkReceiveInit", [] { Link().LinkReceiveInit(); }},
+    {5, "NetReceiveRingInit", [] { Link().NetReceiveRingInit(); }},
+    // 6 TimerSecondTableReset (timers)
+    // 7 TouchStateReset (touch intake)
+    {8, "LinkStateReset", [] { Link().LinkStateReset(); }},
+    {8, "CommPauseStart", [] { Link().CommPauseStart(); }},
+    {9, "PoolInit", InitPools},
+    // 10 ScreenInit (frame buffer)
+    // 11 AlarmHistoryInit (alarm history)
+    {12, "AuxReceiveInit", [] { Link().AuxReceiveInit(); }},
+    {12, "AuxReceiveCountInit", [] { Link().AuxReceiveCountInit(); }},
+    // 13 TaskBarInit (task bar)
+    // 14 TouchCaptureReset (touch intake)
+    // 15 InputFocusInit (active input)
+    {16, "ObjectMessageInit", ObjectMessageInit},
+    {17, "PlcRequestQueueReset", [] { Link().PlcRequestQueueReset(); }},
+    {17, "PlcCommandQueueReset", [] { Link().PlcCommandQueueReset(); }},
+    {17, "PollListInit", [] { Link().PollListInit(); }},
+    // 18 ResourceTablesReset (image loader)
+    {19, "ClearModuleRequests", [] { Link().ClearModuleRequests(); }},
+    // 20 ResetClipRect, ResetDrawState (pen, pattern and clip)
+    // 21 ScreenManagerInit (screen manager)
+    {22, "LinkTimingInit", [] { Link().LinkTimingInit(); }},
+    // 23 SetShowWindowMode 0 (screen manager)
+    // 24 PrinterStateReset (printer output)
+    // 25 CpuMonitorReset (ticks and timers)
+    // 26 LocalMemoryReset (memories)
+    // 27 ResetPreviousWindow (window-change services)
+    // 28 InitObjectInitTable (object tables), then:
+    {28, "InitDataArrivalTable", [] { Link().InitDataArrivalTable(); }},
+    // 28 InitObjectHandlerTable (object tables), InitObjectDescribeTable and
+    //    InitEventNameTable (monitor support)
+    {29, "ReceiveHookReset", [] { Link().ReceiveHookReset(); }},
+    // 30 MsCounterReset, TimerMsTableReset (ticks and timers)
+    {31, "MarkKernelReady", MarkKernelReady},
+};
+
+}  // namespace
+
+std::span<const KernelModuleInit> KernelInitTable() {
+  return kTable;
+}

@@ -1,0 +1,55 @@
+// What the kernel asks of the PLC communication. The communication implements
+// it and installs it before KernelInit. Each call runs under the kernel lock.
+// Later kernel modules add the calls they make here as they are built.
+#pragma once
+
+#include "platform/base/types.h"
+#include "emulator/kernel/plcrequest.h"
+
+class KernelLink {
+ public:
+  virtual ~KernelLink() = default;
+
+  // Module inits, called by KernelInit in its fixed order.
+  virtual void LinkReceiveInit() = 0;
+  virtual void NetReceiveRingInit() = 0;
+  virtual void LinkStateReset() = 0;
+  virtual void CommPauseStart() = 0;
+  virtual void AuxReceiveInit() = 0;
+  virtual void AuxReceiveCountInit() = 0;
+  virtual void PlcRequestQueueReset() = 0;
+  virtual void PlcCommandQueueReset() = 0;
+  virtual void PollListInit() = 0;
+  virtual void ClearModuleRequests() = 0;
+  virtual void LinkTimingInit() = 0;
+  virtual void InitDataArrivalTable() = 0;
+  virtual void ReceiveHookReset() = 0;
+
+  // Kernel start.
+  virtual void BindPlcDriver() = 0;
+  virtual void BindAuxDriver() = 0;
+  virtual void CommInit() = 0;
+  virtual INT QueryBitWriteMode() = 0;
+  virtual void SetBitWriteMode(INT mode) = 0;
+  virtual void SetPlcPortMode(INT mode) = 0;
+  virtual void SetPlcPortParams(INT a, INT b, INT c, INT d) = 0;
+
+  // The scan.
+  virtual void CommPauseUpdate() = 0;
+  virtual void CommPauseReset() = 0;
+  virtual void PlcReplyDistribute(INT force) = 0;
+  virtual void PlcRequestScheduler(INT flag) = 0;
+  virtual void NetLinkPoll() = 0;
+
+  // Communication codes 10000 to 99999 taken from the message rings.
+  virtual void DriverNotify(INT code, INT event, LPARAM data) = 0;
+
+  // Object writes and one-shot reads: the request is copied; the caller writes
+  // its values into the returned data area at once.
+  virtual BYTE* PlcCommandQueuePut(const PlcRequest& request, INT kind, INT atHead) = 0;
+  virtual bool PlcCommandQueueBusy() = 0;       // more than 100 commands wait
+  virtual INT PlcCommandQueueCount() = 0;
+};
+
+void SetKernelLink(KernelLink* link);
+KernelLink& Link();

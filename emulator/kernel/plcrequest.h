@@ -1,0 +1,52 @@
+// The request record of the PLC link: one record is a queued read or write, a
+// window's poll range and the request in flight. Objects keep templates of it,
+// the link copies it between its queues. It lives in memory only, so its
+// pointers are native; no file or frame carries it.
+#pragma once
+
+#include "platform/base/types.h"
+
+struct PollAddressNode;
+
+struct PlcRequest {
+  INT nWindow = -1;             // owning window; -1 for system use
+  WORD wTransaction = 0;        // kept by some protocol modules
+  WORD wStation = 0;            // filled by address decoding
+  BYTE bKind = 0;               // bit 0 write, bit 1 forwarded for a network peer
+  BYTE bTarget = 0;             // 1 the PLC link, 0 panel-internal memory
+  BYTE bForce = 0;              // deliver even unchanged data
+  BYTE bNoSecondPass = 0;
+  BYTE bSequence = 0;           // panel network sequence number
+  BYTE bUrgent = 0;             // on the urgent read list
+  BYTE bAccess = 0;             // 0 bit access, 1 word access
+  BYTE bDeviceType = 0;
+  DWORD dwPeer = 0;             // network peer that asked for a forwarded request
+  BYTE* pData = nullptr;        // write values, peer buffer, or read destination
+  INT nAddress = 0;             // after decoding and index registers
+  INT nBaseAddress = 0;         // after decoding, before index registers
+  INT nCount = 0;               // words or bits; bit number of a bit write
+  INT nNodeCount = 0;           // address nodes hanging from pFirstNode
+  INT nWindowPatternId = 0;     // a reply for another opening of the window is stale
+  INT nReserved1 = 0;           // handed to drivers as it stands
+  INT nBlockFlag = 0;
+  INT nPeerSocket = 0;
+  DWORD dwSendTick = 0;
+  DWORD dwEndTick = 0;
+  DWORD dwElapsed = 0;
+  INT nReserved2 = 0;
+  INT nMonitorItem = 0;         // the PLC monitor's tree item of a poll range
+  PollAddressNode* pFirstNode = nullptr;
+  PlcRequest* pNext = nullptr;
+  PlcRequest* pPrevious = nullptr;
+  WORD wLink = 0;               // 0 main PLC link, 1 auxiliary link
+};
+
+// One object's address inside a poll range or a one-shot request.
+struct PollAddressNode {
+  INT nAddress = 0;
+  INT nCount = 0;               // word count, or bit number of a bit node
+  INT nOwner = -1;              // object index; bit 31 marks a second address
+  BYTE bFlag = 0;
+  PollAddressNode* pNext = nullptr;
+  PollAddressNode* pPrevious = nullptr;
+};
