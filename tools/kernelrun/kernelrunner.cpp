@@ -1,0 +1,82 @@
+#include "tools/kernelrun/kernelrunner.h"
+
+#include <mutex>
+#include <utility>
+
+#include "emulator/kernel/fakes/fakekernelhost.h"
+#include "emulator/kernel/fakes/fakekernellink.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelfiles.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/objectmessage.h"
+
+namespace {
+
+std::vector<std::pair<INT, INT>>* s_pRaised = nullptr;
+
+}  // namespace
+
+KernelRunReport RunKernelHeadless(std::vector<BYTE> image, INT scans, BYTE runMode) {
+  KernelRunReport report;
+  report.nImageBytes = image.size();
+
+  FakeKernelHost host;
+  FakeKernelLink link;
+  host.runMode = runMode;
+  SetKernelHost(&host);
+  SetKernelLink(&link);
+  s_pRaised = &report.systemMessages;
+  KernelServices savedServices = g_stKernelServices;
+  g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) { s_pRaised->emplace_back(code, param); };
+
+  KernelImageAdopt(std::move(image));
+  KernelInit();
+  {
+    std::lock_guard<std::recursive_mutex> lock(KernelLock());
+    KernelStart();
+  }
+  for (INT i = 0; i < scans; ++i) {
+    host.clock.Advance(1);
+    std::lock_guard<std::recursive_mutex> lock(KernelLock());
+    KernelScan();
+  }
+
+  report.bRunning = KernelRunning;
+  report.nHalted = KernelHalted;
+  report.nScans = scans;
+  report.nMessagesLeft = GetPendingMessageCount();
+  for (INT pool = 0; pool < kPoolCount; ++pool) {
+    report.adwPoolSize[pool] = PoolSize(pool);
+    report.adwPoolUsed[pool] = PoolSize(pool) - PoolFreeBytes(pool);
+  }
+  report.linkCalls = link.callCounts;
+  for (const auto& [pane, text] : host.infoTexts) report.infoTexts.push_back(text);
+  report.messageBoxes = host.messageBoxes;
+  report.nDirtyRects = host.dirtyRects.size();
+  report.nScreenUpdates = host.screenUpdates;
+
+  KernelRunning = 0;
+  KernelFilesClose();
+  g_stKernelServices = savedServices;
+  s_pRaised = nullptr;
+  SetKernelHost(nullptr);
+  SetKernelLink(nullptr);
+  return report;
+}
+
+void PrintKernelRunReport(const KernelRunReport& r, std::FILE* out) {
+  std::fprintf(out, "image: %zu bytes\n", r.nImageBytes);
+  std::fprintf(out, "running: %d  halted: %d  scans: %d  messages left: %d\n", r.bRunning, r.nHalted,
+               r.nScans, r.nMessagesLeft);
+  std::fprintf(out, "pools (used/size):\n");
+  for (INT pool = 0; pool < kPoolCount; ++pool)
+    std::fprintf(out, "  %2d %8u/%u\n", pool, unsigned(r.adwPoolUsed[pool]), unsigned(r.adwPoolSize[pool]));
+  std::fprintf(out, "system messages: %zu\n", r.systemMessages.size());
+  for (const auto& [code, param] : r.systemMessages) std::fprintf(out, "  %d (%d)\n", code, param);
+  std::fprintf(out, "link calls:\n");
+  for (const auto& [name, count] : r.linkCalls) std::fprintf(out, "  %-24s %d\n", name.c_str(), count);
+  for (const std::string& text : r.infoTexts) std::fprintf(out, "status: %s\n", text.c_str());
+  for (const std::string& text : r.messageBoxes) std::fprintf(out, "message box: %s\n", text.c_str());
+  std::fprintf(out, "dirty rectangles: %zu  screen updates: %d\n", r.nDirtyRects, r.nScreenUpdates);
+}

@@ -1,0 +1,35 @@
+// Runs the kernel without a shell or a PLC: the recording host and link stand
+// in for them, a hand-moved clock advances 1 ms per scan. Later kernel work
+// uses it to see what a project image makes the kernel do.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "emulator/kernel/memorypool.h"
+#include "platform/base/types.h"
+
+struct KernelRunReport {
+  size_t nImageBytes = 0;
+  BYTE bRunning = 0;
+  INT nHalted = 0;
+  INT nScans = 0;
+  INT nMessagesLeft = 0;
+  DWORD adwPoolUsed[kPoolCount] = {};
+  DWORD adwPoolSize[kPoolCount] = {};
+  std::vector<std::pair<INT, INT>> systemMessages;   // {code, param}
+  std::map<std::string, int> linkCalls;
+  std::vector<std::string> infoTexts;
+  std::vector<std::string> messageBoxes;
+  size_t nDirtyRects = 0;
+  int nScreenUpdates = 0;
+};
+
+// Takes `image` as the panel image, runs KernelInit, KernelStart and `scans`
+// scans, each under the kernel lock.
+KernelRunReport RunKernelHeadless(std::vector<BYTE> image, INT scans, BYTE runMode);
+
+void PrintKernelRunReport(const KernelRunReport& report, std::FILE* out);
