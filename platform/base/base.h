@@ -2,11 +2,18 @@
 #pragma once
 
 #include "platform/base/bytes.h"
+#include "platform/base/carchive.h"
+#include "platform/base/carchiveexception.h"
 #include "platform/base/carray.h"
+#include "platform/base/cexception.h"
+#include "platform/base/cfile.h"
+#include "platform/base/cfileexception.h"
 #include "platform/base/clist.h"
 #include "platform/base/cmap.h"
+#include "platform/base/cmemfile.h"
 #include "platform/base/cobject.h"
 #include "platform/base/codepage.h"
+#include "platform/base/cstdiofile.h"
 #include "platform/base/cstring.h"
 #include "platform/base/ctime.h"
 #include "platform/base/geometry.h"

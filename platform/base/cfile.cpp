@@ -1,5 +1,7 @@
 #include "platform/base/cfile.h"
 
+#include "platform/base/paths.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,12 +20,8 @@ namespace {
 
 constexpr UINT kBufferSize = 8192;
 
-// The file system's spelling of a stored name.
-std::string FileSystemPath(LPCTSTR lpszFileName) {
-  std::string path(lpszFileName ? lpszFileName : "");
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
+// The file system's spelling of a stored name ('\\', any case).
+std::string FileSystemPath(LPCTSTR lpszFileName) { return hmi::ResolvePath(lpszFileName ? lpszFileName : ""); }
 
 BOOL Fail(CFileException* pError, int nErrno, LPCTSTR lpszFileName) {
   if (pError) {
@@ -87,7 +85,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
   m_nBufferStart = 0;
   m_nBufferLength = 0;
   m_bBufferDirty = false;
-  m_strFileName = CString(path);
+  m_strFileName = lpszFileName;
   return TRUE;
 }
 
@@ -268,18 +266,11 @@ void CFile::Abort() {
 
 CString CFile::GetFilePath() const { return m_strFileName; }
 
-CString CFile::GetFileName() const {
-  int slash = m_strFileName.ReverseFind('/');
-  return m_strFileName.Mid(slash + 1);
-}
+CString CFile::GetFileName() const { return CString(hmi::PathFileName(m_strFileName.view())); }
 
-CString CFile::GetFileTitle() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind('.');
-  return dot > 0 ? name.Left(dot) : name;
-}
+CString CFile::GetFileTitle() const { return CString(hmi::PathStem(m_strFileName.view())); }
 
-void CFile::SetFilePath(LPCTSTR lpszNewName) { m_strFileName = CString(FileSystemPath(lpszNewName)); }
+void CFile::SetFilePath(LPCTSTR lpszNewName) { m_strFileName = lpszNewName; }
 
 BOOL CFile::GetStatus(CFileStatus& rStatus) const {
   struct stat st;

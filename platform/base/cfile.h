@@ -77,9 +77,9 @@ class CFile : public CObject {
   // Closes without throwing, for error paths.
   virtual void Abort();
 
-  virtual CString GetFileName() const;   // "c.txt" of "a/b/c.txt"
+  virtual CString GetFileName() const;   // "c.txt" of "a\\b\\c.txt"
   virtual CString GetFileTitle() const;  // "c"
-  virtual CString GetFilePath() const;   // the path the file was opened under
+  virtual CString GetFilePath() const;   // the name the file was opened under
   virtual void SetFilePath(LPCTSTR lpszNewName);
 
   BOOL GetStatus(CFileStatus& rStatus) const;

@@ -67,7 +67,7 @@ TEST(File, OpenFlagsDecideCreationAndTruncation) {
             CFileException::fileNotFound);
 }
 
-TEST(File, StoredPathsMayUseBackslashes) {
+TEST(File, StoredPathsMayUseBackslashesAndAnyCase) {
   std::string dir = MakeTempDir("backslash");
   ::mkdir((dir + "/Sub").c_str(), 0777);
   std::string stored = dir + "\\Sub\\name.bin";
@@ -76,9 +76,16 @@ TEST(File, StoredPathsMayUseBackslashes) {
     file.Write("abc", 3);
     EXPECT_TRUE(file.GetFileName() == "name.bin");
     EXPECT_TRUE(file.GetFileTitle() == "name");
-    EXPECT_TRUE(file.GetFilePath() == (dir + "/Sub/name.bin").c_str());
+    EXPECT_TRUE(file.GetFilePath() == stored.c_str());
   }
   EXPECT_EQ(ReadFileBytes(dir + "/Sub/name.bin"), "abc");
+  CFile upper((dir + "\\SUB\\Name.BIN").c_str(), CFile::modeRead);
+  char got[4] = {};
+  EXPECT_EQ(upper.Read(got, 3), 3u);
+  EXPECT_STREQ(got, "abc");
+  CFileStatus status;
+  EXPECT_TRUE(CFile::GetStatus((dir + "/sub/NAME.bin").c_str(), status));
+  EXPECT_EQ(status.m_size, 3u);
 }
 
 // Random reads, writes, seeks and truncations against a string model, across
