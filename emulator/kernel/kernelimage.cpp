@@ -4,8 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/base/bytes.h"
-
 KernelImage g_stKernelImage;
 
 void KernelImageAdopt(std::vector<BYTE> image) {
@@ -26,10 +24,3 @@ BYTE SystemParameterByte(DWORD offset) {
   return offset < kSystemParameterSize ? g_stKernelImage.abSystemParameters[offset] : 0;
 }
 
-WORD SystemParameterWord(DWORD offset) {
-  return offset <= kSystemParameterSize - 2 ? hmi::GetLE16(g_stKernelImage.abSystemParameters + offset) : 0;
-}
-
-DWORD SystemParameterDword(DWORD offset) {
-  return offset <= kSystemParameterSize - 4 ? hmi::GetLE32(g_stKernelImage.abSystemParameters + offset) : 0;
-}

@@ -23,7 +23,5 @@ extern KernelImage g_stKernelImage;
 void KernelImageAdopt(std::vector<BYTE> image);
 void KernelImageClear();
 
-// System parameters by byte offset; an offset outside the block reads 0.
+// A system parameter byte; an offset outside the block reads 0.
 BYTE SystemParameterByte(DWORD offset);
-WORD SystemParameterWord(DWORD offset);
-DWORD SystemParameterDword(DWORD offset);
