@@ -10,6 +10,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
 
+class CArchive;
 class CObject;
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
@@ -143,8 +144,20 @@ void CArray<TYPE, ARG_TYPE>::RemoveAt(int nIndex, int nCount)
 // The named arrays. Each is a class of its own so it can be declared ahead.
 class CObArray : public CArray<CObject*, CObject*> {};
 class CPtrArray : public CArray<void*, void*> {};
-class CByteArray : public CArray<BYTE, BYTE> {};
-class CWordArray : public CArray<WORD, WORD> {};
-class CDWordArray : public CArray<DWORD, DWORD> {};
+class CByteArray : public CArray<BYTE, BYTE> {
+public:
+    void Serialize(CArchive& ar);  // collectionarchive.cpp
+};
+class CWordArray : public CArray<WORD, WORD> {
+public:
+    void Serialize(CArchive& ar);  // collectionarchive.cpp
+};
+class CDWordArray : public CArray<DWORD, DWORD> {
+public:
+    void Serialize(CArchive& ar);  // collectionarchive.cpp
+};
 class CUIntArray : public CArray<UINT, UINT> {};
-class CStringArray : public CArray<CString, const CString&> {};
+class CStringArray : public CArray<CString, const CString&> {
+public:
+    void Serialize(CArchive& ar);  // collectionarchive.cpp
+};

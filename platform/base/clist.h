@@ -15,6 +15,7 @@
 struct PositionTag;
 using POSITION = PositionTag*;
 
+class CArchive;
 class CObject;
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
@@ -203,6 +204,7 @@ POSITION CList<TYPE, ARG_TYPE>::FindIndex(int nIndex) const
 class CObList : public CList<CObject*, CObject*> {
 public:
     using CList::CList;
+    void Serialize(CArchive& ar);  // collectionarchive.cpp
 };
 
 class CPtrList : public CList<void*, void*> {

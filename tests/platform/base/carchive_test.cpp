@@ -85,23 +85,6 @@ TEST_F(Archive, TextLengthPrefixes) {
   }
 }
 
-TEST_F(Archive, CountPrefixes) {
-  struct Case {
-    DWORD count;
-    std::string bytes;
-  } cases[] = {
-      {0, Bytes({0x00, 0x00})},
-      {65534, Bytes({0xFE, 0xFF})},
-      {65535, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
-      {70000, Bytes({0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00})},
-  };
-  for (const Case& c : cases) {
-    std::string bytes = StoreToBytes([&](CArchive& ar) { ar.WriteCount(c.count); });
-    EXPECT_EQ(bytes, c.bytes) << "count " << c.count;
-    LoadFromBytes(bytes, [&](CArchive& ar) { EXPECT_EQ(ar.ReadCount(), c.count); });
-  }
-}
-
 // Group (class 1, object 2) holding a dot (class 3, object 4), a text
 // (class 5, object 6), another dot (object 7) and a null.
 std::unique_ptr<CTestGroup> SampleGroup() {

@@ -111,7 +111,9 @@ TEST(File, BufferedAccessMatchesAPlainByteModel) {
       UINT n = file.Read(got.data(), UINT(size));
       size_t expect = pos < model.size() ? std::min(size, model.size() - pos) : 0;
       ASSERT_EQ(n, expect) << "step " << step;
-      if (n) ASSERT_EQ(got.substr(0, n), model.substr(pos, n)) << "step " << step;
+      if (n) {
+        ASSERT_EQ(got.substr(0, n), model.substr(pos, n)) << "step " << step;
+      }
       pos += n;
     } else if (op < 9) {
       pos = rng() % (model.size() + 100);
