@@ -1,0 +1,48 @@
+#include "platform/ui/cmdtarget.h"
+
+#include "platform/ui/cmdui.h"
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+  static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig::end, nullptr}};
+  static const AFX_MSGMAP map = {nullptr, &entries[0]};
+  return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
+  return DispatchOwnMap(nID, nCode, pExtra, pResult);
+}
+
+BOOL CCmdTarget::DispatchOwnMap(UINT nID, int nCode, void* pExtra, void* pResult) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->sig != AfxSig::end; ++e) {
+      if (e->nCode != UINT(nCode) || nID < e->nID || nID > e->nLastID) continue;
+      switch (e->sig) {
+        case AfxSig::vv:
+          if (nCode == int(CN_COMMAND) && pExtra) return TRUE;  // probe only
+          (this->*e->pfn)();
+          return TRUE;
+        case AfxSig::vrange:
+          if (pExtra) return TRUE;
+          (this->*reinterpret_cast<void (CCmdTarget::*)(UINT)>(e->pfn))(nID);
+          return TRUE;
+        case AfxSig::vcmdui: {
+          auto* ui = static_cast<CCmdUI*>(pExtra);
+          ui->m_bHandled = TRUE;
+          (this->*reinterpret_cast<void (CCmdTarget::*)(CCmdUI*)>(e->pfn))(ui);
+          return ui->m_bHandled;  // a handler may pass the request on with ContinueRouting
+        }
+        case AfxSig::vnotify: {
+          LRESULT ignored = 0;
+          auto* result = pResult ? static_cast<LRESULT*>(pResult) : &ignored;
+          (this->*reinterpret_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(e->pfn))(static_cast<NMHDR*>(pExtra), result);
+          return TRUE;
+        }
+        case AfxSig::end:
+          break;
+      }
+    }
+  }
+  return FALSE;
+}

@@ -1,0 +1,161 @@
+// Command and notification dispatch through per-class tables of
+// (code, id range) -> member function, walked from the most derived class to
+// its bases. Window messages are not queued or mapped: the window classes call
+// their virtual handlers (OnPaint, OnLButtonDown ...) directly, so the
+// ON_WM_... entries stand in the tables only to keep them readable.
+#pragma once
+
+#include "platform/base/types.h"
+
+class CCmdTarget;
+class CCmdUI;
+class CWnd;
+
+// Notification codes carried with a control id.
+constexpr UINT CN_COMMAND = 0;
+constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
+
+constexpr UINT BN_CLICKED = 0;
+constexpr UINT BN_DOUBLECLICKED = 5;
+constexpr UINT EN_SETFOCUS = 0x0100;
+constexpr UINT EN_KILLFOCUS = 0x0200;
+constexpr UINT EN_CHANGE = 0x0300;
+constexpr UINT CBN_SELCHANGE = 1;
+constexpr UINT CBN_DBLCLK = 2;
+constexpr UINT CBN_SETFOCUS = 3;
+constexpr UINT CBN_KILLFOCUS = 4;
+constexpr UINT CBN_EDITCHANGE = 5;
+constexpr UINT CBN_DROPDOWN = 7;
+constexpr UINT CBN_SELENDOK = 9;
+constexpr UINT CBN_SELENDCANCEL = 10;
+constexpr UINT LBN_SELCHANGE = 1;
+constexpr UINT LBN_DBLCLK = 2;
+
+// Codes of ON_NOTIFY entries (common controls); the handler gets the NMHDR.
+constexpr UINT NM_CLICK = UINT(-2);
+constexpr UINT NM_DBLCLK = UINT(-3);
+constexpr UINT NM_RCLICK = UINT(-5);
+constexpr UINT LVN_ITEMCHANGED = UINT(-101);
+constexpr UINT TVN_SELCHANGED = UINT(-402);
+constexpr UINT TCN_SELCHANGE = UINT(-551);
+constexpr UINT UDN_DELTAPOS = UINT(-722);
+
+struct NMHDR {
+  CWnd* hwndFrom = nullptr;  // the control object (there are no window handles)
+  UINT idFrom = 0;
+  UINT code = 0;
+};
+
+using AFX_PMSG = void (CCmdTarget::*)();
+
+enum class AfxSig : int { end, vv, vcmdui, vnotify, vrange };
+
+struct AFX_MSGMAP_ENTRY {
+  UINT nCode;
+  UINT nID;
+  UINT nLastID;
+  AfxSig sig;
+  AFX_PMSG pfn;
+};
+
+struct AFX_MSGMAP {
+  const AFX_MSGMAP* (*pfnGetBaseMap)();
+  const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+class CCmdTarget {
+ public:
+  virtual ~CCmdTarget() = default;
+
+  // Runs the handler for (id, code); pExtra is the CCmdUI of an update request
+  // or the NMHDR of a notification. A command with pExtra set only asks
+  // whether a handler exists. Returns TRUE when a handler took it.
+  virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult);
+
+ protected:
+  static const AFX_MSGMAP* GetThisMessageMap();
+  virtual const AFX_MSGMAP* GetMessageMap() const;
+  // Looks only at this object's own tables (not at other routing targets).
+  BOOL DispatchOwnMap(UINT nID, int nCode, void* pExtra, void* pResult);
+};
+
+namespace hmi::ui {
+template <class T>
+constexpr AFX_PMSG MsgFn(void (T::*f)()) { return static_cast<AFX_PMSG>(f); }
+template <class T>
+AFX_PMSG MsgFnUI(void (T::*f)(CCmdUI*)) {
+  return reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(CCmdUI*)>(f));
+}
+template <class T>
+AFX_PMSG MsgFnNotify(void (T::*f)(NMHDR*, LRESULT*)) {
+  return reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(f));
+}
+template <class T>
+AFX_PMSG MsgFnRange(void (T::*f)(UINT)) {
+  return reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(UINT)>(f));
+}
+}  // namespace hmi::ui
+
+#define DECLARE_MESSAGE_MAP()                    \
+ protected:                                      \
+  static const AFX_MSGMAP* GetThisMessageMap();  \
+  const AFX_MSGMAP* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }   \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                   \
+    using ThisClass = theClass;                                                       \
+    using TheBaseClass = baseClass;                                                   \
+    static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+
+#define END_MESSAGE_MAP()                                                       \
+  {0, 0, 0, AfxSig::end, nullptr}};                                             \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  return &messageMap;                                                           \
+  }
+
+#define ON_COMMAND(id, fn) {CN_COMMAND, UINT(id), UINT(id), AfxSig::vv, hmi::ui::MsgFn(&ThisClass::fn)},
+#define ON_COMMAND_RANGE(id, idLast, fn) \
+  {CN_COMMAND, UINT(id), UINT(idLast), AfxSig::vrange, hmi::ui::MsgFnRange(&ThisClass::fn)},
+#define ON_UPDATE_COMMAND_UI(id, fn) \
+  {CN_UPDATE_COMMAND_UI, UINT(id), UINT(id), AfxSig::vcmdui, hmi::ui::MsgFnUI(&ThisClass::fn)},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn) \
+  {CN_UPDATE_COMMAND_UI, UINT(id), UINT(idLast), AfxSig::vcmdui, hmi::ui::MsgFnUI(&ThisClass::fn)},
+#define ON_CONTROL(code, id, fn) {UINT(code), UINT(id), UINT(id), AfxSig::vv, hmi::ui::MsgFn(&ThisClass::fn)},
+#define ON_NOTIFY(code, id, fn) \
+  {UINT(code), UINT(id), UINT(id), AfxSig::vnotify, hmi::ui::MsgFnNotify(&ThisClass::fn)},
+
+#define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
+#define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
+#define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
+#define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
+#define ON_EN_SETFOCUS(id, fn) ON_CONTROL(EN_SETFOCUS, id, fn)
+#define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
+#define ON_CBN_EDITCHANGE(id, fn) ON_CONTROL(CBN_EDITCHANGE, id, fn)
+#define ON_CBN_SELENDOK(id, fn) ON_CONTROL(CBN_SELENDOK, id, fn)
+#define ON_CBN_SELENDCANCEL(id, fn) ON_CONTROL(CBN_SELENDCANCEL, id, fn)
+#define ON_CBN_DROPDOWN(id, fn) ON_CONTROL(CBN_DROPDOWN, id, fn)
+#define ON_CBN_KILLFOCUS(id, fn) ON_CONTROL(CBN_KILLFOCUS, id, fn)
+#define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
+#define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
+
+// Window messages reach virtual handlers directly; these keep tables familiar.
+#define ON_WM_PAINT()
+#define ON_WM_CREATE()
+#define ON_WM_DESTROY()
+#define ON_WM_CLOSE()
+#define ON_WM_SIZE()
+#define ON_WM_TIMER()
+#define ON_WM_LBUTTONDOWN()
+#define ON_WM_LBUTTONUP()
+#define ON_WM_LBUTTONDBLCLK()
+#define ON_WM_RBUTTONDOWN()
+#define ON_WM_RBUTTONUP()
+#define ON_WM_MOUSEMOVE()
+#define ON_WM_KEYDOWN()
+#define ON_WM_CHAR()
+#define ON_WM_HSCROLL()
+#define ON_WM_VSCROLL()
+#define ON_WM_ERASEBKGND()
+#define ON_WM_SETFOCUS()
+#define ON_WM_KILLFOCUS()

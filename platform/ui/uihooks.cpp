@@ -1,0 +1,10 @@
+#include "platform/ui/uihooks.h"
+
+namespace hmi::ui {
+
+UiHooks& Hooks() {
+  static UiHooks hooks;
+  return hooks;
+}
+
+}  // namespace hmi::ui

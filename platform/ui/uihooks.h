@@ -1,0 +1,33 @@
+// Where tests take the place of the user: every modal interaction asks its
+// hook first and runs its own loop only when no hook is set.
+#pragma once
+
+#include <functional>
+
+#include "platform/base/geometry.h"
+#include "platform/base/types.h"
+
+class CDialog;
+class CFileDialog;
+class CColorDialog;
+class CMenu;
+class CWnd;
+
+namespace hmi::ui {
+
+struct UiHooks {
+  // Answers a message box (IDOK, IDYES ...).
+  std::function<int(LPCTSTR text, LPCTSTR caption, UINT type)> messageBox;
+  // Drives a modal dialog or property sheet that has been created and
+  // initialised; it ends it with EndDialog, or leaves it open (a fault).
+  std::function<void(CDialog& dialog)> modal;
+  // Fills the dialog's result and answers IDOK or IDCANCEL.
+  std::function<int(CFileDialog& dialog)> fileDialog;
+  std::function<int(CColorDialog& dialog)> colorDialog;
+  // Answers the chosen command id (0 for none) of a popup menu.
+  std::function<UINT(CMenu& menu, UINT flags, POINT point, CWnd* owner)> popupMenu;
+};
+
+UiHooks& Hooks();
+
+}  // namespace hmi::ui

@@ -1,0 +1,322 @@
+#include "platform/ui/wnd.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPalette>
+#include <QWidget>
+
+#include "platform/ui/eventbridge.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/uitext.h"
+
+namespace hmi::ui {
+struct CursorHandle {
+  Qt::CursorShape shape;
+};
+CWnd* MouseWindow();
+}  // namespace hmi::ui
+
+namespace {
+constexpr const char* kWndProperty = "hmiWnd";
+CWnd* g_capture = nullptr;
+
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+}  // namespace
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (g_capture == this) g_capture = nullptr;
+  if (!m_widget) return;
+  for (const auto& [id, timer] : m_timers) m_widget->killTimer(timer);
+  if (FromQWidget(m_widget) == this) m_widget->setProperty(kWndProperty, QVariant());
+  if (m_bridge) m_widget->removeEventFilter(m_bridge.get());
+  if (m_ownsWidget) delete m_widget.data();
+}
+
+BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  m_bridge = std::make_unique<hmi::ui::EventBridge>(this);
+  auto* widget = new hmi::ui::WndWidget(m_bridge.get(), pParentWnd ? pParentWnd->GetQWidget() : nullptr);
+  widget->setGeometry(ToQRect(rect));
+  AdoptWidget(widget, dwStyle, nID, true);
+  if (lpszWindowName) widget->setWindowTitle(hmi::ui::ToQt(lpszWindowName));
+  if (OnCreate() == -1) {
+    DestroyWindow();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CWnd::AdoptWidget(QWidget* widget, DWORD dwStyle, UINT nID, bool paintsItself) {
+  Attach(widget);
+  m_ownsWidget = true;
+  m_paintsItself = paintsItself;
+  m_dwStyle = dwStyle;
+  m_nID = nID;
+  if (paintsItself) {
+    widget->setMouseTracking(true);
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  if (dwStyle & WS_DISABLED) widget->setEnabled(false);
+  if ((dwStyle & WS_VISIBLE) || !(dwStyle & WS_CHILD)) widget->setVisible((dwStyle & WS_VISIBLE) != 0);
+}
+
+void CWnd::Attach(QWidget* widget) {
+  m_widget = widget;
+  widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+  if (!m_bridge) m_bridge = std::make_unique<hmi::ui::EventBridge>(this);
+  widget->installEventFilter(m_bridge.get());
+}
+
+CWnd* CWnd::FromQWidget(const QWidget* widget) {
+  if (!widget) return nullptr;
+  return reinterpret_cast<CWnd*>(widget->property(kWndProperty).value<quintptr>());
+}
+
+BOOL CWnd::DestroyWindow() {
+  if (!m_widget) return FALSE;
+  OnDestroy();
+  for (const auto& [id, timer] : m_timers) m_widget->killTimer(timer);
+  m_timers.clear();
+  if (g_capture == this) ReleaseCapture();
+  QWidget* widget = m_widget;
+  widget->setProperty(kWndProperty, QVariant());
+  widget->removeEventFilter(m_bridge.get());
+  m_widget = nullptr;
+  if (m_ownsWidget) {
+    widget->hide();
+    // A window may close itself from one of its own handlers.
+    if (m_bridge && m_bridge->InEvent()) widget->deleteLater();
+    else delete widget;
+  }
+  m_ownsWidget = false;
+  return TRUE;
+}
+
+CWnd* CWnd::GetParent() const {
+  for (QWidget* w = m_widget ? m_widget->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (CWnd* wnd = FromQWidget(w)) return wnd;
+  return nullptr;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const {
+  if (!m_widget) return nullptr;
+  for (QWidget* child : m_widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    CWnd* wnd = FromQWidget(child);
+    if (wnd && wnd->m_nID == UINT(nID)) return wnd;
+  }
+  return nullptr;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow) {
+  if (!m_widget) return FALSE;
+  BOOL wasVisible = m_widget->isVisible();
+  switch (nCmdShow) {
+    case SW_HIDE: m_widget->hide(); break;
+    case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED: m_widget->showMinimized(); break;
+    case SW_RESTORE: m_widget->showNormal(); break;
+    default: m_widget->show(); break;
+  }
+  return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+  if (!m_widget) return FALSE;
+  BOOL wasDisabled = !m_widget->isEnabled();
+  m_widget->setEnabled(bEnable != FALSE);
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
+
+void CWnd::SetWindowText(LPCTSTR lpszString) {
+  if (m_widget) m_widget->setWindowTitle(hmi::ui::ToQt(lpszString));
+}
+
+void CWnd::GetWindowText(CString& rString) const {
+  rString = m_widget ? hmi::ui::FromQt(m_widget->windowTitle()) : CString();
+}
+
+int CWnd::GetWindowTextLength() const {
+  CString text;
+  GetWindowText(text);
+  return text.GetLength();
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const { *lpRect = m_widget ? ToRect(m_widget->rect()) : RECT{}; }
+
+void CWnd::GetWindowRect(LPRECT lpRect) const {
+  if (!m_widget) {
+    *lpRect = RECT{};
+    return;
+  }
+  QRect frame = m_widget->isWindow() ? m_widget->frameGeometry() : m_widget->geometry();
+  if (!m_widget->isWindow()) frame.moveTopLeft(m_widget->parentWidget()->mapToGlobal(frame.topLeft()));
+  *lpRect = ToRect(frame);
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
+  if (m_widget) m_widget->setGeometry(x, y, nWidth, nHeight);
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
+  MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const {
+  if (!m_widget) return;
+  QPoint p = m_widget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+  lpPoint->x = p.x();
+  lpPoint->y = p.y();
+}
+
+void CWnd::ClientToScreen(LPRECT lpRect) const {
+  POINT tl{lpRect->left, lpRect->top};
+  ClientToScreen(&tl);
+  LONG dx = tl.x - lpRect->left, dy = tl.y - lpRect->top;
+  *lpRect = RECT{lpRect->left + dx, lpRect->top + dy, lpRect->right + dx, lpRect->bottom + dy};
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const {
+  if (!m_widget) return;
+  QPoint p = m_widget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+  lpPoint->x = p.x();
+  lpPoint->y = p.y();
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const {
+  POINT tl{lpRect->left, lpRect->top};
+  ScreenToClient(&tl);
+  LONG dx = tl.x - lpRect->left, dy = tl.y - lpRect->top;
+  *lpRect = RECT{lpRect->left + dx, lpRect->top + dy, lpRect->right + dx, lpRect->bottom + dy};
+}
+
+void CWnd::Invalidate(BOOL bErase) {
+  if (!m_widget) return;
+  if (bErase) m_erasePending = true;
+  m_widget->update();
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+  if (!lpRect) return Invalidate(bErase);
+  if (!m_widget) return;
+  if (bErase) m_erasePending = true;
+  m_widget->update(ToQRect(*lpRect));
+}
+
+void CWnd::UpdateWindow() {
+  if (m_widget && m_widget->isVisible()) m_widget->repaint();
+}
+
+const QRect& CWnd::PendingPaintRect() const {
+  static const QRect none;
+  return m_bridge ? m_bridge->PaintRect() : none;
+}
+
+QColor CWnd::BackgroundColor() const {
+  return m_widget ? m_widget->palette().color(QPalette::Window) : QColor(Qt::white);
+}
+
+void CWnd::OnPaint() {}
+
+CWnd* CWnd::SetCapture() {
+  CWnd* previous = g_capture;
+  g_capture = this;
+  return previous;
+}
+
+CWnd* CWnd::GetCapture() { return g_capture; }
+
+BOOL ReleaseCapture() {
+  g_capture = nullptr;
+  return TRUE;
+}
+
+CWnd* CWnd::SetFocus() {
+  CWnd* previous = GetFocus();
+  if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
+  return previous;
+}
+
+CWnd* CWnd::GetFocus() {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (CWnd* wnd = FromQWidget(w)) return wnd;
+  return nullptr;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) {
+  if (!m_widget) return 0;
+  KillTimer(nIDEvent);
+  m_timers[nIDEvent] = m_widget->startTimer(int(nElapse ? nElapse : 1));
+  return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
+  auto it = m_timers.find(nIDEvent);
+  if (it == m_timers.end()) return FALSE;
+  if (m_widget) m_widget->killTimer(it->second);
+  m_timers.erase(it);
+  return TRUE;
+}
+
+BOOL CWnd::DeliverTimer(UINT_PTR nIDEvent) {
+  if (!HasTimer(nIDEvent)) return FALSE;
+  OnTimer(nIDEvent);
+  return TRUE;
+}
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
+  return hmi::ui::ShowMessageBox(this, lpszText, lpszCaption, nType);
+}
+
+BOOL CWnd::SendNotify(UINT nID, UINT nCode) {
+  CWnd* parent = GetParent();
+  return parent ? parent->OnCmdMsg(nID, int(nCode), nullptr, nullptr) : FALSE;
+}
+
+LRESULT CWnd::SendNotifyHeader(NMHDR& header) {
+  CWnd* parent = GetParent();
+  LRESULT result = 0;
+  if (parent) parent->OnCmdMsg(header.idFrom, int(header.code), &header, &result);
+  return result;
+}
+
+const LPCTSTR IDC_ARROW = "arrow";
+const LPCTSTR IDC_CROSS = "cross";
+const LPCTSTR IDC_WAIT = "wait";
+const LPCTSTR IDC_SIZEALL = "sizeall";
+const LPCTSTR IDC_SIZENWSE = "sizenwse";
+const LPCTSTR IDC_SIZENESW = "sizenesw";
+const LPCTSTR IDC_SIZEWE = "sizewe";
+const LPCTSTR IDC_SIZENS = "sizens";
+const LPCTSTR IDC_IBEAM = "ibeam";
+
+HCURSOR LoadStandardCursor(LPCTSTR name) {
+  static const hmi::ui::CursorHandle arrow{Qt::ArrowCursor}, cross{Qt::CrossCursor}, wait{Qt::WaitCursor},
+      sizeAll{Qt::SizeAllCursor}, nwse{Qt::SizeFDiagCursor}, nesw{Qt::SizeBDiagCursor}, we{Qt::SizeHorCursor},
+      ns{Qt::SizeVerCursor}, ibeam{Qt::IBeamCursor};
+  if (name == IDC_CROSS) return &cross;
+  if (name == IDC_WAIT) return &wait;
+  if (name == IDC_SIZEALL) return &sizeAll;
+  if (name == IDC_SIZENWSE) return &nwse;
+  if (name == IDC_SIZENESW) return &nesw;
+  if (name == IDC_SIZEWE) return &we;
+  if (name == IDC_SIZENS) return &ns;
+  if (name == IDC_IBEAM) return &ibeam;
+  return &arrow;
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  static HCURSOR current = LoadStandardCursor(IDC_ARROW);
+  HCURSOR previous = current;
+  if (hCursor) current = hCursor;
+  CWnd* target = g_capture ? g_capture : hmi::ui::MouseWindow();
+  if (target && target->GetQWidget() && hCursor) target->GetQWidget()->setCursor(QCursor(hCursor->shape));
+  return previous;
+}

@@ -1,0 +1,153 @@
+// A window: a C++ object bound to one Qt widget. Windows the system draws
+// itself get their paint, mouse, keyboard, size and timer events through the
+// virtual handlers below; Qt's own controls keep their behaviour and report to
+// their parent through the notification tables.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QImage>
+#include <QPointer>
+
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+#include "platform/ui/cmdtarget.h"
+#include "platform/ui/styles.h"
+
+class QWidget;
+class CScrollBar;
+class CMenu;
+
+namespace hmi::ui {
+class EventBridge;
+struct CursorHandle;
+}  // namespace hmi::ui
+using HCURSOR = const hmi::ui::CursorHandle*;
+
+class CWnd : public CCmdTarget {
+ public:
+  CWnd();
+  ~CWnd() override;
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  // A window the system paints itself; rect is in the parent's client area.
+  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+              UINT nID);
+  virtual BOOL DestroyWindow();
+
+  // Binds this object to a widget made elsewhere (a dialog's control); the
+  // widget stays owned by its Qt parent.
+  void Attach(QWidget* widget);
+  QWidget* GetQWidget() const { return m_widget; }
+  static CWnd* FromQWidget(const QWidget* widget);
+  BOOL IsWindow() const { return m_widget != nullptr; }
+
+  int GetDlgCtrlID() const { return int(m_nID); }
+  void SetDlgCtrlID(int nID) { m_nID = UINT(nID); }
+  CWnd* GetParent() const;
+  virtual CWnd* GetDlgItem(int nID) const;
+  DWORD GetStyle() const { return m_dwStyle; }
+
+  BOOL ShowWindow(int nCmdShow);
+  BOOL IsWindowVisible() const;
+  BOOL EnableWindow(BOOL bEnable = TRUE);
+  BOOL IsWindowEnabled() const;
+  virtual void SetWindowText(LPCTSTR lpszString);
+  virtual void GetWindowText(CString& rString) const;
+  int GetWindowTextLength() const;
+
+  void GetClientRect(LPRECT lpRect) const;
+  void GetWindowRect(LPRECT lpRect) const;
+  void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+  void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+  void ClientToScreen(LPPOINT lpPoint) const;
+  void ClientToScreen(LPRECT lpRect) const;
+  void ScreenToClient(LPPOINT lpPoint) const;
+  void ScreenToClient(LPRECT lpRect) const;
+
+  void Invalidate(BOOL bErase = TRUE);
+  void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+  void UpdateWindow();
+
+  CWnd* SetCapture();
+  static CWnd* GetCapture();
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+
+  UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
+  BOOL KillTimer(UINT_PTR nIDEvent);
+  BOOL HasTimer(UINT_PTR nIDEvent) const { return m_timers.count(nIDEvent) != 0; }
+  // Runs OnTimer for a running timer (the Qt timer and the test hooks call it).
+  BOOL DeliverTimer(UINT_PTR nIDEvent);
+
+  int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = 0);
+
+  // The window's painted surface (what OnPaint drew last).
+  QImage& Surface() { return m_surface; }
+  const QRect& PendingPaintRect() const;
+
+  // Control notifications go to the parent's table; commands from menus
+  // of a frame are routed by the frame.
+  BOOL SendNotify(UINT nID, UINT nCode);
+  LRESULT SendNotifyHeader(NMHDR& header);
+
+  // Handlers; the defaults do nothing.
+  virtual int OnCreate() { return 0; }
+  virtual void OnPaint();
+  virtual BOOL OnEraseBkgnd() { return TRUE; }
+  virtual void OnSize(UINT nType, int cx, int cy) {}
+  virtual void OnLButtonDown(UINT nFlags, CPoint point) {}
+  virtual void OnLButtonUp(UINT nFlags, CPoint point) {}
+  virtual void OnLButtonDblClk(UINT nFlags, CPoint point) {}
+  virtual void OnRButtonDown(UINT nFlags, CPoint point) {}
+  virtual void OnRButtonUp(UINT nFlags, CPoint point) {}
+  virtual void OnMouseMove(UINT nFlags, CPoint point) {}
+  virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {}
+  virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {}
+  virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {}
+  virtual void OnTimer(UINT_PTR nIDEvent) {}
+  virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {}
+  virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {}
+  virtual void OnSetFocus(CWnd* pOldWnd) {}
+  virtual void OnKillFocus(CWnd* pNewWnd) {}
+  virtual void OnClose() { DestroyWindow(); }
+  virtual void OnDestroy() {}
+  virtual void OnContextMenu(CWnd* pWnd, CPoint pos) {}
+
+ protected:
+  // Takes ownership of a widget this object made; style decides visibility.
+  void AdoptWidget(QWidget* widget, DWORD dwStyle, UINT nID, bool paintsItself);
+  // Background for erased paints (a window paints over it in OnPaint).
+  virtual QColor BackgroundColor() const;
+
+  QPointer<QWidget> m_widget;
+  UINT m_nID = 0;
+  DWORD m_dwStyle = 0;
+
+ private:
+  friend class hmi::ui::EventBridge;
+  bool m_ownsWidget = false;
+  bool m_paintsItself = false;
+  bool m_erasePending = true;
+  QImage m_surface;
+  std::map<UINT_PTR, int> m_timers;  // id -> Qt timer id
+  std::unique_ptr<hmi::ui::EventBridge> m_bridge;
+};
+
+// Cursors by the standard names.
+extern const LPCTSTR IDC_ARROW;
+extern const LPCTSTR IDC_CROSS;
+extern const LPCTSTR IDC_WAIT;
+extern const LPCTSTR IDC_SIZEALL;
+extern const LPCTSTR IDC_SIZENWSE;
+extern const LPCTSTR IDC_SIZENESW;
+extern const LPCTSTR IDC_SIZEWE;
+extern const LPCTSTR IDC_SIZENS;
+extern const LPCTSTR IDC_IBEAM;
+HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName);
+// Sets the cursor of the window that has the mouse (the capture, else the one
+// whose mouse handler runs).
+HCURSOR SetCursor(HCURSOR hCursor);
+BOOL ReleaseCapture();
