@@ -43,3 +43,14 @@ function(hmi_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
 endfunction()
+
+# hmi_resources(<program>): the dialog templates, string tables and menus in
+# resources/<program>/ as an object library hmi_res_<program>, so every
+# registration links in. The generic template test links all of them.
+function(hmi_resources program)
+  cmake_parse_arguments(R "" "" "SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/${program}/*.cpp)
+  add_library(hmi_res_${program} OBJECT ${sources} ${R_SOURCES})
+  target_link_libraries(hmi_res_${program} PUBLIC hmi_ui)
+  set_property(GLOBAL APPEND PROPERTY HMI_RESOURCE_LIBS hmi_res_${program})
+endfunction()

@@ -3,7 +3,7 @@
 #include "platform/ui/cmdui.h"
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-  static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig::end, nullptr}};
+  static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig::end, {nullptr}}};
   static const AFX_MSGMAP map = {nullptr, &entries[0]};
   return &map;
 }
@@ -21,22 +21,22 @@ BOOL CCmdTarget::DispatchOwnMap(UINT nID, int nCode, void* pExtra, void* pResult
       switch (e->sig) {
         case AfxSig::vv:
           if (nCode == int(CN_COMMAND) && pExtra) return TRUE;  // probe only
-          (this->*e->pfn)();
+          (this->*e->pfn.vv)();
           return TRUE;
         case AfxSig::vrange:
           if (pExtra) return TRUE;
-          (this->*reinterpret_cast<void (CCmdTarget::*)(UINT)>(e->pfn))(nID);
+          (this->*e->pfn.vrange)(nID);
           return TRUE;
         case AfxSig::vcmdui: {
           auto* ui = static_cast<CCmdUI*>(pExtra);
           ui->m_bHandled = TRUE;
-          (this->*reinterpret_cast<void (CCmdTarget::*)(CCmdUI*)>(e->pfn))(ui);
+          (this->*e->pfn.vcmdui)(ui);
           return ui->m_bHandled;  // a handler may pass the request on with ContinueRouting
         }
         case AfxSig::vnotify: {
           LRESULT ignored = 0;
           auto* result = pResult ? static_cast<LRESULT*>(pResult) : &ignored;
-          (this->*reinterpret_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(e->pfn))(static_cast<NMHDR*>(pExtra), result);
+          (this->*e->pfn.vnotify)(static_cast<NMHDR*>(pExtra), result);
           return TRUE;
         }
         case AfxSig::end:

@@ -50,12 +50,20 @@ using AFX_PMSG = void (CCmdTarget::*)();
 
 enum class AfxSig : int { end, vv, vcmdui, vnotify, vrange };
 
+// One handler; sig says which member is set.
+union AfxHandler {
+  AFX_PMSG vv;
+  void (CCmdTarget::*vcmdui)(CCmdUI*);
+  void (CCmdTarget::*vnotify)(NMHDR*, LRESULT*);
+  void (CCmdTarget::*vrange)(UINT);
+};
+
 struct AFX_MSGMAP_ENTRY {
   UINT nCode;
   UINT nID;
   UINT nLastID;
   AfxSig sig;
-  AFX_PMSG pfn;
+  AfxHandler pfn;
 };
 
 struct AFX_MSGMAP {
@@ -79,22 +87,6 @@ class CCmdTarget {
   BOOL DispatchOwnMap(UINT nID, int nCode, void* pExtra, void* pResult);
 };
 
-namespace hmi::ui {
-template <class T>
-constexpr AFX_PMSG MsgFn(void (T::*f)()) { return static_cast<AFX_PMSG>(f); }
-template <class T>
-AFX_PMSG MsgFnUI(void (T::*f)(CCmdUI*)) {
-  return reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(CCmdUI*)>(f));
-}
-template <class T>
-AFX_PMSG MsgFnNotify(void (T::*f)(NMHDR*, LRESULT*)) {
-  return reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(f));
-}
-template <class T>
-AFX_PMSG MsgFnRange(void (T::*f)(UINT)) {
-  return reinterpret_cast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(UINT)>(f));
-}
-}  // namespace hmi::ui
 
 #define DECLARE_MESSAGE_MAP()                    \
  protected:                                      \
@@ -109,21 +101,25 @@ AFX_PMSG MsgFnRange(void (T::*f)(UINT)) {
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                       \
-  {0, 0, 0, AfxSig::end, nullptr}};                                             \
+  {0, 0, 0, AfxSig::end, {nullptr}}};                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
   return &messageMap;                                                           \
   }
 
-#define ON_COMMAND(id, fn) {CN_COMMAND, UINT(id), UINT(id), AfxSig::vv, hmi::ui::MsgFn(&ThisClass::fn)},
+#define ON_COMMAND(id, fn) {CN_COMMAND, UINT(id), UINT(id), AfxSig::vv, {.vv = static_cast<AFX_PMSG>(&ThisClass::fn)}},
 #define ON_COMMAND_RANGE(id, idLast, fn) \
-  {CN_COMMAND, UINT(id), UINT(idLast), AfxSig::vrange, hmi::ui::MsgFnRange(&ThisClass::fn)},
+  {CN_COMMAND, UINT(id), UINT(idLast), AfxSig::vrange, \
+   {.vrange = static_cast<void (CCmdTarget::*)(UINT)>(&ThisClass::fn)}},
 #define ON_UPDATE_COMMAND_UI(id, fn) \
-  {CN_UPDATE_COMMAND_UI, UINT(id), UINT(id), AfxSig::vcmdui, hmi::ui::MsgFnUI(&ThisClass::fn)},
+  {CN_UPDATE_COMMAND_UI, UINT(id), UINT(id), AfxSig::vcmdui, \
+   {.vcmdui = static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::fn)}},
 #define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn) \
-  {CN_UPDATE_COMMAND_UI, UINT(id), UINT(idLast), AfxSig::vcmdui, hmi::ui::MsgFnUI(&ThisClass::fn)},
-#define ON_CONTROL(code, id, fn) {UINT(code), UINT(id), UINT(id), AfxSig::vv, hmi::ui::MsgFn(&ThisClass::fn)},
+  {CN_UPDATE_COMMAND_UI, UINT(id), UINT(idLast), AfxSig::vcmdui, \
+   {.vcmdui = static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::fn)}},
+#define ON_CONTROL(code, id, fn) {UINT(code), UINT(id), UINT(id), AfxSig::vv, {.vv = static_cast<AFX_PMSG>(&ThisClass::fn)}},
 #define ON_NOTIFY(code, id, fn) \
-  {UINT(code), UINT(id), UINT(id), AfxSig::vnotify, hmi::ui::MsgFnNotify(&ThisClass::fn)},
+  {UINT(code), UINT(id), UINT(id), AfxSig::vnotify, \
+   {.vnotify = static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::fn)}},
 
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)

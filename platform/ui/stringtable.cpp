@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/base/cstring.h"
+
 namespace hmi::ui {
 
 namespace {
@@ -12,6 +14,11 @@ std::map<UINT, LPCTSTR>& Table() {
 }  // namespace
 
 void RegisterStringTable(const StringEntry* entries, std::size_t count) {
+  CString::SetLoadStringHook([](UINT id, CString& text) -> BOOL {
+    if (!HasString(id)) return FALSE;
+    text = FindString(id);
+    return TRUE;
+  });
   for (std::size_t i = 0; i < count; ++i) Table()[entries[i].id] = entries[i].text;
 }
 

@@ -1,12 +1,16 @@
 #include "platform/ui/uitext.h"
 
+#include "platform/base/codepage.h"
+
 namespace hmi::ui {
 
-QString ToQt(LPCTSTR text) { return QString::fromLatin1(text ? text : ""); }
+QString ToQt(LPCTSTR text) {
+  std::u16string wide = ToUtf16(text ? text : "");
+  return QString::fromUtf16(wide.data(), qsizetype(wide.size()));
+}
 
 CString FromQt(const QString& text) {
-  QByteArray bytes = text.toLatin1();
-  return CString(bytes.constData(), int(bytes.size()));
+  return CString(FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()))));
 }
 
 }  // namespace hmi::ui

@@ -60,7 +60,15 @@ void CWnd::AdoptWidget(QWidget* widget, DWORD dwStyle, UINT nID, bool paintsItse
     widget->setAttribute(Qt::WA_OpaquePaintEvent);
   }
   if (dwStyle & WS_DISABLED) widget->setEnabled(false);
-  if ((dwStyle & WS_VISIBLE) || !(dwStyle & WS_CHILD)) widget->setVisible((dwStyle & WS_VISIBLE) != 0);
+  if (dwStyle & WS_CHILD) widget->setVisible((dwStyle & WS_VISIBLE) != 0);
+  else if (dwStyle & WS_VISIBLE) widget->show();
+}
+
+BOOL CWnd::CreateControl(QWidget* widget, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  if (pParentWnd && pParentWnd->GetQWidget()) widget->setParent(pParentWnd->GetQWidget());
+  widget->setGeometry(ToQRect(rect));
+  AdoptWidget(widget, dwStyle | WS_CHILD, nID, false);
+  return TRUE;
 }
 
 void CWnd::Attach(QWidget* widget) {
@@ -68,6 +76,13 @@ void CWnd::Attach(QWidget* widget) {
   widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
   if (!m_bridge) m_bridge = std::make_unique<hmi::ui::EventBridge>(this);
   widget->installEventFilter(m_bridge.get());
+}
+
+void CWnd::Bind(const CWnd& other) {
+  m_widget = other.m_widget;
+  m_nID = other.m_nID;
+  m_dwStyle = other.m_dwStyle;
+  if (m_widget) m_widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
 }
 
 CWnd* CWnd::FromQWidget(const QWidget* widget) {

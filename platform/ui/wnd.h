@@ -9,13 +9,13 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QWidget>
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/styles.h"
 
-class QWidget;
 class CScrollBar;
 class CMenu;
 
@@ -40,6 +40,9 @@ class CWnd : public CCmdTarget {
   // Binds this object to a widget made elsewhere (a dialog's control); the
   // widget stays owned by its Qt parent.
   void Attach(QWidget* widget);
+  // Makes this object the one that code reaches for other's widget (a member
+  // control bound to a template control); events stay with other.
+  void Bind(const CWnd& other);
   QWidget* GetQWidget() const { return m_widget; }
   static CWnd* FromQWidget(const QWidget* widget);
   BOOL IsWindow() const { return m_widget != nullptr; }
@@ -119,6 +122,8 @@ class CWnd : public CCmdTarget {
  protected:
   // Takes ownership of a widget this object made; style decides visibility.
   void AdoptWidget(QWidget* widget, DWORD dwStyle, UINT nID, bool paintsItself);
+  // Places a Qt control made by a control class in its parent.
+  BOOL CreateControl(QWidget* widget, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   // Background for erased paints (a window paints over it in OnPaint).
   virtual QColor BackgroundColor() const;
 

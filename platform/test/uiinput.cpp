@@ -1,0 +1,89 @@
+#include "platform/test/uiinput.h"
+
+#include <filesystem>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/ui/uitext.h"
+
+namespace hmi::test {
+
+namespace {
+Qt::KeyboardModifiers Modifiers(UINT keys) {
+  Qt::KeyboardModifiers m;
+  if (keys & MK_SHIFT) m |= Qt::ShiftModifier;
+  if (keys & MK_CONTROL) m |= Qt::ControlModifier;
+  return m;
+}
+
+Qt::MouseButton QtButton(Button button) { return button == Button::Left ? Qt::LeftButton : Qt::RightButton; }
+
+void SendMouse(CWnd& wnd, QEvent::Type type, POINT point, Qt::MouseButton button, Qt::MouseButtons buttons,
+               UINT keys) {
+  QWidget* widget = wnd.GetQWidget();
+  QPointF local(point.x, point.y);
+  QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Modifiers(keys));
+  QCoreApplication::sendEvent(widget, &event);
+}
+}  // namespace
+
+void MouseDown(CWnd& wnd, POINT point, Button button, UINT keys) {
+  SendMouse(wnd, QEvent::MouseButtonPress, point, QtButton(button), QtButton(button), keys);
+}
+
+void MouseUp(CWnd& wnd, POINT point, Button button, UINT keys) {
+  SendMouse(wnd, QEvent::MouseButtonRelease, point, QtButton(button), Qt::NoButton, keys);
+}
+
+void MouseMove(CWnd& wnd, POINT point, UINT buttons, UINT keys) {
+  Qt::MouseButtons held;
+  if (buttons & MK_LBUTTON) held |= Qt::LeftButton;
+  if (buttons & MK_RBUTTON) held |= Qt::RightButton;
+  SendMouse(wnd, QEvent::MouseMove, point, Qt::NoButton, held, keys);
+}
+
+void Click(CWnd& wnd, POINT point, Button button, UINT keys) {
+  MouseDown(wnd, point, button, keys);
+  MouseUp(wnd, point, button, keys);
+}
+
+void DoubleClick(CWnd& wnd, POINT point) {
+  Click(wnd, point);
+  SendMouse(wnd, QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton, 0);
+  MouseUp(wnd, point);
+}
+
+void KeyPress(CWnd& wnd, int qtKey, const char* text, UINT keys) {
+  QWidget* widget = wnd.GetQWidget();
+  QString qtext = hmi::ui::ToQt(text);
+  QKeyEvent press(QEvent::KeyPress, qtKey, Modifiers(keys), qtext);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, Modifiers(keys), qtext);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+void TypeText(CWnd& wnd, const char* text) {
+  for (const char* p = text; *p; ++p) {
+    char one[2] = {*p, 0};
+    char upper = (*p >= 'a' && *p <= 'z') ? char(*p - 'a' + 'A') : *p;
+    int key = (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == ' ' ? upper : 0;
+    KeyPress(wnd, key, one);
+  }
+}
+
+QImage GrabWindow(CWnd& wnd) {
+  QWidget* widget = wnd.GetQWidget();
+  return widget ? widget->grab().toImage() : QImage();
+}
+
+std::string SaveArtifact(const QImage& image, const std::string& name) {
+  std::filesystem::path dir = std::filesystem::current_path() / "artifacts";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / (name + ".png")).string();
+  image.save(QString::fromStdString(path), "PNG");
+  return path;
+}
+
+}  // namespace hmi::test

@@ -1,0 +1,34 @@
+// Synthetic user input to a window and images of windows, for GUI tests.
+// Input goes through Qt's event delivery, so the window's handlers see what a
+// real mouse or keyboard would give them.
+#pragma once
+
+#include <string>
+
+#include <QImage>
+
+#include "platform/base/geometry.h"
+#include "platform/ui/wnd.h"
+
+namespace hmi::test {
+
+enum class Button { Left, Right };
+
+void MouseDown(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
+void MouseUp(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
+// keys are MK_SHIFT / MK_CONTROL; a move without a button down has buttons = 0.
+void MouseMove(CWnd& wnd, POINT point, UINT buttons = 0, UINT keys = 0);
+void Click(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
+void DoubleClick(CWnd& wnd, POINT point);
+// A key by its Qt key code, with the text it types (if any).
+void KeyPress(CWnd& wnd, int qtKey, const char* text = "", UINT keys = 0);
+// Types each character as a key press.
+void TypeText(CWnd& wnd, const char* text);
+
+// What the window shows now (its widget rendered, children included).
+QImage GrabWindow(CWnd& wnd);
+// Writes an image under artifacts/ of the test's working folder (the build
+// tree) and returns the path.
+std::string SaveArtifact(const QImage& image, const std::string& name);
+
+}  // namespace hmi::test

@@ -1,0 +1,80 @@
+// Scripts that stand in for the user in modal interactions: dialogs and
+// property sheets driven by control id, message boxes, file and colour
+// dialogs, popup menus. A UiScript installs the hooks for its lifetime; every
+// interaction that no script expects, and every script left unused, fails the
+// running test by name.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+
+class CDialog;
+class CWnd;
+
+namespace hmi::test {
+
+class DialogScript {
+ public:
+  explicit DialogScript(std::string name) : m_name(std::move(name)) {}
+  const std::string& Name() const { return m_name; }
+
+  // Replaces the text of an edit (or an editable combo box) as typing does.
+  DialogScript& Type(int id, const char* text);
+  // Chooses an entry of a combo box, list box or tab control.
+  DialogScript& Choose(int id, int index);
+  DialogScript& Choose(int id, const char* text);
+  // Clicks a check box or radio button until it shows the state.
+  DialogScript& Check(int id, bool on = true);
+  DialogScript& Click(int id);
+  DialogScript& Ok();
+  DialogScript& Cancel();
+  // Switches a property sheet to a page as a click on its tab does.
+  DialogScript& Page(int index);
+  // Any check or action at this point of the script.
+  DialogScript& Then(std::function<void(CDialog&)> step);
+
+  void Run(CDialog& dialog) const;
+
+ private:
+  std::string m_name;
+  std::vector<std::function<void(CDialog&)>> m_steps;
+};
+
+struct MessageBoxRecord {
+  std::string text;
+  std::string caption;
+  UINT type;
+  int answer;
+};
+
+class UiScript {
+ public:
+  UiScript();
+  ~UiScript();
+  UiScript(const UiScript&) = delete;
+  UiScript& operator=(const UiScript&) = delete;
+
+  // The next modal dialog must be this one (its template name or sheet caption).
+  DialogScript& Dialog(const char* name);
+  // The next message box must show this text; it is answered with answer.
+  void MessageBox(const char* text, int answer = 1);
+  // Every message box shown so far.
+  const std::vector<MessageBoxRecord>& Boxes() const { return m_boxes; }
+  // Fails the test for scripts not used yet, and forgets them.
+  void Verify();
+
+ private:
+  struct ExpectedBox {
+    std::string text;
+    int answer;
+  };
+  std::deque<DialogScript> m_dialogs;
+  std::deque<ExpectedBox> m_expectedBoxes;
+  std::vector<MessageBoxRecord> m_boxes;
+};
+
+}  // namespace hmi::test

@@ -1,0 +1,117 @@
+#include "platform/ui/button.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/ui/uitext.h"
+
+BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  QString caption = hmi::ui::ToQt(lpszCaption);
+  QWidget* widget = nullptr;
+  switch (dwStyle & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+      auto* box = new QCheckBox(caption);
+      box->setTristate((dwStyle & BS_TYPEMASK) == BS_3STATE || (dwStyle & BS_TYPEMASK) == BS_AUTO3STATE);
+      widget = box;
+      break;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+      auto* radio = new QRadioButton(caption);
+      radio->setAutoExclusive(false);  // the group runs from WS_GROUP to WS_GROUP, not by Qt parent
+      widget = radio;
+      break;
+    }
+    case BS_GROUPBOX: {
+      auto* group = new QGroupBox(caption);
+      group->setAttribute(Qt::WA_TransparentForMouseEvents);
+      widget = group;
+      break;
+    }
+    default: {
+      auto* push = new QPushButton(caption);
+      push->setAutoDefault(false);
+      push->setDefault((dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+      widget = push;
+      break;
+    }
+  }
+  BOOL ok = CreateControl(widget, dwStyle, rect, pParentWnd, nID);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    QObject::connect(button, &QAbstractButton::clicked, button, [this] { OnUserClick(); });
+  return ok;
+}
+
+QAbstractButton* CButton::Button() const { return qobject_cast<QAbstractButton*>(m_widget.data()); }
+
+BOOL CButton::IsRadio() const {
+  UINT kind = GetButtonStyle();
+  return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
+
+void CButton::OnUserClick() {
+  UINT kind = GetButtonStyle();
+  if (kind == BS_AUTORADIOBUTTON) {
+    SetCheck(BST_CHECKED);
+    // Clear the other radio buttons of the group.
+    QWidget* parent = m_widget->parentWidget();
+    auto siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    int self = int(siblings.indexOf(m_widget.data()));
+    int first = self;
+    while (first > 0) {
+      CWnd* wnd = FromQWidget(siblings[first]);
+      if (wnd && (wnd->GetStyle() & WS_GROUP)) break;
+      --first;
+    }
+    for (int i = first; i < siblings.size(); ++i) {
+      CWnd* wnd = FromQWidget(siblings[i]);
+      if (!wnd) continue;
+      if (i > first && (wnd->GetStyle() & WS_GROUP)) break;
+      auto* other = dynamic_cast<CButton*>(wnd);
+      if (other && other != this && other->IsRadio()) other->SetCheck(BST_UNCHECKED);
+    }
+  } else if (kind == BS_CHECKBOX || kind == BS_RADIOBUTTON || kind == BS_3STATE) {
+    // Buttons without AUTO keep their state; the owner sets it.
+    QSignalBlocker quiet(Button());
+    Button()->setChecked(!Button()->isChecked());
+  }
+  SendNotify(m_nID, BN_CLICKED);
+}
+
+int CButton::GetCheck() const {
+  auto* box = qobject_cast<QCheckBox*>(m_widget.data());
+  if (box) return box->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : box->isChecked() ? 1 : 0;
+  return Button() && Button()->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CButton::SetCheck(int nCheck) {
+  QSignalBlocker quiet(m_widget.data());
+  if (auto* box = qobject_cast<QCheckBox*>(m_widget.data())) {
+    box->setCheckState(nCheck == BST_INDETERMINATE ? Qt::PartiallyChecked : nCheck ? Qt::Checked : Qt::Unchecked);
+  } else if (Button() && Button()->isCheckable()) {
+    Button()->setChecked(nCheck != 0);
+  }
+}
+
+void CButton::SetWindowText(LPCTSTR lpszString) {
+  if (Button()) Button()->setText(hmi::ui::ToQt(lpszString));
+  else if (auto* group = qobject_cast<QGroupBox*>(m_widget.data())) group->setTitle(hmi::ui::ToQt(lpszString));
+}
+
+void CButton::GetWindowText(CString& rString) const {
+  if (Button()) rString = hmi::ui::FromQt(Button()->text());
+  else if (auto* group = qobject_cast<QGroupBox*>(m_widget.data())) rString = hmi::ui::FromQt(group->title());
+}
+
+void CButton::SetBitmap(const QImage& image) {
+  if (!Button()) return;
+  Button()->setText(QString());
+  Button()->setIcon(QPixmap::fromImage(image));
+  Button()->setIconSize(image.size());
+}

@@ -1,0 +1,34 @@
+// A drop-down list (CBS_DROPDOWNLIST) or drop-down with an edit (CBS_DROPDOWN).
+// CBN_SELCHANGE comes only from the user's choice, never from SetCurSel.
+#pragma once
+
+#include "platform/ui/wnd.h"
+
+class QComboBox;
+
+constexpr int CB_ERR = -1;
+
+class CComboBox : public CWnd {
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  int AddString(LPCTSTR lpszString);
+  int InsertString(int nIndex, LPCTSTR lpszString);
+  int DeleteString(UINT nIndex);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int nSelect);
+  void GetLBText(int nIndex, CString& rString) const;
+  int GetLBTextLen(int nIndex) const;
+  int FindString(int nStartAfter, LPCTSTR lpszString) const;
+  int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
+  int SelectString(int nStartAfter, LPCTSTR lpszString);
+  int SetItemData(int nIndex, DWORD_PTR dwItemData);
+  DWORD_PTR GetItemData(int nIndex) const;
+  void SetWindowText(LPCTSTR lpszString) override;
+  void GetWindowText(CString& rString) const override;
+
+ private:
+  QComboBox* Combo() const;
+  int Find(int nStartAfter, LPCTSTR lpszString, bool exact) const;
+};

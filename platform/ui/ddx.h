@@ -1,0 +1,53 @@
+// Dialog data exchange: DDX_ moves a value between a member and its control,
+// DDV_ checks it. A failed check shows the standard message, puts the focus
+// on the field and stops the exchange (UpdateData returns FALSE).
+#pragma once
+
+#include "platform/base/cstring.h"
+#include "platform/base/types.h"
+
+class CDialog;
+class CWnd;
+
+class CDataExchange {
+ public:
+  struct Failure {};
+
+  CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+
+  // Remembers the field that a later failure puts the focus on.
+  CWnd* PrepareCtrl(int nIDC);
+  CWnd* PrepareEditCtrl(int nIDC);
+  // Focuses the last prepared field and throws Failure.
+  [[noreturn]] void Fail();
+
+  BOOL m_bSaveAndValidate;
+  CDialog* m_pDlgWnd;
+  int m_idLastControl = 0;
+  BOOL m_bEditLastControl = FALSE;
+};
+
+namespace hmi::ui {
+// Whole-text integer parse with surrounding blanks allowed.
+bool ParseInteger(LPCTSTR text, bool allowSign, long long& value);
+bool ParseDouble(LPCTSTR text, double& value);
+}  // namespace hmi::ui
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, short& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, WORD& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
+void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal);
+void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars);

@@ -1,0 +1,75 @@
+// Dialogs built from our own templates. A modal dialog runs its own loop, or,
+// when a test has set the modal hook, is driven by the test's script instead.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/dialogtemplate.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/wnd.h"
+
+class CDataExchange;
+class QEventLoop;
+
+class CDialog : public CWnd {
+ public:
+  CDialog();
+  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  ~CDialog() override;
+
+  virtual INT_PTR DoModal();
+  // A modeless dialog; DestroyWindow ends it.
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  void EndDialog(int nResult);
+  BOOL IsModalRunning() const { return m_modalRunning; }
+
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+  virtual void DoDataExchange(CDataExchange* pDX) {}
+
+  void SetDlgItemText(int nID, LPCTSTR lpszString);
+  int GetDlgItemText(int nID, CString& rString) const;
+  void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+  UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+  void CheckDlgButton(int nIDButton, UINT nCheck);
+  UINT IsDlgButtonChecked(int nIDButton) const;
+  void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+  int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+  void GotoDlgCtrl(CWnd* pWndCtrl);
+  void MapDialogRect(LPRECT lpRect) const;
+
+  // Rebinds a template control to a member object (DDX_Control).
+  void BindControl(int nID, CWnd& control);
+  // The name scripts and failures use: the template's name.
+  virtual CString ScriptName() const;
+  const hmi::ui::DlgTemplate* Template() const { return m_template; }
+
+  void OnClose() override;
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+
+ protected:
+  // Makes the dialog window and its controls from the template.
+  BOOL CreateFromTemplate(CWnd* pParentWnd, bool modal);
+  // Runs OnInitDialog and gives the first control the focus when it says so.
+  void InitDialog();
+  // Runs the modal part after creation (the loop, or the test's script).
+  INT_PTR RunModal();
+
+  UINT m_nIDTemplate = 0;
+  CWnd* m_pParentWnd = nullptr;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  const hmi::ui::DlgTemplate* m_template = nullptr;
+  std::vector<std::unique_ptr<CWnd>> m_controls;
+  QEventLoop* m_loop = nullptr;
+  bool m_modalRunning = false;
+  int m_nModalResult = -1;
+};
+
+// A template control of the given kind (used by dialogs and property pages).
+std::unique_ptr<CWnd> CreateTemplateControl(const hmi::ui::DlgItem& item, CWnd* parent);
