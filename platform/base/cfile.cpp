@@ -275,7 +275,7 @@ void CFile::SetFilePath(LPCTSTR lpszNewName) { m_strFileName = lpszNewName; }
 BOOL CFile::GetStatus(CFileStatus& rStatus) const {
   struct stat st;
   if (m_hFile == hFileNull || ::fstat(m_hFile, &st) != 0) return FALSE;
-  FillStatus(st, m_strFileName.str(), rStatus);
+  FillStatus(st, FileSystemPath(m_strFileName), rStatus);
   if (m_bBufferDirty) rStatus.m_size = std::max(rStatus.m_size, m_nBufferStart + m_nBufferLength);
   return TRUE;
 }
@@ -296,5 +296,8 @@ void CFile::Remove(LPCTSTR lpszFileName) {
 void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
   std::string from = FileSystemPath(lpszOldName);
   std::string to = FileSystemPath(lpszNewName);
+  // A rename never replaces an existing file, as on the system's home platform.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) CFileException::ThrowErrno(EEXIST, lpszNewName);
   if (::rename(from.c_str(), to.c_str()) != 0) CFileException::ThrowErrno(errno, lpszOldName);
 }

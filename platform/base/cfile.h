@@ -85,6 +85,7 @@ class CFile : public CObject {
   BOOL GetStatus(CFileStatus& rStatus) const;
   static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
   static void Remove(LPCTSTR lpszFileName);
+  // Throws accessDenied when the new name exists already.
   static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
 
   int m_hFile = hFileNull;

@@ -183,6 +183,9 @@ TEST(File, StatusRemoveAndRename) {
 
   CFile::Rename(path.c_str(), (dir + "\\b.txt").c_str());
   EXPECT_EQ(ReadFileBytes(dir + "/b.txt"), "12345");
+  std::string other = WriteTempFile("status/c.txt", "keep");
+  EXPECT_EQ(FileCause([&] { CFile::Rename(other.c_str(), (dir + "/B.TXT").c_str()); }), CFileException::accessDenied);
+  EXPECT_EQ(ReadFileBytes(dir + "/b.txt"), "12345");
   CFile::Remove((dir + "/b.txt").c_str());
   EXPECT_FALSE(CFile::GetStatus((dir + "/b.txt").c_str(), status));
   EXPECT_EQ(FileCause([&] { CFile::Remove((dir + "/b.txt").c_str()); }), CFileException::fileNotFound);
