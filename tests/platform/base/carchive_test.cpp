@@ -282,36 +282,38 @@ TEST_F(Archive, UsingTheWrongDirectionThrows) {
 
 // A record may move bytes through the file itself between archive fields; the
 // archive must stand exactly at the file's position around them, also when its
-// buffer had read ahead.
+// buffer had read ahead. GetFile alone puts it there; Flush first does no harm.
 TEST_F(Archive, RecordsCanMoveBytesThroughTheFileDirectly) {
   std::string image(1000, '\0');
   for (size_t i = 0; i < image.size(); ++i) image[i] = char(i * 7);
-  std::string path = hmi::test::TempRoot() + "/direct.bin";
-  {
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store, 128);
-    ar << CString("head");
-    ar.Flush();
-    ar.GetFile()->Write(image.data(), UINT(image.size()));
-    ar << CString("tail") << WORD(0xBEEF);
-    ar.Close();
-  }
-  std::string bytes = hmi::test::ReadFileBytes(path);
-  EXPECT_EQ(bytes, Bytes({4}) + "head" + image + Bytes({4}) + "tail" + LE16(0xBEEF));
+  for (bool flushFirst : {true, false}) {
+    std::string path = hmi::test::TempRoot() + "/direct.bin";
+    {
+      CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+      CArchive ar(&file, CArchive::store, 128);
+      ar << CString("head");
+      if (flushFirst) ar.Flush();
+      ar.GetFile()->Write(image.data(), UINT(image.size()));
+      ar << CString("tail") << WORD(0xBEEF);
+      ar.Close();
+    }
+    std::string bytes = hmi::test::ReadFileBytes(path);
+    EXPECT_EQ(bytes, Bytes({4}) + "head" + image + Bytes({4}) + "tail" + LE16(0xBEEF)) << flushFirst;
 
-  CFile file(path.c_str(), CFile::modeRead);
-  CArchive ar(&file, CArchive::load, 128);
-  CString head, tail;
-  WORD w;
-  ar >> head;
-  ar.Flush();
-  std::string read(image.size(), '\0');
-  EXPECT_EQ(ar.GetFile()->Read(read.data(), UINT(read.size())), image.size());
-  EXPECT_EQ(read, image);
-  ar >> tail >> w;
-  EXPECT_TRUE(head == "head");
-  EXPECT_TRUE(tail == "tail");
-  EXPECT_EQ(w, 0xBEEF);
+    CFile file(path.c_str(), CFile::modeRead);
+    CArchive ar(&file, CArchive::load, 128);
+    CString head, tail;
+    WORD w;
+    ar >> head;
+    if (flushFirst) ar.Flush();
+    std::string read(image.size(), '\0');
+    EXPECT_EQ(ar.GetFile()->Read(read.data(), UINT(read.size())), image.size());
+    EXPECT_EQ(read, image) << flushFirst;
+    ar >> tail >> w;
+    EXPECT_TRUE(head == "head");
+    EXPECT_TRUE(tail == "tail");
+    EXPECT_EQ(w, 0xBEEF);
+  }
 }
 
 TEST_F(Archive, RawBytesAndLines) {
