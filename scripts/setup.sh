@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev
+  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   liblzo2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev socat python3-pymodbus

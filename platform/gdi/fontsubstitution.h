@@ -1,0 +1,16 @@
+// Maps the font faces the system's texts name onto families installed here
+// (Liberation's metric twins first, then DejaVu; WenQuanYi for the
+// double-byte faces), so layouts keep their proportions.
+#pragma once
+
+#include <QString>
+
+#include "platform/base/types.h"
+
+namespace hmi::gdi {
+
+// The installed family to use for a face; an empty face picks by the pitch
+// and family byte of the font. A face with no entry is handed on unchanged.
+QString SubstituteFace(const char* face, BYTE pitchAndFamily);
+
+}  // namespace hmi::gdi
