@@ -22,5 +22,7 @@
 #include "platform/base/nocase.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
+#include "platform/base/profilestore.h"
+#include "platform/base/registryfile.h"
 #include "platform/base/types.h"
 #include "platform/base/wholefile.h"
