@@ -3,13 +3,13 @@
 // write outside their buffers.
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
 #include "platform/base/inidocument.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
-#include "platform/base/wholefile.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ const std::string& ScratchFile() {
 
 void ReadThroughTheCalls(const std::string& text, const std::string& section, const std::string& key) {
   const std::string& path = ScratchFile();
-  if (path.empty() || !hmi::WriteWholeFileAtomic(path, text)) return;
+  if (path.empty()) return;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   for (DWORD size : {1u, 2u, 7u, 300u}) {
     std::string buffer(size + 1, '#');
     DWORD n = GetPrivateProfileString(section.c_str(), key.c_str(), "dflt", buffer.data(), size, path.c_str());

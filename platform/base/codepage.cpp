@@ -18,17 +18,6 @@ bool IsSupported(UINT codePage) {
   }
 }
 
-UINT CodePageForLanguage(WORD langId) {
-  const WORD primary = langId & 0x3FF;
-  const WORD sub = langId >> 10;
-  switch (primary) {
-    case 0x04: return (sub == 0x02 || sub == 0x04) ? 936 : 950;  // PRC and Singapore use simplified
-    case 0x11: return 932;
-    case 0x12: return 949;
-    default: return 1252;
-  }
-}
-
 long ParseNumber(const char* text) {
   if (!text || !*text) return -1;
   char* end = nullptr;
@@ -122,7 +111,7 @@ UINT GetACP() {
   static const UINT acp = [] {
     long value = ParseNumber(std::getenv("HMI_ACP"));
     if (value > 0 && value != CP_UTF8 && IsSupported(UINT(value))) return UINT(value);
-    return CodePageForLanguage(GetSystemDefaultLangID());
+    return hmi::CodePageForLanguage(GetSystemDefaultLangID());
   }();
   return acp;
 }
@@ -146,6 +135,17 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte) {
 BOOL IsDBCSLeadByte(BYTE byte) { return IsDBCSLeadByteEx(CP_ACP, byte); }
 
 namespace hmi {
+
+UINT CodePageForLanguage(WORD langId) {
+  const WORD primary = langId & 0x3FF;
+  const WORD sub = langId >> 10;
+  switch (primary) {
+    case 0x04: return (sub == 0x02 || sub == 0x04) ? 936 : 950;  // PRC and Singapore use simplified
+    case 0x11: return 932;
+    case 0x12: return 949;
+    default: return 1252;
+  }
+}
 
 std::u16string ToUtf16(std::string_view text, UINT codePage) {
   const UINT cp = Resolve(codePage);

@@ -28,6 +28,10 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte);
 
 namespace hmi {
 
+// The ANSI code page Windows gives a system language: Chinese (PRC, Singapore)
+// 936, other Chinese 950, Korean 949, Japanese 932, anything else 1252.
+UINT CodePageForLanguage(WORD langId);
+
 // Conversions never fail: a byte sequence the code page does not define becomes
 // U+FFFD (an undefined single byte of 1252 becomes the C1 control of the same
 // value, so it survives a round trip); a character the code page cannot hold

@@ -43,7 +43,7 @@ std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName
 
 DWORD CopyText(std::string_view text, LPSTR buffer, DWORD size) {
   const size_t n = hmi::CharacterSafePrefix(text, size - 1);
-  std::memcpy(buffer, text.data(), n);
+  std::memmove(buffer, text.data(), n);  // callers may pass their buffer as the default
   buffer[n] = '\0';
   return DWORD(n);
 }

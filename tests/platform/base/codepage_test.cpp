@@ -14,6 +14,15 @@ TEST(CodePage, EnvironmentDefaults) {
   EXPECT_FALSE(IsDBCSLeadByte(0xD6));
 }
 
+TEST(CodePage, LanguageChoosesTheDefaultCodePage) {
+  struct Case {
+    WORD langId;
+    UINT codePage;
+  } cases[] = {{0x0409, 1252}, {0x0804, 936}, {0x1004, 936}, {0x0404, 950}, {0x0C04, 950},
+               {0x0411, 932},  {0x0412, 949}, {0x0407, 1252}};
+  for (const Case& c : cases) EXPECT_EQ(CodePageForLanguage(c.langId), c.codePage) << std::hex << c.langId;
+}
+
 TEST(CodePage, Every1252ByteRoundTrips) {
   std::string all;
   for (int b = 1; b < 256; ++b) all.push_back(char(b));

@@ -75,6 +75,9 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsDoes) {
     EXPECT_EQ(buffer[c.size], '#') << "wrote past the buffer";
   }
   EXPECT_EQ(GetPrivateProfileString("SETTING", "Text", "", nullptr, 10, path_.c_str()), 0u);
+  char shared[16] = "fallback";  // the buffer doubles as the default
+  EXPECT_EQ(GetPrivateProfileString("SETTING", "Missing", shared, shared, 5, path_.c_str()), 4u);
+  EXPECT_STREQ(shared, "fall");
   char untouched = '#';
   EXPECT_EQ(GetPrivateProfileString("SETTING", "Text", "", &untouched, 0, path_.c_str()), 0u);
   EXPECT_EQ(untouched, '#');
