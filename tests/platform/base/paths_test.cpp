@@ -58,6 +58,18 @@ TEST_F(PathsTest, FindFilesListsMatchingFilesSorted) {
   EXPECT_TRUE(FindFiles(root_ + "\\Missing\\*.pds").empty());
 }
 
+TEST_F(PathsTest, CodePageNamesMeetUtf8Names) {
+  // On disk in UTF-8; the system's code spells it in 1252.
+  test::WriteTempFile("paths/Caf\xC3\xA9 Men\xC3\xBC.txt", "x");
+  EXPECT_EQ(ResolvePath(root_ + "\\CAF\xE9 men\xFC.TXT"), root_ + "/Caf\xC3\xA9 Men\xC3\xBC.txt");
+  EXPECT_EQ(FindFiles(root_ + "\\caf*.txt"), std::vector<std::string>{"Caf\xE9 Men\xFC.txt"});
+  // A name the code page cannot hold comes back as the file system spells it, and still resolves.
+  test::WriteTempFile("paths/Kanji\xE4\xB8\xAD.txt", "y");
+  const std::vector<std::string> names = FindFiles(root_ + "\\kanji*");
+  ASSERT_EQ(names, std::vector<std::string>{"Kanji\xE4\xB8\xAD.txt"});
+  EXPECT_EQ(ResolvePath(root_ + "/" + names[0]), root_ + "/Kanji\xE4\xB8\xAD.txt");
+}
+
 TEST(Paths, WildcardMatching) {
   struct Case {
     const char* pattern;
