@@ -15,6 +15,15 @@ int Wrap(int v, int n) {
     const int m = v % n;
     return m < 0 ? m + n : m;
 }
+
+// The pixels a transfer covers from a to b: a negative extent mirrors the
+// picture and still starts at a, so x = 9 with width -10 covers 0..9.
+DevRect Span(hmi::gdi::DevPoint a, hmi::gdi::DevPoint b) {
+    DevRect r{a.x, a.y, b.x, b.y};
+    if (b.x < a.x) r = {b.x + 1, r.top, a.x + 1, r.bottom};
+    if (b.y < a.y) r = {r.left, b.y + 1, r.right, a.y + 1};
+    return r;
+}
 }  // namespace
 
 // Copies srcRect of src onto dst (both device rectangles, possibly of
@@ -93,8 +102,8 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     const hmi::gdi::DevPoint s0 = src->ToDevice(xSrc, ySrc), s1 = src->ToDevice(xSrc + srcWidth, ySrc + srcHeight);
     const bool mirrorX = (d1.x < d0.x) != (s1.x < s0.x);
     const bool mirrorY = (d1.y < d0.y) != (s1.y < s0.y);
-    const DevRect dst{std::min(d0.x, d1.x), std::min(d0.y, d1.y), std::max(d0.x, d1.x), std::max(d0.y, d1.y)};
-    const DevRect from{std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x), std::max(s0.y, s1.y)};
+    const DevRect dst = Span(d0, d1);
+    const DevRect from = Span(s0, s1);
     return Transfer(dst, *src->m_state.surface, from, mirrorX, mirrorY, rop, src->m_state.bkColor, false);
 }
 
@@ -104,8 +113,8 @@ int CDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, 
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int dibHeight = std::abs(h.biHeight);
     const int sw = std::abs(srcWidth), sh = std::abs(srcHeight);
-    const int sx = srcWidth < 0 ? xSrc + srcWidth : xSrc;
-    const int syFromOrigin = srcHeight < 0 ? ySrc + srcHeight : ySrc;
+    const int sx = srcWidth < 0 ? xSrc + srcWidth + 1 : xSrc;
+    const int syFromOrigin = srcHeight < 0 ? ySrc + srcHeight + 1 : ySrc;
     // A bottom-up bitmap counts the source rectangle from its bottom row.
     const int top = h.biHeight > 0 ? dibHeight - syFromOrigin - sh : syFromOrigin;
     hmi::gdi::Surface picture;
@@ -115,7 +124,7 @@ int CDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, 
     const hmi::gdi::DevPoint d0 = ToDevice(x, y), d1 = ToDevice(x + width, y + height);
     const bool mirrorX = (d1.x < d0.x) != (srcWidth < 0);
     const bool mirrorY = (d1.y < d0.y) != (srcHeight < 0);
-    const DevRect dst{std::min(d0.x, d1.x), std::min(d0.y, d1.y), std::max(d0.x, d1.x), std::max(d0.y, d1.y)};
+    const DevRect dst = Span(d0, d1);
     const DevRect from{sx, top - rowsFrom, sx + sw, top - rowsFrom + sh};
     Transfer(dst, picture, from, mirrorX, mirrorY, rop, 0, true);
     return sh;

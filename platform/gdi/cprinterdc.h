@@ -1,0 +1,53 @@
+// Printer pages written to a PDF file. Each page is drawn like any surface,
+// into a white page image at the printer's resolution, and placed on its PDF
+// page when the page ends, so printed pages follow the same pixel rules as
+// the screen.
+#pragma once
+
+#include <QImage>
+#include <QPageSize>
+#include <memory>
+
+#include "platform/base/cstring.h"
+#include "platform/gdi/cdc.h"
+
+class QPainter;
+class QPdfWriter;
+
+// What the document and page calls return on failure.
+constexpr int SP_ERROR = -1;
+
+class CPrinterDC : public CDC {
+    DECLARE_DYNAMIC(CPrinterDC)
+
+public:
+    explicit CPrinterDC(int dpi = 300, QPageSize::PageSizeId paper = QPageSize::A4, bool landscape = false);
+    ~CPrinterDC() override;
+
+    // The PDF file the next document goes to (a path in the code page).
+    void SetOutputFile(const CString& path) { m_output = path; }
+    // DOCINFO::lpszOutput, when given, names the output file.
+    int StartDoc(const DOCINFO* info);
+    int StartDoc(LPCTSTR docName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    // Stops the document and removes what was written of it.
+    int AbortDoc();
+
+    int GetPageCount() const { return m_pages; }
+    // The page being drawn (white before the first StartPage).
+    QImage GetPageImage() const { return m_page; }
+
+private:
+    void ClearPage();
+
+    int m_dpi;
+    QImage m_page;
+    CString m_output;
+    std::string m_outputPath;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    bool m_inPage = false;
+    int m_pages = 0;
+};
