@@ -41,3 +41,11 @@ void EnsureGuiApplication() {
 }
 
 }  // namespace hmi::test
+
+// Fonts and glib keep caches for the life of the process. The PDF writer
+// loads image plugins whose thread-local blocks the leak checker cannot walk
+// (its tracer crashes on them), so thread-local storage is not scanned here.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libglib-2.0\n";
+}
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
