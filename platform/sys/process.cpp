@@ -78,6 +78,8 @@ HANDLE StartProcess(const ProcessStart& start, DWORD* processId) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Like a start without handle inheritance: the child gets no port, socket or file of ours.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   std::string workDir;
   if (!start.workingDirectory.empty()) {
     workDir = ResolvePath(start.workingDirectory);

@@ -2,7 +2,8 @@
 // no character of an argument is interpreted. "X.exe" names the program X; a
 // name without a folder is found in the program directory, then the current
 // directory (see modulefile.h). The caller does not wait unless it waits on
-// the returned handle, which is signaled when the process ends.
+// the returned handle, which is signaled when the process ends. The child
+// inherits the environment and standard input and output, no other descriptor.
 #pragma once
 
 #include <string>

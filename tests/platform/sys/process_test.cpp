@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +21,7 @@ using hmi::sys::StartProcess;
 namespace {
 
 struct ChildReport {
-  std::string cwd, commandLine;
+  std::string cwd, commandLine, inherited;
   std::vector<std::string> args;
 };
 
@@ -51,9 +53,9 @@ class ProcessTest : public ::testing::Test {
       fields.push_back(bytes.substr(colon + 1, length));
       at = colon + 1 + length;
     }
-    EXPECT_GE(fields.size(), 2u);
-    fields.resize(std::max<size_t>(fields.size(), 2));
-    return {fields[0], fields[1], {fields.begin() + 2, fields.end()}};
+    EXPECT_GE(fields.size(), 3u);
+    fields.resize(std::max<size_t>(fields.size(), 3));
+    return {fields[0], fields[1], fields[2], {fields.begin() + 3, fields.end()}};
   }
 
   std::string out_;
@@ -95,6 +97,18 @@ TEST_F(ProcessTest, UnknownProgramFails) {
   EXPECT_EQ(StartProcess(start), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ENOENT));
   EXPECT_EQ(WinExec("NoSuchProgram -m0", SW_SHOW), 2u);
+  ProcessStart nowhere{"sys_child_helper", {}, "", hmi::test::TempRoot() + "/no/such/folder"};
+  EXPECT_EQ(StartProcess(nowhere), nullptr);
+}
+
+TEST_F(ProcessTest, ChildInheritsNoDescriptorBeyondTheStandardOnes) {
+  // A descriptor left open without close-on-exec, as a socket or port may be.
+  int fd = open(hmi::test::TempRoot().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 3);
+  ProcessStart start{"sys_child_helper", {}, "", ""};
+  EXPECT_EQ(RunToEnd(StartProcess(start)), 0u);
+  close(fd);
+  EXPECT_EQ(Report().inherited, "");
 }
 
 TEST(CommandLine, SplitAndRebuild) {
