@@ -8,8 +8,10 @@
 
 #include "platform/base/types.h"
 
-struct HINSTANCE__;
-using HMODULE = HINSTANCE__*;
+namespace hmi::sys {
+struct LoadedModule;  // never defined: a module handle is what dlopen gave
+}  // namespace hmi::sys
+using HMODULE = hmi::sys::LoadedModule*;
 using HINSTANCE = HMODULE;
 using FARPROC = std::intptr_t (*)();
 
