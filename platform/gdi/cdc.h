@@ -265,6 +265,10 @@ private:
 
     State m_state;
     std::vector<State> m_saved;
+    // The last device font made, kept while the font and scale stay.
+    mutable LOGFONT m_cachedLog;
+    mutable double m_cachedScale = 0;
+    mutable QFont m_cachedFont;
     bool m_printing = false;
     int m_dpiX = 96;
     int m_dpiY = 96;

@@ -64,6 +64,10 @@ BOOL CDC::Transfer(const DevRect& dst, const hmi::gdi::Surface& src, const DevRe
         columns[std::size_t(x - area.left)] = srcRect.left + int(i);
     }
     const bool plainCopy = table == 0xCC && src.mono == toMono;
+    // An unscaled, unmirrored copy moves whole row pieces.
+    const bool rowCopy = plainCopy && !mirrorX && dst.Width() == srcRect.Width();
+    const int firstColumn = std::max(area.left, area.left + (0 - columns.front()));
+    const int lastColumn = std::min(area.right, area.left + (source.width() - columns.front()));
     for (int y = area.top; y < area.bottom; ++y) {
         std::int64_t j = (std::int64_t(y - dst.top) * srcRect.Height()) / dst.Height();
         if (mirrorY) j = srcRect.Height() - 1 - j;
@@ -71,6 +75,12 @@ BOOL CDC::Transfer(const DevRect& dst, const hmi::gdi::Surface& src, const DevRe
         if (sy < 0 || sy >= source.height()) continue;
         const auto* srcRow = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
         auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        if (rowCopy) {
+            if (lastColumn > firstColumn)
+                std::memcpy(row + firstColumn, srcRow + columns[std::size_t(firstColumn - area.left)],
+                            std::size_t(lastColumn - firstColumn) * sizeof(QRgb));
+            continue;
+        }
         const QRgb* tileRow =
             tile.isNull() ? nullptr : reinterpret_cast<const QRgb*>(tile.constScanLine(Wrap(y - m_state.brushOrg.y, tile.height())));
         for (int x = area.left; x < area.right; ++x) {

@@ -57,7 +57,12 @@ TextLine StripPrefix(const QString& s) {
 
 QFont CDC::DeviceFont() const {
     const double scale = m_state.mapMode == MM_TEXT ? 1.0 : std::fabs(ScaleY());
-    return CFont::ToQFont(m_state.font, scale);
+    if (scale != m_cachedScale || std::memcmp(&m_cachedLog, &m_state.font, sizeof(LOGFONT)) != 0) {
+        m_cachedFont = CFont::ToQFont(m_state.font, scale);
+        m_cachedLog = m_state.font;
+        m_cachedScale = scale;
+    }
+    return m_cachedFont;
 }
 
 void CDC::PaintText(int x, int y, const QString& text, bool opaque, const DevRect* clip) {

@@ -54,6 +54,10 @@ std::size_t DibRowBytes(const BITMAPINFOHEADER& h) {
     return ((std::size_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
 }
 
+std::size_t DibImageBytes(const BITMAPINFOHEADER& h) {
+    return DibRowBytes(h) * std::size_t(std::llabs(h.biHeight));
+}
+
 int DibColorCount(const BITMAPINFOHEADER& h) {
     if (h.biBitCount > 8) return 0;
     const int full = 1 << h.biBitCount;

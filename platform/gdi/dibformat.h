@@ -26,6 +26,9 @@ inline void WriteRgbQuad(const RGBQUAD& q, BYTE* out) {
 
 // Bytes per pixel row, padded to 4; 0 for an unusable header.
 std::size_t DibRowBytes(const BITMAPINFOHEADER& header);
+// Bytes of pixel rows the header asks for (rows x padded row bytes); 0 for
+// an unusable header. Readers check what they hold against it.
+std::size_t DibImageBytes(const BITMAPINFOHEADER& header);
 // Entries of the colour table: biClrUsed when set (at most 2^bits), else
 // 2^bits for 1, 4 and 8 bits, none for deeper bitmaps.
 int DibColorCount(const BITMAPINFOHEADER& header);
