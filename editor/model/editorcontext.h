@@ -19,6 +19,7 @@ class CBaseObject;
 class CPartObject;
 class CPLCTypeLIB;
 class CGroupLIB;
+class CProfileStore;
 
 // Values the object property sheet fills before it opens its pages and that
 // the pages read and update; the context only holds them.
@@ -43,7 +44,16 @@ public:
     CEditorContext(const CEditorContext&) = delete;
     CEditorContext& operator=(const CEditorContext&) = delete;
 
-    // The model list file.
+    // Start-up, run once by the first File/New before any document exists,
+    // with the application's profile.
+    void Init(CProfileStore& profile);
+    // The settings write-back at exit; the program calls it before it ends
+    // rather than leaving it to the static instance's destructor.
+    void Shutdown(CProfileStore& profile);
+
+    // Settings in the application's profile, and the model list file.
+    void LoadSettings(CProfileStore& profile);
+    void SaveSettings(CProfileStore& profile);
     void LoadModelNames();
 
     // Palette and colours.
@@ -158,6 +168,8 @@ public:
     std::array<CString, kLibrarySlots> m_copyShapeLibNames;
 
 private:
+    // Loads or stores the profile settings, in their stored order.
+    void ExchangeSettings(CProfileStore& profile, bool storing);
     // Whether windows count from 1 in the open project, or in the last one
     // loaded or edited.
     bool CountsFromOne() const;

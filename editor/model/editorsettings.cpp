@@ -1,6 +1,6 @@
-// The editor's settings in its registry profile, and the model list file.
+// The editor's settings in its registry profile.
 #include "editor/model/editorcontext.h"
-#include "platform/base/registry.h"
+#include "platform/base/profilestore.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ public:
         if (m_storing)
             m_store.WriteProfileInt(m_section, key, int(member));
         else
-            member = T(m_store.GetProfileInt(m_section, key, defaultValue));
+            member = T(int(m_store.GetProfileInt(m_section, key, defaultValue)));
     }
 
     void String(LPCSTR key, CString& member) {
@@ -55,8 +55,8 @@ constexpr LPCSTR kFrameSection = "Kaldor70";
 
 }  // namespace
 
-void CEditorContext::ExchangeSettings(bool storing) {
-    SettingsExchange io(AfxGetProfileStore(), m_olderBuild ? kOlderBuildSection : kSection, storing);
+void CEditorContext::ExchangeSettings(CProfileStore& profile, bool storing) {
+    SettingsExchange io(profile, m_olderBuild ? kOlderBuildSection : kSection, storing);
     for (int i = 0; i < kCustomColorCount; ++i) io.Int(SettingsExchange::Indexed("CustomizedColor", i), m_customColors[i], 0);
     for (int i = 0; i < kGroupLibSlots; ++i) io.String(SettingsExchange::Indexed("GroupLIB", i), m_groupLibNames[i]);
     if (!m_olderBuild) io.WrittenOnly("Persian", m_persian);
@@ -78,12 +78,12 @@ void CEditorContext::ExchangeSettings(bool storing) {
     io.String("DecompileQPJFileName", m_decompileTargetProject);
 }
 
-void CEditorContext::LoadSettings() {
-    ExchangeSettings(false);
+void CEditorContext::LoadSettings(CProfileStore& profile) {
+    ExchangeSettings(profile, false);
     LoadModelNames();
 }
 
-void CEditorContext::SaveSettings() {
-    ExchangeSettings(true);
-    AfxGetProfileStore().WriteProfileInt(m_olderBuild ? kOlderBuildSection : kFrameSection, "Multiplier", m_zoom);
+void CEditorContext::SaveSettings(CProfileStore& profile) {
+    ExchangeSettings(profile, true);
+    profile.WriteProfileInt(m_olderBuild ? kOlderBuildSection : kFrameSection, "Multiplier", m_zoom);
 }
