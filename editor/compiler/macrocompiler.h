@@ -73,6 +73,8 @@ public:
     void BuildSymbolList(const CString& text, std::vector<MacroSymbol>& out);
 
 private:
+    friend class MacroLexerProbe;  // tests read tokens one by one
+
     struct Token {
         CString text;
         int cls = 0;
@@ -214,6 +216,8 @@ private:
     void CompileSelect();
     void CompileCase(Control& rec);
     void CompileElse(Control& rec);
+    void CompileCondition(Control& rec);
+    void CloseLoop(Control& rec);
     void ArrangeSelect(Control& rec);
     void CompileFor();
     void CompileWhile();
@@ -235,6 +239,7 @@ private:
     Operand ParsePrimary();
     Operand ParseSignedConstant(const Token& sign);
     Operand VariableOperand(const CString& name);
+    Operand ElementOperand(const CString& name);
     Operand CompileCall(Procedure& proc);
     Operand CompilePlcCall(int function);
     bool ParseDevice(int& code, int& kind, bool& aux, bool& bcd, int& radix);

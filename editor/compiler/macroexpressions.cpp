@@ -167,6 +167,19 @@ const CMacroCompiler::Variable* CMacroCompiler::FindVariable(const CString& name
 }
 
 CMacroCompiler::Operand CMacroCompiler::VariableOperand(const CString& name) {
+    // Elements indexed by elements nest; they count against the same bound.
+    if (m_exprDepth >= kMaxExpressionDepth) {
+        ReportError(kErrSyntax, name);
+        m_pos = m_line.GetLength();
+        return Operand();
+    }
+    ++m_exprDepth;
+    const Operand result = ElementOperand(name);
+    --m_exprDepth;
+    return result;
+}
+
+CMacroCompiler::Operand CMacroCompiler::ElementOperand(const CString& name) {
     const Variable* var = FindVariable(name);
     if (!var) {
         ReportError(kErrUndeclared, name);

@@ -163,6 +163,7 @@ void CMacroCompiler::CompileProcedure(bool isMain) {
     }
     if (m_token.cls != kClassIdentifier) {
         ReportError(kErrFunctionName, m_token.text);
+        PushBack();
     } else {
         proc.name = m_token.text;
         if (FindProcedure(proc.name) || IsCallable(proc.name)) ReportError(kErrRedefinition, proc.name);
@@ -321,14 +322,7 @@ void CMacroCompiler::CompileIf() {
         ReportError(kErrIfNoCondition);
     } else {
         PushBack();
-        const Operand c = CompileExpression();
-        if (c.Valid()) rec.pending = EmitTest(c, "0", kOpJumpIfFlag);
-        if (!IsKeyword(kKwThen)) {
-            ReportError(kErrNoThen);
-            if (!IsEnd()) ReportError(kErrSyntax, m_token.text);
-        } else {
-            RequireEnd();
-        }
+        CompileCondition(rec);
     }
     while (!rec.closed && !ProcedureOver()) {
         const Token tok = CompileStatement();
@@ -341,20 +335,25 @@ void CMacroCompiler::CompileIf() {
     m_ctl.pop_back();
 }
 
+// "condition Then" and the line's end; a false condition jumps to the pending target.
+void CMacroCompiler::CompileCondition(Control& rec) {
+    const Operand c = CompileExpression();
+    if (c.Valid()) rec.pending = EmitTest(c, "0", kOpJumpIfFlag);
+    if (!IsKeyword(kKwThen)) {
+        ReportError(kErrNoThen);
+        if (!IsEnd()) ReportError(kErrSyntax, m_token.text);
+    } else {
+        RequireEnd();
+    }
+}
+
 void CMacroCompiler::CompileElse(Control& rec) {
     rec.endJumps.push_back(EmitJump(kOpJump, 0));
     PatchJump(rec.pending, int(m_code.size()));
     rec.pending = nullptr;
     NextToken();
     if (IsKeyword(kKwIf) && rec.plainElse == 0) {
-        const Operand c = CompileExpression();
-        if (c.Valid()) rec.pending = EmitTest(c, "0", kOpJumpIfFlag);
-        if (!IsKeyword(kKwThen)) {
-            ReportError(kErrNoThen);
-            if (!IsEnd()) ReportError(kErrSyntax, m_token.text);
-        } else {
-            RequireEnd();
-        }
+        CompileCondition(rec);
         return;
     }
     if (rec.plainElse > 0) ReportError(kErrElse);
@@ -481,7 +480,10 @@ void CMacroCompiler::ArrangeSelect(Control& rec) {
     for (size_t i = 0; i < layout.size(); ++i) newIndex[layout[i].get()] = first + int(i);
     for (auto& ins : layout) m_code.push_back(std::move(ins));
 
-    for (auto& ins : m_code) {
+    // Only code of the bodies can aim inside the construct; code before it
+    // aims at most at its start, which stays the start of the dispatch block.
+    for (size_t i = size_t(first); i < m_code.size(); ++i) {
+        Instr* ins = m_code[i].get();
         if (!ins->fixed) continue;
         const int target = WORD(ins->in.op1.value);
         if (target < first || target > oldEnd) continue;
@@ -489,7 +491,7 @@ void CMacroCompiler::ArrangeSelect(Control& rec) {
         for (size_t k = 0; k < n && mapped < 0; ++k)
             if (rec.cases[k].dispatchCount > 0 && rec.cases[k].dispatchStart == target) mapped = newBody[k];
         if (mapped < 0) mapped = target == oldEnd ? newEnd : newIndex[oldAt[size_t(target - first)]];
-        Retarget(ins.get(), mapped);
+        Retarget(ins, mapped);
     }
     for (size_t k = 0; k < n; ++k) PatchJump(rec.cases[k].jump, newBody[k]);
     PatchJump(toEnd, newEnd);
@@ -562,6 +564,11 @@ void CMacroCompiler::CompileFor() {
         EmitInstruction(kOpAssign, &rec.var, &next);
         EmitBackJump(rec.testIndex);
     }
+    CloseLoop(rec);
+}
+
+// The loop's exit and Break jumps aim past it; its record is popped.
+void CMacroCompiler::CloseLoop(Control& rec) {
     const int end = int(m_code.size());
     PatchJump(rec.exit, end);
     for (Instr* jump : rec.breaks) PatchJump(jump, end);
@@ -582,10 +589,7 @@ void CMacroCompiler::CompileWhile() {
         EmitBackJump(rec.testIndex);
     else
         ReportError(kErrNoWend);
-    const int end = int(m_code.size());
-    PatchJump(rec.exit, end);
-    for (Instr* jump : rec.breaks) PatchJump(jump, end);
-    m_ctl.pop_back();
+    CloseLoop(rec);
 }
 
 void CMacroCompiler::CompileEnd() {
