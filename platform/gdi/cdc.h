@@ -254,6 +254,7 @@ private:
     void PaintBrush(const hmi::gdi::Coverage& coverage, const QImage& tile, int rop2);
     void PaintClosedFigure(hmi::gdi::Coverage& region, hmi::gdi::Coverage& outline);
     hmi::gdi::Coverage StrokeBox(const hmi::gdi::DevRect& bounds) const;
+    std::vector<hmi::gdi::DevPoint> DevicePoints(const POINT* points, int count, hmi::gdi::DevRect& bounds) const;
     BOOL DrawArcFigure(int kind, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
     void FillDeviceRect(const hmi::gdi::DevRect& r, const QImage& tile, BYTE rop3);
     BOOL Transfer(const hmi::gdi::DevRect& dst, const hmi::gdi::Surface& src, const hmi::gdi::DevRect& srcRect,

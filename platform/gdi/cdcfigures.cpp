@@ -142,6 +142,25 @@ Coverage CDC::StrokeBox(const DevRect& bounds) const {
     return Coverage(bounds.Inflated(margin).Intersected(ClipBox().Inflated(margin)));
 }
 
+std::vector<DevPoint> CDC::DevicePoints(const POINT* points, int count, DevRect& bounds) const {
+    std::vector<DevPoint> out;
+    out.reserve(std::size_t(count));
+    std::int64_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (int i = 0; i < count; ++i) {
+        const DevPoint p = ToDevice(points[i].x, points[i].y);
+        out.push_back(p);
+        left = std::min<std::int64_t>(left, p.x);
+        top = std::min<std::int64_t>(top, p.y);
+        right = std::max<std::int64_t>(right, std::int64_t(p.x) + 1);
+        bottom = std::max<std::int64_t>(bottom, std::int64_t(p.y) + 1);
+    }
+    // Far beyond any surface; keeps the margins added later inside int.
+    static constexpr std::int64_t kFar = std::int64_t(1) << 30;
+    auto clamp = [](std::int64_t v) { return int(std::clamp(v, -kFar, kFar)); };
+    bounds = {clamp(left), clamp(top), clamp(right), clamp(bottom)};
+    return out;
+}
+
 CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_state.position, CPoint(x, y)); }
 
 BOOL CDC::LineTo(int x, int y) {
@@ -154,14 +173,8 @@ BOOL CDC::LineTo(int x, int y) {
 BOOL CDC::Polyline(const POINT* points, int count) {
     if (!points || count < 2) return FALSE;
     if (!Image()) return FALSE;
-    std::vector<DevPoint> pts;
-    DevRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int i = 0; i < count; ++i) {
-        const DevPoint p = ToDevice(points[i].x, points[i].y);
-        pts.push_back(p);
-        bounds = {std::min(bounds.left, p.x), std::min(bounds.top, p.y), std::max(bounds.right, p.x + 1),
-                  std::max(bounds.bottom, p.y + 1)};
-    }
+    DevRect bounds;
+    const std::vector<DevPoint> pts = DevicePoints(points, count, bounds);
     const int w = PenWidth();
     Coverage line = StrokeBox(bounds);
     DashPattern dash(w == 1 ? int(m_state.pen.lopnStyle) : PS_SOLID);
@@ -173,14 +186,8 @@ BOOL CDC::Polyline(const POINT* points, int count) {
 
 BOOL CDC::Polygon(const POINT* points, int count) {
     if (!points || count < 2 || !Image()) return FALSE;
-    std::vector<DevPoint> pts;
-    DevRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int i = 0; i < count; ++i) {
-        const DevPoint p = ToDevice(points[i].x, points[i].y);
-        pts.push_back(p);
-        bounds = {std::min(bounds.left, p.x), std::min(bounds.top, p.y), std::max(bounds.right, p.x + 1),
-                  std::max(bounds.bottom, p.y + 1)};
-    }
+    DevRect bounds;
+    const std::vector<DevPoint> pts = DevicePoints(points, count, bounds);
     const int w = PenWidth();
     Coverage region = StrokeBox(bounds), outline = StrokeBox(bounds);
     region.AddPolygon(pts, m_state.polyFillMode == WINDING);

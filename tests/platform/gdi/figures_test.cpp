@@ -300,3 +300,75 @@ TEST(CdcFigures, MonochromeMemoryContextDrawsBlackAndWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arcs, pies and chords run counter-clockwise from the start radial.
+TEST(CdcFigures, ArcsRunCounterClockwiseFromTheStartRadial) {
+    for (const bool reversed : {false, true}) {
+        QImage image = WhiteImage(24, 24);
+        CDC dc(&image);
+        // From the right (3 o'clock) to the top (12 o'clock): the upper-right
+        // quarter; reversed, the other three quarters.
+        if (!reversed)
+            dc.Arc(0, 0, 21, 21, 21, 10, 10, 0);
+        else
+            dc.Arc(0, 0, 21, 21, 10, 0, 21, 10);
+        bool upperRight = false, elsewhere = false;
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 21; ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == 0) (x >= 10 && y <= 10 ? upperRight : elsewhere) = true;
+        EXPECT_TRUE(upperRight);
+        EXPECT_EQ(elsewhere, reversed);
+    }
+    QImage image = WhiteImage(24, 24);
+    CDC dc(&image);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Pie(0, 0, 21, 21, 21, 10, 10, 0);
+    EXPECT_EQ(dc.GetPixel(15, 5), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(5, 15), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 255, 255));
+}
+
+TEST(CdcFigures, PolygonsFillByTheTopLeftRule) {
+    // Without a pen the right and bottom edges stay out; with one the
+    // outline passes through every vertex.
+    const struct {
+        int pen, brush;
+        const char* expected;
+    } cases[] = {
+        {NULL_PEN, BLACK_BRUSH, "........\n.####...\n.####...\n.####...\n........\n"},
+        {BLACK_PEN, WHITE_BRUSH, "........\n.#####..\n.#...#..\n.#...#..\n.#####..\n"},
+    };
+    const POINT square[] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
+    for (const auto& c : cases) {
+        QImage image = WhiteImage(8, 5);
+        CDC dc(&image);
+        dc.SelectStockObject(c.pen);
+        dc.SelectStockObject(c.brush);
+        dc.Polygon(square, 4);
+        EXPECT_EQ(PixelArt(image, 8, 5), c.expected);
+    }
+}
+
+TEST(CdcFigures, HatchBrushBackgroundFollowsTheBackgroundMode) {
+    QImage image = WhiteImage(8, 8);
+    CDC dc(&image);
+    CBrush hatch(HS_CROSS, RGB(0, 0, 0));
+    dc.SetBkColor(RGB(255, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+    dc.FillRect(CRect(0, 0, 8, 4), &hatch);
+    dc.SetBkMode(OPAQUE);
+    dc.FillRect(CRect(0, 4, 8, 8), &hatch);
+    EXPECT_EQ(PixelArt(image, 8, 8, {{RGB(255, 0, 0), 'r'}}),
+              "########\n"
+              "#.......\n"
+              "#.......\n"
+              "#.......\n"
+              "#rrrrrrr\n"
+              "#rrrrrrr\n"
+              "#rrrrrrr\n"
+              "#rrrrrrr\n");
+}
+
+}  // namespace
