@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/base/codepage.h"
 #include "platform/base/nocase.h"
 #include "platform/gdi/gdidefs.h"
 
@@ -67,6 +68,12 @@ QString SubstituteFace(const char* face, BYTE pitchAndFamily) {
     for (const auto& entry : kFaces)
         if (hmi::EqualNoCase(entry.face, name)) return FirstInstalled(entry.kind);
     return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+std::vector<std::string> InstalledFontFamilies() {
+    std::vector<std::string> out;
+    for (const QString& family : QFontDatabase::families()) out.push_back(hmi::FromUtf16(family.toStdU16String()));
+    return out;
 }
 
 }  // namespace hmi::gdi

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -12,5 +14,9 @@ namespace hmi::gdi {
 // The installed family to use for a face; an empty face picks by the pitch
 // and family byte of the font. A face with no entry is handed on unchanged.
 QString SubstituteFace(const char* face, BYTE pitchAndFamily);
+
+// The families installed here, in the code page, sorted, for the font
+// choices a program offers. Needs a QGuiApplication.
+std::vector<std::string> InstalledFontFamilies();
 
 }  // namespace hmi::gdi

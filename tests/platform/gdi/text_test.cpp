@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/cdc.h"
@@ -168,6 +169,9 @@ TEST_F(CdcText, WindowsFacesMapOntoInstalledFamilies) {
     EXPECT_EQ(hmi::gdi::SubstituteFace("times new roman", 0), hmi::gdi::SubstituteFace("Times New Roman", 0));
     EXPECT_EQ(hmi::gdi::SubstituteFace("", FF_MODERN), hmi::gdi::SubstituteFace("Courier New", 0));
     EXPECT_EQ(hmi::gdi::SubstituteFace("Some Other Face", 0), QString("Some Other Face"));
+    const std::vector<std::string> families = hmi::gdi::InstalledFontFamilies();
+    for (const char* installed : {"Liberation Serif", "DejaVu Sans"})
+        EXPECT_NE(std::find(families.begin(), families.end(), installed), families.end()) << installed;
 }
 
 }  // namespace
