@@ -125,7 +125,7 @@ DialogScript& DialogScript::Cancel() { return Click(IDCANCEL); }
 DialogScript& DialogScript::Page(int index) {
   std::string name = m_name;
   m_steps.push_back([=](CDialog& dialog) {
-    auto* tabs = dialog.GetQWidget()->findChild<QTabBar*>();
+    auto* tabs = dialog.GetQWidget()->findChild<QTabBar*>("sheetTabs");
     if (!tabs || index >= tabs->count()) {
       ADD_FAILURE() << "dialog " << name << " has no page " << index;
       return;

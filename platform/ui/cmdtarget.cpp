@@ -2,6 +2,8 @@
 
 #include "platform/ui/cmdui.h"
 
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig::end, {nullptr}}};
   static const AFX_MSGMAP map = {nullptr, &entries[0]};

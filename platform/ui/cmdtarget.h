@@ -5,6 +5,7 @@
 // ON_WM_... entries stand in the tables only to keep them readable.
 #pragma once
 
+#include "platform/base/cobject.h"
 #include "platform/base/types.h"
 
 class CCmdTarget;
@@ -71,9 +72,11 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
-  virtual ~CCmdTarget() = default;
+  CCmdTarget() = default;
 
   // Runs the handler for (id, code); pExtra is the CCmdUI of an update request
   // or the NMHDR of a notification. A command with pExtra set only asks

@@ -25,7 +25,7 @@ CDialog::~CDialog() {
   m_controls.clear();
 }
 
-BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, bool modal) {
+BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, QWidget* area) {
   m_template = hmi::ui::FindDialogTemplate(m_nIDTemplate);
   if (!m_template) {
     qWarning("no dialog template %u", m_nIDTemplate);
@@ -33,12 +33,15 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, bool modal) {
   }
   m_controls.clear();
   RECT rect{0, 0, hmi::ui::DluToPixelX(m_template->cx), hmi::ui::DluToPixelY(m_template->cy)};
-  if (!CWnd::Create(nullptr, m_template->caption, WS_POPUP | WS_CAPTION, rect, nullptr, m_nIDTemplate)) return FALSE;
-  QWidget* owner = pParentWnd ? pParentWnd->GetQWidget() : nullptr;
-  m_widget->setParent(owner, Qt::Dialog);
-  m_widget->setFixedSize(rect.right, rect.bottom);
+  DWORD style = area ? WS_CHILD : WS_POPUP | WS_CAPTION;
+  if (!CWnd::Create(nullptr, m_template->caption, style, rect, nullptr, m_nIDTemplate)) return FALSE;
+  if (area) {
+    m_widget->setParent(area);
+  } else {
+    m_widget->setParent(pParentWnd ? pParentWnd->GetQWidget() : nullptr, Qt::Dialog);
+    m_widget->setFixedSize(rect.right, rect.bottom);
+  }
   m_widget->setFocusPolicy(Qt::NoFocus);
-  if (modal) m_widget->setWindowModality(Qt::ApplicationModal);
   for (std::size_t i = 0; i < m_template->count; ++i)
     if (auto control = CreateTemplateControl(m_template->items[i], this)) m_controls.push_back(std::move(control));
   return TRUE;
@@ -58,13 +61,14 @@ void CDialog::InitDialog() {
 }
 
 INT_PTR CDialog::DoModal() {
-  if (!CreateFromTemplate(m_pParentWnd, true)) return -1;
+  if (!CreateFromTemplate(m_pParentWnd)) return -1;
   return RunModal();
 }
 
 INT_PTR CDialog::RunModal() {
   m_modalRunning = true;
   m_nModalResult = -1;
+  m_widget->setWindowModality(Qt::ApplicationModal);
   m_widget->show();
   QApplication::setActiveWindow(m_widget);
   InitDialog();
@@ -87,7 +91,7 @@ INT_PTR CDialog::RunModal() {
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   m_nIDTemplate = nIDTemplate;
   m_pParentWnd = pParentWnd;
-  if (!CreateFromTemplate(pParentWnd, false)) return FALSE;
+  if (!CreateFromTemplate(pParentWnd)) return FALSE;
   m_widget->show();
   InitDialog();
   return TRUE;

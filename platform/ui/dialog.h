@@ -51,12 +51,16 @@ class CDialog : public CWnd {
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
  protected:
-  // Makes the dialog window and its controls from the template.
-  BOOL CreateFromTemplate(CWnd* pParentWnd, bool modal);
+  // Makes the dialog window and its controls from the template: a top-level
+  // window, or a child of area (a property page).
+  BOOL CreateFromTemplate(CWnd* pParentWnd, QWidget* area = nullptr);
   // Runs OnInitDialog and gives the first control the focus when it says so.
   void InitDialog();
   // Runs the modal part after creation (the loop, or the test's script).
   INT_PTR RunModal();
+  // The controls made from the template, in template order.
+  const std::vector<std::unique_ptr<CWnd>>& Controls() const { return m_controls; }
+  void AddControl(std::unique_ptr<CWnd> control) { m_controls.push_back(std::move(control)); }
 
   UINT m_nIDTemplate = 0;
   CWnd* m_pParentWnd = nullptr;

@@ -16,6 +16,13 @@ struct StringEntry {
 void RegisterStringTable(const StringEntry* entries, std::size_t count);
 template <std::size_t N>
 void RegisterStringTable(const StringEntry (&entries)[N]) { RegisterStringTable(entries, N); }
+struct StringTableRegistration {
+  template <std::size_t N>
+  explicit StringTableRegistration(const StringEntry (&entries)[N]) {
+    RegisterStringTable(entries, N);
+  }
+};
+
 // The text of id, or "" when no table holds it.
 LPCTSTR FindString(UINT id);
 // Whether a table holds id.

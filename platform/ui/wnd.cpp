@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/ui/eventbridge.h"
+#include "platform/ui/framewnd.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/uitext.h"
 
@@ -24,6 +25,8 @@ QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.b
 RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
@@ -35,13 +38,16 @@ CWnd::~CWnd() {
   if (m_ownsWidget) delete m_widget.data();
 }
 
-BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                  LPVOID lpCreateParams) {
   m_bridge = std::make_unique<hmi::ui::EventBridge>(this);
   auto* widget = new hmi::ui::WndWidget(m_bridge.get(), pParentWnd ? pParentWnd->GetQWidget() : nullptr);
   widget->setGeometry(ToQRect(rect));
   AdoptWidget(widget, dwStyle, nID, true);
   if (lpszWindowName) widget->setWindowTitle(hmi::ui::ToQt(lpszWindowName));
-  if (OnCreate() == -1) {
+  CREATESTRUCT cs{lpCreateParams, int(rect.bottom - rect.top), int(rect.right - rect.left), int(rect.top),
+                  int(rect.left), dwStyle, lpszWindowName};
+  if (OnCreate(&cs) == -1) {
     DestroyWindow();
     return FALSE;
   }
@@ -284,6 +290,18 @@ BOOL CWnd::DeliverTimer(UINT_PTR nIDEvent) {
   if (!HasTimer(nIDEvent)) return FALSE;
   OnTimer(nIDEvent);
   return TRUE;
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+  for (CWnd* wnd = GetParent(); wnd; wnd = wnd->GetParent())
+    if (auto* frame = dynamic_cast<CFrameWnd*>(wnd)) return frame;
+  return nullptr;
+}
+
+CCmdTarget* CWnd::CommandTarget() {
+  if (auto* self = dynamic_cast<CFrameWnd*>(this)) return self;
+  CFrameWnd* frame = GetParentFrame();
+  return frame ? static_cast<CCmdTarget*>(frame) : this;
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {

@@ -25,7 +25,17 @@ struct CursorHandle;
 }  // namespace hmi::ui
 using HCURSOR = const hmi::ui::CursorHandle*;
 
+struct CREATESTRUCT {
+  LPVOID lpCreateParams;
+  int cy, cx, y, x;
+  DWORD style;
+  LPCTSTR lpszName;
+};
+using LPCREATESTRUCT = CREATESTRUCT*;
+
 class CWnd : public CCmdTarget {
+  DECLARE_DYNAMIC(CWnd)
+
  public:
   CWnd();
   ~CWnd() override;
@@ -34,7 +44,7 @@ class CWnd : public CCmdTarget {
 
   // A window the system paints itself; rect is in the parent's client area.
   BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-              UINT nID);
+              UINT nID, LPVOID lpCreateParams = nullptr);
   virtual BOOL DestroyWindow();
 
   // Binds this object to a widget made elsewhere (a dialog's control); the
@@ -87,6 +97,12 @@ class CWnd : public CCmdTarget {
 
   int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = 0);
 
+  // The frame that holds this window (nullptr for none).
+  class CFrameWnd* GetParentFrame() const;
+  // Where commands from this window's menus go: its frame, which routes them
+  // through the active view and document, else the window itself.
+  virtual CCmdTarget* CommandTarget();
+
   // The window's painted surface (what OnPaint drew last).
   QImage& Surface() { return m_surface; }
   const QRect& PendingPaintRect() const;
@@ -97,7 +113,7 @@ class CWnd : public CCmdTarget {
   LRESULT SendNotifyHeader(NMHDR& header);
 
   // Handlers; the defaults do nothing.
-  virtual int OnCreate() { return 0; }
+  virtual int OnCreate(LPCREATESTRUCT lpCreateStruct) { return 0; }
   virtual void OnPaint();
   virtual BOOL OnEraseBkgnd() { return TRUE; }
   virtual void OnSize(UINT nType, int cx, int cy) {}

@@ -1,0 +1,184 @@
+#include "platform/ui/document.h"
+
+#include <algorithm>
+
+#include "platform/base/carchive.h"
+#include "platform/base/cexception.h"
+#include "platform/base/cfile.h"
+#include "platform/base/cfileexception.h"
+#include "platform/ui/cmdids.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/vectorposition.h"
+#include "platform/ui/view.h"
+#include "platform/ui/winapp.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+  ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+END_MESSAGE_MAP()
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument() {
+  for (CView* view : m_viewList) view->m_pDocument = nullptr;
+  if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
+}
+
+BOOL CDocument::OnNewDocument() {
+  DeleteContents();
+  m_strPathName.Empty();
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
+  CFile file;
+  CFileException error;
+  if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    CString text;
+    text.Format("Cannot open the file %s.", lpszPathName);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  DeleteContents();
+  try {
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    ar.m_pDocument = this;
+    Serialize(ar);
+    ar.Close();
+  } catch (CException* e) {
+    e->Delete();
+    DeleteContents();
+    CString text;
+    text.Format("Unexpected file format.\n%s", lpszPathName);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
+  CFile file;
+  CFileException error;
+  if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &error)) {
+    CString text;
+    text.Format("Cannot save the file %s.", lpszPathName);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  try {
+    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+    ar.m_pDocument = this;
+    Serialize(ar);
+    ar.Close();
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    CString text;
+    text.Format("Cannot save the file %s.", lpszPathName);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+  // The frames that show this document close with it.
+  std::vector<CObject*> doomed;
+  for (CView* view : std::vector<CView*>(m_viewList)) {
+    CFrameWnd* frame = view->GetParentFrame();
+    if (frame && std::find(doomed.begin(), doomed.end(), frame) == doomed.end()) {
+      frame->DestroyWindow();
+      doomed.push_back(frame);
+    }
+  }
+  DeleteContents();
+  if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
+  doomed.push_back(this);
+  hmi::ui::DeleteWhenIdle(std::move(doomed));
+}
+
+BOOL CDocument::SaveModified() {
+  if (!IsModified()) return TRUE;
+  CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+  CString prompt;
+  prompt.Format("Save changes to %s?", static_cast<LPCTSTR>(name));
+  switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    default: return TRUE;
+  }
+}
+
+BOOL CDocument::DoFileSave() { return DoSave(m_strPathName.IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_strPathName)); }
+
+BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+  CString path = lpszPathName ? CString(lpszPathName) : CString();
+  if (path.IsEmpty()) {
+    CString filter, ext;
+    if (m_pDocTemplate) {
+      m_pDocTemplate->GetDocString(filter, CDocTemplate::filterName);
+      m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt);
+    }
+    CString filters;
+    if (!filter.IsEmpty()) filters.Format("%s|*%s||", static_cast<LPCTSTR>(filter), static_cast<LPCTSTR>(ext));
+    CFileDialog dialog(FALSE, ext.IsEmpty() ? nullptr : ext.Mid(1).GetString(), m_strTitle,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filters.IsEmpty() ? nullptr : filters.GetString());
+    if (dialog.DoModal() != IDOK) return FALSE;
+    path = dialog.GetPathName();
+  }
+  if (!OnSaveDocument(path)) return FALSE;
+  if (bReplace) SetPathName(path);
+  return TRUE;
+}
+
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+  m_strPathName = lpszPathName;
+  CString name = m_strPathName;
+  int slash = std::max(name.ReverseFind('/'), name.ReverseFind('\\'));
+  SetTitle(name.Mid(slash + 1));
+  if (bAddToMRU)
+    if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(lpszPathName);
+}
+
+void CDocument::SetTitle(LPCTSTR lpszTitle) {
+  m_strTitle = lpszTitle;
+  for (CView* view : m_viewList)
+    if (CFrameWnd* frame = view->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CDocument::AddView(CView* pView) {
+  m_viewList.push_back(pView);
+  pView->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* pView) {
+  m_viewList.erase(std::remove(m_viewList.begin(), m_viewList.end(), pView), m_viewList.end());
+  pView->m_pDocument = nullptr;
+}
+
+POSITION CDocument::GetFirstViewPosition() const { return hmi::ui::FirstPosition(m_viewList); }
+
+CView* CDocument::GetNextView(POSITION& rPosition) const { return hmi::ui::NextAt(m_viewList, rPosition); }
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
+  for (CView* view : m_viewList)
+    if (view != pSender) view->OnUpdate(pSender, lHint, pHint);
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
+  if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pResult)) return TRUE;
+  return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pResult);
+}
+
+void CDocument::OnFileClose() {
+  if (SaveModified()) OnCloseDocument();
+}

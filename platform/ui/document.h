@@ -1,0 +1,64 @@
+// A document: the data its views show, its file name and modified flag.
+// Opening and saving go through an archive over the file (Serialize).
+#pragma once
+
+#include <vector>
+
+#include "platform/base/clist.h"
+#include "platform/base/cstring.h"
+#include "platform/ui/cmdtarget.h"
+
+class CArchive;
+class CDocTemplate;
+class CView;
+class CFrameWnd;
+
+class CDocument : public CCmdTarget {
+  DECLARE_DYNAMIC(CDocument)
+
+ public:
+  CDocument();
+  ~CDocument() override;
+
+  virtual BOOL OnNewDocument();
+  virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+  virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+  virtual void OnCloseDocument();
+  virtual void DeleteContents() {}
+  // Asks whether to save a modified document; FALSE when the user cancels.
+  virtual BOOL SaveModified();
+  virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
+  BOOL DoFileSave();
+
+  virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+  BOOL IsModified() const { return m_bModified; }
+  const CString& GetPathName() const { return m_strPathName; }
+  virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
+  const CString& GetTitle() const { return m_strTitle; }
+  virtual void SetTitle(LPCTSTR lpszTitle);
+  CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+  void AddView(CView* pView);
+  void RemoveView(CView* pView);
+  POSITION GetFirstViewPosition() const;
+  CView* GetNextView(POSITION& rPosition) const;
+  void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+
+  // Own table, then the template's (which reaches the application).
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
+
+ protected:
+  void OnFileSave() { DoFileSave(); }
+  void OnFileSaveAs() { DoSave(nullptr); }
+  void OnFileClose();
+  DECLARE_MESSAGE_MAP()
+
+  CString m_strPathName;
+  CString m_strTitle;
+  BOOL m_bModified = FALSE;
+  CDocTemplate* m_pDocTemplate = nullptr;
+
+ private:
+  friend class CDocTemplate;
+  std::vector<CView*> m_viewList;
+};

@@ -1,0 +1,64 @@
+#include "platform/ui/filedialog.h"
+
+#include <algorithm>
+
+#include <QFileDialog>
+
+#include "platform/ui/messagebox.h"
+#include "platform/ui/uihooks.h"
+#include "platform/ui/uitext.h"
+
+namespace {
+// "Name|*.a;*.b|Other|*.c||" -> "Name (*.a *.b);;Other (*.c)"
+QString QtFilter(const CString& filter) {
+  QStringList parts = hmi::ui::ToQt(filter).split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << parts[i] + " (" + patterns + ")";
+  }
+  return out.join(";;");
+}
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+                         LPCTSTR lpszFilter, CWnd* pParentWnd)
+    : m_bOpen(bOpenFileDialog), m_defExt(lpszDefExt), m_filter(lpszFilter), m_path(lpszFileName),
+      m_pParentWnd(pParentWnd) {
+  m_ofn.Flags = dwFlags;
+}
+
+INT_PTR CFileDialog::DoModal() {
+  if (hmi::ui::Hooks().fileDialog) return hmi::ui::Hooks().fileDialog(*this);
+  QWidget* parent = m_pParentWnd ? m_pParentWnd->GetQWidget() : nullptr;
+  QString title = m_ofn.lpstrTitle ? hmi::ui::ToQt(m_ofn.lpstrTitle) : QString();
+  QString start = m_ofn.lpstrInitialDir ? hmi::ui::ToQt(m_ofn.lpstrInitialDir) + "/" + hmi::ui::ToQt(m_path)
+                                        : hmi::ui::ToQt(m_path);
+  QFileDialog::Options options;
+  if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) options |= QFileDialog::DontConfirmOverwrite;
+  QString chosen = m_bOpen ? QFileDialog::getOpenFileName(parent, title, start, QtFilter(m_filter), nullptr, options)
+                           : QFileDialog::getSaveFileName(parent, title, start, QtFilter(m_filter), nullptr, options);
+  if (chosen.isEmpty()) return IDCANCEL;
+  if (!m_bOpen && !m_defExt.IsEmpty() && !chosen.section('/', -1).contains('.')) chosen += "." + hmi::ui::ToQt(m_defExt);
+  m_path = hmi::ui::FromQt(chosen);
+  return IDOK;
+}
+
+CString CFileDialog::GetFileName() const {
+  int slash = std::max(m_path.ReverseFind('/'), m_path.ReverseFind('\\'));
+  return m_path.Mid(slash + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? name : name.Left(dot);
+}

@@ -1,0 +1,84 @@
+// A frame: the top-level window with menu bar, tool bars, status bar and the
+// view. Commands go to the active view (and its document) first, then to the
+// frame, then to the application.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/cmdids.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/wnd.h"
+
+class QMainWindow;
+class CControlBar;
+class CDocTemplate;
+class CDocument;
+class CView;
+
+struct CCreateContext {
+  const CRuntimeClass* m_pNewViewClass = nullptr;
+  CDocument* m_pCurrentDoc = nullptr;
+  CDocTemplate* m_pNewDocTemplate = nullptr;
+  CView* m_pLastView = nullptr;
+  CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+class CFrameWnd : public CWnd {
+  DECLARE_DYNAMIC(CFrameWnd)
+
+ public:
+  static const RECT rectDefault;
+
+  CFrameWnd();
+  ~CFrameWnd() override;
+
+  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+              const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, UINT nIDMenu = 0,
+              CCreateContext* pContext = nullptr);
+  // Title from the string table, menu and accelerators of the same id.
+  virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW, CWnd* pParentWnd = nullptr,
+                         CCreateContext* pContext = nullptr);
+  virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  CView* CreateView(CCreateContext* pContext, UINT nID = AfxIdwPaneFirst());
+
+  CView* GetActiveView() const { return m_pViewActive; }
+  void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+  virtual CDocument* GetActiveDocument();
+  virtual CFrameWnd* GetActiveFrame() { return this; }
+  void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+  virtual void ActivateFrame(int nCmdShow = -1);
+  virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+
+  CMenu* GetMenu() { return m_menu.MenuBar() ? &m_menu : nullptr; }
+  void SetMessageText(LPCTSTR lpszText);
+  CWnd* GetMessageBar() const;
+  virtual void RecalcLayout() {}
+  // Tool bars and status panes ask their update handlers (the idle pass).
+  void UpdateControlBars();
+  void AddControlBar(CControlBar* pBar);
+  void RemoveControlBar(CControlBar* pBar);
+  QMainWindow* MainWindow() const;
+
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
+  void OnClose() override;
+  void OnDestroy() override;
+
+  BOOL m_bAutoMenuEnable = TRUE;
+
+ protected:
+  static constexpr UINT AfxIdwPaneFirst() { return 0xE900; }
+  // Places the view's widget in the frame's client area.
+  virtual void PlaceView(CView* pView);
+  UINT m_nIDHelp = 0;
+  CMenu m_menu;
+  CString m_strTitle;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  friend class CView;
+  CView* m_pViewActive = nullptr;
+  std::vector<CControlBar*> m_bars;
+  std::vector<std::unique_ptr<CView>> m_views;  // the views CreateView made
+};

@@ -1,0 +1,49 @@
+// The main frame of a multiple-document program: child frames live in its
+// client area; commands go to the active child (its view and document) first.
+#pragma once
+
+#include "platform/ui/framewnd.h"
+
+class QMdiArea;
+class CMDIChildWnd;
+
+class CMDIFrameWnd : public CFrameWnd {
+  DECLARE_DYNAMIC(CMDIFrameWnd)
+
+ public:
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  CMDIChildWnd* MDIGetActive() const;
+  void MDIActivate(CWnd* pWndActivate);
+  void MDICascade();
+  void MDITile();
+  CFrameWnd* GetActiveFrame() override;
+  CDocument* GetActiveDocument() override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
+  QMdiArea* MdiArea() const { return m_area; }
+
+ protected:
+  void OnWindowCascade() { MDICascade(); }
+  void OnWindowTile() { MDITile(); }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  QMdiArea* m_area = nullptr;
+};
+
+class CMDIChildWnd : public CFrameWnd {
+  DECLARE_DYNAMIC(CMDIChildWnd)
+
+ public:
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW, CWnd* pParentWnd = nullptr,
+                 CCreateContext* pContext = nullptr) override;
+  CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
+  void MDIActivate();
+  void ActivateFrame(int nCmdShow = -1) override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+ protected:
+  void PlaceView(CView* pView) override;
+
+ private:
+  CMDIFrameWnd* m_pMDIFrame = nullptr;
+};

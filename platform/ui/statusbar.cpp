@@ -1,0 +1,105 @@
+#include "platform/ui/statusbar.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include "platform/ui/cmdui.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/stringtable.h"
+#include "platform/ui/uitext.h"
+
+namespace {
+// An indicator shows its text when enabled and nothing when disabled.
+class PaneCmdUI : public CCmdUI {
+ public:
+  PaneCmdUI(CStatusBar& bar, int index, const CString& text) : m_bar(bar), m_text(text) { m_nIndex = UINT(index); }
+  void Enable(BOOL bOn) override {
+    CCmdUI::Enable(bOn);
+    m_bar.SetPaneText(int(m_nIndex), bOn ? m_text.GetString() : "");
+  }
+  void SetText(LPCTSTR text) override {
+    m_text = text;
+    m_bar.SetPaneText(int(m_nIndex), text);
+  }
+
+ private:
+  CStatusBar& m_bar;
+  CString m_text;
+};
+}  // namespace
+
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  auto* bar = new QStatusBar;
+  bar->setSizeGripEnabled(false);
+  if (auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd); frame && frame->MainWindow()) {
+    frame->MainWindow()->setStatusBar(bar);
+    AdoptWidget(bar, dwStyle | WS_CHILD, nID, false);
+  } else {
+    CreateControl(bar, dwStyle, RECT{0, 0, 100, 20}, pParentWnd, nID);
+  }
+  JoinFrame(pParentWnd);
+  return TRUE;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
+  auto* bar = qobject_cast<QStatusBar*>(m_widget.data());
+  if (!bar) return FALSE;
+  for (Pane& pane : m_panes) delete pane.label;
+  m_panes.clear();
+  for (int i = 0; i < nIDCount; ++i) {
+    UINT id = lpIDArray[i];
+    auto* label = new QLabel(hmi::ui::ToQt(id ? hmi::ui::FindString(id) : ""));
+    label->setFrameStyle(i == 0 ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
+    if (i == 0) bar->addWidget(label, 1);
+    else bar->addPermanentWidget(label);
+    m_panes.push_back({id, i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL, label});
+  }
+  return TRUE;
+}
+
+int CStatusBar::CommandToIndex(UINT nIDFind) const {
+  for (std::size_t i = 0; i < m_panes.size(); ++i)
+    if (m_panes[i].id == nIDFind) return int(i);
+  return -1;
+}
+
+UINT CStatusBar::GetItemID(int nIndex) const {
+  return nIndex >= 0 && nIndex < int(m_panes.size()) ? m_panes[size_t(nIndex)].id : 0;
+}
+
+BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL) {
+  if (nIndex < 0 || nIndex >= int(m_panes.size())) return FALSE;
+  m_panes[size_t(nIndex)].label->setText(hmi::ui::ToQt(lpszNewText));
+  return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int nIndex) const {
+  if (nIndex < 0 || nIndex >= int(m_panes.size())) return CString();
+  return hmi::ui::FromQt(m_panes[size_t(nIndex)].label->text());
+}
+
+void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
+  if (nIndex < 0 || nIndex >= int(m_panes.size())) return;
+  Pane& pane = m_panes[size_t(nIndex)];
+  pane.id = nID;
+  pane.style = nStyle;
+  if (!(nStyle & SBPS_STRETCH)) pane.label->setFixedWidth(cxWidth);
+}
+
+void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const {
+  if (nIndex < 0 || nIndex >= int(m_panes.size())) return;
+  const Pane& pane = m_panes[size_t(nIndex)];
+  nID = pane.id;
+  nStyle = pane.style;
+  cxWidth = pane.label->width();
+}
+
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
+  for (std::size_t i = 0; i < m_panes.size(); ++i) {
+    if (m_panes[i].id == 0) continue;
+    PaneCmdUI state(*this, int(i), hmi::ui::FindString(m_panes[i].id));
+    state.m_nID = m_panes[i].id;
+    state.DoUpdate(pTarget, FALSE);
+  }
+}

@@ -1,0 +1,52 @@
+#include "platform/ui/tabctrl.h"
+
+#include <QTabBar>
+
+#include "platform/ui/uitext.h"
+
+BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  auto* tabs = new QTabBar;
+  tabs->setExpanding(false);
+  BOOL ok = CreateControl(tabs, dwStyle, rect, pParentWnd, nID);
+  QObject::connect(tabs, &QTabBar::currentChanged, tabs, [this] {
+    NMHDR header{this, m_nID, TCN_SELCHANGE};
+    SendNotifyHeader(header);
+  });
+  return ok;
+}
+
+QTabBar* CTabCtrl::Tabs() const { return qobject_cast<QTabBar*>(m_widget.data()); }
+
+int CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+  QTabBar* tabs = Tabs();
+  if (!tabs) return -1;
+  QSignalBlocker quiet(tabs);
+  return tabs->insertTab(nItem, hmi::ui::ToQt(lpszItem));
+}
+
+BOOL CTabCtrl::DeleteItem(int nItem) {
+  if (nItem < 0 || nItem >= GetItemCount()) return FALSE;
+  QSignalBlocker quiet(Tabs());
+  Tabs()->removeTab(nItem);
+  return TRUE;
+}
+
+BOOL CTabCtrl::DeleteAllItems() {
+  while (GetItemCount() > 0) DeleteItem(0);
+  return TRUE;
+}
+
+int CTabCtrl::GetItemCount() const { return Tabs() ? int(Tabs()->count()) : 0; }
+int CTabCtrl::GetCurSel() const { return Tabs() ? Tabs()->currentIndex() : -1; }
+
+int CTabCtrl::SetCurSel(int nItem) {
+  if (nItem < 0 || nItem >= GetItemCount()) return -1;
+  int previous = GetCurSel();
+  QSignalBlocker quiet(Tabs());
+  Tabs()->setCurrentIndex(nItem);
+  return previous;
+}
+
+CString CTabCtrl::GetItemText(int nItem) const {
+  return nItem >= 0 && nItem < GetItemCount() ? hmi::ui::FromQt(Tabs()->tabText(nItem)) : CString();
+}

@@ -1,0 +1,30 @@
+#include "platform/ui/view.h"
+
+#include "platform/ui/document.h"
+#include "platform/ui/framewnd.h"
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+CView::CView() = default;
+
+CView::~CView() {
+  if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+BOOL CView::CreateView(CFrameWnd* pFrame, CCreateContext* pContext) {
+  RECT rect{0, 0, 100, 100};
+  if (!Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, pFrame, 0xE900, pContext)) return FALSE;
+  if (pContext && pContext->m_pCurrentDoc) pContext->m_pCurrentDoc->AddView(this);
+  pFrame->PlaceView(this);
+  return TRUE;
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pResult)) return TRUE;
+  return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pResult);
+}
+
+void CView::OnSetFocus(CWnd*) {
+  if (CFrameWnd* frame = GetParentFrame()) frame->SetActiveView(this);
+}

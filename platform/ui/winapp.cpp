@@ -1,0 +1,201 @@
+#include "platform/ui/winapp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "platform/base/profile.h"
+#include "platform/ui/cmdids.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/document.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/qtapp.h"
+#include "platform/ui/vectorposition.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+  ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_APP_EXIT, OnAppExit)
+  ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+END_MESSAGE_MAP()
+
+namespace {
+CWinApp* g_app = nullptr;
+constexpr const char* kRecentSection = "Recent File List";
+constexpr int kIdleIntervalMs = 100;
+}  // namespace
+
+CWinApp* AfxGetApp() { return g_app; }
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_appName(lpszAppName) {
+  g_app = this;
+  m_pszAppName = m_appName.IsEmpty() ? nullptr : m_appName.GetString();
+  hmi::ui::SetDefaultMessageCaption(m_pszAppName);
+}
+
+CWinApp::~CWinApp() {
+  m_templates.clear();
+  if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::ExitInstance() {
+  SaveRecentFiles();
+  return 0;
+}
+
+int CWinApp::Run() {
+  m_idleTimer = new QTimer(qApp);
+  QObject::connect(m_idleTimer, &QTimer::timeout, qApp, [this] { OnIdle(0); });
+  m_idleTimer->start(kIdleIntervalMs);
+  QApplication::exec();
+  delete m_idleTimer;
+  m_idleTimer = nullptr;
+  return ExitInstance();
+}
+
+BOOL CWinApp::OnIdle(LONG) {
+  auto* main = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (!main) return FALSE;
+  main->UpdateControlBars();
+  if (CFrameWnd* active = main->GetActiveFrame(); active && active != main) active->UpdateControlBars();
+  hmi::ui::DeletePendingObjects();
+  return FALSE;
+}
+
+void CWinApp::Quit() { QApplication::quit(); }
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const { return hmi::ui::FirstPosition(m_templates); }
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& rPosition) const {
+  return hmi::ui::NextAt(m_templates, rPosition).get();
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+  return m_templates.empty() ? nullptr : m_templates.front()->OpenDocumentFile(lpszFileName);
+}
+
+BOOL CWinApp::SaveAllModified() {
+  for (const auto& t : m_templates)
+    if (!t->SaveAllModified()) return FALSE;
+  return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+  for (const auto& t : m_templates) t->CloseAllDocuments(bEndSession);
+}
+
+void CWinApp::OnFileNew() {
+  if (!m_templates.empty()) m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+  CString filter, ext;
+  if (!m_templates.empty()) {
+    CString name;
+    m_templates.front()->GetDocString(name, CDocTemplate::filterName);
+    m_templates.front()->GetDocString(ext, CDocTemplate::filterExt);
+    if (!name.IsEmpty()) filter.Format("%s|*%s|All Files (*.*)|*.*||", name.GetString(), ext.GetString());
+  }
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                     filter.IsEmpty() ? nullptr : filter.GetString(), m_pMainWnd);
+  if (dialog.DoModal() == IDOK) OpenDocumentFile(dialog.GetPathName());
+}
+
+void CWinApp::OnAppExit() {
+  if (m_pMainWnd) m_pMainWnd->OnClose();
+  else Quit();
+}
+
+void CWinApp::OnOpenRecentFile(UINT nID) {
+  std::size_t index = nID - ID_FILE_MRU_FILE1;
+  if (index >= m_recentFiles.size()) return;
+  CString path = m_recentFiles[index];
+  if (!OpenDocumentFile(path)) {
+    m_recentFiles.erase(m_recentFiles.begin() + std::ptrdiff_t(index));
+    SaveRecentFiles();
+  }
+}
+
+UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
+  return GetPrivateProfileInt(lpszSection, lpszEntry, nDefault, m_pszProfileName ? m_pszProfileName : "");
+}
+
+CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
+  char buffer[4096];
+  GetPrivateProfileString(lpszSection, lpszEntry, lpszDefault ? lpszDefault : "", buffer, sizeof buffer,
+                          m_pszProfileName ? m_pszProfileName : "");
+  return CString(buffer);
+}
+
+BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue) {
+  CString text;
+  text.Format("%d", nValue);
+  return WriteProfileString(lpszSection, lpszEntry, text);
+}
+
+BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue) {
+  return WritePrivateProfileString(lpszSection, lpszEntry, lpszValue, m_pszProfileName ? m_pszProfileName : "");
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  m_maxRecent = nMaxMRU;
+  m_recentFiles.clear();
+  for (UINT i = 1; i <= nMaxMRU; ++i) {
+    CString key;
+    key.Format("File%u", i);
+    CString path = GetProfileString(kRecentSection, key);
+    if (!path.IsEmpty()) m_recentFiles.push_back(path);
+  }
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+  if (m_maxRecent == 0 || !lpszPathName || !*lpszPathName) return;
+  for (auto it = m_recentFiles.begin(); it != m_recentFiles.end(); ++it)
+    if (it->CompareNoCase(lpszPathName) == 0) {
+      m_recentFiles.erase(it);
+      break;
+    }
+  m_recentFiles.insert(m_recentFiles.begin(), CString(lpszPathName));
+  if (m_recentFiles.size() > m_maxRecent) m_recentFiles.resize(m_maxRecent);
+}
+
+void CWinApp::SaveRecentFiles() {
+  if (m_maxRecent == 0) return;
+  for (UINT i = 1; i <= m_maxRecent; ++i) {
+    CString key;
+    key.Format("File%u", i);
+    WriteProfileString(kRecentSection, key, i <= m_recentFiles.size() ? m_recentFiles[i - 1].GetString() : nullptr);
+  }
+}
+
+int AfxWinMain(int argc, char** argv) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return 1;
+  hmi::ui::StartQt(argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) app->m_cmdLine += ' ';
+    app->m_cmdLine += argv[i];
+  }
+  app->m_lpCmdLine = app->m_cmdLine.GetBuffer(0);
+  CString exe = argc > 0 ? CString(argv[0]) : CString();
+  app->m_exeName = exe.Mid(exe.ReverseFind('/') + 1);
+  app->m_pszExeName = app->m_exeName;
+  if (app->m_appName.IsEmpty()) {
+    app->m_appName = app->m_exeName;
+    app->m_pszAppName = app->m_appName;
+    hmi::ui::SetDefaultMessageCaption(app->m_pszAppName);
+  }
+  if (!app->m_pszProfileName) {
+    app->m_profileName = app->m_exeName + ".INI";
+    app->m_pszProfileName = app->m_profileName;
+  }
+  if (!app->InitInstance()) return app->ExitInstance();
+  return app->Run();
+}

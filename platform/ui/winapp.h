@@ -1,0 +1,84 @@
+// The application: start-up (InitInstance), the event loop with idle updates
+// of tool bars and status panes (Run), shutdown (ExitInstance), document
+// templates, the recent-file list, the command line and the profile.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/clist.h"
+#include "platform/base/cstring.h"
+#include "platform/ui/cmdtarget.h"
+
+class CDocTemplate;
+class CDocument;
+class CWnd;
+class QTimer;
+
+class CWinApp : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinApp)
+
+ public:
+  explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+  ~CWinApp() override;
+
+  virtual BOOL InitInstance() { return TRUE; }
+  virtual int ExitInstance();
+  virtual int Run();
+  // One idle pass: frames update their tool bars and status panes. TRUE asks
+  // for another pass.
+  virtual BOOL OnIdle(LONG lCount);
+  // Ends Run's loop.
+  void Quit();
+
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& rPosition) const;
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL bEndSession);
+
+  // The profile: a private profile file named m_pszProfileName in the
+  // Windows directory.
+  UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+  CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+  BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+  BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+
+  // The recent-file list, kept in the profile's "Recent File List" section.
+  void LoadStdProfileSettings(UINT nMaxMRU = 4);
+  virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+  const std::vector<CString>& RecentFiles() const { return m_recentFiles; }
+
+  // Everything after the program name, as one text.
+  LPTSTR m_lpCmdLine = nullptr;
+  LPCTSTR m_pszAppName = nullptr;
+  LPCTSTR m_pszExeName = nullptr;
+  LPCTSTR m_pszProfileName = nullptr;
+  CWnd* m_pMainWnd = nullptr;
+
+ protected:
+  void OnFileNew();
+  void OnFileOpen();
+  void OnAppExit();
+  void OnOpenRecentFile(UINT nID);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  friend int AfxWinMain(int argc, char** argv);
+  void SaveRecentFiles();
+  std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+  std::vector<CString> m_recentFiles;
+  UINT m_maxRecent = 0;
+  CString m_appName;
+  CString m_profileName;
+  CString m_exeName;
+  CString m_cmdLine;
+  QTimer* m_idleTimer = nullptr;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+// The program's entry: starts Qt, fills the command line, runs InitInstance
+// and Run of the one application object.
+int AfxWinMain(int argc, char** argv);

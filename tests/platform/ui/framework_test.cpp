@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/doctemplate.h"
+#include "tests/platform/ui/sampleframe.h"
+
+namespace {
+// The sample program with its main frame and two documents open.
+class Framework : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_handled.clear();
+    frame = new CSampleMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    app.m_pMainWnd = frame;
+    docTemplate = new CMultiDocTemplate(IDR_SAMPLETYPE, RUNTIME_CLASS(CSampleDoc), RUNTIME_CLASS(CSampleChildFrame),
+                                        RUNTIME_CLASS(CSampleView));
+    app.AddDocTemplate(docTemplate);
+    frame->ShowWindow(SW_SHOW);
+    first = app.OpenDocumentFile(nullptr);
+    second = app.OpenDocumentFile(nullptr);
+    ASSERT_TRUE(first && second);
+  }
+
+  void TearDown() override {
+    app.CloseAllDocuments(TRUE);
+    hmi::ui::DeletePendingObjects();
+    delete frame;
+  }
+
+  CSampleView* ViewOf(CDocument* doc) {
+    POSITION pos = doc->GetFirstViewPosition();
+    return static_cast<CSampleView*>(doc->GetNextView(pos));
+  }
+
+  QAction* Item(UINT id) { return frame->GetMenu()->FindAction(id); }
+
+  // What the user sees when the Edit menu opens.
+  void OpenEditMenu() { emit frame->GetMenu()->GetSubMenu(1)->Popup()->aboutToShow(); }
+
+  CSampleApp app;
+  CSampleMainFrame* frame = nullptr;
+  CMultiDocTemplate* docTemplate = nullptr;
+  CDocument* first = nullptr;
+  CDocument* second = nullptr;
+};
+}  // namespace
+
+TEST_F(Framework, TwoDocumentsOpenInTheirOwnChildFrames) {
+  EXPECT_EQ(first->GetTitle(), "Sheet1");
+  EXPECT_EQ(second->GetTitle(), "Sheet2");
+  CFrameWnd* firstFrame = ViewOf(first)->GetParentFrame();
+  CFrameWnd* secondFrame = ViewOf(second)->GetParentFrame();
+  ASSERT_NE(firstFrame, nullptr);
+  EXPECT_NE(firstFrame, secondFrame);
+  EXPECT_EQ(frame->GetActiveDocument(), second);
+  frame->MDIActivate(firstFrame);
+  EXPECT_EQ(frame->GetActiveDocument(), first);
+}
+
+TEST_F(Framework, CommandsReachTheViewBeforeTheDocumentFrameAndApplication) {
+  struct Case {
+    UINT id;
+    std::vector<std::string> handledBy;
+  } cases[] = {
+      {ID_CMD_SHARED, {"view"}},
+      {ID_CMD_DOC, {"doc Sheet2"}},
+      {ID_CMD_APP, {"app"}},
+      {ID_CMD_NONE, {}},
+  };
+  for (const Case& c : cases) {
+    g_handled.clear();
+    BOOL handled = frame->OnCmdMsg(c.id, int(CN_COMMAND), nullptr, nullptr);
+    EXPECT_EQ(handled, !c.handledBy.empty()) << c.id;
+    EXPECT_EQ(g_handled, c.handledBy) << c.id;
+  }
+  // Without a child frame the main frame's own handler comes first.
+  app.CloseAllDocuments(FALSE);
+  hmi::ui::DeletePendingObjects();
+  g_handled.clear();
+  frame->OnCmdMsg(ID_CMD_SHARED, int(CN_COMMAND), nullptr, nullptr);
+  EXPECT_EQ(g_handled, std::vector<std::string>{"frame"});
+}
+
+TEST_F(Framework, MenuItemsFollowTheirUpdateHandlersWhenTheMenuOpens) {
+  CSampleView* view = ViewOf(second);
+  view->m_sharedEnabled = false;
+  view->m_toggle = true;
+  OpenEditMenu();
+  EXPECT_FALSE(Item(ID_CMD_SHARED)->isEnabled());
+  EXPECT_TRUE(Item(ID_CMD_DOC)->isEnabled());
+  EXPECT_TRUE(Item(ID_CMD_APP)->isEnabled());
+  EXPECT_FALSE(Item(ID_CMD_NONE)->isEnabled()) << "no handler: disabled";
+  EXPECT_TRUE(Item(ID_CMD_TOGGLE)->isChecked());
+
+  view->m_sharedEnabled = true;
+  Item(ID_CMD_TOGGLE)->trigger();  // the command reaches the view through the menu
+  OpenEditMenu();
+  EXPECT_TRUE(Item(ID_CMD_SHARED)->isEnabled());
+  EXPECT_FALSE(view->m_toggle);
+  EXPECT_FALSE(Item(ID_CMD_TOGGLE)->isChecked());
+}
+
+TEST_F(Framework, IdleUpdatesStatusPanes) {
+  int pane = frame->m_wndStatusBar.CommandToIndex(ID_INDICATOR_MODE);
+  ASSERT_EQ(pane, 1);
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(pane), "MODE");
+  app.OnIdle(0);
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(pane), "ON");
+  ViewOf(second)->m_toggle = false;
+  app.OnIdle(0);
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(pane), "OFF");
+}
+
+TEST_F(Framework, ClosingADocumentClosesItsFrameAndModifiedOnesAsk) {
+  second->SetModifiedFlag();
+  {
+    hmi::test::UiScript ui;
+    ui.MessageBox("Save changes to Sheet2?", IDCANCEL);
+    ViewOf(second)->GetParentFrame()->OnClose();
+  }
+  EXPECT_EQ(frame->GetActiveDocument(), second) << "cancel keeps the document";
+  second->SetModifiedFlag(FALSE);
+  ViewOf(second)->GetParentFrame()->OnClose();
+  hmi::ui::DeletePendingObjects();
+  POSITION pos = docTemplate->GetFirstDocPosition();
+  ASSERT_NE(pos, nullptr);
+  EXPECT_EQ(docTemplate->GetNextDoc(pos), first);
+  EXPECT_EQ(pos, nullptr);
+}
+
+TEST_F(Framework, ScreenshotOfTheFrame) {
+  frame->MoveWindow(0, 0, 640, 480);
+  frame->MDITile();
+  QImage image = hmi::test::GrabWindow(*frame);
+  EXPECT_EQ(image.width(), 640);
+  std::string path = hmi::test::SaveArtifact(image, "sample_frame");
+  EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+}
