@@ -147,12 +147,7 @@ bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
 
 void EventBridge::Paint(QWidget* widget, const QRect& area) {
   ++m_depth;
-  QImage& surface = m_wnd->m_surface;
-  if (surface.size() != widget->size()) {
-    surface = QImage(widget->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    surface.fill(m_wnd->BackgroundColor());
-    m_wnd->m_erasePending = false;
-  }
+  QImage& surface = m_wnd->Surface();
   m_paintRect = area;
   if (m_wnd->m_erasePending) {
     m_wnd->m_erasePending = false;

@@ -78,6 +78,7 @@ class CFrameWnd : public CWnd {
 
  private:
   friend class CView;
+  friend class CScrollView;
   CView* m_pViewActive = nullptr;
   std::vector<CControlBar*> m_bars;
   std::vector<std::unique_ptr<CView>> m_views;  // the views CreateView made

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/base/geometry.h"
+#include "platform/gdi/gdidefs.h"
 #include "platform/ui/view.h"
 
 class QScrollBar;
 
-constexpr int MM_TEXT = 1;
 
 class CScrollView : public CView {
   DECLARE_DYNAMIC(CScrollView)

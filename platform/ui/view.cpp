@@ -2,6 +2,7 @@
 
 #include "platform/ui/document.h"
 #include "platform/ui/framewnd.h"
+#include "platform/ui/paintdc.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -23,6 +24,12 @@ BOOL CView::CreateView(CFrameWnd* pFrame, CCreateContext* pContext) {
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pResult)) return TRUE;
   return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pResult);
+}
+
+void CView::OnPaint() {
+  CPaintDC dc(this);
+  OnPrepareDC(&dc);
+  OnDraw(&dc);
 }
 
 void CView::OnSetFocus(CWnd*) {

@@ -22,6 +22,7 @@ class CView : public CWnd {
   virtual void OnDraw(CDC* pDC) = 0;
   virtual void OnPrepareDC(CDC* pDC) {}
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {}
+  void OnPaint() override;
 
   // The widget the frame places (a scroll view wraps its window in scroll bars).
   virtual QWidget* OuterWidget() const { return m_widget; }

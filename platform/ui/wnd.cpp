@@ -240,6 +240,15 @@ const QRect& CWnd::PendingPaintRect() const {
   return m_bridge ? m_bridge->PaintRect() : none;
 }
 
+QImage& CWnd::Surface() {
+  QSize size = m_widget ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
+  if (m_surface.size() != size) {
+    m_surface = QImage(size, QImage::Format_RGB32);
+    m_surface.fill(BackgroundColor());
+  }
+  return m_surface;
+}
+
 QColor CWnd::BackgroundColor() const {
   return m_widget ? m_widget->palette().color(QPalette::Window) : QColor(Qt::white);
 }

@@ -103,8 +103,9 @@ class CWnd : public CCmdTarget {
   // through the active view and document, else the window itself.
   virtual CCmdTarget* CommandTarget();
 
-  // The window's painted surface (what OnPaint drew last).
-  QImage& Surface() { return m_surface; }
+  // The window's painted surface (what OnPaint drew last), as large as the
+  // window; a new one is filled with the background.
+  QImage& Surface();
   const QRect& PendingPaintRect() const;
 
   // Control notifications go to the parent's table; commands from menus

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/cbrush.h"
+#include "platform/test/uiinput.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/paintdc.h"
+#include "platform/ui/scrollview.h"
+
+namespace {
+// Records its handlers' arguments and paints a red square at (10,10).
+class CProbeWnd : public CWnd {
+ public:
+  std::vector<std::string> calls;
+  int paints = 0;
+
+  void OnPaint() override {
+    CPaintDC dc(this);
+    ++paints;
+    dc.FillSolidRect(10, 10, 20, 20, RGB(255, 0, 0));
+  }
+  void OnLButtonDown(UINT nFlags, CPoint point) override { Record("down", nFlags, point); }
+  void OnLButtonUp(UINT nFlags, CPoint point) override { Record("up", nFlags, point); }
+  void OnLButtonDblClk(UINT nFlags, CPoint point) override { Record("dblclk", nFlags, point); }
+  void OnRButtonDown(UINT nFlags, CPoint point) override { Record("rdown", nFlags, point); }
+  void OnMouseMove(UINT nFlags, CPoint point) override { Record("move", nFlags, point); }
+  void OnKeyDown(UINT nChar, UINT, UINT) override { calls.push_back("key " + std::to_string(nChar)); }
+  void OnChar(UINT nChar, UINT, UINT) override { calls.push_back(std::string("char ") + char(nChar)); }
+  void OnTimer(UINT_PTR nIDEvent) override { calls.push_back("timer " + std::to_string(nIDEvent)); }
+
+ private:
+  void Record(const char* what, UINT flags, CPoint p) {
+    calls.push_back(std::string(what) + " " + std::to_string(flags) + " " + std::to_string(p.x) + "," +
+                    std::to_string(p.y));
+  }
+};
+
+QRgb Red() { return qRgb(255, 0, 0); }
+}  // namespace
+
+TEST(Window, PaintsThroughOnPaintAndShowsItsSurface) {
+  CProbeWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "probe", WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 1));
+  QImage image = hmi::test::GrabWindow(wnd);
+  EXPECT_GE(wnd.paints, 1);
+  EXPECT_EQ(image.pixel(10, 10), Red());
+  EXPECT_EQ(image.pixel(29, 29), Red());
+  EXPECT_NE(image.pixel(30, 30), Red()) << "right and bottom edges excluded";
+  CRect client;
+  wnd.GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 64);
+  EXPECT_EQ(client.Height(), 48);
+  {
+    CClientDC dc(&wnd);
+    dc.FillSolidRect(40, 5, 4, 4, RGB(0, 0, 255));
+  }
+  EXPECT_EQ(hmi::test::GrabWindow(wnd).pixel(41, 6), qRgb(0, 0, 255));
+}
+
+TEST(Window, MouseAndKeyboardReachTheHandlersWithFlagsAndPoints) {
+  CProbeWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "probe", WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 1));
+  hmi::test::MouseDown(wnd, POINT{5, 6}, hmi::test::Button::Left, MK_SHIFT);
+  hmi::test::MouseMove(wnd, POINT{7, 8}, MK_LBUTTON);
+  hmi::test::MouseUp(wnd, POINT{9, 10});
+  hmi::test::DoubleClick(wnd, POINT{1, 2});
+  hmi::test::Click(wnd, POINT{3, 4}, hmi::test::Button::Right);
+  hmi::test::KeyPress(wnd, Qt::Key_A, "a");
+  hmi::test::KeyPress(wnd, Qt::Key_Delete);
+  std::vector<std::string> expected = {
+      "down " + std::to_string(MK_LBUTTON | MK_SHIFT) + " 5,6",
+      "move 1 7,8",
+      "up 0 9,10",
+      "down 1 1,2",
+      "up 0 1,2",
+      "dblclk 1 1,2",
+      "up 0 1,2",
+      "rdown 2 3,4",
+      "key 65",
+      "char a",
+      "key 46",
+  };
+  EXPECT_EQ(wnd.calls, expected);
+}
+
+TEST(Window, TimersFireOnlyWhileSet) {
+  CProbeWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "probe", 0, RECT{0, 0, 10, 10}, nullptr, 1));
+  EXPECT_EQ(wnd.SetTimer(7, 1000), 7u);
+  EXPECT_TRUE(wnd.DeliverTimer(7));
+  EXPECT_TRUE(wnd.KillTimer(7));
+  EXPECT_FALSE(wnd.DeliverTimer(7));
+  EXPECT_FALSE(wnd.KillTimer(7));
+  EXPECT_EQ(wnd.calls, std::vector<std::string>{"timer 7"});
+}
+
+TEST(Window, CaptureAndEnableAndText) {
+  CProbeWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "probe", 0, RECT{0, 0, 10, 10}, nullptr, 1));
+  EXPECT_EQ(wnd.SetCapture(), nullptr);
+  EXPECT_EQ(CWnd::GetCapture(), &wnd);
+  ReleaseCapture();
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  wnd.EnableWindow(FALSE);
+  EXPECT_FALSE(wnd.IsWindowEnabled());
+  wnd.SetWindowText("title");
+  CString text;
+  wnd.GetWindowText(text);
+  EXPECT_EQ(text, "title");
+  EXPECT_TRUE(wnd.DestroyWindow());
+  EXPECT_FALSE(wnd.IsWindow());
+}
+
+namespace {
+class CSquareView : public CScrollView {
+  DECLARE_DYNCREATE(CSquareView)
+
+ public:
+  void OnDraw(CDC* pDC) override { pDC->FillSolidRect(200, 150, 10, 10, RGB(255, 0, 0)); }
+};
+IMPLEMENT_DYNCREATE(CSquareView, CScrollView)
+}  // namespace
+
+TEST(Window, ScrollViewDrawsAtTheScrolledOrigin) {
+  CFrameWnd frame;
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CSquareView);
+  ASSERT_TRUE(frame.Create(nullptr, "scroll", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 160}, nullptr, 0, &context));
+  frame.ShowWindow(SW_SHOW);
+  CSquareView* view = nullptr;
+  for (QWidget* w : frame.GetQWidget()->findChildren<QWidget*>())
+    if ((view = dynamic_cast<CSquareView*>(CWnd::FromQWidget(w)))) break;
+  ASSERT_NE(view, nullptr);
+  view->SetScrollSizes(MM_TEXT, CSize(1000, 1000));
+  view->ScrollToPosition(CPoint(150, 100));
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(150, 100));
+  QImage image = hmi::test::GrabWindow(*view);
+  EXPECT_EQ(image.pixel(50, 50), Red());
+  EXPECT_NE(image.pixel(49, 49), Red());
+}
