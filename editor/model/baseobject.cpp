@@ -1,0 +1,491 @@
+#include "editor/model/baseobject.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/model/editorcontext.h"
+#include "editor/model/objectservices.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/pointobject.h"
+#include "platform/base/carchive.h"
+
+using namespace hmi;
+
+IMPLEMENT_SERIAL(CBaseObject, CObject, 1)
+
+namespace {
+
+// A line is widened by this much either side where it has no width or height.
+constexpr int kLineSlack = 5;
+
+int RoundUp8(int v) { return ((v + 7) / 8) * 8; }
+
+bool Contains(const RECT& outer, const RECT& inner) {
+    RECT u;
+    ::UnionRect(&u, &outer, &inner);
+    return ::EqualRect(&u, &outer) != 0;
+}
+
+void StoreRect(CArchive& ar, const RECT& r) { ar << r.left << r.top << r.right << r.bottom; }
+
+void LoadRect(CArchive& ar, RECT& r) { ar >> r.left >> r.top >> r.right >> r.bottom; }
+
+}  // namespace
+
+CBaseObject::CBaseObject() { m_fontSize.fill(g_context.m_currentFontSize); m_textColor.fill(211); }
+
+CBaseObject::~CBaseObject() { DeletePoints(); }
+
+void CBaseObject::DeletePoints() {
+    for (POSITION pos = m_points.GetHeadPosition(); pos;) delete m_points.GetNext(pos);
+    m_points.RemoveAll();
+}
+
+int CBaseObject::Zoom() { return std::max(1, g_context.m_zoom); }
+
+CRect CBaseObject::HitTest(CPoint) { return CRect(); }
+
+int CBaseObject::OffsetAddress(int) { return 1; }
+
+void CBaseObject::GetTypeTag(char* out) const { std::memcpy(out, TypeInfo(m_type).tag, 3); }
+
+BYTE CBaseObject::GetStateCount() const {
+    BYTE n = TypeInfo(m_type).states;
+    return n ? n : m_stateCount;
+}
+
+BYTE CBaseObject::GetAddressCount() const { return TypeInfo(m_type).addresses; }
+
+// Font, colour and style: text and field types keep one style in state 0.
+int CBaseObject::StyleIndex(int s) const {
+    if (s < 0 || s >= kStates || m_type == kText || IsFieldType(m_type)) return 0;
+    return s;
+}
+
+// Text and text position: the field types keep one text in state 0.
+int CBaseObject::TextIndex(int s) const {
+    if (s < 0 || s >= kStates || IsFieldType(m_type)) return 0;
+    return s;
+}
+
+void CBaseObject::SetTextColor(WORD color, int s) { m_textColor[StyleIndex(s)] = color; }
+WORD CBaseObject::GetTextColor(int s) const { return m_textColor[StyleIndex(s)]; }
+
+void CBaseObject::SetTextAlign(BYTE align, int s, int) {
+    BYTE& style = m_textStyle[StyleIndex(s)];
+    style = BYTE((style & 0xF0) + align);
+}
+BYTE CBaseObject::GetTextAlign(int s) const { return m_textStyle[StyleIndex(s)] & 0x0F; }
+
+void CBaseObject::SetBold(BYTE b, int s) {
+    BYTE& style = m_textStyle[StyleIndex(s)];
+    style = BYTE((style & 0x4F) + (b << 7));
+}
+BYTE CBaseObject::GetBold(int s) const { return (m_textStyle[StyleIndex(s)] >> 7) & 1; }
+
+void CBaseObject::SetItalic(BYTE i, int s) {
+    BYTE& style = m_textStyle[StyleIndex(s)];
+    style = BYTE((style & 0x8F) + (i << 6));
+}
+BYTE CBaseObject::GetItalic(int s) const { return (m_textStyle[StyleIndex(s)] >> 6) & 1; }
+
+BYTE CBaseObject::GetFontSize(int s) const { return m_fontSize[StyleIndex(s)]; }
+
+CString CBaseObject::GetStateText(int s, int l) {
+    s = TextIndex(s);
+    if (l < 0 || l >= kLanguages || IsFieldType(m_type)) l = 0;
+    CString text = m_stateText[s];
+    if (CObjectProject* project = ActiveObjectProject(); project && m_usesLabel) {
+        CString labelText;
+        if (project->GetLabelText(labelText, m_labelName, l, s)) {
+            text = labelText;
+        } else if (l == 0 && s == 0) {
+            // The label was deleted: the object goes back to its own text.
+            m_usesLabel = 0;
+        } else {
+            text.Empty();
+        }
+    }
+    if (text == kEmptyTextMarker) text.Empty();
+    return text;
+}
+
+CPoint CBaseObject::GetTextPos(int s, int, BOOL clamp) {
+    POINT& pos = m_textPos[TextIndex(s)];
+    if (clamp) {
+        if (pos.x < m_rect.left || pos.x > m_rect.right) pos.x = m_rect.left;
+        if (pos.y < m_rect.top || pos.y > m_rect.bottom) pos.y = m_rect.top;
+    }
+    return CPoint(pos.x * Zoom(), pos.y * Zoom());
+}
+
+void CBaseObject::SetTextPos(int x, int y, int s, int l) {
+    s = TextIndex(s);
+    const int zoom = Zoom();
+    CSize extent = GetTextExtent(GetStateText(s, l), GetFontSize(s));
+    CRect text(x * zoom, y * zoom, x * zoom + extent.cx, y * zoom + extent.cy);
+    bool fits;
+    if (m_type == kWindowAttribute) {
+        fits = true;
+    } else if (m_type == kAnimation) {
+        CRect panel(x, y, x + extent.cx / zoom, y + extent.cy / zoom);
+        CRect box(m_rect.left, m_rect.top, m_rect.left + LONG(m_frameWidth), m_rect.top + LONG(m_frameHeight));
+        fits = Contains(box, panel);
+    } else {
+        fits = Contains(GetZoomedRect(), text);
+    }
+    if (fits) m_textPos[s] = POINT{x, y};
+}
+
+void CBaseObject::SetStateText(const CString& text, BYTE fontSize, int s, int, RECT area, BOOL panelPixels) {
+    CSize extent = GetTextExtent(text, fontSize);
+    if (extent.cx >= area.right - area.left || extent.cy >= area.bottom - area.top) return;
+    if (s < 0 || s >= kStates) s = 0;
+    CString stored = text;
+    if (CObjectProject* project = ActiveObjectProject(); project && m_usesLabel) {
+        CString labelText;
+        if (project->GetLabelText(labelText, m_labelName, 0, s)) stored = labelText;
+    }
+    m_stateText[s] = stored;
+    m_fontSize[s] = fontSize;
+    RECT r = panelPixels ? RECT(m_rect) : RECT(GetZoomedRect());
+    SetObjectRect(r, area, 0);
+}
+
+void CBaseObject::ReplaceStateText(const CString& text, BYTE fontSize, int s, int, RECT area) {
+    if (s < 0 || s >= kStates) s = 0;
+    m_stateText[s] = text;
+    m_fontSize[s] = fontSize;
+    RECT r = m_rect;
+    SetObjectRect(r, area, 0);
+}
+
+void CBaseObject::CentreStateTexts() {
+    CObjectProject* project = ActiveObjectProject();
+    if (!project || m_type == kText || m_type == kBitmap) return;
+    const int zoom = Zoom();
+    for (int l = 0; l < project->GetLanguageCount(); ++l) {
+        for (int s = 0; s < m_stateCount && s < kStates; ++s) {
+            if (m_type == kAnimation) {
+                SetTextPos(m_rect.left, m_rect.top, s, l);
+                continue;
+            }
+            CSize extent = GetTextExtent(GetStateText(s, l), GetFontSize(s));
+            int w = extent.cx / zoom, h = extent.cy / zoom;
+            SetTextPos(m_rect.left + (m_rect.Width() - w) / 2, m_rect.top + (m_rect.Height() - h) / 2, s, l);
+        }
+    }
+}
+
+CRect CBaseObject::GetZoomedRect() const {
+    const int zoom = Zoom();
+    return CRect(m_rect.left * zoom, m_rect.top * zoom, m_rect.right * zoom, m_rect.bottom * zoom);
+}
+
+CRect CBaseObject::GetHitRect() const {
+    CRect r = GetZoomedRect();
+    if (m_type == kLine) {
+        if (r.left == r.right) r.InflateRect(kLineSlack, 0);
+        else if (r.top == r.bottom) r.InflateRect(0, kLineSlack);
+    }
+    return r;
+}
+
+DWORD CBaseObject::SelectIfInRect(const RECT& band) {
+    CRect test = m_grouped ? m_groupRect : m_rect;
+    if (!m_grouped && m_type == kLine) {
+        if (test.left == test.right) test.InflateRect(kLineSlack, 0);
+        else if (test.top == test.bottom) test.InflateRect(0, kLineSlack);
+    }
+    bool inside = test.left >= band.left && test.top >= band.top && test.right <= band.right &&
+                  test.bottom <= band.bottom;
+    m_selected = inside && !IsNonVisualType(m_type) ? 1 : 0;
+    return m_selected;
+}
+
+CRect CBaseObject::GetLabelTextRect(int s, int l) {
+    CObjectProject* project = ActiveObjectProject();
+    CString labelText;
+    if (!project || !m_usesLabel) return CRect();
+    int ls = TextIndex(s);
+    int ll = (l < 0 || l >= kLanguages || IsFieldType(m_type)) ? 0 : l;
+    if (!project->GetLabelText(labelText, m_labelName, ll, ls)) return CRect();
+    CPoint pos = GetTextPos(s, l, FALSE);
+    return CRect(pos, GetTextExtent(labelText, GetFontSize(s)));
+}
+
+void CBaseObject::KeepInside(RECT& r, const RECT& area) {
+    if (r.right > area.right) ::OffsetRect(&r, area.right - r.right, 0);
+    if (r.bottom > area.bottom) ::OffsetRect(&r, 0, area.bottom - r.bottom);
+}
+
+void CBaseObject::SetObjectRect(RECT& r, RECT area, BOOL screen) {
+    if (r.left < 0 || r.right > area.right || r.top < 0 || r.bottom > area.bottom) return;
+    const int zoom = Zoom();
+    const bool drawing = m_type < kFirstPartType;
+    if (drawing) {
+        r.left /= zoom; r.top /= zoom; r.right /= zoom; r.bottom /= zoom;
+    }
+    if (m_type != kLine && (r.right == r.left || r.bottom == r.top)) return;
+    if (!drawing) {
+        FitPartRect(r, area, screen);
+        return;
+    }
+    const CRect old = m_rect;
+    if (m_type == kLine && !m_selected && !m_grouped) {
+        // A straight line stays straight while it is moved: its fixed
+        // coordinate sits where the hit band's centre was.
+        const int inset = zoom == 1 ? 5 : 3;
+        if (screen) m_rect = r;
+        else if (old.left == old.right) m_rect = CRect(r.left + inset, r.top, r.left + inset, r.bottom);
+        else if (old.top == old.bottom) m_rect = CRect(r.left, r.top + inset, r.right, r.top + inset);
+        else m_rect = r;
+        return;
+    }
+    if (m_type == kScale && m_scaleStyle == 0) {
+        int w = r.right - r.left, h = r.bottom - r.top;
+        const int wo = old.Width(), ho = old.Height();
+        if (w != wo) h = w / 2;
+        else if (h != ho) w = 2 * h;
+        else if (w != 2 * ho) h = w / 2;
+        else if (h != wo / 2) w = 2 * h;
+        r.right = r.left + w;
+        r.bottom = r.top + h;
+        KeepInside(r, area);
+    }
+    m_rect = r;
+    if (m_type == kPolygon && !screen) RemapPoints(r, old);
+}
+
+void CBaseObject::FitPartRect(RECT& r, const RECT& area, BOOL screen) {
+    const int zoom = Zoom();
+    const CRect old = m_rect;
+    for (int s = 0; s < m_stateCount && s < kStates; ++s) {
+        CString text = GetStateText(s, 0);
+        CSize extent = GetTextExtent(text, GetFontSize(s));
+        const int w = extent.cx / zoom, h = extent.cy / zoom;
+        int dx = 0, dy = 0;
+        if (!text.IsEmpty()) {
+            CPoint pos = GetTextPos(s, 0, FALSE);
+            dx = pos.x / zoom - old.left;
+            dy = pos.y / zoom - old.top;
+        }
+        if (m_type == kAnimation) {
+            if (dx + w > LONG(m_frameWidth)) m_frameWidth = DWORD(RoundUp8(dx + w));
+            if (dy + h > LONG(m_frameHeight)) m_frameHeight = DWORD(RoundUp8(dy + h));
+            if (r.right > area.right) {
+                r.right = area.right;
+                r.left = area.right - LONG(m_frameWidth);
+            }
+            if (r.bottom > area.bottom) {
+                r.bottom = area.bottom;
+                r.top = area.bottom - LONG(m_frameHeight);
+            }
+        } else if (m_type == kText || m_type == kNumericDisplay || m_type == kAsciiDisplay) {
+            r.right = r.left + w;
+            r.bottom = r.top + h;
+        } else {
+            int width = r.right - r.left, height = r.bottom - r.top;
+            if (old.Width()) dx = int(LONGLONG(dx) * width / old.Width());
+            if (old.Height()) dy = int(LONGLONG(dy) * height / old.Height());
+            if (dx + w > width) width = RoundUp8(dx + w);
+            if (dy + h > height) height = RoundUp8(dy + h);
+            r.right = r.left + width;
+            r.bottom = r.top + height;
+        }
+        if (m_type != kAnimation) KeepInside(r, area);
+        if (screen) {
+            r.left /= zoom; r.top /= zoom; r.right /= zoom; r.bottom /= zoom;
+        }
+        m_rect = r;
+        SetTextPos(m_rect.left + dx, m_rect.top + dy, s, 0);
+        if (IsFieldType(m_type)) break;
+    }
+    if (!screen) RemapPoints(r, old);
+}
+
+void CBaseObject::PlaceNew(int left, int top, int right, int bottom, BYTE direction) {
+    const int zoom = Zoom();
+    RECT r{left, top, right, bottom};
+    SetObjectRect(r, RECT{0, 0, 640 * zoom, 480 * zoom}, 1);
+    m_textPos.fill(POINT{left, top});
+    m_drawStyle = direction;
+}
+
+void CBaseObject::RemapPoints(const RECT& newRect, const RECT& oldRect) {
+    const CRect from = ::IsRectEmpty(&oldRect) ? CRect(m_rect) : CRect(oldRect);
+    const CRect to(newRect);
+    const float sx = from.Width() ? float(to.Width()) / float(from.Width()) : 1.0f;
+    const float sy = from.Height() ? float(to.Height()) / float(from.Height()) : 1.0f;
+    bool first = true;
+    CRect bounds;
+    for (POSITION pos = m_points.GetHeadPosition(); pos;) {
+        auto* point = static_cast<CPointObject*>(m_points.GetNext(pos));
+        point->x = LONG(sx * float(point->x - from.left)) + to.left;
+        point->y = LONG(sy * float(point->y - from.top)) + to.top;
+        if (first) {
+            bounds = CRect(point->x, point->y, point->x, point->y);
+            first = false;
+        }
+        bounds.left = std::min(bounds.left, point->x);
+        bounds.top = std::min(bounds.top, point->y);
+        bounds.right = std::max(bounds.right, point->x);
+        bounds.bottom = std::max(bounds.bottom, point->y);
+    }
+    if (!first && (m_type == kPolygon || m_type == kAnimation)) m_rect = bounds;
+}
+
+void CBaseObject::SetFontMetrics(BYTE code) {
+    static constexpr BYTE kBase[8] = {0, 1, 2, 1, 2, 1, 2, 2};
+    static constexpr BYTE kMagnify[8] = {1, 1, 1, 2, 2, 4, 3, 4};
+    const int i = std::min<int>(code, 7);
+    m_baseFont = kBase[i];
+    m_magnify = kMagnify[i];
+}
+
+CSize CBaseObject::GetTextExtent(const CString& text, BYTE fontSize) {
+    SetFontMetrics(fontSize);
+    if (text.IsEmpty() || text == kEmptyTextMarker) return CSize(0, 0);
+    const bool singleByteOnly = g_context.m_characterMode == 4;
+    int widest = 0, lines = 1, singles = 0, doubles = 0;
+    auto endLine = [&] {
+        int width = m_baseFont == 2 ? 16 * singles + 24 * doubles : (singles + 2 * doubles) * 8;
+        widest = std::max(widest, width);
+        singles = doubles = 0;
+    };
+    const std::string& bytes = text.str();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == 13) {
+            endLine();
+            ++lines;
+        } else if (c >= 32 && (c <= 126 || singleByteOnly)) {
+            ++singles;
+        } else if (c >= 127) {
+            ++doubles;
+            if (i + 1 < bytes.size() && bytes[i + 1] != 13) ++i;
+        }
+    }
+    endLine();
+    static constexpr int kLineHeight[3] = {8, 16, 24};
+    const int scale = m_magnify * Zoom();
+    return CSize(widest * scale, lines * kLineHeight[m_baseFont] * scale);
+}
+
+void CBaseObject::CopyFrom(const CBaseObject& other) {
+    m_frameWidth = other.m_frameWidth;
+    m_frameHeight = other.m_frameHeight;
+    m_type = other.m_type;
+    m_stateCount = other.m_stateCount;
+    m_selected = other.m_selected;
+    m_grouped = other.m_grouped;
+    m_groupRect = other.m_groupRect;
+    m_groupNo = other.m_groupNo;
+    m_rect = other.m_rect;
+    m_filled = other.m_filled;
+    m_fillColor = other.m_fillColor;
+    m_penColor = other.m_penColor;
+    m_fillPattern = other.m_fillPattern;
+    m_backColor = other.m_backColor;
+    m_penWidth = other.m_penWidth;
+    m_penStyle = other.m_penStyle;
+    m_drawStyle = other.m_drawStyle;
+    m_stateText = other.m_stateText;
+    m_textPos = other.m_textPos;
+    m_fontSize = other.m_fontSize;
+    m_textColor = other.m_textColor;
+    m_textStyle = other.m_textStyle;
+    m_scaleStyle = other.m_scaleStyle;
+    m_scaleDivisions = other.m_scaleDivisions;
+    m_scaleTickLength = other.m_scaleTickLength;
+    m_bitmapLib = other.m_bitmapLib;
+    m_bitmapNo = other.m_bitmapNo;
+    m_usesLabel = other.m_usesLabel;
+    if (m_type == kPolygon || m_type == kAnimation) {
+        for (POSITION pos = other.m_points.GetHeadPosition(); pos;) {
+            auto* from = static_cast<const CPointObject*>(other.m_points.GetNext(pos));
+            m_points.AddTail(new CPointObject(from->x, from->y));
+        }
+    }
+}
+
+int CBaseObject::StoredStateCount(int version, bool inDocument) const {
+    if (!inDocument || (version < 27 && version != 10)) return kStates;
+    if (version == 27) return m_stateCount;
+    BYTE n = TypeInfo(m_type).storedStates;
+    return n ? n : m_stateCount;
+}
+
+bool CBaseObject::HasDegenerateRect() const {
+    if (IsNonVisualType(m_type)) return false;
+    if (m_type == kText) return m_rect.Width() < 8 || m_rect.Height() < 8;
+    if (m_type == kLine) return m_rect.Width() == 0 && m_rect.Height() == 0;
+    return m_rect.Width() == 0 || m_rect.Height() == 0;
+}
+
+void CBaseObject::Serialize(CArchive& ar) {
+    const int version = g_context.g_projectVersion;
+    const bool inDocument = ar.m_pDocument != nullptr;
+    if (ar.IsStoring()) {
+        ar << m_type << m_objectId << m_stateCount << m_grouped;
+        StoreRect(ar, m_groupRect);
+        ar << m_groupNo;
+        StoreRect(ar, m_rect);
+        ar << BYTE((m_filled & 0x0F) | (m_pinned ? 0x10 : 0));
+        ar << m_fillColor << m_penColor << m_fillPattern << m_backColor << m_penWidth << m_penStyle << m_drawStyle;
+        const int count = std::min(StoredStateCount(version, inDocument), int(kStates));
+        for (int s = 0; s < count; ++s) {
+            ar << m_stateText[s] << m_fontSize[s] << m_textPos[s].x << m_textPos[s].y << m_textColor[s]
+               << m_textStyle[s];
+        }
+        if (m_type == kScale) ar << m_scaleStyle << m_scaleDivisions << m_scaleTickLength;
+        ar << m_bitmapLib << m_bitmapNo;
+        if (m_type == kPolygon || m_type == kAnimation) m_points.Serialize(ar);
+        return;
+    }
+    BYTE fill;
+    ar >> m_type >> m_objectId >> m_stateCount >> m_grouped;
+    LoadRect(ar, m_groupRect);
+    ar >> m_groupNo;
+    LoadRect(ar, m_rect);
+    ar >> fill;
+    m_filled = fill & 0x0F;
+    m_pinned = fill >> 4;
+    ar >> m_fillColor >> m_penColor >> m_fillPattern >> m_backColor >> m_penWidth >> m_penStyle >> m_drawStyle;
+    // These types always take two states, whatever count was stored.
+    if (m_type == kSetBit || m_type == kSetWord || m_type == kFunctionKey) m_stateCount = 2;
+    const int count = StoredStateCount(version, inDocument);
+    // Old or damaged files may count more states than an object has; the
+    // records beyond the last state are read and dropped.
+    m_stateCount = BYTE(std::min<int>(m_stateCount, kStates));
+    for (int s = 0; s < count; ++s) {
+        CString text;
+        BYTE fontSize, style;
+        LONG x, y;
+        WORD color;
+        ar >> text >> fontSize >> x >> y >> color >> style;
+        if (s >= kStates) continue;
+        m_stateText[s] = text;
+        m_fontSize[s] = fontSize;
+        m_textPos[s] = POINT{x, y};
+        m_textColor[s] = color;
+        m_textStyle[s] = style;
+    }
+    if (m_type == kScale) ar >> m_scaleStyle >> m_scaleDivisions >> m_scaleTickLength;
+    ar >> m_bitmapLib >> m_bitmapNo;
+    if (m_type == kPolygon || m_type == kAnimation) SerializePoints(ar);
+    if (HasDegenerateRect()) {
+        RECT r{1, 1, 2, 2};
+        SetObjectRect(r, RECT{0, 0, 640, 480}, 0);
+    }
+}
+
+void CBaseObject::SerializePoints(CArchive& ar) {
+    DeletePoints();
+    const DWORD count = ar.ReadCount();
+    for (DWORD i = 0; i < count; ++i) {
+        CObject* point = ar.ReadObject(RUNTIME_CLASS(CPointObject));
+        if (!point) ar.ThrowArchiveException(CArchiveException::badIndex);
+        m_points.AddTail(point);
+    }
+}

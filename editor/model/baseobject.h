@@ -1,0 +1,118 @@
+// Every object a window of a project holds: drawings and parts alike. It
+// carries the 32 per-state text records, the rectangles, colours and flags,
+// the geometry rules that keep the rectangle and the texts consistent, and
+// the object's record in the project file, gated by the format version.
+#pragma once
+
+#include <array>
+
+#include "platform/base/clist.h"
+#include "platform/base/cobject.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+#include "platform/base/types.h"
+
+class CBaseObject : public CObject {
+    DECLARE_SERIAL(CBaseObject)
+
+public:
+    static constexpr int kStates = 32;
+    static constexpr int kLanguages = 4;
+    // A stored text that stands for "no text".
+    static constexpr const char* kEmptyTextMarker = "23xdrtyuwswefdf";
+
+    CBaseObject();
+    ~CBaseObject() override;
+
+    void Serialize(CArchive& ar) override;
+    virtual CRect HitTest(CPoint point);
+    // Moves the object's PLC addresses on by delta; 1 on success.
+    virtual int OffsetAddress(int delta);
+
+    void GetTypeTag(char* out) const;  // 3 bytes
+    BYTE GetStateCount() const;
+    BYTE GetAddressCount() const;
+
+    // Per-state accessors; an out-of-range state or language means 0.
+    void SetTextColor(WORD color, int s);
+    WORD GetTextColor(int s) const;
+    void SetTextAlign(BYTE align, int s, int l);
+    BYTE GetTextAlign(int s) const;
+    void SetBold(BYTE b, int s);
+    BYTE GetBold(int s) const;
+    void SetItalic(BYTE i, int s);
+    BYTE GetItalic(int s) const;
+    BYTE GetFontSize(int s) const;
+    CString GetStateText(int s, int l);
+    CPoint GetTextPos(int s, int l, BOOL clamp);
+    void SetTextPos(int x, int y, int s, int l);
+    void SetStateText(const CString& text, BYTE fontSize, int s, int l, RECT area, BOOL panelPixels);
+    void ReplaceStateText(const CString& text, BYTE fontSize, int s, int l, RECT area);
+    void CentreStateTexts();
+
+    // Geometry (screen pixels are panel pixels times the zoom factor).
+    CPoint GetTopLeft() const { return CPoint(m_rect.left, m_rect.top); }
+    CRect GetZoomedRect() const;
+    CRect GetHitRect() const;
+    DWORD SelectIfInRect(const RECT& band);
+    CRect GetLabelTextRect(int s, int l);
+    virtual void SetObjectRect(RECT& r, RECT area, BOOL screen);
+    void PlaceNew(int left, int top, int right, int bottom, BYTE direction);
+    void RemapPoints(const RECT& newRect, const RECT& oldRect);
+    void SetFontMetrics(BYTE code);
+    CSize GetTextExtent(const CString& text, BYTE fontSize);
+
+    virtual void CopyFrom(const CBaseObject& other);
+
+    std::array<CString, kStates> m_stateText;
+    std::array<POINT, kStates> m_textPos{};
+    std::array<BYTE, kStates> m_fontSize{};
+    std::array<WORD, kStates> m_textColor{};
+    std::array<BYTE, kStates> m_textStyle{};
+    BYTE m_baseFont = 0;
+    BYTE m_magnify = 1;
+    CRect m_rect;
+    DWORD m_pinned = 0;
+    BYTE m_type = 0;
+    DWORD m_objectId = 0;
+    BYTE m_stateCount = 1;
+    DWORD m_selected = 0;
+    DWORD m_dominant = 0;
+    DWORD m_grouped = 0;
+    CRect m_groupRect;
+    DWORD m_groupNo = 0;
+    BYTE m_filled = 0;
+    WORD m_fillColor = 134;
+    WORD m_penColor = 211;
+    BYTE m_fillPattern = 0;
+    WORD m_backColor = 211;
+    BYTE m_penWidth = 1;
+    BYTE m_penStyle = 0;
+    BYTE m_drawStyle = 0;
+    BYTE m_scaleStyle = 1;
+    BYTE m_scaleDivisions = 8;
+    BYTE m_scaleTickLength = 4;
+    CObList m_points;  // CPointObject, owned
+    DWORD m_frameWidth = 0;
+    DWORD m_frameHeight = 0;
+    BYTE m_bitmapLib = 100;
+    BYTE m_bitmapNo = 0;
+    DWORD m_usesLabel = 0;
+    CString m_labelName;
+
+protected:
+    // The state-record count the record holds for this version and archive.
+    int StoredStateCount(int version, bool inDocument) const;
+    void DeletePoints();
+    // Moves r inside the area's right and bottom limits, keeping its size.
+    static void KeepInside(RECT& r, const RECT& area);
+    // Zoom factor of the editing view, never below 1.
+    static int Zoom();
+
+private:
+    int StyleIndex(int s) const;
+    int TextIndex(int s) const;
+    void SerializePoints(CArchive& ar);
+    bool HasDegenerateRect() const;
+    void FitPartRect(RECT& r, const RECT& area, BOOL screen);
+};

@@ -1,0 +1,11 @@
+#include "editor/model/modelclasses.h"
+
+#include "editor/model/baseobject.h"
+#include "editor/model/drawobject.h"
+#include "editor/model/partobject.h"
+#include "editor/model/pointobject.h"
+
+void RegisterModelClasses() {
+    RegisterRuntimeClasses({RUNTIME_CLASS(CBaseObject), RUNTIME_CLASS(CDrawObject), RUNTIME_CLASS(CPartObject),
+                            RUNTIME_CLASS(CPointObject)});
+}
