@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model/objectservices.h"
 #include "formats/plctypefile.h"
 #include "platform/base/cobject.h"
 #include "platform/base/cstring.h"
@@ -26,7 +27,9 @@ struct PlcProjectSettings {
     SHORT auxTypeIndex = -1;  // slot of the auxiliary device type, -1 none
 };
 
-class CPLCTypeLIB : public CObject {
+// Screen objects reach the address texts through CAddressCodec, because the
+// model cannot depend on this library.
+class CPLCTypeLIB : public CObject, public CAddressCodec {
     DECLARE_SERIAL(CPLCTypeLIB)
 
 public:
@@ -88,8 +91,8 @@ public:
     // (the double-word check reads it). FormatAddress answers 1 or -32; its
     // last argument is unused.
     int CheckAddress(BYTE strict, BYTE& bit, DWORD& value, const CString& text, WORD p, WORD code,
-                     BYTE auxiliary) const;
-    int FormatAddress(BYTE bit, DWORD value, CString& text, WORD p, WORD code, int unused = 0) const;
+                     BYTE auxiliary) const override;
+    int FormatAddress(BYTE bit, DWORD value, CString& text, WORD p, WORD code, int unused = 0) const override;
     // Extended mode: station from bits 24..31, address from bits 0..23; false
     // (no station shown) in standard mode, where the auxiliary bit is dropped.
     bool SplitStation(DWORD value, DWORD& station, DWORD& address) const;
