@@ -41,9 +41,11 @@ struct KernelServices {
   INT (*pfnGetWindowObjectCount)(INT window) = nullptr;
   ObjectRecord* (*pfnGetWindowObject)(INT window, INT index) = nullptr;
   INT (*pfnGetObjectRecordType)(const ObjectRecord* object) = nullptr;
+  void (*pfnWindowRequestUp)(INT window) = nullptr;         // one more PLC request outstanding
 
   // Local memory (the word accessor that converts by the project's byte order).
   void (*pfnLocalWriteWord)(INT word, INT value) = nullptr;
+  INT (*pfnLocalReadWord)(INT word) = nullptr;
 
   // System messages and the rest of the scan.
   void (*pfnRaiseSystemMessage)(INT code, INT param) = nullptr;
