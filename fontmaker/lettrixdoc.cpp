@@ -1,0 +1,165 @@
+#include "fontmaker/lettrixdoc.h"
+
+#include <algorithm>
+
+#include "formats/asciifont.h"
+#include "platform/base/carchive.h"
+#include "platform/base/carchiveexception.h"
+#include "platform/base/cfile.h"
+#include "platform/ui/messagebox.h"
+
+namespace af = hmi::asciifont;
+
+namespace {
+
+constexpr int kColumns = 8;
+constexpr int kSmallCell = 160;
+constexpr int kLargeCell = 240;
+
+int CellFor(const af::FontGeometry& g) { return g.height == 24 ? kLargeCell : kSmallCell; }
+
+}  // namespace
+
+CLettrixDoc::CLettrixDoc() { SetFontType(af::kType8x8); }
+
+void CLettrixDoc::SetFontType(int type) {
+  if (const std::optional<af::FontGeometry> g = af::GeometryOf(type)) {
+    m_layout.glyphHeight = g->height;
+    m_layout.glyphWidth = g->width;
+    m_layout.cellWidth = m_layout.cellHeight = CellFor(*g);
+    m_layout.columns = kColumns;
+    m_layout.glyphCount = g->glyphCount;
+    m_layout.rows = (g->glyphCount + kColumns - 1) / kColumns;
+    m_loadLength = g->loadBytes;
+  }
+  BuildTable();
+}
+
+void CLettrixDoc::BuildTable() {
+  FontLayout& l = m_layout;
+  l.pageLeft = l.pageTop = 0;
+  l.pageRight = l.columns * l.cellWidth;
+  l.pageBottom = l.rows * l.cellHeight;
+  l.viewMode = kViewEdit;
+  l.copyFilled = FALSE;
+  l.pixelHeight = l.pixelWidth = 8;
+  l.selectedColumn = l.selectedRow = l.selectedGlyph = -1;
+  l.lastPaintedByte = -1;
+  l.paintMode = kPaintNone;
+
+  l.editX = std::max(0, (l.cellWidth - l.glyphWidth * 8) / 2);
+  l.editY = std::max(0, (l.cellHeight - l.glyphHeight * 8) / 2);
+  l.editRight = l.editX + l.glyphWidth * 8;
+  l.editBottom = l.editY + l.glyphHeight * 8;
+  l.overviewX = std::max(0, (l.cellWidth - l.glyphWidth) / 2);
+  l.overviewY = std::max(0, (l.cellHeight - l.glyphHeight) / 2);
+  l.overviewRight = l.overviewX + l.glyphWidth;
+  l.overviewBottom = l.overviewY + l.glyphHeight;
+
+  const int size = l.glyphWidth * l.glyphHeight / 8;
+  std::vector<GlyphCell> table(size_t(l.glyphCount) + 1);
+  for (int i = 0; i <= l.glyphCount; ++i) {
+    GlyphCell& cell = table[size_t(i)];
+    cell.index = i;
+    cell.column = i % kColumns;
+    cell.row = i / kColumns;
+    cell.left = cell.column * l.cellWidth;
+    cell.top = cell.row * l.cellHeight;
+    cell.right = cell.left + l.cellWidth;
+    cell.bottom = cell.top + l.cellHeight;
+    cell.size = size;
+    cell.loadLength = m_loadLength;
+    cell.data.assign(size_t(size) + 1, 0);
+  }
+  m_glyphs = std::move(table);
+  l.totalGlyphBytes = size * l.glyphCount;
+}
+
+const GlyphCell* CLettrixDoc::GetGlyph(int i) const {
+  if (i < 0 || i > m_layout.glyphCount) return nullptr;
+  return &m_glyphs[size_t(i)];
+}
+
+void CLettrixDoc::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    SaveFont(ar);
+  } else if (!LoadFont(ar)) {
+    AfxMessageBox("Fon Format Error", MB_OK);
+    // The open fails: a document left titled with the refused file would
+    // overwrite it with the old font on the next save.
+    AfxThrowArchiveException(CArchiveException::badSchema);
+  }
+}
+
+void CLettrixDoc::SaveFont(CArchive& ar) const {
+  for (int i = 0; i < m_layout.glyphCount; ++i) {
+    const GlyphCell& cell = m_glyphs[size_t(i)];
+    ar.Write(cell.data.data(), UINT(cell.size));
+  }
+}
+
+BOOL CLettrixDoc::LoadFont(CArchive& ar) {
+  CFile* file = ar.GetFile();
+  const std::optional<int> type = af::TypeForFileLength(file ? file->GetLength() : 0);
+  if (!type) return FALSE;
+  SetFontType(*type);
+  for (int i = 0; i < m_layout.glyphCount; ++i) {
+    GlyphCell& cell = m_glyphs[size_t(i)];
+    if (ar.Read(cell.data.data(), UINT(cell.loadLength)) != UINT(cell.loadLength)) {
+      AfxThrowArchiveException(CArchiveException::endOfFile);
+    }
+  }
+  return TRUE;
+}
+
+int CLettrixDoc::PaintPixel(int glyph, int x, int y) {
+  FontLayout& l = m_layout;
+  if (x == l.lastMouseX && y == l.lastMouseY) return 0;
+  l.lastMouseX = x;
+  l.lastMouseY = y;
+  if (l.viewMode != kViewEdit || glyph < 0 || glyph >= l.glyphCount) return 0;
+  GlyphCell& cell = m_glyphs[size_t(glyph)];
+  const int dx = x - cell.left;
+  const int dy = y - cell.top;
+  if (dx < l.editX || dx >= l.editRight || dy < l.editY || dy >= l.editBottom) return 0;
+
+  const af::GlyphBit bit = af::PixelBit(l.glyphWidth, (dx - l.editX) / 8, (dy - l.editY) / 8);
+  if (bit.byte == l.lastPaintedByte && bit.bit == l.lastPaintedBit) return 0;
+  BYTE& b = cell.data[size_t(bit.byte)];
+  switch (l.paintMode) {
+    case kPaintToggle: b ^= bit.mask; break;
+    case kPaintOn: b |= bit.mask; break;
+    case kPaintOff: b &= BYTE(~bit.mask); break;
+    default: break;
+  }
+  l.lastPaintedByte = bit.byte;
+  l.lastPaintedBit = bit.bit;
+  SetModifiedFlag();
+  return 1;
+}
+
+void CLettrixDoc::SelectGlyph(int glyph) {
+  FontLayout& l = m_layout;
+  if (glyph < 0 || glyph >= l.glyphCount) {
+    l.selectedColumn = l.selectedRow = l.selectedGlyph = -1;
+    return;
+  }
+  l.selectedGlyph = glyph;
+  l.selectedColumn = glyph % l.columns;
+  l.selectedRow = glyph / l.columns;
+}
+
+void CLettrixDoc::OnEditCopy() {
+  if (m_layout.selectedGlyph < 0) return;
+  const GlyphCell& from = m_glyphs[size_t(m_layout.selectedGlyph)];
+  std::copy_n(from.data.begin(), from.size, m_glyphs.back().data.begin());
+  m_layout.copyFilled = TRUE;
+}
+
+void CLettrixDoc::OnEditPaste() {
+  if (m_layout.selectedGlyph < 0 || !m_layout.copyFilled) return;
+  GlyphCell& to = m_glyphs[size_t(m_layout.selectedGlyph)];
+  std::copy_n(m_glyphs.back().data.begin(), to.size, to.data.begin());
+  m_layout.copyFilled = FALSE;  // a copy is pasted once
+  SetModifiedFlag();
+}

@@ -1,0 +1,56 @@
+// The font editor's document: one ASCII font as a table of glyph cells laid
+// out 8 to a row on the editor's page, the glyph copy buffer (the record past
+// the last glyph), the pixel painter, and loading and saving of the font file.
+#pragma once
+
+#include <vector>
+
+#include "fontmaker/fontlayout.h"
+#include "fontmaker/glyphcell.h"
+#include "platform/base/types.h"
+
+class CArchive;
+
+class CLettrixDoc {
+ public:
+  CLettrixDoc();
+
+  // Rebuilds an empty glyph table for a font type; an unknown code keeps the
+  // current glyph size and rebuilds the table empty.
+  void SetFontType(int type);
+
+  // Saves the font file, or loads one; a file whose length is no font's shows
+  // "Fon Format Error" and is refused with the table as it was.
+  void Serialize(CArchive& ar);
+  // The load without the message: FALSE when the length selects no font type.
+  BOOL LoadFont(CArchive& ar);
+  void SaveFont(CArchive& ar) const;
+
+  // Applies the paint mode to the pixel under page point (x, y) of a glyph's
+  // enlarged cell; 1 when the cell must be redrawn.
+  int PaintPixel(int glyph, int x, int y);
+  // The painter starts afresh (mouse released): the same pixel can change again.
+  void ResetLastPainted() { m_layout.lastPaintedByte = -1; }
+
+  void SelectGlyph(int glyph);
+  void OnEditCopy();
+  void OnEditPaste();
+  BOOL CanPaste() const { return m_layout.copyFilled; }
+
+  int GetGlyphCount() const { return m_layout.glyphCount; }
+  FontLayout& GetLayout() { return m_layout; }
+  const FontLayout& GetLayout() const { return m_layout; }
+  // Glyph i's cell, or the copy buffer at GetGlyphCount(); null outside.
+  const GlyphCell* GetGlyph(int i) const;
+
+  BOOL IsModified() const { return m_modified; }
+  void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified; }
+
+ private:
+  void BuildTable();
+
+  FontLayout m_layout;
+  int m_loadLength = 8;
+  std::vector<GlyphCell> m_glyphs;  // glyph count + 1; the last is the copy buffer
+  BOOL m_modified = FALSE;
+};
