@@ -6,6 +6,7 @@
 #include "platform/base/carchive.h"
 #include "platform/base/carchiveexception.h"
 #include "platform/base/cfile.h"
+#include "platform/ui/cmdui.h"
 #include "platform/ui/messagebox.h"
 
 namespace af = hmi::asciifont;
@@ -20,7 +21,18 @@ int CellFor(const af::FontGeometry& g) { return g.height == 24 ? kLargeCell : kS
 
 }  // namespace
 
+IMPLEMENT_DYNCREATE(CLettrixDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CLettrixDoc, CDocument)
+  ON_COMMAND(kIdEditCopy, OnEditCopy)
+  ON_COMMAND(kIdEditPaste, OnEditPaste)
+  ON_UPDATE_COMMAND_UI(kIdEditCopy, OnUpdateEditCopy)
+  ON_UPDATE_COMMAND_UI(kIdEditPaste, OnUpdateEditPaste)
+END_MESSAGE_MAP()
+
 CLettrixDoc::CLettrixDoc() { SetFontType(af::kType8x8); }
+
+CLettrixDoc::~CLettrixDoc() = default;
 
 void CLettrixDoc::SetFontType(int type) {
   if (const std::optional<af::FontGeometry> g = af::GeometryOf(type)) {
@@ -73,6 +85,7 @@ void CLettrixDoc::BuildTable() {
   }
   m_glyphs = std::move(table);
   l.totalGlyphBytes = size * l.glyphCount;
+  UpdateAllViews(nullptr);
 }
 
 const GlyphCell* CLettrixDoc::GetGlyph(int i) const {
@@ -162,4 +175,9 @@ void CLettrixDoc::OnEditPaste() {
   std::copy_n(m_glyphs.back().data.begin(), to.size, to.data.begin());
   m_layout.copyFilled = FALSE;  // a copy is pasted once
   SetModifiedFlag();
+  UpdateAllViews(nullptr);
 }
+
+void CLettrixDoc::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CLettrixDoc::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(m_layout.copyFilled); }

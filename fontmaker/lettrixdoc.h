@@ -8,12 +8,21 @@
 #include "fontmaker/fontlayout.h"
 #include "fontmaker/glyphcell.h"
 #include "platform/base/types.h"
+#include "platform/ui/document.h"
 
 class CArchive;
+class CCmdUI;
 
-class CLettrixDoc {
+// Edit > Copy and Edit > Paste.
+inline constexpr UINT kIdEditCopy = 57634;
+inline constexpr UINT kIdEditPaste = 57637;
+
+class CLettrixDoc : public CDocument {
+  DECLARE_DYNCREATE(CLettrixDoc)
+
  public:
   CLettrixDoc();
+  ~CLettrixDoc() override;
 
   // Rebuilds an empty glyph table for a font type; an unknown code keeps the
   // current glyph size and rebuilds the table empty.
@@ -21,7 +30,7 @@ class CLettrixDoc {
 
   // Saves the font file, or loads one; a file whose length is no font's shows
   // "Fon Format Error" and is refused with the table as it was.
-  void Serialize(CArchive& ar);
+  void Serialize(CArchive& ar) override;
   // The load without the message: FALSE when the length selects no font type.
   BOOL LoadFont(CArchive& ar);
   void SaveFont(CArchive& ar) const;
@@ -36,6 +45,8 @@ class CLettrixDoc {
   void OnEditCopy();
   void OnEditPaste();
   BOOL CanPaste() const { return m_layout.copyFilled; }
+  void OnUpdateEditCopy(CCmdUI* pCmdUI);
+  void OnUpdateEditPaste(CCmdUI* pCmdUI);
 
   int GetGlyphCount() const { return m_layout.glyphCount; }
   FontLayout& GetLayout() { return m_layout; }
@@ -43,8 +54,8 @@ class CLettrixDoc {
   // Glyph i's cell, or the copy buffer at GetGlyphCount(); null outside.
   const GlyphCell* GetGlyph(int i) const;
 
-  BOOL IsModified() const { return m_modified; }
-  void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified; }
+ protected:
+  DECLARE_MESSAGE_MAP()
 
  private:
   void BuildTable();
@@ -52,5 +63,4 @@ class CLettrixDoc {
   FontLayout m_layout;
   int m_loadLength = 8;
   std::vector<GlyphCell> m_glyphs;  // glyph count + 1; the last is the copy buffer
-  BOOL m_modified = FALSE;
 };
