@@ -1,5 +1,6 @@
 #include "emulator/kernel/kernel.h"
 
+#include "emulator/kernel/imagetables.h"
 #include "emulator/kernel/kernelfiles.h"
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/kernel/kernelimage.h"
@@ -8,6 +9,10 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/systemparameters.h"
+#include "formats/systemparameters.h"
+
+namespace sp = hmi::sysparam;
 
 BYTE KernelRunning = 0;
 INT KernelHalted = 0;
@@ -15,17 +20,6 @@ BYTE KernelReady = 0;
 DWORD ReceivedByteCount = 0;
 
 namespace {
-
-// System parameter bytes read at start and in the scan.
-constexpr DWORD kParamPortMode = 11;
-constexpr DWORD kParamBaud = 12;
-constexpr DWORD kParamDataBits = 13;
-constexpr DWORD kParamParity = 14;
-constexpr DWORD kParamStopBits = 15;
-constexpr DWORD kParamNetworkRole = 77;
-constexpr DWORD kParamNetworkSpeed = 78;
-constexpr DWORD kParamExternalDriver = 179;
-constexpr DWORD kParamPanelNetwork = 232;
 
 constexpr BYTE kRoleNone = 0;
 constexpr BYTE kRoleServer = 1;
@@ -37,14 +31,14 @@ void SetUpPlcPort() {
   KernelLink& link = Link();
   // The role is the copy of byte +77 taken at init; the panel network byte
   // only matters for a client.
-  const BYTE role = SystemParameterByte(kParamNetworkRole);
+  const BYTE role = SystemParameterByte(sp::kNetworkRole);
   if (role == kRoleNone || role == kRoleServer) {
-    link.SetPlcPortMode(SystemParameterByte(kParamPortMode));
-    link.SetPlcPortParams(SystemParameterByte(kParamBaud), SystemParameterByte(kParamParity),
-                          SystemParameterByte(kParamDataBits), SystemParameterByte(kParamStopBits));
-  } else if (role == kRoleClient && SystemParameterByte(kParamPanelNetwork) == 0) {
+    link.SetPlcPortMode(SystemParameterByte(sp::kPortMode));
+    link.SetPlcPortParams(SystemParameterByte(sp::kBaud), SystemParameterByte(sp::kParity),
+                          SystemParameterByte(sp::kDataBits), SystemParameterByte(sp::kStopBits));
+  } else if (role == kRoleClient && SystemParameterByte(sp::kPanelNetwork) == 0) {
     link.SetPlcPortMode(0);
-    link.SetPlcPortParams(SystemParameterByte(kParamNetworkSpeed), 1, 1, 0);
+    link.SetPlcPortParams(SystemParameterByte(sp::kNetworkSpeed), 1, 1, 0);
   }
 }
 
@@ -111,13 +105,17 @@ BOOL KernelStart() {
   // With no image, no module after the load was initialised: touch none.
   if (!g_stKernelImage.bLoaded) return TRUE;
   KernelLink& link = Link();
-  // ParseImageContents (image loader) comes first; a failed parse goes
-  // straight to FinishStart.
-  if (SystemParameterByte(kParamExternalDriver)) link.BindPlcDriver();
+  // A bad image leaves the kernel halted and not running.
+  if (!ParseImageContents()) {
+    FinishStart();
+    return TRUE;
+  }
+  if (SystemParameterByte(sp::kExternalDriver)) link.BindPlcDriver();
   link.BindAuxDriver();
   link.CommInit();
-  // ReadClockNow 0 (clock), MirrorParametersToLocal and
-  // SettingsPersistenceCheck (system parameters) come here.
+  // ReadClockNow 0 (clock) comes here.
+  MirrorParametersToLocal();
+  SettingsPersistenceCheck();
   link.SetBitWriteMode(link.QueryBitWriteMode());
   // TaskBarPurge (task bar) and SetShowWindowMode 0 (screen manager) come here.
   WindowPoolSlotsReset();
@@ -142,7 +140,7 @@ BOOL KernelScan() {
   link.PlcReplyDistribute(0);
   HandleOneMessage();
   if (g_stKernelServices.pfnCpuMonitorTick) g_stKernelServices.pfnCpuMonitorTick();
-  if (SystemParameterByte(kParamPanelNetwork) == 1) link.NetLinkPoll();
+  if (SystemParameterByte(sp::kPanelNetwork) == 1) link.NetLinkPoll();
   link.PlcRequestScheduler(1);
   link.PlcReplyDistribute(0);
   if (g_stKernelServices.pfnAttachFollowUp) g_stKernelServices.pfnAttachFollowUp();

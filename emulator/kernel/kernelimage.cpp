@@ -1,26 +1,44 @@
 #include "emulator/kernel/kernelimage.h"
 
-#include <algorithm>
-#include <cstring>
-#include <utility>
+#include "platform/base/bytes.h"
 
 KernelImage g_stKernelImage;
 
-void KernelImageAdopt(std::vector<BYTE> image) {
-  KernelImage& k = g_stKernelImage;
-  k.abPanelImage = std::move(image);
-  std::memset(k.abSystemParameters, 0, sizeof k.abSystemParameters);
-  const size_t n = std::min<size_t>(k.abPanelImage.size(), kSystemParameterSize);
-  std::copy_n(k.abPanelImage.begin(), n, k.abSystemParameters);
-  k.bLoaded = true;
-  k.bPoolsMade = false;
+namespace {
+
+BYTE* Field(DWORD offset, DWORD size) {
+  return offset <= kSystemParameterSize - size ? g_stKernelImage.abSystemParameters + offset : nullptr;
 }
+
+}  // namespace
 
 void KernelImageClear() {
   g_stKernelImage = KernelImage{};
 }
 
 BYTE SystemParameterByte(DWORD offset) {
-  return offset < kSystemParameterSize ? g_stKernelImage.abSystemParameters[offset] : 0;
+  const BYTE* p = Field(offset, 1);
+  return p ? *p : 0;
 }
 
+WORD SystemParameterWord(DWORD offset) {
+  const BYTE* p = Field(offset, 2);
+  return p ? hmi::GetLE16(p) : 0;
+}
+
+DWORD SystemParameterDword(DWORD offset) {
+  const BYTE* p = Field(offset, 4);
+  return p ? hmi::GetLE32(p) : 0;
+}
+
+void SetSystemParameterByte(DWORD offset, BYTE value) {
+  if (BYTE* p = Field(offset, 1)) *p = value;
+}
+
+void SetSystemParameterWord(DWORD offset, WORD value) {
+  if (BYTE* p = Field(offset, 2)) hmi::PutLE16(p, value);
+}
+
+void SetSystemParameterDword(DWORD offset, DWORD value) {
+  if (BYTE* p = Field(offset, 4)) hmi::PutLE32(p, value);
+}

@@ -1,28 +1,33 @@
 #include "emulator/kernel/kernelinittable.h"
 
+#include "emulator/kernel/imageloader.h"
+#include "emulator/kernel/imagetables.h"
+
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectmessage.h"
+#include "formats/systemparameters.h"
 
 namespace {
 
-// Popup-slot count and task-bar switch in the system parameters.
-constexpr DWORD kParamPopupSlots = 51;
-constexpr DWORD kParamTaskBar = 18;
+void CallService(void (*service)()) {
+  if (service) service();
+}
 
 void InitPools() {
   // A compressed object file had the pools made from its head before the
   // image was expanded into them.
   if (g_stKernelImage.bPoolsMade) return;
-  PoolInit(SystemParameterByte(kParamPopupSlots), SystemParameterByte(kParamTaskBar));
+  PoolInit(SystemParameterByte(hmi::sysparam::kPopupSlots), SystemParameterByte(hmi::sysparam::kTaskBar));
 }
 
 const KernelModuleInit kTable[] = {
     {1, "KernelHaltReset", KernelHaltReset},
     // 2 RecipeMemoryLoad (memories)
-    // 3 LoadProjectFile (image loader)
+    {3, "LoadProjectFile", [] { LoadProjectFile(); }},
     // 4 NetworkStateReset, NetworkRoleInit (link and network state)
     {5, "LinkReceiveInit", [] { Link().LinkReceiveInit(); }},
     {5, "NetReceiveRingInit", [] { Link().NetReceiveRingInit(); }},
@@ -42,7 +47,7 @@ const KernelModuleInit kTable[] = {
     {17, "PlcRequestQueueReset", [] { Link().PlcRequestQueueReset(); }},
     {17, "PlcCommandQueueReset", [] { Link().PlcCommandQueueReset(); }},
     {17, "PollListInit", [] { Link().PollListInit(); }},
-    // 18 ResourceTablesReset (image loader)
+    {18, "ResourceTablesReset", ResourceTablesReset},
     {19, "ClearModuleRequests", [] { Link().ClearModuleRequests(); }},
     // 20 ResetClipRect, ResetDrawState (pen, pattern and clip)
     // 21 ScreenManagerInit (screen manager)
@@ -52,10 +57,10 @@ const KernelModuleInit kTable[] = {
     // 25 CpuMonitorReset (ticks and timers)
     // 26 LocalMemoryReset (memories)
     // 27 ResetPreviousWindow (window-change services)
-    // 28 InitObjectInitTable (object tables), then:
+    {28, "InitObjectInitTable", [] { CallService(g_stKernelServices.pfnInitObjectInitTable); }},
     {28, "InitDataArrivalTable", [] { Link().InitDataArrivalTable(); }},
-    // 28 InitObjectHandlerTable (object tables), InitObjectDescribeTable and
-    //    InitEventNameTable (monitor support)
+    {28, "InitObjectHandlerTable", [] { CallService(g_stKernelServices.pfnInitObjectHandlerTable); }},
+    // 28 InitObjectDescribeTable and InitEventNameTable (monitor support)
     {29, "ReceiveHookReset", [] { Link().ReceiveHookReset(); }},
     // 30 MsCounterReset, TimerMsTableReset (ticks and timers)
     {31, "MarkKernelReady", MarkKernelReady},

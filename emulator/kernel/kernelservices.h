@@ -43,16 +43,37 @@ struct KernelServices {
   INT (*pfnGetObjectRecordType)(const ObjectRecord* object) = nullptr;
   void (*pfnWindowRequestUp)(INT window) = nullptr;         // one more PLC request outstanding
 
-  // Local memory (the word accessor that converts by the project's byte order).
+  INT (*pfnCurrentLanguage)() = nullptr;                    // 0 to 3
+  void (*pfnScreenSize)(INT* width, INT* height) = nullptr;  // the panel screen in pixels
+
+  // Local and recipe memory: Write and Read convert by the project's byte
+  // order, Poke stores the value as it is.
   void (*pfnLocalWriteWord)(INT word, INT value) = nullptr;
   INT (*pfnLocalReadWord)(INT word) = nullptr;
+  void (*pfnLocalWriteDword)(INT word, DWORD value) = nullptr;
+  void (*pfnLocalPokeWord)(INT word, INT value) = nullptr;
+  INT (*pfnRecipeReadWord)(INT word) = nullptr;
+  void (*pfnRecipeWriteWord)(INT word, INT value) = nullptr;
+  DWORD (*pfnRecipeReadDword)(INT word) = nullptr;
+  void (*pfnRecipeWriteDword)(INT word, DWORD value) = nullptr;
+
+  // The system-message window: made and opened before the image's windows are
+  // read; handed the object records of window 5 when the image defines it.
+  void (*pfnOpenSystemMessageWindow)() = nullptr;
+  void (*pfnAttachSystemMessageWindow)(const BYTE* records) = nullptr;
+
+  // The macro interpreter: handed the image's macro section ("ME" excluded).
+  void (*pfnMacroLoad)(const BYTE* section, DWORD length) = nullptr;
+
+  // The object tables' fillers, run by KernelInit in its object-table slot.
+  void (*pfnInitObjectInitTable)() = nullptr;
+  void (*pfnInitObjectHandlerTable)() = nullptr;
 
   // System messages and the rest of the scan.
   void (*pfnRaiseSystemMessage)(INT code, INT param) = nullptr;
   void (*pfnRecordObjectEvent)(INT window, INT index, INT event, LPARAM data, LPARAM value) = nullptr;
   void (*pfnCpuMonitorTick)() = nullptr;
   void (*pfnAttachFollowUp)() = nullptr;
-  void (*pfnLoadSettingsFromRecipe)() = nullptr;
 };
 
 extern KernelServices g_stKernelServices;

@@ -10,6 +10,7 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectevent.h"
+#include "emulator/kernel/systemparameters.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ void RunSystemCommand(INT code, INT index, INT event, LPARAM data) {
       BroadcastBacklightEvent(event);
       break;
     case 100003:
-      if (g_stKernelServices.pfnLoadSettingsFromRecipe) g_stKernelServices.pfnLoadSettingsFromRecipe();
+      LoadSettingsFromRecipe();
       break;
     default:  // 100000 and 100002 only mark a write; they do nothing here
       break;

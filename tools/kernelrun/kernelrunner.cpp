@@ -1,13 +1,12 @@
 #include "tools/kernelrun/kernelrunner.h"
 
 #include <mutex>
-#include <utility>
 
 #include "emulator/kernel/fakes/fakekernelhost.h"
 #include "emulator/kernel/fakes/fakekernellink.h"
+#include "emulator/kernel/imageloader.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelfiles.h"
-#include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/objectmessage.h"
 
@@ -17,21 +16,21 @@ std::vector<std::pair<INT, INT>>* s_pRaised = nullptr;
 
 }  // namespace
 
-KernelRunReport RunKernelHeadless(std::vector<BYTE> image, INT scans, BYTE runMode) {
+KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE runMode) {
   KernelRunReport report;
-  report.nImageBytes = image.size();
 
   FakeKernelHost host;
   FakeKernelLink link;
   host.runMode = runMode;
+  host.projectFileName = objectFile;
   SetKernelHost(&host);
   SetKernelLink(&link);
   s_pRaised = &report.systemMessages;
   KernelServices savedServices = g_stKernelServices;
   g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) { s_pRaised->emplace_back(code, param); };
 
-  KernelImageAdopt(std::move(image));
   KernelInit();
+  report.nImageBytes = GetImageLength();
   {
     std::lock_guard<std::recursive_mutex> lock(KernelLock());
     KernelStart();

@@ -13,7 +13,7 @@
 #include "platform/base/types.h"
 
 struct KernelRunReport {
-  size_t nImageBytes = 0;
+  size_t nImageBytes = 0;     // the object file's length; 0 when it could not be read
   BYTE bRunning = 0;
   INT nHalted = 0;
   INT nScans = 0;
@@ -28,8 +28,8 @@ struct KernelRunReport {
   int nScreenUpdates = 0;
 };
 
-// Takes `image` as the panel image, runs KernelInit, KernelStart and `scans`
-// scans, each under the kernel lock.
-KernelRunReport RunKernelHeadless(std::vector<BYTE> image, INT scans, BYTE runMode);
+// Runs the project of the object file `objectFile`: KernelInit, KernelStart
+// and `scans` scans, each under the kernel lock.
+KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE runMode);
 
 void PrintKernelRunReport(const KernelRunReport& report, std::FILE* out);

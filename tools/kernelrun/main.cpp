@@ -1,13 +1,10 @@
-// kernelrun IMAGE [SCANS] [--online]: runs the panel kernel headless on the
-// image's bytes for SCANS scans (default 100) and prints what happened.
+// kernelrun OBJECTFILE [SCANS] [--online]: runs the panel kernel headless on
+// the project of an object file for SCANS scans (default 100) and prints what
+// happened.
 // Off-line simulation unless --online is given.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <utility>
-#include <vector>
 
 #include "emulator/kernel/kernelhost.h"
 #include "tools/kernelrun/kernelrunner.h"
@@ -17,7 +14,7 @@ namespace {
 constexpr BYTE kRunModeDirectOnline = 20;
 
 int Usage() {
-  std::fprintf(stderr, "usage: kernelrun IMAGE [SCANS] [--online]\n");
+  std::fprintf(stderr, "usage: kernelrun OBJECTFILE [SCANS] [--online]\n");
   return 2;
 }
 
@@ -40,12 +37,6 @@ int main(int argc, char** argv) {
   }
   if (!path) return Usage();
 
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "kernelrun: cannot read %s\n", path);
-    return 1;
-  }
-  std::vector<BYTE> image{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  PrintKernelRunReport(RunKernelHeadless(std::move(image), INT(scans), runMode), stdout);
+  PrintKernelRunReport(RunKernelHeadless(path, INT(scans), runMode), stdout);
   return 0;
 }

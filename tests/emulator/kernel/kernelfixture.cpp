@@ -10,6 +10,7 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "platform/test/test_env.h"
+#include "tests/support/objectfilebuilder.h"
 
 std::vector<std::pair<INT, INT>> KernelFixture::raised;
 std::map<INT, INT> KernelFixture::localWords;
@@ -43,14 +44,14 @@ void KernelFixture::TearDown() {
   ASSERT_EQ(chdir(m_strOldDir.c_str()), 0);
 }
 
-std::vector<BYTE> KernelFixture::ImageWith(const std::map<DWORD, BYTE>& parameters) {
-  std::vector<BYTE> image(kSystemParameterSize + 16, 0);
-  for (const auto& [offset, value] : parameters) image.at(offset) = value;
-  return image;
+void KernelFixture::WriteImageWith(const std::map<DWORD, BYTE>& parameters, bool compressed) {
+  ObjectFileBuilder builder;
+  for (const auto& [offset, value] : parameters) builder.SetParam8(offset, value);
+  ASSERT_TRUE(builder.Write("flash.rom", compressed));
 }
 
 void KernelFixture::StartWith(const std::map<DWORD, BYTE>& parameters) {
-  KernelImageAdopt(ImageWith(parameters));
+  WriteImageWith(parameters);
   KernelInit();
   KernelStart();
 }

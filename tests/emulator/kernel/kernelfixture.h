@@ -18,9 +18,10 @@ class KernelFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // A panel image whose system parameters hold the given bytes.
-  static std::vector<BYTE> ImageWith(const std::map<DWORD, BYTE>& parameters);
-  // Adopts such an image, runs KernelInit and KernelStart.
+  // Writes the project file "flash.rom": an image without windows whose system
+  // parameters hold the given bytes.
+  static void WriteImageWith(const std::map<DWORD, BYTE>& parameters, bool compressed = false);
+  // Writes such an image, runs KernelInit and KernelStart.
   void StartWith(const std::map<DWORD, BYTE>& parameters = {});
 
   // System messages raised, in order: {code, param}.

@@ -75,7 +75,7 @@ TEST_F(KernelInitTest, TableKeepsTheFixedOrder) {
 TEST_F(KernelInitTest, InitTraceFollowsTheTable) {
   TracingLink tracing;
   SetKernelLink(&tracing);
-  KernelImageAdopt(ImageWith({{51, 2}, {18, 1}}));
+  WriteImageWith({{51, 2}, {18, 1}});
   KernelHalted = 1;
   PoolInit(6, 1);
   ObjectMessageInit();
@@ -131,13 +131,17 @@ TEST_F(KernelInitTest, WithoutAnImageNothingPastTheLoadRuns) {
 }
 
 TEST_F(KernelInitTest, CompressedImageKeepsTheLoadersPools) {
-  PoolInit(2, 0);
-  KernelImageAdopt(ImageWith({{51, 6}, {18, 1}}));
-  g_stKernelImage.bPoolsMade = true;
+  // The loader makes the pools from the compressed file's head and expands
+  // the image into pool 1; the pool slot must not make them again.
+  WriteImageWith({{51, 2}, {18, 0}}, true);
   KernelInit();
+  ASSERT_TRUE(g_stKernelImage.bLoaded);
   EXPECT_EQ(PoolSize(7), 350000u);
   EXPECT_EQ(PoolSize(8), 0u);
   EXPECT_EQ(PoolSize(13), 0u);
+  const MemoryPool& general = GetMemoryPool(POOL_GENERAL);
+  EXPECT_EQ(g_stKernelImage.pbPanelImage, general.pbBase);
+  EXPECT_EQ(g_stKernelImage.abSystemParameters[51], 2);
 }
 
 TEST_F(KernelInitTest, OpensTheMemoryFilesAndReadsBatteryMemory) {

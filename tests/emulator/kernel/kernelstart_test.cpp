@@ -15,7 +15,7 @@ class KernelStartTest : public KernelFixture {
  protected:
   // The link calls KernelStart made, after those of KernelInit.
   std::vector<std::string> StartCalls(const std::map<DWORD, BYTE>& parameters) {
-    KernelImageAdopt(ImageWith(parameters));
+    WriteImageWith(parameters);
     KernelInit();
     const size_t initCalls = link.calls.size();
     KernelStart();
@@ -68,7 +68,7 @@ TEST_F(KernelStartTest, SetsThePlcPortByNetworkRole) {
 }
 
 TEST_F(KernelStartTest, FreesEveryPopupSlotBeforeOpeningWindows) {
-  KernelImageAdopt(ImageWith({{51, 2}}));
+  WriteImageWith({{51, 2}});
   KernelInit();
   EXPECT_EQ(AllocWindowPoolSlot(), 6);
   EXPECT_EQ(AllocWindowPoolSlot(), 7);

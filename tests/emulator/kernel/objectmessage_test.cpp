@@ -181,7 +181,11 @@ TEST_F(ObjectMessageTest, BacklightBroadcastReachesSetBitsAndSetWords) {
 TEST_F(ObjectMessageTest, SettingsReloadCommand) {
   static int reloads = 0;
   reloads = 0;
-  g_stKernelServices.pfnLoadSettingsFromRecipe = [] { ++reloads; };
+  // Reloading the kept settings reads the buzzer word first.
+  g_stKernelServices.pfnRecipeReadWord = [](INT word) { reloads += word == 60064; return 0; };
+  g_stKernelServices.pfnRecipeWriteWord = [](INT, INT) {};
+  g_stKernelServices.pfnRecipeReadDword = [](INT) { return DWORD(0); };
+  g_stKernelServices.pfnRecipeWriteDword = [](INT, DWORD) {};
   DispatchObjectEvent({100003, 0, 0, 0});
   DispatchObjectEvent({100000, 0, 0, 0});
   DispatchObjectEvent({100002, 0, 0, 0});

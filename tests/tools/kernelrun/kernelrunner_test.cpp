@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "emulator/kernel/kernelhost.h"
-#include "emulator/kernel/kernelimage.h"
 #include "platform/test/test_env.h"
+#include "tests/support/objectfilebuilder.h"
 #include "tools/kernelrun/kernelrunner.h"
 
 namespace {
@@ -19,9 +19,10 @@ class KernelRunnerTest : public ::testing::Test {
 };
 
 TEST_F(KernelRunnerTest, RunsTheGivenNumberOfScans) {
-  std::vector<BYTE> image(kSystemParameterSize, 0);
-  image[179] = 1;  // external PLC driver
-  const KernelRunReport report = RunKernelHeadless(image, 25, kRunModeOffline);
+  ObjectFileBuilder builder;
+  builder.SetParam8(179, 1);  // external PLC driver
+  ASSERT_TRUE(builder.Write("project.qob", false));
+  const KernelRunReport report = RunKernelHeadless("project.qob", 25, kRunModeOffline);
   EXPECT_EQ(report.bRunning, 1);
   EXPECT_EQ(report.nHalted, 0);
   EXPECT_EQ(report.linkCalls.at("BindPlcDriver"), 1);
@@ -33,11 +34,18 @@ TEST_F(KernelRunnerTest, RunsTheGivenNumberOfScans) {
   EXPECT_TRUE(report.systemMessages.empty());
 }
 
-TEST_F(KernelRunnerTest, TakesAnyBytes) {
-  const KernelRunReport report = RunKernelHeadless({1, 2, 3}, 3, 20);
-  EXPECT_EQ(report.nImageBytes, 3u);
-  EXPECT_EQ(report.bRunning, 1);
-  EXPECT_EQ(report.linkCalls.at("SetPlcPortParams(0,0,0,0)"), 1);
+TEST_F(KernelRunnerTest, ReportsABadFileWithoutRunning) {
+  ASSERT_TRUE(WriteBytes("bad.qob", {1, 2, 3}));
+  const KernelRunReport report = RunKernelHeadless("bad.qob", 3, 20);
+  EXPECT_EQ(report.bRunning, 0);
+  EXPECT_EQ(report.nHalted, 1);
+  EXPECT_EQ(report.systemMessages, (std::vector<std::pair<INT, INT>>{{10007, 1}}));
+}
+
+TEST_F(KernelRunnerTest, ReportsAMissingFile) {
+  const KernelRunReport report = RunKernelHeadless("missing.qob", 3, 20);
+  EXPECT_EQ(report.bRunning, 0);
+  EXPECT_EQ(report.messageBoxes, std::vector<std::string>{"Openmissing.qob Error"});
 }
 
 }  // namespace

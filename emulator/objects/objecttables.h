@@ -1,0 +1,27 @@
+// The tables indexed by internal object type (0 to 48): the converters that
+// fill a run-time record from its image record, and the handlers. KernelInit
+// fills them once, through the entries that InstallObjectTables puts into the
+// kernel's services.
+#pragma once
+
+#include "emulator/kernel/kernelservices.h"
+#include "emulator/objects/objectrecord.h"
+#include "platform/base/types.h"
+
+// Loads a record's fields from the image bytes after the tag; returns the
+// number of image bytes consumed.
+using ObjectConverter = INT (*)(ObjectRecord* record, const BYTE* body);
+
+extern ObjectConverter ObjectInitTable[kObjectTypeCount];
+
+void InitObjectInitTable();
+void InitObjectHandlerTable();
+// Makes KernelInit fill the tables above in its object-table slot.
+void InstallObjectTables();
+
+// Stores `type` in the record, then runs its converter. Types outside 1 to 48
+// raise system message 10004 (10100) and answer -1.
+INT InitObjectByType(ObjectRecord* record, const BYTE* body, SHORT type);
+
+// The handler of objects without behaviour: does nothing and answers 1.
+INT AlwaysTrue(INT window, INT index, ObjectRecord* object, INT event, LPARAM data);
