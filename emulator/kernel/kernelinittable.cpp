@@ -3,6 +3,8 @@
 #include "emulator/kernel/imageloader.h"
 #include "emulator/kernel/imagetables.h"
 
+#include "emulator/kernel/drawstate.h"
+#include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
@@ -36,7 +38,7 @@ const KernelModuleInit kTable[] = {
     {8, "LinkStateReset", [] { Link().LinkStateReset(); }},
     {8, "CommPauseStart", [] { Link().CommPauseStart(); }},
     {9, "PoolInit", InitPools},
-    // 10 ScreenInit (frame buffer)
+    {10, "ScreenInit", ScreenInit},
     // 11 AlarmHistoryInit (alarm history)
     {12, "AuxReceiveInit", [] { Link().AuxReceiveInit(); }},
     {12, "AuxReceiveCountInit", [] { Link().AuxReceiveCountInit(); }},
@@ -49,7 +51,8 @@ const KernelModuleInit kTable[] = {
     {17, "PollListInit", [] { Link().PollListInit(); }},
     {18, "ResourceTablesReset", ResourceTablesReset},
     {19, "ClearModuleRequests", [] { Link().ClearModuleRequests(); }},
-    // 20 ResetClipRect, ResetDrawState (pen, pattern and clip)
+    {20, "ResetClipRect", ResetClipRect},
+    {20, "ResetDrawState", ResetDrawState},
     // 21 ScreenManagerInit (screen manager)
     {22, "LinkTimingInit", [] { Link().LinkTimingInit(); }},
     // 23 SetShowWindowMode 0 (screen manager)

@@ -6,6 +6,9 @@
 // the spine leaves that step out.
 #pragma once
 
+#include <span>
+
+#include "emulator/kernel/kernelhost.h"
 #include "platform/base/types.h"
 
 struct ObjectRecord;  // the run-time record of one object of an open window
@@ -48,6 +51,25 @@ struct KernelServices {
 
   // Local and recipe memory: Write and Read convert by the project's byte
   // order, Poke stores the value as it is.
+  // Screen manager, for drawing: a window's pixel buffer and row stride (null
+  // draws on the screen, as in show-window mode), its clip rectangle (false:
+  // the whole screen), the window that drawing for a window really goes to (the
+  // base window for the common page; `always` ignores whether the common page
+  // is enabled), and marking a window-local area dirty and refreshing.
+  BYTE* (*pfnGetWindowPixels)(INT window, INT* width) = nullptr;
+  BOOL (*pfnGetWindowClipRect)(INT window, KernelRect* rect) = nullptr;
+  INT (*pfnDrawTargetWindow)(INT window, BOOL always) = nullptr;
+  void (*pfnInvalidateArea)(INT window, INT left, INT top, INT right, INT bottom) = nullptr;
+  void (*pfnRefreshScreen)() = nullptr;
+
+  // Image loader: an item's bytes, bounded by the end of its section (empty
+  // when the item does not exist). Shape and bitmap libraries by id, resource
+  // items (point lists) by number; `kind` is 0 plain, 1 packed.
+  std::span<const BYTE> (*pfnGetShapeData)(INT id) = nullptr;
+  std::span<const BYTE> (*pfnGetBitmapData)(INT id, INT* kind) = nullptr;
+  std::span<const BYTE> (*pfnGetResourceItem)(INT n) = nullptr;
+
+  // Local memory (the word accessor that converts by the project's byte order).
   void (*pfnLocalWriteWord)(INT word, INT value) = nullptr;
   INT (*pfnLocalReadWord)(INT word) = nullptr;
   void (*pfnLocalWriteDword)(INT word, DWORD value) = nullptr;
