@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "platform/base/profile.h"
 #include "platform/ui/cmdids.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
@@ -123,25 +122,42 @@ void CWinApp::OnOpenRecentFile(UINT nID) {
   }
 }
 
+CProfileStore& CWinApp::GetProfileStore() {
+  if (!m_profile) {
+    // The store adds its own ".ini" when no registry key is set.
+    CString name = m_pszProfileName ? CString(m_pszProfileName) : m_exeName;
+    if (name.GetLength() > 4 && name.Right(4).CompareNoCase(".INI") == 0) name = name.Left(name.GetLength() - 4);
+    m_profile = std::make_unique<CProfileStore>(std::string_view(name.GetString(), std::size_t(name.GetLength())));
+  }
+  return *m_profile;
+}
+
+void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
+  GetProfileStore().SetRegistryKey(lpszRegistryKey ? lpszRegistryKey : "");
+}
+
 UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
-  return GetPrivateProfileInt(lpszSection, lpszEntry, nDefault, m_pszProfileName ? m_pszProfileName : "");
+  return GetProfileStore().GetProfileInt(lpszSection, lpszEntry, nDefault);
 }
 
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
-  char buffer[4096];
-  GetPrivateProfileString(lpszSection, lpszEntry, lpszDefault ? lpszDefault : "", buffer, sizeof buffer,
-                          m_pszProfileName ? m_pszProfileName : "");
-  return CString(buffer);
+  return GetProfileStore().GetProfileString(lpszSection, lpszEntry, lpszDefault);
+}
+
+BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, std::vector<BYTE>& data) {
+  return GetProfileStore().GetProfileBinary(lpszSection, lpszEntry, data);
 }
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue) {
-  CString text;
-  text.Format("%d", nValue);
-  return WriteProfileString(lpszSection, lpszEntry, text);
+  return GetProfileStore().WriteProfileInt(lpszSection, lpszEntry, nValue);
 }
 
 BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue) {
-  return WritePrivateProfileString(lpszSection, lpszEntry, lpszValue, m_pszProfileName ? m_pszProfileName : "");
+  return GetProfileStore().WriteProfileString(lpszSection, lpszEntry, lpszValue);
+}
+
+BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, const BYTE* pData, UINT nBytes) {
+  return GetProfileStore().WriteProfileBinary(lpszSection, lpszEntry, pData, nBytes);
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {

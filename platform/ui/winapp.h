@@ -8,6 +8,7 @@
 
 #include "platform/base/clist.h"
 #include "platform/base/cstring.h"
+#include "platform/base/profilestore.h"
 #include "platform/ui/cmdtarget.h"
 
 class CDocTemplate;
@@ -38,12 +39,17 @@ class CWinApp : public CCmdTarget {
   BOOL SaveAllModified();
   void CloseAllDocuments(BOOL bEndSession);
 
-  // The profile: a private profile file named m_pszProfileName in the
-  // Windows directory.
+  // The profile: the private profile file m_pszProfileName in the Windows
+  // directory, or after SetRegistryKey the registry-style store under the
+  // company key (see CProfileStore).
+  void SetRegistryKey(LPCTSTR lpszRegistryKey);
+  CProfileStore& GetProfileStore();
   UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
   CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+  BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, std::vector<BYTE>& data);
   BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
   BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+  BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, const BYTE* pData, UINT nBytes);
 
   // The recent-file list, kept in the profile's "Recent File List" section.
   void LoadStdProfileSettings(UINT nMaxMRU = 4);
@@ -75,6 +81,7 @@ class CWinApp : public CCmdTarget {
   CString m_exeName;
   CString m_cmdLine;
   QTimer* m_idleTimer = nullptr;
+  std::unique_ptr<CProfileStore> m_profile;
 };
 
 CWinApp* AfxGetApp();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <vector>
+
 #include <QAction>
 #include <QMenu>
 
@@ -140,4 +145,24 @@ TEST_F(Framework, ScreenshotOfTheFrame) {
   EXPECT_EQ(image.width(), 640);
   std::string path = hmi::test::SaveArtifact(image, "sample_frame");
   EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+}
+
+TEST(ApplicationProfile, IniFileUntilARegistryKeyThenTheRegistryStore) {
+  namespace fs = std::filesystem;
+  CWinApp app("Sample");
+  app.m_pszProfileName = "Sample.INI";
+  ASSERT_TRUE(app.WriteProfileInt("Settings", "Grid", 8));
+  EXPECT_EQ(app.GetProfileInt("settings", "GRID", 0), 8u);
+  EXPECT_TRUE(fs::exists(fs::path(std::getenv("HMI_WINDIR")) / "Sample.ini"));
+
+  app.SetRegistryKey("Arvelon");
+  EXPECT_EQ(app.GetProfileInt("Settings", "Grid", 3), 3u);  // a separate store
+  const BYTE bytes[] = {0x00, 0xFF, 0x13};
+  ASSERT_TRUE(app.WriteProfileBinary("Colors", "Custom", bytes, sizeof bytes));
+  ASSERT_TRUE(app.WriteProfileString("Recent File List", "File1", "C:\\p\\a.qpj"));
+  std::vector<BYTE> back;
+  ASSERT_TRUE(app.GetProfileBinary("Colors", "Custom", back));
+  EXPECT_EQ(back, std::vector<BYTE>(std::begin(bytes), std::end(bytes)));
+  EXPECT_EQ(app.GetProfileString("Recent File List", "File1"), "C:\\p\\a.qpj");
+  EXPECT_TRUE(fs::exists(fs::path(std::getenv("HMI_REGISTRY")) / "Arvelon" / "Sample.reg"));
 }
