@@ -15,7 +15,7 @@
 namespace {
 
 void MakeScreen() {
-  KernelImageAdopt(std::vector<BYTE>(kSystemParameterSize, 0));  // model 0: 640 x 480
+  KernelImageClear();  // model 0: 640 x 480
   PoolInit(6, 1);
   ScreenInit();
   ResetDrawState();

@@ -22,9 +22,8 @@ void MakeScreenOnce() {
   static bool made = false;
   if (made) return;
   made = true;
-  std::vector<BYTE> image(kSystemParameterSize, 0);
-  image[kParamPanelModel] = 3;
-  KernelImageAdopt(std::move(image));
+  KernelImageClear();
+  SetSystemParameterByte(kParamPanelModel, 3);
   PoolInit(6, 1);
   ScreenInit();
   g_stKernelServices.pfnGetResourceItem = [](INT) { return g_item; };

@@ -44,9 +44,8 @@ class CommFixture : public ::testing::Test {
   }
 
   void Parameters(const std::map<DWORD, BYTE>& bytes) {
-    std::vector<BYTE> image(kSystemParameterSize, 0);
-    for (const auto& [offset, value] : bytes) image[offset] = value;
-    KernelImageAdopt(std::move(image));
+    KernelImageClear();
+    for (const auto& [offset, value] : bytes) SetSystemParameterByte(offset, value);
   }
 
   static PlcRequest Write(BYTE deviceType, INT address, INT count, INT window = 0) {

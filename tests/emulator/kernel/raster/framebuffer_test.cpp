@@ -13,11 +13,9 @@ class ScreenGeometry : public ::testing::Test {
  protected:
   void TearDown() override { KernelImageClear(); }
   static void InitFor(INT model, bool portrait) {
-    std::vector<BYTE> image(kSystemParameterSize, 0);
-    image[kParamPanelModel] = BYTE(model);
-    image[kParamPanelModel + 1] = BYTE(model >> 8);
-    image[kParamPortrait] = portrait ? 1 : 0;
-    KernelImageAdopt(std::move(image));
+    KernelImageClear();
+    SetSystemParameterWord(kParamPanelModel, WORD(model));
+    SetSystemParameterByte(kParamPortrait, portrait ? 1 : 0);
     ScreenInit();
   }
 };

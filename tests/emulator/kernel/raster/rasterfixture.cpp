@@ -11,9 +11,8 @@
 void RasterFixture::SetUp() {
   m_stSavedServices = g_stKernelServices;
   g_stKernelServices = {};
-  std::vector<BYTE> image(kSystemParameterSize, 0);
-  image[kParamPanelModel] = 3;
-  KernelImageAdopt(std::move(image));
+  KernelImageClear();
+  SetSystemParameterByte(kParamPanelModel, 3);
   PoolInit(6, 1);
   ScreenInit();
   std::memset(GetFrameBuffer(), 0, size_t(GetScreenWidth()) * size_t(GetScreenHeight()));
