@@ -54,3 +54,16 @@ function(hmi_resources program)
   target_link_libraries(hmi_res_${program} PUBLIC hmi_ui)
   set_property(GLOBAL APPEND PROPERTY HMI_RESOURCE_LIBS hmi_res_${program})
 endfunction()
+
+# hmi_add_child_dirs(): every folder below the current one that has a
+# CMakeLists.txt of its own joins the build (tests/, fuzz/ and bench/).
+function(hmi_add_child_dirs)
+  file(GLOB_RECURSE child_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT child_lists)
+  foreach(list_file IN LISTS child_lists)
+    get_filename_component(child ${list_file} DIRECTORY)
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${child})
+    string(REPLACE "/" "_" bin ${rel})
+    add_subdirectory(${child} ${CMAKE_CURRENT_BINARY_DIR}/${bin})
+  endforeach()
+endfunction()
