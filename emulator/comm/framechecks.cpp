@@ -1,5 +1,9 @@
 #include "emulator/comm/framechecks.h"
 
+#include <span>
+
+#include "formats/panelframe.h"
+
 namespace {
 
 WORD CrcStep(WORD crc, BYTE value) {
@@ -10,11 +14,7 @@ WORD CrcStep(WORD crc, BYTE value) {
 
 }  // namespace
 
-BYTE Checksum8(const BYTE* block, size_t length) {
-  BYTE sum = 0;
-  for (size_t i = 0; i < length; ++i) sum = BYTE(sum + block[i]);
-  return sum;
-}
+BYTE Checksum8(const BYTE* block, size_t length) { return hmi::panel::Sum8(std::span(block, length)); }
 
 BYTE Xor8(const BYTE* block, size_t length) {
   BYTE value = 0;

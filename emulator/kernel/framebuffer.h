@@ -3,6 +3,8 @@
 // The geometry is set once by kernel init and stays fixed for the run.
 #pragma once
 
+#include "formats/systemparameters.h"
+
 #include "emulator/kernel/kernelhost.h"
 #include "platform/base/types.h"
 
@@ -10,9 +12,9 @@ inline constexpr INT kFrameBufferWidth = 640;
 inline constexpr INT kFrameBufferHeight = 480;
 inline constexpr BYTE kScreenBackground = 128;  // where no window lies
 
-// Model code (system parameter word +22) and layout byte (+298).
-inline constexpr DWORD kParamPanelModel = 22;
-inline constexpr DWORD kParamPortrait = 298;
+// Model code (system parameter word) and layout byte.
+inline constexpr DWORD kParamPanelModel = hmi::sysparam::kPanelModel;
+inline constexpr DWORD kParamPortrait = hmi::sysparam::kPortrait;
 
 struct ScreenSize {
   INT nWidth = 0;
