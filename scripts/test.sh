@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
+# Paths relative to the checkout, so several checkouts share compiler cache hits.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHMI_SANITIZE=ON
 cmake --build build/test -j "$jobs"
 cd build/test
