@@ -2,10 +2,12 @@
 
 #include "editor/model/baseobject.h"
 #include "editor/model/drawobject.h"
+#include "editor/model/labelobject.h"
 #include "editor/model/partobject.h"
 #include "editor/model/pointobject.h"
+#include "editor/model/tagobject.h"
 
 void RegisterModelClasses() {
     RegisterRuntimeClasses({RUNTIME_CLASS(CBaseObject), RUNTIME_CLASS(CDrawObject), RUNTIME_CLASS(CPartObject),
-                            RUNTIME_CLASS(CPointObject)});
+                            RUNTIME_CLASS(CPointObject), RUNTIME_CLASS(CLabelObject), RUNTIME_CLASS(CTagObject)});
 }

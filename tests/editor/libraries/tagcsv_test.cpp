@@ -1,0 +1,102 @@
+// The tag list as CSV text, both ways, against a small PLC type.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editor/libraries/plctypelib.h"
+#include "editor/libraries/tagcsv.h"
+#include "editor/model/namedrecords.h"
+#include "editor/model/tagobject.h"
+#include "plctypetext.h"
+
+namespace {
+
+plctest::Fields Row(const std::string& kind, const std::string& name, const std::string& code) {
+    return {kind, name, code, "D", "9999", "0", "W", "0", "0"};
+}
+
+class TagCsvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plctest::ParseText(lib, plctest::File({plctest::Block(
+                                    {"1", "Test PLC"},
+                                    {Row("B", "LB", "0"), Row("W", "LW", "8"), Row("W", "DM", "20"),
+                                     Row("B", "X,Y", "21")})}));
+    }
+    void TearDown() override {
+        hmi::DeleteRecords(tags);
+        hmi::DeleteRecords(read);
+    }
+    CTagObject* Read(int i) { return static_cast<CTagObject*>(read.GetAt(read.FindIndex(i))); }
+    CPLCTypeLIB lib;
+    CObList tags;
+    CObList read;
+};
+
+TEST_F(TagCsvTest, ExportQuotesOnlyTheName) {
+    tags.AddTail(new CTagObject("a,b", CTagObject::kWordMode, 20, "100"));
+    tags.AddTail(new CTagObject("say \"x\"", CTagObject::kBitMode, 0, "5"));
+    tags.AddTail(new CTagObject("cut", CTagObject::kBitMode, 21, "7,8\"9"));
+    tags.AddTail(new CTagObject("gone", CTagObject::kWordMode, 99, "1"));
+    EXPECT_EQ(hmi::FormatTagCsv(tags, lib, 0),
+              "\"a,b\",DM,100\r\n"
+              "\"say \"\"x\"\"\",LB,5\r\n"
+              "cut,X,7\r\n"
+              "gone,?,1\r\n");
+}
+
+TEST_F(TagCsvTest, RoundTripWithAndWithoutFinalLineEnd) {
+    tags.AddTail(new CTagObject("a,b", CTagObject::kWordMode, 20, "100"));
+    tags.AddTail(new CTagObject("q\"\"q", CTagObject::kBitMode, 0, "5"));
+    tags.AddTail(new CTagObject("Word", CTagObject::kWordMode, 8, "300"));
+    const std::string csv = hmi::FormatTagCsv(tags, lib, 0);
+    for (const std::string& text : {csv, csv.substr(0, csv.size() - 2)}) {
+        hmi::DeleteRecords(read);
+        hmi::ParseTagCsv(text, lib, 0, read);
+        ASSERT_EQ(read.GetCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const auto* want = static_cast<CTagObject*>(tags.GetAt(tags.FindIndex(i)));
+            EXPECT_EQ(Read(i)->m_name, want->m_name);
+            EXPECT_EQ(Read(i)->m_mode, want->m_mode);
+            EXPECT_EQ(Read(i)->m_device, want->m_device);
+            EXPECT_EQ(Read(i)->m_address, want->m_address);
+        }
+    }
+}
+
+TEST_F(TagCsvTest, ImportRules) {
+    hmi::ParseTagCsv("\"two \"\"\"\" quotes\",DM,1\r\n"  // a doubled quote is one quote
+                     "Nowhere,ZZ,4\r\n"                   // a device the PLC type lacks
+                     "no comma here\r\n"                  // skipped
+                     "Lamp,LB,\"9\"\r\n"                  // quoted address before the line end
+                     "Extra,LW,3,more,fields\r\n"
+                     "Last,ZZ,5",                         // no final line end
+                     lib, 0, read);
+    ASSERT_EQ(read.GetCount(), 5);
+    EXPECT_EQ(Read(0)->m_name, "two \"\" quotes");
+    EXPECT_EQ(Read(0)->m_device, 20);
+    EXPECT_EQ(Read(0)->m_mode, CTagObject::kWordMode);
+    for (int i : {1, 4}) {
+        EXPECT_EQ(Read(i)->m_device, 0) << i;
+        EXPECT_EQ(Read(i)->m_mode, CTagObject::kBitMode) << i;
+        EXPECT_EQ(Read(i)->m_address, "? (undefined)") << i;
+    }
+    EXPECT_EQ(Read(2)->m_name, "Lamp");
+    EXPECT_EQ(Read(2)->m_address, "9");
+    EXPECT_EQ(Read(3)->m_device, 8);
+    EXPECT_EQ(Read(3)->m_address, "3");
+    EXPECT_EQ(Read(4)->m_name, "Last");
+}
+
+TEST_F(TagCsvTest, WithoutLbAnUnknownDeviceGets255) {
+    CPLCTypeLIB other;
+    plctest::ParseText(other, plctest::File({plctest::Block({"2", "No LB"}, {Row("W", "D", "3")})}));
+    hmi::ParseTagCsv("t,Q,1\r\nu,,2\r\n", other, 0, read);
+    ASSERT_EQ(read.GetCount(), 2);
+    EXPECT_EQ(Read(0)->m_device, 255);
+    EXPECT_EQ(Read(1)->m_device, 255);
+    EXPECT_EQ(Read(1)->m_address, "? (undefined)");
+}
+
+}  // namespace
