@@ -43,6 +43,8 @@ void CBaseObject::DeletePoints() {
 
 int CBaseObject::Zoom() { return std::max(1, g_context.m_zoom); }
 
+void CBaseObject::Draw(CDC*, RECT, RECT, RECT, BOOL) {}
+
 CRect CBaseObject::HitTest(CPoint) { return CRect(); }
 
 int CBaseObject::OffsetAddress(int) { return 1; }

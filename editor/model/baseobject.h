@@ -12,6 +12,8 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 
+class CDC;
+
 class CBaseObject : public CObject {
     DECLARE_SERIAL(CBaseObject)
 
@@ -25,6 +27,10 @@ public:
     ~CBaseObject() override;
 
     void Serialize(CArchive& ar) override;
+    // Paints the object: screen coordinates (panel pixels times the zoom)
+    // inside `clip`, mapped from `src` onto `dst` when `scaled` is set, so
+    // library previews can show an object in a cell. The base paints nothing.
+    virtual void Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled);
     virtual CRect HitTest(CPoint point);
     // Moves the object's PLC addresses on by delta; 1 on success.
     virtual int OffsetAddress(int delta);

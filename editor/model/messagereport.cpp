@@ -1,0 +1,29 @@
+#include "editor/model/messagereport.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "editor/model/messagebuilder.h"
+
+namespace hmi {
+namespace {
+
+MessageReporter& Reporter() {
+    static MessageReporter reporter;
+    return reporter;
+}
+
+}  // namespace
+
+MessageReporter SetMessageReporter(MessageReporter reporter) { return std::exchange(Reporter(), std::move(reporter)); }
+
+void ReportMessage(int code, int kind, const CString& param) {
+    if (Reporter()) {
+        Reporter()(code, kind, param);
+        return;
+    }
+    CString text = CMessageBuilder().BuildMessage(code, param);
+    std::fprintf(stderr, "%s\n", text.GetString());
+}
+
+}  // namespace hmi
