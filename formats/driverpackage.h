@@ -85,4 +85,17 @@ inline void WriteHeader(BYTE* p, const Header& h) {
     PutLE32(p + kOffsetReserved40, h.reserved40);
 }
 
+// The scramble of a panel driver code part: each byte's nibbles exchanged,
+// then (from 200 bytes on) the first hundred bytes exchanged with the next
+// hundred. The routine is its own inverse, so it scrambles and unscrambles.
+inline void SwapDriverCode(BYTE* code, size_t n) {
+  for (size_t i = 0; i < n; ++i) code[i] = BYTE((code[i] << 4) | (code[i] >> 4));
+  if (n < 200) return;
+  for (size_t i = 0; i < 100; ++i) {
+    const BYTE b = code[i];
+    code[i] = code[i + 100];
+    code[i + 100] = b;
+  }
+}
+
 }  // namespace hmi::pds

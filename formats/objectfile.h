@@ -20,6 +20,9 @@ constexpr WORD Tag(char first, char second) {
 inline constexpr DWORD kPlainResourceLength = 0;
 inline constexpr DWORD kPlainRestLength = 4;
 inline constexpr DWORD kPlainHeadSize = 8;
+// The compiler's plain file ends with the window-name table, the macro table
+// and two u32 file offsets: of "WINAME", and of "MACROID" or 0.
+inline constexpr DWORD kTrailerSize = 8;
 
 // Compressed form: a head that starts with the magic, then the resource part,
 // then the panel image's first bytes as they are and LZO1X-1 data of the rest.
@@ -43,6 +46,13 @@ inline constexpr DWORD kRawImageBytes = 256;        // stored uncompressed at th
 inline constexpr DWORD kResourceStampSize = 8;
 inline constexpr DWORD kResourceSectionCount = 8;
 inline constexpr DWORD kResourceFirstSection = 10;
+// Stamp fields: u16 year, u8 month, day, hour, minute, second, u8 0.
+inline constexpr DWORD kStampYear = 0;
+inline constexpr DWORD kStampMonth = 2;
+inline constexpr DWORD kStampDay = 3;
+inline constexpr DWORD kStampHour = 4;
+inline constexpr DWORD kStampMinute = 5;
+inline constexpr DWORD kStampSecond = 6;
 // Section head: u32 size, u16 tag, u16 count.
 inline constexpr DWORD kSectionHeadSize = 8;
 inline constexpr DWORD kSectionSize = 0;
@@ -61,9 +71,21 @@ inline constexpr WORD kTagCharacterTable = Tag('F', 'T');   // not counted; the 
 
 // Glyph sizes of the font sections F1 to F5, in section order.
 inline constexpr DWORD kGlyphBytes[5] = {8, 16, 48, 32, 72};
+// F1 to F3 always hold 256 glyphs.
+inline constexpr WORD kAsciiGlyphCount = 256;
+
+// Character table entry: u8 size (0 a 16 x 16 glyph, 1 a 24 x 24 glyph), u8 0,
+// u16 glyph number + 1, u16 character code + 1 (lead byte + 256 x trail
+// byte). Only the first glyphs of each size get an entry.
+inline constexpr DWORD kCharacterEntrySize = 6;
+inline constexpr DWORD kCharacterTableLimit = 4096;
+// Double-byte characters in compiled texts: 0x8000 + glyph number, high byte first.
+inline constexpr WORD kGlyphReference = 0x8000;
 
 // Driver code section data: u32 L1, u32 L2, 4 bytes, L1 bytes, L2 bytes.
 inline constexpr DWORD kDriverHeadSize = 12;
+// The section's size field counts the section head and the driver head.
+inline constexpr DWORD kDriverSectionOverhead = kSectionHeadSize + kDriverHeadSize;
 inline constexpr WORD kDriverPlc = 1;
 inline constexpr WORD kDriverAux = 2;
 inline constexpr WORD kDriverBoth = 3;
@@ -79,6 +101,13 @@ constexpr DWORD BitmapPaletteSize(DWORD bits) { return bits == 1 ? 2 : bits == 4
 constexpr bool IsBitmapDepth(DWORD bits) { return bits == 1 || bits == 4 || bits == 8; }
 // A plain row is padded to an even number of bytes.
 constexpr DWORD BitmapRowBytes(DWORD width, DWORD bits) { return (width * bits + 15) / 16 * 2; }
+// The largest state image the compiler writes (640 x 480 pixels).
+inline constexpr DWORD kMaxBitmapPixels = 640 * 480;
+// A packed image: u32 length of its rows, then per row u16 row length (these
+// two bytes included) and pairs of (run length 1..255, byte).
+inline constexpr DWORD kPackedLengthSize = 4;
+inline constexpr DWORD kPackedRowHeadSize = 2;
+inline constexpr BYTE kMaxRun = 255;
 
 // Shape library entry: u16 tag "SE", u16 state count, states of {u16 width,
 // u16 height, u16 element count, elements of 16 bytes}.
@@ -86,6 +115,24 @@ inline constexpr WORD kTagShape = Tag('S', 'E');
 inline constexpr DWORD kShapeHeadSize = 4;
 inline constexpr DWORD kShapeStateHeadSize = 6;
 inline constexpr DWORD kDrawingElementSize = 16;
+// Drawing element: 4 x u16 corners, u8 kind, fill colour, fill pattern (255
+// not filled), pattern background colour, pen width (0 not solid), pen
+// colour, u16 point-list item (0xFFFF none). Also the "DW" record's body.
+inline constexpr DWORD kElementX1 = 0;
+inline constexpr DWORD kElementY1 = 2;
+inline constexpr DWORD kElementX2 = 4;
+inline constexpr DWORD kElementY2 = 6;
+inline constexpr DWORD kElementKind = 8;
+inline constexpr DWORD kElementFillColour = 9;
+inline constexpr DWORD kElementFillPattern = 10;
+inline constexpr DWORD kElementBackColour = 11;
+inline constexpr DWORD kElementPenWidth = 12;
+inline constexpr DWORD kElementPenColour = 13;
+inline constexpr DWORD kElementItem = 14;
+enum ElementKind : BYTE { kElementLine = 0, kElementRectangle = 1, kElementEllipse = 2, kElementArc = 3, kElementPolygon = 5 };
+inline constexpr BYTE kNotFilled = 255;
+// Item index of an object that has no item.
+inline constexpr WORD kNoItem = 0xFFFF;
 
 // Panel image: the system parameters, "WINDOW" and u32 W, u16 window count,
 // the window entries, "HANDLE", u16 item count, the items, then the macro
@@ -107,9 +154,11 @@ inline constexpr DWORD kDefWidth = 2;
 inline constexpr DWORD kDefHeight = 4;
 inline constexpr DWORD kDefObjectCount = 6;
 inline constexpr DWORD kDefUnderlay = 8;
+inline constexpr DWORD kDefParams = 14;             // 2 x u16
 inline constexpr DWORD kDefRecords = 18;
 // Window numbers the editor gives (0 to 1999).
 inline constexpr DWORD kWindowNumberLimit = 2000;
+inline constexpr DWORD kWindowHeaderSize = kWindowTagSize + kDefRecords;
 
 // Resource item: "HA", u8 kind, u8 entry count, entries.
 inline constexpr WORD kTagItem = Tag('H', 'A');
@@ -147,6 +196,8 @@ inline constexpr DWORD kTextLength = 10;
 inline constexpr DWORD kTextAlign = 12;
 inline constexpr DWORD kTextBytes = 13;
 constexpr DWORD TextEntrySize(DWORD length) { return 12 + ((length + 2) & ~DWORD(1)); }
+// Compiled texts: a line break is the single byte 13.
+inline constexpr BYTE kLineBreak = 13;
 
 // Macro section: "ME", s16 macro count, macros of a 16-byte head, constant
 // data and code (16 bytes per instruction).
@@ -197,5 +248,21 @@ constexpr const ObjectRecordKind* FindObjectRecordKind(WORD tag) {
 // Window attribute record: the byte of window flags (style) at body +9.
 inline constexpr WORD kTagWindowAttributes = Tag('W', 'A');
 inline constexpr DWORD kWindowAttributeStyle = 9;
+
+// Window-name table at the end of the compiler's file: "WINAME", u16 count,
+// entries of u16 window number and 22 name bytes (at most 20 characters, the
+// rest zero).
+inline constexpr char kWindowNameMarker[6] = {'W', 'I', 'N', 'A', 'M', 'E'};
+inline constexpr DWORD kWindowNameEntrySize = 24;
+inline constexpr DWORD kWindowNameBytes = 22;
+inline constexpr DWORD kWindowNameChars = 20;
+
+// Macro table after it: "MACROID", u16 count, entries of the name in 25 bytes,
+// u32 number, u8 1, u32 source length and the source; zero bytes pad the
+// table to a multiple of 8.
+inline constexpr char kMacroTableMarker[7] = {'M', 'A', 'C', 'R', 'O', 'I', 'D'};
+inline constexpr DWORD kMacroNameBytes = 25;
+inline constexpr DWORD kMacroEntryHeadSize = kMacroNameBytes + 4 + 1 + 4;
+inline constexpr DWORD kMacroTableAlignment = 8;
 
 }  // namespace hmi::objfile

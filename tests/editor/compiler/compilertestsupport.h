@@ -1,0 +1,19 @@
+// Shared pieces of the project compiler's tests: the bytes of a file and
+// small objects made field by field.
+#pragma once
+
+#include <vector>
+
+#include "editor/model/drawobject.h"
+#include "editor/model/partobject.h"
+#include "platform/base/cfile.h"
+
+namespace compilertest {
+
+// Every byte of a file, read from its start.
+std::vector<BYTE> Bytes(CFile& file);
+
+CDrawObject* MakeDrawing(BYTE type, CRect rect);
+CPartObject* MakePart(BYTE type, CRect rect);
+
+}  // namespace compilertest
