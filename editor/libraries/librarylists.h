@@ -1,0 +1,39 @@
+// What the bitmap, shape and group library sets share: undoing a failed read
+// of a slot, so a damaged file leaves the slot as it was before, and the
+// record layout their objects are read and written in.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/clist.h"
+
+namespace hmi {
+
+// Counts of a set of object lists, taken before a read appends to them.
+class ListMarks {
+public:
+    void Mark(const CObList& list) { m_counts.push_back(list.GetCount()); }
+    // Deletes what was appended to the i-th marked list since its mark.
+    void Restore(CObList& list, size_t i) const;
+
+private:
+    std::vector<int> m_counts;
+};
+
+// The project format version of the newest record layout.
+inline constexpr int kCurrentProjectVersion = 10;
+
+// Holds the editor-wide project format version, which object records
+// consult, at a library file's value while it lives.
+class ProjectVersionScope {
+public:
+    explicit ProjectVersionScope(int version);
+    ~ProjectVersionScope();
+    ProjectVersionScope(const ProjectVersionScope&) = delete;
+    ProjectVersionScope& operator=(const ProjectVersionScope&) = delete;
+
+private:
+    int m_saved;
+};
+
+}  // namespace hmi
