@@ -4,13 +4,19 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/spinbuttonctrl.h"
 #include "platform/ui/uihooks.h"
 #include "platform/ui/uitext.h"
 
@@ -31,6 +37,36 @@ QWidget* ControlOf(CDialog& dialog, int id, const std::string& name) {
   widget->setFocus(Qt::MouseFocusReason);
   return widget;
 }
+
+// The item of a list or tree control with this text (any level of a tree).
+QTreeWidgetItem* TreeItem(QTreeWidget* tree, const QString& text) {
+  auto found = tree->findItems(text, Qt::MatchFixedString | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+// A user's click on an item: it becomes the current and only selected one.
+void ChooseTreeItem(QTreeWidget* tree, QTreeWidgetItem* item) {
+  tree->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  emit tree->itemClicked(item, 0);
+}
+
+QAbstractSlider::SliderAction ActionOf(UINT code) {
+  switch (code) {
+    case SB_LINEUP: return QAbstractSlider::SliderSingleStepSub;
+    case SB_LINEDOWN: return QAbstractSlider::SliderSingleStepAdd;
+    case SB_PAGEUP: return QAbstractSlider::SliderPageStepSub;
+    case SB_PAGEDOWN: return QAbstractSlider::SliderPageStepAdd;
+    case SB_TOP: return QAbstractSlider::SliderToMinimum;
+    case SB_BOTTOM: return QAbstractSlider::SliderToMaximum;
+    default: return QAbstractSlider::SliderNoAction;
+  }
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint point) {
+  QMouseEvent event(type, QPointF(point), QPointF(widget->mapToGlobal(point)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
 }  // namespace
 
 DialogScript& DialogScript::Type(int id, const char* text) {
@@ -43,6 +79,9 @@ DialogScript& DialogScript::Type(int id, const char* text) {
       emit line->textEdited(qtext);
     } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
       multi->setPlainText(qtext);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+      rich->selectAll();
+      rich->textCursor().insertText(qtext);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()) {
       combo->lineEdit()->setText(qtext);
       emit combo->lineEdit()->textEdited(qtext);
@@ -66,6 +105,9 @@ DialogScript& DialogScript::Choose(int id, int index) {
       list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
       tabs->setCurrentIndex(index);
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+      ASSERT_LT(index, tree->topLevelItemCount()) << "list or tree " << id << " of dialog " << name;
+      ChooseTreeItem(tree, tree->topLevelItem(index));
     } else if (widget) {
       ADD_FAILURE() << "control " << id << " of dialog " << name << " has no entries to choose";
     }
@@ -79,6 +121,11 @@ DialogScript& DialogScript::Choose(int id, const char* text) {
     QWidget* widget = ControlOf(dialog, id, name);
     QString qtext = hmi::ui::ToQt(value.c_str());
     int index = -1;
+    if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+      if (QTreeWidgetItem* item = TreeItem(tree, qtext)) ChooseTreeItem(tree, item);
+      else ADD_FAILURE() << "control " << id << " of dialog " << name << " has no entry \"" << value << "\"";
+      return;
+    }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) index = combo->findText(qtext, Qt::MatchFixedString);
     else if (auto* list = qobject_cast<QListWidget*>(widget)) {
       auto found = list->findItems(qtext, Qt::MatchFixedString);
@@ -93,6 +140,82 @@ DialogScript& DialogScript::Choose(int id, const char* text) {
       emit combo->activated(index);
     } else {
       qobject_cast<QListWidget*>(widget)->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    }
+  });
+  return *this;
+}
+
+DialogScript& DialogScript::DoubleClick(int id, const char* text) {
+  std::string name = m_name, value = text;
+  m_steps.push_back([=](CDialog& dialog) {
+    QWidget* widget = ControlOf(dialog, id, name);
+    QString qtext = hmi::ui::ToQt(value.c_str());
+    if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+      if (QTreeWidgetItem* item = TreeItem(tree, qtext)) {
+        ChooseTreeItem(tree, item);
+        emit tree->itemDoubleClicked(item, 0);
+        return;
+      }
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+      auto found = list->findItems(qtext, Qt::MatchFixedString);
+      if (!found.isEmpty()) {
+        list->setCurrentItem(found.first(), QItemSelectionModel::ClearAndSelect);
+        emit list->itemDoubleClicked(found.first());
+        return;
+      }
+    }
+    if (widget) ADD_FAILURE() << "control " << id << " of dialog " << name << " has no entry \"" << value << "\"";
+  });
+  return *this;
+}
+
+DialogScript& DialogScript::Scroll(int id, UINT code) {
+  std::string name = m_name;
+  m_steps.push_back([=](CDialog& dialog) {
+    auto* slider = qobject_cast<QAbstractSlider*>(ControlOf(dialog, id, name));
+    if (!slider || ActionOf(code) == QAbstractSlider::SliderNoAction) {
+      ADD_FAILURE() << "control " << id << " of dialog " << name << " takes no scroll action " << code;
+      return;
+    }
+    slider->triggerAction(ActionOf(code));
+  });
+  return *this;
+}
+
+DialogScript& DialogScript::Drag(int id, int position) {
+  std::string name = m_name;
+  m_steps.push_back([=](CDialog& dialog) {
+    auto* slider = qobject_cast<QAbstractSlider*>(ControlOf(dialog, id, name));
+    if (!slider) {
+      ADD_FAILURE() << "control " << id << " of dialog " << name << " has no thumb";
+      return;
+    }
+    slider->setSliderDown(true);
+    slider->setSliderPosition(position);
+    slider->setSliderDown(false);
+  });
+  return *this;
+}
+
+DialogScript& DialogScript::Spin(int id, int clicks) {
+  std::string name = m_name;
+  m_steps.push_back([=](CDialog& dialog) {
+    QWidget* widget = ControlOf(dialog, id, name);
+    auto* control = dynamic_cast<CSpinButtonCtrl*>(dialog.GetDlgItem(id));
+    if (!widget) return;
+    if (!control) {
+      ADD_FAILURE() << "control " << id << " of dialog " << name << " is no spin button";
+      return;
+    }
+    // The up arrow is the top half (the right half of a horizontal pair).
+    bool horizontal = (control->GetStyle() & UDS_HORZ) != 0;
+    int w = widget->width(), h = widget->height();
+    QPoint up = horizontal ? QPoint(w * 3 / 4, h / 2) : QPoint(w / 2, h / 4);
+    QPoint down = horizontal ? QPoint(w / 4, h / 2) : QPoint(w / 2, h * 3 / 4);
+    for (int i = 0; i < std::abs(clicks) && dialog.IsModalRunning(); ++i) {
+      QPoint at = clicks > 0 ? up : down;
+      SendMouse(widget, QEvent::MouseButtonPress, at);
+      SendMouse(widget, QEvent::MouseButtonRelease, at);
     }
   });
   return *this;

@@ -22,11 +22,20 @@ class DialogScript {
   explicit DialogScript(std::string name) : m_name(std::move(name)) {}
   const std::string& Name() const { return m_name; }
 
-  // Replaces the text of an edit (or an editable combo box) as typing does.
+  // Replaces the text of an edit, rich edit or editable combo box as typing does.
   DialogScript& Type(int id, const char* text);
-  // Chooses an entry of a combo box, list box or tab control.
+  // Chooses an entry of a combo box, list box, tab control, list control (a
+  // row) or tree control (a top-level item by index, any item by its text).
   DialogScript& Choose(int id, int index);
   DialogScript& Choose(int id, const char* text);
+  // Double-clicks the entry of a list box, list control or tree control.
+  DialogScript& DoubleClick(int id, const char* text);
+  // A scroll bar's or slider's arrow, page or end action (SB_LINEUP ...).
+  DialogScript& Scroll(int id, UINT code);
+  // Drags the thumb of a scroll bar or slider to a position and lets it go.
+  DialogScript& Drag(int id, int position);
+  // Clicks a spin button's up arrow (clicks > 0) or down arrow.
+  DialogScript& Spin(int id, int clicks);
   // Clicks a check box or radio button until it shows the state.
   DialogScript& Check(int id, bool on = true);
   DialogScript& Click(int id);

@@ -31,15 +31,27 @@ constexpr UINT CBN_SELENDOK = 9;
 constexpr UINT CBN_SELENDCANCEL = 10;
 constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT LBN_DBLCLK = 2;
+constexpr UINT EN_UPDATE = 0x0400;
+constexpr UINT EN_MAXTEXT = 0x0501;
 
 // Codes of ON_NOTIFY entries (common controls); the handler gets the NMHDR.
 constexpr UINT NM_CLICK = UINT(-2);
 constexpr UINT NM_DBLCLK = UINT(-3);
+constexpr UINT NM_RETURN = UINT(-4);
 constexpr UINT NM_RCLICK = UINT(-5);
+constexpr UINT NM_SETFOCUS = UINT(-7);
+constexpr UINT NM_KILLFOCUS = UINT(-8);
 constexpr UINT LVN_ITEMCHANGED = UINT(-101);
+constexpr UINT LVN_COLUMNCLICK = UINT(-108);
+constexpr UINT LVN_KEYDOWN = UINT(-155);
+constexpr UINT TVN_SELCHANGING = UINT(-401);
 constexpr UINT TVN_SELCHANGED = UINT(-402);
+constexpr UINT TVN_ITEMEXPANDING = UINT(-405);
+constexpr UINT TVN_ITEMEXPANDED = UINT(-406);
+constexpr UINT TVN_KEYDOWN = UINT(-412);
 constexpr UINT TCN_SELCHANGE = UINT(-551);
 constexpr UINT UDN_DELTAPOS = UINT(-722);
+constexpr UINT EN_SELCHANGE = 0x0702;
 
 struct NMHDR {
   CWnd* hwndFrom = nullptr;  // the control object (there are no window handles)
@@ -124,6 +136,12 @@ class CCmdTarget : public CObject {
   {UINT(code), UINT(id), UINT(id), AfxSig::vnotify, \
    {.vnotify = static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::fn)}},
 
+// A control's own table sees its notifications first (under this id); a
+// notification it handles does not reach the parent.
+constexpr UINT AFX_REFLECT_ID = 0xFFFFFFFEu;
+#define ON_CONTROL_REFLECT(code, fn) ON_CONTROL(code, AFX_REFLECT_ID, fn)
+#define ON_NOTIFY_REFLECT(code, fn) ON_NOTIFY(code, AFX_REFLECT_ID, fn)
+
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
@@ -137,6 +155,8 @@ class CCmdTarget : public CObject {
 #define ON_CBN_KILLFOCUS(id, fn) ON_CONTROL(CBN_KILLFOCUS, id, fn)
 #define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
 #define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
+#define ON_EN_UPDATE(id, fn) ON_CONTROL(EN_UPDATE, id, fn)
+#define ON_EN_MAXTEXT(id, fn) ON_CONTROL(EN_MAXTEXT, id, fn)
 
 // Window messages reach virtual handlers directly; these keep tables familiar.
 #define ON_WM_PAINT()
@@ -155,6 +175,8 @@ class CCmdTarget : public CObject {
 #define ON_WM_CHAR()
 #define ON_WM_HSCROLL()
 #define ON_WM_VSCROLL()
+#define ON_WM_DRAWITEM()
+#define ON_WM_MEASUREITEM()
 #define ON_WM_ERASEBKGND()
 #define ON_WM_SETFOCUS()
 #define ON_WM_KILLFOCUS()

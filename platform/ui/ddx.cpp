@@ -13,6 +13,8 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/sliderctrl.h"
 
 namespace {
 // The framework's standard texts for malformed and out-of-range fields.
@@ -201,6 +203,20 @@ void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
   if (!list) return;
   if (pDX->m_bSaveAndValidate) index = list->GetCurSel();
   else list->SetCurSel(index);
+}
+
+void DDX_Slider(CDataExchange* pDX, int nIDC, int& value) {
+  auto* slider = ControlAs<CSliderCtrl>(pDX, nIDC);
+  if (!slider) return;
+  if (pDX->m_bSaveAndValidate) value = slider->GetPos();
+  else slider->SetPos(value);
+}
+
+void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value) {
+  auto* bar = ControlAs<CScrollBar>(pDX, nIDC);
+  if (!bar) return;
+  if (pDX->m_bSaveAndValidate) value = bar->GetScrollPos();
+  else bar->SetScrollPos(value);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {

@@ -45,6 +45,9 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+// Slider and scroll bar positions.
+void DDX_Slider(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);

@@ -39,7 +39,12 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
   list->setSelectionMode(dwStyle & LBS_MULTIPLESEL   ? QAbstractItemView::MultiSelection
                          : dwStyle & LBS_EXTENDEDSEL ? QAbstractItemView::ExtendedSelection
                                                      : QAbstractItemView::SingleSelection);
-  list->setItemDelegate(new TabStopDelegate(this, list));
+  if (dwStyle & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
+    list->setItemDelegate(new hmi::ui::OwnerDrawDelegate(list, ODT_LISTBOX, dwStyle & LBS_OWNERDRAWVARIABLE));
+    list->setUniformItemSizes(!(dwStyle & LBS_OWNERDRAWVARIABLE));
+  } else {
+    list->setItemDelegate(new TabStopDelegate(this, list));
+  }
   BOOL ok = CreateControl(list, dwStyle, rect, pParentWnd, nID);
   QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] { SendNotify(m_nID, LBN_SELCHANGE); });
   QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { SendNotify(m_nID, LBN_DBLCLK); });
@@ -49,7 +54,7 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 QListWidget* CListBox::List() const { return qobject_cast<QListWidget*>(m_widget.data()); }
 
 int CListBox::AddString(LPCTSTR lpszItem) {
-  if (!(m_dwStyle & LBS_SORT)) return InsertString(-1, lpszItem);
+  if (!(m_dwStyle & LBS_SORT) || !KeepsStrings()) return InsertString(-1, lpszItem);
   CString item;
   int n = GetCount(), i = 0;
   for (; i < n; ++i) {
@@ -64,7 +69,16 @@ int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
   if (!list) return LB_ERR;
   if (nIndex < 0 || nIndex > list->count()) nIndex = list->count();
   QSignalBlocker quiet(list);
-  list->insertItem(nIndex, hmi::ui::ToQt(lpszItem));
+  auto* item = new QListWidgetItem(KeepsStrings() ? hmi::ui::ToQt(lpszItem) : QString());
+  list->insertItem(nIndex, item);
+  DWORD_PTR data = 0;
+  if (!KeepsStrings()) {
+    data = reinterpret_cast<DWORD_PTR>(lpszItem);
+    item->setData(Qt::UserRole, QVariant::fromValue<quint64>(data));
+  }
+  // A variable list asks its owner for each item's height as it arrives.
+  if (m_dwStyle & LBS_OWNERDRAWVARIABLE)
+    item->setSizeHint(QSize(0, int(hmi::ui::MeasureOwnerItem(*this, ODT_LISTBOX, UINT(nIndex), data))));
   return nIndex;
 }
 
@@ -199,4 +213,34 @@ BOOL CListBox::SetTabStops(int nTabStops, const int* rgTabStops) {
   }
   if (m_widget) m_widget->update();
   return TRUE;
+}
+
+hmi::ui::OwnerDrawDelegate* CListBox::OwnerDelegate() const {
+  return List() ? dynamic_cast<hmi::ui::OwnerDrawDelegate*>(List()->itemDelegate()) : nullptr;
+}
+
+int CListBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
+  QListWidget* list = List();
+  if (!list || cyItemHeight == 0 || cyItemHeight > 255) return LB_ERR;
+  if (m_dwStyle & LBS_OWNERDRAWVARIABLE) {
+    if (nIndex < 0 || nIndex >= list->count()) return LB_ERR;
+    list->item(nIndex)->setSizeHint(QSize(0, int(cyItemHeight)));
+  } else if (hmi::ui::OwnerDrawDelegate* owner = OwnerDelegate()) {
+    owner->SetFixedHeight(int(cyItemHeight));
+    list->doItemsLayout();
+  } else {
+    return LB_ERR;
+  }
+  return 0;
+}
+
+int CListBox::GetItemHeight(int nIndex) const {
+  QListWidget* list = List();
+  if (!list) return LB_ERR;
+  if (m_dwStyle & LBS_OWNERDRAWVARIABLE) {
+    if (nIndex < 0 || nIndex >= list->count()) return LB_ERR;
+    return list->item(nIndex)->sizeHint().height();
+  }
+  if (hmi::ui::OwnerDrawDelegate* owner = OwnerDelegate()) return owner->FixedHeight();
+  return list->fontMetrics().height();
 }

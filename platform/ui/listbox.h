@@ -1,17 +1,20 @@
 // A list of strings with item data, tab stops (in dialog units) and, with
-// LBS_OWNERDRAWFIXED, items the owner draws. LBN_SELCHANGE comes only from the
-// user, never from SetCurSel.
+// LBS_OWNERDRAWFIXED or LBS_OWNERDRAWVARIABLE, items the owner draws
+// (ownerdraw.h); without LBS_HASSTRINGS such a list keeps the value given to
+// AddString/InsertString as the item's data, not as a text. LBN_SELCHANGE
+// comes only from the user, never from SetCurSel.
 #pragma once
 
 #include <vector>
 
+#include "platform/ui/ownerdraw.h"
 #include "platform/ui/wnd.h"
 
 class QListWidget;
 
 constexpr int LB_ERR = -1;
 
-class CListBox : public CWnd {
+class CListBox : public CWnd, public hmi::ui::OwnerDrawn {
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int AddString(LPCTSTR lpszItem);
@@ -35,8 +38,15 @@ class CListBox : public CWnd {
   int SetTopIndex(int nIndex);
   BOOL SetTabStops(int nTabStops, const int* rgTabStops);
   const std::vector<int>& TabStopsInPixels() const { return m_tabStops; }
+  // Owner-drawn lists: the fixed height (nIndex ignored) or, for a variable
+  // list, the height of one item.
+  int SetItemHeight(int nIndex, UINT cyItemHeight);
+  int GetItemHeight(int nIndex) const;
 
  private:
   QListWidget* List() const;
+  bool OwnerDraw() const { return (m_dwStyle & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+  bool KeepsStrings() const { return !OwnerDraw() || (m_dwStyle & LBS_HASSTRINGS); }
+  hmi::ui::OwnerDrawDelegate* OwnerDelegate() const;
   std::vector<int> m_tabStops;
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/uitext.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/base/codepage.h"
 
 namespace hmi::ui {
@@ -11,6 +14,13 @@ QString ToQt(LPCTSTR text) {
 
 CString FromQt(const QString& text) {
   return CString(FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()))));
+}
+
+void CopyText(const CString& text, LPTSTR buffer, int size) {
+  if (!buffer || size <= 0) return;
+  int n = std::min(text.GetLength(), size - 1);
+  std::memcpy(buffer, static_cast<LPCTSTR>(text), std::size_t(n));
+  buffer[n] = '\0';
 }
 
 }  // namespace hmi::ui

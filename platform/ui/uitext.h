@@ -8,4 +8,6 @@
 namespace hmi::ui {
 QString ToQt(LPCTSTR text);
 CString FromQt(const QString& text);
+// Copies text into a caller's buffer of size bytes, cut and always terminated.
+void CopyText(const CString& text, LPTSTR buffer, int size);
 }  // namespace hmi::ui

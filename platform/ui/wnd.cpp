@@ -8,6 +8,7 @@
 #include "platform/ui/eventbridge.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/ownerdraw.h"
 #include "platform/ui/uitext.h"
 
 namespace hmi::ui {
@@ -318,15 +319,28 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
 }
 
 BOOL CWnd::SendNotify(UINT nID, UINT nCode) {
+  // The object code bound to the widget (a derived member control) reflects.
+  CWnd* self = m_widget ? FromQWidget(m_widget) : this;
+  if (self && self->DispatchOwnMap(AFX_REFLECT_ID, int(nCode), nullptr, nullptr)) return TRUE;
   CWnd* parent = GetParent();
   return parent ? parent->OnCmdMsg(nID, int(nCode), nullptr, nullptr) : FALSE;
 }
 
 LRESULT CWnd::SendNotifyHeader(NMHDR& header) {
-  CWnd* parent = GetParent();
   LRESULT result = 0;
+  CWnd* self = m_widget ? FromQWidget(m_widget) : this;
+  if (self && self->DispatchOwnMap(AFX_REFLECT_ID, int(header.code), &header, &result)) return result;
+  CWnd* parent = GetParent();
   if (parent) parent->OnCmdMsg(header.idFrom, int(header.code), &header, &result);
   return result;
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  if (auto* control = dynamic_cast<hmi::ui::OwnerDrawn*>(lpDrawItemStruct->hwndItem)) control->DrawItem(lpDrawItemStruct);
+}
+
+void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+  if (auto* control = dynamic_cast<hmi::ui::OwnerDrawn*>(GetDlgItem(nIDCtl))) control->MeasureItem(lpMeasureItemStruct);
 }
 
 const LPCTSTR IDC_ARROW = "arrow";

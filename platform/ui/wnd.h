@@ -18,6 +18,10 @@
 
 class CScrollBar;
 class CMenu;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
 namespace hmi::ui {
 class EventBridge;
@@ -108,8 +112,9 @@ class CWnd : public CCmdTarget {
   QImage& Surface();
   const QRect& PendingPaintRect() const;
 
-  // Control notifications go to the parent's table; commands from menus
-  // of a frame are routed by the frame.
+  // Control notifications go to the control's own reflected entries first,
+  // then to the parent's table; commands from menus of a frame are routed by
+  // the frame.
   BOOL SendNotify(UINT nID, UINT nCode);
   LRESULT SendNotifyHeader(NMHDR& header);
 
@@ -130,6 +135,10 @@ class CWnd : public CCmdTarget {
   virtual void OnTimer(UINT_PTR nIDEvent) {}
   virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {}
   virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {}
+  // Owner-drawn items of child controls; the defaults pass them on to the
+  // control's own DrawItem/MeasureItem (ownerdraw.h).
+  virtual void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  virtual void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
   virtual void OnSetFocus(CWnd* pOldWnd) {}
   virtual void OnKillFocus(CWnd* pNewWnd) {}
   virtual void OnClose() { DestroyWindow(); }

@@ -11,9 +11,12 @@ using hmi::ui::CtlKind;
 using hmi::ui::DlgItem;
 
 namespace {
-// Labels and group frames may enclose or touch fields; everything else is a field.
+// Labels and group frames may enclose or touch fields, and a spin button
+// placed on its buddy may lie over it; everything else is a field.
 bool IsField(const DlgItem& item) {
   if (item.kind == CtlKind::Static) return false;
+  if (item.kind == CtlKind::Spin && (item.style & UDS_AUTOBUDDY) && (item.style & (UDS_ALIGNLEFT | UDS_ALIGNRIGHT)))
+    return false;
   return !(item.kind == CtlKind::Button && (item.style & BS_TYPEMASK) == BS_GROUPBOX);
 }
 

@@ -1,0 +1,146 @@
+// A list control in report view: rows of items with sub-item columns, item
+// data, selection and focus states, and rows the owner draws with
+// LVS_OWNERDRAWFIXED (ownerdraw.h). The user's actions notify the parent:
+// LVN_ITEMCHANGED for each item whose selection changed, NM_CLICK, NM_DBLCLK,
+// NM_RCLICK (NMITEMACTIVATE) and LVN_COLUMNCLICK; states set by code notify
+// nothing. Items are numbered by row.
+#pragma once
+
+#include "platform/base/clist.h"
+#include "platform/base/cstring.h"
+#include "platform/ui/ownerdraw.h"
+#include "platform/ui/wnd.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+constexpr int LVCFMT_LEFT = 0x0;
+constexpr int LVCFMT_RIGHT = 0x1;
+constexpr int LVCFMT_CENTER = 0x2;
+constexpr int LVCFMT_JUSTIFYMASK = 0x3;
+
+constexpr UINT LVCF_FMT = 0x1;
+constexpr UINT LVCF_WIDTH = 0x2;
+constexpr UINT LVCF_TEXT = 0x4;
+constexpr UINT LVCF_SUBITEM = 0x8;
+
+constexpr UINT LVIF_TEXT = 0x1;
+constexpr UINT LVIF_IMAGE = 0x2;
+constexpr UINT LVIF_PARAM = 0x4;
+constexpr UINT LVIF_STATE = 0x8;
+
+constexpr UINT LVIS_FOCUSED = 0x1;
+constexpr UINT LVIS_SELECTED = 0x2;
+
+constexpr UINT LVNI_ALL = 0x0;
+constexpr UINT LVNI_FOCUSED = 0x1;
+constexpr UINT LVNI_SELECTED = 0x2;
+
+constexpr DWORD LVS_EX_GRIDLINES = 0x1;
+constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x10;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
+
+constexpr int LVSCW_AUTOSIZE = -1;
+constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+
+constexpr UINT LVHT_NOWHERE = 0x1;
+constexpr UINT LVHT_ONITEMLABEL = 0x4;
+constexpr UINT LVHT_ONITEM = 0xE;
+
+constexpr UINT LVIR_BOUNDS = 0;
+constexpr UINT LVIR_LABEL = 2;
+
+struct LVCOLUMN {
+  UINT mask = 0;
+  int fmt = LVCFMT_LEFT;
+  int cx = 0;
+  LPTSTR pszText = nullptr;
+  int cchTextMax = 0;
+  int iSubItem = 0;
+};
+
+struct LVITEM {
+  UINT mask = 0;
+  int iItem = 0;
+  int iSubItem = 0;
+  UINT state = 0;
+  UINT stateMask = 0;
+  LPTSTR pszText = nullptr;
+  int cchTextMax = 0;
+  int iImage = 0;
+  LPARAM lParam = 0;
+};
+
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+};
+using LPNMLISTVIEW = NMLISTVIEW*;
+
+// NM_CLICK, NM_DBLCLK and NM_RCLICK: the list view's fields and the keys held.
+struct NMITEMACTIVATE : NMLISTVIEW {
+  UINT uKeyFlags;
+};
+using LPNMITEMACTIVATE = NMITEMACTIVATE*;
+
+using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+
+class CListCtrl : public CWnd, public hmi::ui::OwnerDrawn {
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                   int nSubItem = -1);
+  int InsertColumn(int nCol, const LVCOLUMN* pColumn);
+  BOOL DeleteColumn(int nCol);
+  int GetColumnCount() const;
+  int GetColumnWidth(int nCol) const;
+  BOOL SetColumnWidth(int nCol, int cx);
+
+  int InsertItem(int nItem, LPCTSTR lpszItem);
+  int InsertItem(const LVITEM* pItem);
+  int InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam);
+  BOOL SetItem(const LVITEM* pItem);
+  BOOL GetItem(LVITEM* pItem) const;
+  BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
+  CString GetItemText(int nItem, int nSubItem) const;
+  int GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const;
+  BOOL SetItemData(int nItem, DWORD_PTR dwData);
+  DWORD_PTR GetItemData(int nItem) const;
+  int GetItemCount() const;
+  BOOL DeleteItem(int nItem);
+  BOOL DeleteAllItems();
+
+  // nItem -1 sets the state of every item.
+  BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+  UINT GetItemState(int nItem, UINT nMask) const;
+  // The next item after nItem (-1: from the start) with the LVNI_ flags.
+  int GetNextItem(int nItem, int nFlags) const;
+  UINT GetSelectedCount() const;
+  POSITION GetFirstSelectedItemPosition() const;
+  int GetNextSelectedItem(POSITION& pos) const;
+
+  BOOL EnsureVisible(int nItem, BOOL bPartialOK);
+  int GetTopIndex() const;
+  int GetCountPerPage() const;
+  BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+  int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+
+  DWORD SetExtendedStyle(DWORD dwNewStyle);
+  DWORD GetExtendedStyle() const;
+  // Orders the items by their data with the caller's comparison (stable).
+  BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
+
+ private:
+  QTreeWidget* List() const;
+  QTreeWidgetItem* Item(int nItem) const;
+  int RowOf(const QTreeWidgetItem* item) const;
+  void OnSelectionChanged(const class QItemSelection& selected, const class QItemSelection& deselected);
+  void NotifyActivate(UINT code, QTreeWidgetItem* item, int column);
+};
