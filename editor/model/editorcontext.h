@@ -8,6 +8,7 @@
 #include <array>
 
 #include "editor/model/colorpalette.h"
+#include "platform/base/cfile.h"
 #include "platform/base/clist.h"
 #include "platform/base/cobject.h"
 #include "platform/base/cstring.h"
@@ -89,6 +90,20 @@ public:
     WORD GetActiveModelCode() const { return m_activeModelCode; }
     WORD GetActivePortrait() const { return m_activePortrait; }
 
+    // The panel's ASCII fonts (8x8, 8x16, 16x24), opened once from the
+    // program directory. A glyph read fills the caller's buffer from the file;
+    // bytes the file cannot give (fonts closed, a short file) read as 0.
+    void OpenAsciiFonts(CString dir);
+    void ReadGlyph8(BYTE c, BYTE* buf);
+    void ReadGlyph16(BYTE c, BYTE* buf);
+    void ReadGlyph24(BYTE c, BYTE* buf);
+    // Renders one character (single- or double-byte, in the ANSI code page)
+    // with the language's font face into a square monochrome glyph of height
+    // 8, 16 or 24: rows top first, height / 8 bytes a row, leftmost pixel in
+    // the top bit. Ink is a 0 bit unless `invert` is set. Other heights
+    // leave `out` alone.
+    void RenderGlyphBitmap(CString text, BYTE* out, int height, BYTE bold, BYTE italic, int language, int invert);
+
     // Group library slot names; the slot contents are the group libraries'.
     void SetGroupLibName(const CString& name, int slot);
     CString GetGroupLibName(int slot) const;
@@ -144,6 +159,9 @@ public:
     // through these once the start-up has made them.
     CString m_startDir;
     int m_asciiFontsOpen = 0;
+    CFile m_asciiFont8;
+    CFile m_asciiFont16;
+    CFile m_asciiFont24;
     std::array<CString, kLanguageCount> m_languageFonts;
     CPLCTypeLIB* m_plcTypeLib = nullptr;
     CGroupLIB* m_groupLib = nullptr;
@@ -168,6 +186,10 @@ public:
     std::array<CString, kLibrarySlots> m_copyShapeLibNames;
 
 private:
+    // Zeroes `size` bytes of buf, then reads what the open font file holds
+    // of glyph c into it.
+    void ReadGlyph(CFile& file, BYTE c, BYTE* buf, int size);
+    void CloseAsciiFonts();
     // Loads or stores the profile settings, in their stored order.
     void ExchangeSettings(CProfileStore& profile, bool storing);
     // Whether windows count from 1 in the open project, or in the last one
