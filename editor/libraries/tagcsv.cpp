@@ -25,12 +25,12 @@ BYTE DeviceCode(const CPLCTypeLIB& lib, WORD plcType, const CString& name) {
 }
 
 CTagObject* MakeTag(const std::vector<CString>& fields, const CPLCTypeLIB& lib, WORD plcType) {
-    const CString& name = fields[0];
-    const BYTE code = DeviceCode(lib, plcType, fields[1]);
+    auto field = [&](size_t i) { return i < fields.size() ? fields[i] : CString(); };
+    const BYTE code = DeviceCode(lib, plcType, field(1));
     if (code == kNoDevice)
-        return new CTagObject(name, CTagObject::kBitMode, DeviceCode(lib, plcType, "LB"), "? (undefined)");
+        return new CTagObject(field(0), CTagObject::kBitMode, DeviceCode(lib, plcType, "LB"), "? (undefined)");
     const BYTE mode = lib.GetDeviceKind(plcType, lib.FindDeviceIndex(plcType, code));
-    return new CTagObject(name, mode, code, fields.size() > 2 ? fields[2] : CString());
+    return new CTagObject(field(0), mode, code, field(2));
 }
 
 }  // namespace

@@ -22,9 +22,11 @@ CString QuoteCsvField(const CString& field);
 // - carriage returns are dropped everywhere; a line feed inside quotes stays
 //   in the field;
 // - a line feed outside quotes ends the record: the collected bytes become
-//   its last field. A line without a comma outside quotes is no record and is
-//   skipped, an empty line too; so is such a line at the end of the text.
-// Fields have no length limit; fields past `maxFields` are dropped.
+//   its last field. A line on which no field was closed (no comma outside
+//   quotes, no closing quote) is no record and is skipped, an empty line too;
+//   so is such a line at the end of the text.
+// Every record has at least one field. Fields have no length limit; fields
+// past `maxFields` are dropped.
 std::vector<std::vector<CString>> ReadCsvRecords(std::string_view text, size_t maxFields);
 
 // A CSV file's bytes. False when it cannot be read.

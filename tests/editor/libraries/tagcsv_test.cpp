@@ -71,13 +71,14 @@ TEST_F(TagCsvTest, ImportRules) {
                      "no comma here\r\n"                  // skipped
                      "Lamp,LB,\"9\"\r\n"                  // quoted address before the line end
                      "Extra,LW,3,more,fields\r\n"
+                     "\"Quoted, alone\"\r\n"              // a name and nothing else
                      "Last,ZZ,5",                         // no final line end
                      lib, 0, read);
-    ASSERT_EQ(read.GetCount(), 5);
+    ASSERT_EQ(read.GetCount(), 6);
     EXPECT_EQ(Read(0)->m_name, "two \"\" quotes");
     EXPECT_EQ(Read(0)->m_device, 20);
     EXPECT_EQ(Read(0)->m_mode, CTagObject::kWordMode);
-    for (int i : {1, 4}) {
+    for (int i : {1, 4, 5}) {
         EXPECT_EQ(Read(i)->m_device, 0) << i;
         EXPECT_EQ(Read(i)->m_mode, CTagObject::kBitMode) << i;
         EXPECT_EQ(Read(i)->m_address, "? (undefined)") << i;
@@ -86,7 +87,8 @@ TEST_F(TagCsvTest, ImportRules) {
     EXPECT_EQ(Read(2)->m_address, "9");
     EXPECT_EQ(Read(3)->m_device, 8);
     EXPECT_EQ(Read(3)->m_address, "3");
-    EXPECT_EQ(Read(4)->m_name, "Last");
+    EXPECT_EQ(Read(4)->m_name, "Quoted, alone");
+    EXPECT_EQ(Read(5)->m_name, "Last");
 }
 
 TEST_F(TagCsvTest, WithoutLbAnUnknownDeviceGets255) {

@@ -39,6 +39,7 @@ TEST(CsvRecords, Reading) {
         {"quote in the middle of a field opens quotes", "ab\"c,d\",e\n", {{"abc,d", "e"}}},
         {"lines without a comma are skipped", "alone\r\n\r\n\na,b\r\nlast", {{"a", "b"}}},
         {"empty fields", ",,\r\n", {{"", "", ""}}},
+        {"a closing quote closes a field too", "\"a,b\"\r\n\"c\"x\n", {{"a,b"}, {"c"}}},
         {"fields past the limit are dropped", "a,b,c,d,e\r\n", {{"a", "b", "c"}}, 3},
         {"unterminated quotes run to the end", "a,\"b,c\r\nd", {{"a", "b,c\nd"}}},
         {"empty text", "", {}},
