@@ -5,6 +5,7 @@
 
 #include "editor/libraries/decimalfield.h"
 #include "editor/model/messagebuilder.h"
+#include "editor/model/messagereport.h"
 #include "platform/base/carchive.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
@@ -214,12 +215,11 @@ void CPLCTypeLIB::SetBuiltInType() {
 }
 
 void CPLCTypeLIB::ReportMissingFile(const CString& path) const {
-    CString text = CMessageBuilder().BuildMessage(-2, path);
-    CString title("Fatal Error");
-    if (m_reportError)
-        m_reportError(text, title);
-    else
-        std::fprintf(stderr, "%s: %s\n", title.GetString(), text.GetString());
+    if (!m_reportError) {
+        hmi::ReportMessage(-2, hmi::kMessageError, path);
+        return;
+    }
+    m_reportError(CMessageBuilder().BuildMessage(-2, path), CString("Fatal Error"));
 }
 
 // Lookups.

@@ -50,7 +50,7 @@ public:
     CPLCTypeLIB();
 
     // Shows a start-up error (the missing PLC type file); without a reporter
-    // the text goes to stderr.
+    // it goes through hmi::ReportMessage (code -2).
     void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
     void SetActiveProject(const PlcProjectSettings& settings) { m_project = settings; }
     const PlcProjectSettings& GetActiveProject() const { return m_project; }

@@ -15,9 +15,6 @@ constexpr LPCSTR kBuiltInModelNames[] = {
     "HX70T (640 * 480)", "HX70S (640 * 480)", "HX70L (320 * 240)", "HX72S (320 * 240)", "HX72L (320 * 240)",
 };
 
-// Init's value for the customised colours, which the profile then replaces.
-constexpr WORD kLightestColor = 135;
-
 }  // namespace
 
 CEditorContext::CEditorContext() {
@@ -31,22 +28,6 @@ CEditorContext::CEditorContext() {
 }
 
 CEditorContext::~CEditorContext() { ClearCopyBuffer(); }
-
-void CEditorContext::Init(CProfileStore& profile) {
-    m_characterMode = 1;
-    m_asciiFontsOpen = 0;
-    m_customColors.fill(kLightestColor);
-    m_currentFontSize = 1;
-    LoadSettings(profile);
-    BuildPalette(m_currentModelCode);
-    hmi::ChangeDirectory((m_startDir + "\\Project").view());
-}
-
-void CEditorContext::Shutdown(CProfileStore& profile) {
-    m_asciiFontsOpen = 0;
-    SaveSettings(profile);
-    ClearCopyBuffer();
-}
 
 void CEditorContext::LoadModelNames() { hmi::ReadModelNameFile(m_startDir + "\\ModelName.txt", m_modelCodes, m_modelNames); }
 

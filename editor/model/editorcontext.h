@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "editor/model/colorpalette.h"
 #include "platform/base/cfile.h"
@@ -46,11 +47,18 @@ public:
     CEditorContext& operator=(const CEditorContext&) = delete;
 
     // Start-up, run once by the first File/New before any document exists,
-    // with the application's profile.
+    // with the application's profile: settings and model list, fonts, PLC
+    // tables, palette, group libraries, then the Project folder as the
+    // current directory. Every missing file is reported and passed over.
+    // Init and the steps that reach the libraries are defined in
+    // editor/libraries (editorstartup.cpp), which programs link.
     void Init(CProfileStore& profile);
-    // The settings write-back at exit; the program calls it before it ends
-    // rather than leaving it to the static instance's destructor.
+    // The exit steps: settings written, changed group libraries written,
+    // copy buffer emptied. The program calls it before it ends rather than
+    // leaving it to the static instance's destructor.
     void Shutdown(CProfileStore& profile);
+    // The PLC type file, the driver packages and the communication defaults.
+    void LoadPlcData();
 
     // Settings in the application's profile, and the model list file.
     void LoadSettings(CProfileStore& profile);
@@ -107,6 +115,12 @@ public:
     // Group library slot names; the slot contents are the group libraries'.
     void SetGroupLibName(const CString& name, int slot);
     CString GetGroupLibName(int slot) const;
+    // Empties the slot's name, its included library names and its groups.
+    void UnattachGroupLib(int slot);
+    // Every named slot from Library\<name>.glb; one that does not read is
+    // unattached. Saving writes the named slots that changed.
+    void LoadGroupLibs();
+    void SaveGroupLibs();
 
     // Empties the copy buffer and the library names that came with it.
     void ClearCopyBuffer();
@@ -195,6 +209,15 @@ private:
     // Whether windows count from 1 in the open project, or in the last one
     // loaded or edited.
     bool CountsFromOne() const;
+
+    CString GroupLibPath(int slot) const;
+
+    // What Init made when nobody had provided it (the PLC type library, the
+    // group libraries, the new-object templates); freed with the context.
+    std::unique_ptr<CObject> m_ownedPlcTypeLib;
+    std::unique_ptr<CObject> m_ownedGroupLib;
+    std::unique_ptr<CObject> m_ownedDrawTemplate;
+    std::unique_ptr<CObject> m_ownedPartTemplate;
 
     CKDDoc* m_activeDoc = nullptr;
     WORD m_activeWindowNumbering = 10;

@@ -159,7 +159,8 @@ TEST_F(Settings, InitReadsTheProfileBuildsThePaletteAndEntersTheProjectFolder) {
     for (WORD c : ctx.m_customColors) EXPECT_EQ(c, 0);
     EXPECT_EQ(ctx.m_characterMode, 1);
     EXPECT_EQ(ctx.m_currentFontSize, 1);
-    EXPECT_STREQ(ctx.m_groupLibNames[1], "Pumps");
+    // The profile named a group library that is not there: the slot is unattached.
+    EXPECT_STREQ(ctx.m_groupLibNames[1], "");
     EXPECT_EQ(ctx.m_modelCodes[0], 2);
     EXPECT_STREQ(ctx.m_modelNames[0], "Grey");
     EXPECT_STREQ(ctx.m_modelNames[1], "");

@@ -1,0 +1,100 @@
+// The editor-wide context's start-up and exit steps that reach the libraries:
+// fonts, PLC tables, palette and group libraries in their fixed order. They
+// live here, above the model, because the model cannot call the libraries.
+#include <memory>
+
+#include "editor/libraries/grouplib.h"
+#include "editor/libraries/plcdefault.h"
+#include "editor/libraries/plctables.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/objectservices.h"
+#include "editor/model/partobject.h"
+#include "platform/base/paths.h"
+
+namespace {
+
+// The rectangle a new part's state texts may use before it is placed.
+const RECT kTemplateTextArea = {0, 0, 640, 480};
+
+// Init's value for the customised colours, which the profile then replaces.
+constexpr WORD kLightestColor = 135;
+
+// Makes a T for a member nobody has provided, owned by `owner`.
+template <class T, class Member>
+void Provide(Member*& member, std::unique_ptr<CObject>& owner) {
+    if (member) return;
+    auto* made = new T;
+    owner.reset(made);
+    member = made;
+}
+
+}  // namespace
+
+void CEditorContext::Init(CProfileStore& profile) {
+    Provide<CPLCTypeLIB>(m_plcTypeLib, m_ownedPlcTypeLib);
+    Provide<CGroupLIB>(m_groupLib, m_ownedGroupLib);
+    Provide<CBaseObject>(m_drawTemplate, m_ownedDrawTemplate);
+    Provide<CPartObject>(m_partTemplate, m_ownedPartTemplate);
+
+    m_characterMode = 1;
+    m_asciiFontsOpen = 0;
+    m_customColors.fill(kLightestColor);
+    m_currentFontSize = 1;
+    for (int s = 0; s < CBaseObject::kStates; ++s)
+        m_partTemplate->SetStateText(CString(), m_currentFontSize, s, 0, kTemplateTextArea, TRUE);
+    LoadSettings(profile);
+    OpenAsciiFonts(m_startDir);
+    LoadPlcData();
+    BuildPalette(m_currentModelCode);
+    LoadGroupLibs();
+    hmi::ChangeDirectory((m_startDir + "\\Project").view());
+}
+
+void CEditorContext::Shutdown(CProfileStore& profile) {
+    m_asciiFontsOpen = 0;
+    SaveSettings(profile);
+    SaveGroupLibs();
+    ClearCopyBuffer();
+}
+
+void CEditorContext::LoadPlcData() {
+    LoadPlcTables(*m_plcTypeLib, g_plcDefaults, m_startDir);
+    hmi::SetAddressCodec(m_plcTypeLib);
+}
+
+CString CEditorContext::GroupLibPath(int slot) const {
+    return m_startDir + "\\Library\\" + m_groupLibNames[size_t(slot)] + ".glb";
+}
+
+void CEditorContext::LoadGroupLibs() {
+    if (!m_groupLib) return;
+    for (int slot = 0; slot < kGroupLibSlots; ++slot) {
+        if (m_groupLibNames[size_t(slot)].IsEmpty()) continue;
+        // A library that cannot be read is unattached, so it is never written
+        // back over the file; the profile keeps naming it until the next exit.
+        if (!m_groupLib->SerializeLibrary(GroupLibPath(slot), 0, BYTE(slot))) UnattachGroupLib(slot);
+    }
+}
+
+void CEditorContext::SaveGroupLibs() {
+    if (!m_groupLib) return;
+    for (int slot = 0; slot < kGroupLibSlots; ++slot) {
+        if (m_groupLibNames[size_t(slot)].IsEmpty() || !m_groupLib->IsModified(BYTE(slot))) continue;
+        if (!m_groupLib->SerializeLibrary(GroupLibPath(slot), 1, BYTE(slot))) m_groupLibNames[size_t(slot)].Empty();
+    }
+}
+
+void CEditorContext::UnattachGroupLib(int slot) {
+    if (slot >= 0 && slot < kGroupLibSlots) {
+        m_groupLibNames[size_t(slot)].Empty();
+        if (m_groupLib)
+            for (BYTE i = 0; i < CGroupLIB::kIncluded; ++i) {
+                m_groupLib->SetShapeLibName(CString(), BYTE(slot), i);
+                m_groupLib->SetBitmapLibName(CString(), BYTE(slot), i);
+            }
+    }
+    if (!m_groupLib) return;
+    m_groupLib->ClearLibrary(BYTE(slot));
+    if (slot >= 0 && slot < kGroupLibSlots) m_groupLib->SetModified(BYTE(slot), FALSE);
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/libraries/grouplib.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/drawobject.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/messagereport.h"
+#include "editor/model/modelclasses.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "platform/base/paths.h"
+#include "platform/base/profilestore.h"
+#include "platform/test/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterModelClasses();
+        m_cwd = hmi::CurrentDirectory();
+        m_previous = hmi::SetMessageReporter(
+            [this](int code, int, const CString& p) { reports.push_back({code, std::string(p.GetString())}); });
+    }
+    void TearDown() override {
+        hmi::SetMessageReporter(m_previous);
+        hmi::ChangeDirectory(m_cwd);
+    }
+
+    // A program directory holding copies of the shipped data files.
+    static std::string ProgramDir(const char* name, bool withData) {
+        const std::string dir = hmi::test::MakeTempDir(name);
+        fs::create_directories(dir + "/Project");
+        fs::create_directories(dir + "/Library");
+        if (withData)
+            for (const auto& entry : fs::directory_iterator(hmi::test::SourceDir() + "/data"))
+                if (entry.is_regular_file() && entry.path().filename() != "CMakeLists.txt")
+                    fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+        return dir;
+    }
+
+    struct Report {
+        int code;
+        std::string param;
+    };
+    std::vector<Report> reports;
+    std::string m_cwd;
+    hmi::MessageReporter m_previous;
+};
+
+TEST_F(EditorStartupTest, WithoutAnyDataFileInitFinishesAndReportsWhatIsMissing) {
+    const std::string dir = ProgramDir("bare", false);
+    CProfileStore profile("BareEditor");
+    profile.WriteProfileString("Kaldor262", "GroupLIB2", "Absent");
+    CEditorContext ctx;
+    ctx.m_startDir = dir.c_str();
+    ctx.Init(profile);
+
+    EXPECT_EQ(ctx.m_asciiFontsOpen, 0);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].code, -1);
+    EXPECT_EQ(reports[0].param, dir + "\\ASCFONT.8");
+    EXPECT_EQ(reports[1].code, -2);
+    ASSERT_NE(ctx.m_plcTypeLib, nullptr);
+    ASSERT_NE(ctx.m_groupLib, nullptr);
+    ASSERT_NE(ctx.m_partTemplate, nullptr);
+    EXPECT_STREQ(ctx.m_groupLibNames[2], "");  // the missing library is unattached
+    EXPECT_EQ(ctx.PaletteColor(211), RGB(0, 0, 240));
+    EXPECT_EQ(fs::path(hmi::CurrentDirectory()), fs::path(dir) / "Project");
+    EXPECT_EQ(hmi::GetAddressCodec(), ctx.m_plcTypeLib);
+    hmi::SetAddressCodec(nullptr);
+
+    ctx.Shutdown(profile);
+    EXPECT_FALSE(fs::exists(dir + "/Library/Absent.glb"));
+}
+
+TEST_F(EditorStartupTest, WithTheShippedDataInitLoadsFontsTablesAndGroupLibraries) {
+    const std::string dir = ProgramDir("full", true);
+    {
+        CGroupLIB lib;
+        lib.SetGroupName("pump", 0, 4);
+        ASSERT_EQ(lib.SerializeLibrary(CString((dir + "/Library/Pumps.glb").c_str()), 1, 0), 1);
+    }
+    CProfileStore profile("FullEditor");
+    profile.WriteProfileString("Kaldor262", "GroupLIB1", "Pumps");
+    CEditorContext ctx;
+    ctx.m_startDir = dir.c_str();
+    ctx.Init(profile);
+    hmi::SetAddressCodec(nullptr);
+
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(ctx.m_asciiFontsOpen, 1);
+    EXPECT_GT(ctx.m_plcTypeLib->m_plcCount, 0);
+    EXPECT_STREQ(ctx.m_groupLibNames[1], "Pumps");
+    EXPECT_STREQ(ctx.m_groupLib->GetGroupName(1, 4), "pump");
+    for (int s = 0; s < 32; ++s) EXPECT_STREQ(ctx.m_partTemplate->m_stateText[size_t(s)], "") << s;
+}
+
+TEST_F(EditorStartupTest, ExitWritesOnlyChangedLibrariesAndNeverOneThatFailedToLoad) {
+    const std::string dir = ProgramDir("exit", false);
+    const auto path = [&](const char* name) { return dir + "/Library/" + name + ".glb"; };
+    {
+        CGroupLIB lib;
+        ASSERT_EQ(lib.SerializeLibrary(CString(path("Kept").c_str()), 1, 0), 1);
+        ASSERT_EQ(lib.SerializeLibrary(CString(path("Edited").c_str()), 1, 0), 1);
+    }
+    const std::string kept = hmi::test::ReadFileBytes(path("Kept"));
+    hmi::test::WriteTempFile("exit/Library/Damaged.glb", kept.substr(0, 500));
+
+    CProfileStore profile("ExitEditor");
+    profile.WriteProfileString("Kaldor262", "GroupLIB0", "Kept");
+    profile.WriteProfileString("Kaldor262", "GroupLIB1", "Edited");
+    profile.WriteProfileString("Kaldor262", "GroupLIB2", "Damaged");
+    CEditorContext ctx;
+    ctx.m_startDir = dir.c_str();
+    ctx.Init(profile);
+    hmi::SetAddressCodec(nullptr);
+    EXPECT_STREQ(ctx.m_groupLibNames[2], "");
+
+    // A stray byte after the stream shows whether a file was rewritten.
+    hmi::test::WriteTempFile("exit/Library/Kept.glb", kept + "x");
+    auto rect = std::make_unique<CDrawObject>();
+    rect->m_type = hmi::kRectangle;
+    rect->m_rect = CRect(0, 0, 10, 10);
+    ctx.m_groupLib->AddObject(rect.get(), CRect(0, 0, 10, 10), 1, 0, 100, 100);
+    ctx.Shutdown(profile);
+
+    EXPECT_EQ(hmi::test::ReadFileBytes(path("Kept")), kept + "x");
+    EXPECT_EQ(hmi::test::ReadFileBytes(path("Damaged")), kept.substr(0, 500));
+    CGroupLIB back;
+    ASSERT_EQ(back.SerializeLibrary(CString(path("Edited").c_str()), 0, 0), 1);
+    EXPECT_FALSE(back.IsGroupEmpty(0, 0));
+}
+
+TEST_F(EditorStartupTest, UnattachEmptiesTheSlotAndItsIncludedNames) {
+    CEditorContext ctx;
+    CGroupLIB lib;
+    ctx.m_groupLib = &lib;
+    ctx.SetGroupLibName("Pumps", 3);
+    lib.SetShapeLibName("valves", 3, 0);
+    lib.SetBitmapLibName("icons", 3, 9);
+    auto rect = std::make_unique<CDrawObject>();
+    rect->m_type = hmi::kRectangle;
+    rect->m_rect = CRect(0, 0, 10, 10);
+    lib.AddObject(rect.get(), CRect(0, 0, 10, 10), 3, 2, 100, 100);
+    ctx.UnattachGroupLib(3);
+    EXPECT_STREQ(ctx.GetGroupLibName(3), "");
+    EXPECT_STREQ(lib.GetShapeLibName(3, 0), "");
+    EXPECT_STREQ(lib.GetBitmapLibName(3, 9), "");
+    EXPECT_TRUE(lib.IsGroupEmpty(3, 2));
+    ctx.UnattachGroupLib(12);
+    ctx.m_groupLib = nullptr;
+}
+
+}  // namespace
