@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +24,8 @@ Qt::MouseButton QtButton(Button button) { return button == Button::Left ? Qt::Le
 void SendMouse(CWnd& wnd, QEvent::Type type, POINT point, Qt::MouseButton button, Qt::MouseButtons buttons,
                UINT keys) {
   QWidget* widget = wnd.GetQWidget();
+  // A list, tree or text view takes the mouse on its viewport, as Qt delivers it.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
   QPointF local(point.x, point.y);
   QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Modifiers(keys));
   QCoreApplication::sendEvent(widget, &event);

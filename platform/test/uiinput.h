@@ -17,6 +17,7 @@ enum class Button { Left, Right };
 void MouseDown(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
 void MouseUp(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
 // keys are MK_SHIFT / MK_CONTROL; a move without a button down has buttons = 0.
+// Points are in the client area (a view's viewport).
 void MouseMove(CWnd& wnd, POINT point, UINT buttons = 0, UINT keys = 0);
 void Click(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
 void DoubleClick(CWnd& wnd, POINT point);

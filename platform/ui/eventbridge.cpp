@@ -1,6 +1,8 @@
 #include "platform/ui/eventbridge.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -58,13 +60,94 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   return flags;
 }
 
+// The control input event whose handlers run now; Default hands it to Qt.
+struct ControlInput {
+  CWnd* target;       // the object whose handlers run
+  QWidget* receiver;  // where Qt delivered the event
+  QEvent* event;
+  bool charsFollow = false;  // a key press whose characters go to OnChar
+  bool inChar = false;
+  bool forwarded = false;
+};
+
+namespace {
+ControlInput* g_input = nullptr;
+// The event being handed to Qt, and where: the filter lets it through there.
+QEvent* g_forwarded = nullptr;
+QObject* g_forwardedTo = nullptr;
+
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Characters a key press gives OnChar.
+CString CharsOf(const QKeyEvent* ke) {
+  CString text = FromQt(ke->text()), chars;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    auto ch = static_cast<unsigned char>(static_cast<LPCTSTR>(text)[i]);
+    if (ch >= 0x20 || ch == '\r' || ch == '\b' || ch == 0x1B) chars += char(ch);
+  }
+  return chars;
+}
+}  // namespace
+
+void ForwardInput(const CWnd* wnd) {
+  ControlInput* input = g_input;
+  if (!input || input->target != wnd || input->forwarded) return;
+  // A key's characters decide: OnKeyDown's default waits for OnChar's.
+  if (input->event->type() == QEvent::KeyPress && input->charsFollow && !input->inChar) return;
+  input->forwarded = true;
+  QEvent* savedEvent = g_forwarded;
+  QObject* savedTo = g_forwardedTo;
+  g_forwarded = input->event;
+  g_forwardedTo = input->receiver;
+  g_input = nullptr;  // handlers Qt runs from here belong to other inputs
+  QCoreApplication::sendEvent(input->receiver, input->event);
+  g_input = input;
+  g_forwarded = savedEvent;
+  g_forwardedTo = savedTo;
+}
+
 bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget != m_wnd->GetQWidget()) return false;
+  QWidget* own = m_wnd->GetQWidget();
+  if (!widget || !own) return false;
+  if (event == g_forwarded && watched == g_forwardedTo) return false;
+  bool viewport = false;
+  if (widget != own) {
+    // Item views and text views get their mouse input on the viewport.
+    auto* area = qobject_cast<QAbstractScrollArea*>(own);
+    if (!area || area->viewport() != widget || !IsInput(event->type())) return false;
+    viewport = true;
+  }
   ++m_depth;
-  bool taken = Dispatch(widget, event);
+  bool taken = viewport ? ControlInputEvent(widget, event) : Dispatch(widget, event);
   --m_depth;
   return taken;
+}
+
+bool EventBridge::ControlInputEvent(QWidget* receiver, QEvent* event) {
+  // A member object bound to the control (a derived control) handles it.
+  CWnd* target = CWnd::FromQWidget(m_wnd->GetQWidget());
+  ControlInput input{target ? target : m_wnd, receiver, event};
+  ControlInput* saved = g_input;
+  g_input = &input;
+  bool handled = DeliverInput(input.target, event, &input);
+  g_input = saved;
+  if (!handled && !input.forwarded) return false;  // no handler: Qt's own way
+  event->accept();  // delivered (or swallowed) once, parents included
+  return true;
 }
 
 bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
@@ -94,7 +177,13 @@ bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
     default:
       break;
   }
-  if (!wnd->m_paintsItself) return false;
+  if (!IsInput(event->type())) return false;
+  if (!wnd->m_paintsItself) return ControlInputEvent(widget, event);
+  DeliverInput(wnd, event, nullptr);
+  return true;
+}
+
+bool EventBridge::DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -108,6 +197,7 @@ bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
       g_mouseWnd = wnd;
       bool left = me->button() == Qt::LeftButton;
       bool right = me->button() == Qt::RightButton;
+      bool called = true;
       if (event->type() == QEvent::MouseMove) wnd->OnMouseMove(flags, point);
       else if (event->type() == QEvent::MouseButtonPress && left) wnd->OnLButtonDown(flags, point);
       else if (event->type() == QEvent::MouseButtonPress && right) wnd->OnRButtonDown(flags, point);
@@ -115,25 +205,27 @@ bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
       else if (event->type() == QEvent::MouseButtonRelease && right) wnd->OnRButtonUp(flags, point);
       else if (event->type() == QEvent::MouseButtonDblClick && left) wnd->OnLButtonDblClk(flags, point);
       else if (event->type() == QEvent::MouseButtonDblClick && right) wnd->OnRButtonDown(flags, point);
+      else called = false;
       g_mouseWnd = previous;
-      return true;
+      return called;
     }
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(event);
       UINT vk = VirtualKeyOf(ke->key());
       UINT flags = ke->isAutoRepeat() ? 0x4000 : 0;
+      CString chars = CharsOf(ke);
+      if (input) input->charsFollow = !chars.IsEmpty();
       if (vk) wnd->OnKeyDown(vk, 1, flags);
-      CString text = FromQt(ke->text());
-      for (int i = 0; i < text.GetLength(); ++i) {
-        auto ch = static_cast<unsigned char>(static_cast<LPCTSTR>(text)[i]);
-        if (ch >= 0x20 || ch == '\r' || ch == '\b' || ch == 0x1B) wnd->OnChar(ch, 1, flags);
-      }
-      return true;
+      if (input) input->inChar = true;
+      for (int i = 0; i < chars.GetLength(); ++i)
+        wnd->OnChar(static_cast<unsigned char>(static_cast<LPCTSTR>(chars)[i]), 1, flags);
+      return vk != 0 || !chars.IsEmpty();
     }
     case QEvent::KeyRelease: {
       auto* ke = static_cast<QKeyEvent*>(event);
-      if (UINT vk = VirtualKeyOf(ke->key())) wnd->OnKeyUp(vk, 1, 0xC000);
-      return true;
+      UINT vk = VirtualKeyOf(ke->key());
+      if (vk) wnd->OnKeyUp(vk, 1, 0xC000);
+      return vk != 0;
     }
     case QEvent::ContextMenu: {
       QPoint global = static_cast<QContextMenuEvent*>(event)->globalPos();

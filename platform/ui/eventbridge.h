@@ -12,6 +12,10 @@ class CWnd;
 
 namespace hmi::ui {
 
+struct ControlInput;
+// Hands the control input event whose handlers run now to Qt (CWnd::Default).
+void ForwardInput(const CWnd* wnd);
+
 class EventBridge : public QObject {
  public:
   explicit EventBridge(CWnd* wnd) : m_wnd(wnd) {}
@@ -23,6 +27,11 @@ class EventBridge : public QObject {
 
  private:
   bool Dispatch(QWidget* widget, QEvent* event);
+  // A Qt control's input: its handlers run, and their defaults hand the
+  // event to Qt (ForwardInput); what no default takes is swallowed.
+  bool ControlInputEvent(QWidget* receiver, QEvent* event);
+  // Calls the input handlers; false when none takes this event.
+  static bool DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input);
   CWnd* m_wnd;
   QRect m_paintRect;
   int m_depth = 0;

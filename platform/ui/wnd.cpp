@@ -1,5 +1,6 @@
 #include "platform/ui/wnd.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
 #include <QPalette>
@@ -83,6 +84,13 @@ void CWnd::Attach(QWidget* widget) {
   widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
   if (!m_bridge) m_bridge = std::make_unique<hmi::ui::EventBridge>(this);
   widget->installEventFilter(m_bridge.get());
+  // Item and text views take their mouse input on the viewport.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->installEventFilter(m_bridge.get());
+}
+
+LRESULT CWnd::Default() {
+  hmi::ui::ForwardInput(this);
+  return 0;
 }
 
 void CWnd::Bind(const CWnd& other) {

@@ -123,15 +123,18 @@ class CWnd : public CCmdTarget {
   virtual void OnPaint();
   virtual BOOL OnEraseBkgnd() { return TRUE; }
   virtual void OnSize(UINT nType, int cx, int cy) {}
-  virtual void OnLButtonDown(UINT nFlags, CPoint point) {}
-  virtual void OnLButtonUp(UINT nFlags, CPoint point) {}
-  virtual void OnLButtonDblClk(UINT nFlags, CPoint point) {}
-  virtual void OnRButtonDown(UINT nFlags, CPoint point) {}
-  virtual void OnRButtonUp(UINT nFlags, CPoint point) {}
-  virtual void OnMouseMove(UINT nFlags, CPoint point) {}
-  virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {}
-  virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {}
-  virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {}
+  // Input handlers. On a control the defaults run the control's own
+  // behaviour (Default), so a derived control's handler may do its work
+  // before or after the control's; on other windows they do nothing.
+  virtual void OnLButtonDown(UINT nFlags, CPoint point) { Default(); }
+  virtual void OnLButtonUp(UINT nFlags, CPoint point) { Default(); }
+  virtual void OnLButtonDblClk(UINT nFlags, CPoint point) { Default(); }
+  virtual void OnRButtonDown(UINT nFlags, CPoint point) { Default(); }
+  virtual void OnRButtonUp(UINT nFlags, CPoint point) { Default(); }
+  virtual void OnMouseMove(UINT nFlags, CPoint point) { Default(); }
+  virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { Default(); }
+  virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) { Default(); }
+  virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) { Default(); }
   virtual void OnTimer(UINT_PTR nIDEvent) {}
   virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {}
   virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {}
@@ -143,7 +146,11 @@ class CWnd : public CCmdTarget {
   virtual void OnKillFocus(CWnd* pNewWnd) {}
   virtual void OnClose() { DestroyWindow(); }
   virtual void OnDestroy() {}
-  virtual void OnContextMenu(CWnd* pWnd, CPoint pos) {}
+  virtual void OnContextMenu(CWnd* pWnd, CPoint pos) { Default(); }
+  // Hands the input event being handled to the control's own Qt behaviour,
+  // at once (a key with characters waits for OnChar's call). Nothing for
+  // windows that paint themselves or outside an input handler.
+  LRESULT Default();
 
  protected:
   // Takes ownership of a widget this object made; style decides visibility.

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "platform/test/uiinput.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/progressctrl.h"
 #include "platform/ui/richeditctrl.h"
@@ -289,4 +290,61 @@ TEST(ProgressCtrl, StepsWrapAndPositionsStayInTheRange) {
   int lower = 0, upper = 0;
   progress.GetRange(lower, upper);
   EXPECT_EQ(upper, 40);
+}
+
+namespace {
+// Works around the tree's own click handling, as a derived tree does.
+class CClickTree : public CTreeCtrl {
+ public:
+  std::vector<std::string> seen;
+  void OnLButtonDown(UINT nFlags, CPoint point) override {
+    seen.push_back("before " + Selected());
+    CTreeCtrl::OnLButtonDown(nFlags, point);  // the tree selects the item under the mouse
+    seen.push_back("after " + Selected());
+  }
+  void OnRButtonDown(UINT, CPoint) override { seen.push_back("right"); }  // the tree never sees it
+
+ private:
+  std::string Selected() const {
+    HTREEITEM item = GetSelectedItem();
+    return item ? std::string(static_cast<LPCTSTR>(GetItemText(item))) : "none";
+  }
+};
+
+// Takes digits only: other characters never reach the edit.
+class CDigitsEdit : public CEdit {
+ public:
+  void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override {
+    if (nChar >= '0' && nChar <= '9') CEdit::OnChar(nChar, nRepCnt, nFlags);
+  }
+};
+
+POINT CentreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+}  // namespace
+
+TEST(DerivedControls, HandlersRunBeforeAndAroundTheControlsOwnBehaviour) {
+  CParentWnd parent;
+  CClickTree tree;
+  tree.Create(WS_VISIBLE, kArea, &parent, kControl);
+  HTREEITEM a = tree.InsertItem("a");
+  HTREEITEM b = tree.InsertItem("b");
+  tree.SelectItem(a);
+  RECT r;
+  ASSERT_TRUE(tree.GetItemRect(b, &r, TRUE));
+  hmi::test::Click(tree, CentreOf(r));
+  EXPECT_EQ(tree.seen, (std::vector<std::string>{"before a", "after b"}));
+  ASSERT_TRUE(tree.GetItemRect(a, &r, TRUE));
+  hmi::test::Click(tree, CentreOf(r), hmi::test::Button::Right);
+  EXPECT_EQ(tree.seen.back(), "right");
+  EXPECT_EQ(tree.GetSelectedItem(), b);  // the swallowed press selected nothing
+
+  CDigitsEdit edit;
+  edit.Create(WS_VISIBLE, RECT{10, 220, 200, 240}, &parent, kControl + 1);
+  edit.SetFocus();
+  hmi::test::TypeText(edit, "a1b2");
+  hmi::test::KeyPress(edit, Qt::Key_Left);  // keys without characters keep their default
+  hmi::test::TypeText(edit, "3");
+  CString text;
+  edit.GetWindowText(text);
+  EXPECT_EQ(text, "132");
 }
