@@ -2,22 +2,17 @@
 
 #include <cstring>
 
-#include "emulator/kernel/kernelimage.h"
+#include "emulator/comm/linkparameters.h"
 
 BYTE g_abStationEnabled[2 * kStationCount];
 
 namespace {
 
-constexpr DWORD kParamMainStation = 17;
-constexpr DWORD kParamMultiStation = 205;
-constexpr DWORD kParamAuxStation = 307;
 constexpr INT kStationBitFirst = 9100;
 constexpr INT kStationBitLast = 9355;
 
-bool MultiStation() { return SystemParameterByte(kParamMultiStation) == 1; }
-
 INT ConfiguredStation(INT link) {
-  return SystemParameterByte(link ? kParamAuxStation : kParamMainStation);
+  return SystemParameterByte(link ? linkparam::kAuxStation : linkparam::kMainStation);
 }
 
 bool ValidStation(INT station) { return station >= 1 && station < kStationCount; }
@@ -29,7 +24,7 @@ void StationTableReset() { std::memset(g_abStationEnabled, 1, sizeof g_abStation
 INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) {
   const DWORD bits = DWORD(value);
   const INT link = INT(bits >> 31);
-  if (!MultiStation()) {
+  if (!linkparam::MultiStation()) {
     *address = INT(bits & 0x7FFFFFFF);
     *station = WORD(ConfiguredStation(link));
     return link;
@@ -46,7 +41,7 @@ INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) {
 }
 
 void EncodeStationAddress(INT address, INT* value, INT station) {
-  if (!MultiStation()) return;
+  if (!linkparam::MultiStation()) return;
   *value = INT((DWORD(address) & 0x00FFFFFF) | (DWORD(station & 0x7F) << 24));
 }
 

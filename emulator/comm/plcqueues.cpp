@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "emulator/comm/linkparameters.h"
 #include "emulator/comm/plcaddress.h"
-#include "emulator/kernel/kernelimage.h"
-#include "emulator/kernel/kernellink.h"
+#include "emulator/comm/plcscheduler.h"
 #include "emulator/kernel/kernelservices.h"
 
 PlcQueues g_stPlcQueues;
@@ -14,22 +14,10 @@ namespace {
 constexpr INT kQueueFull = 10017;
 constexpr INT kPollQueueFullParam = 10151;
 constexpr INT kCommandQueueFullParam = 10106;
-constexpr INT kLocalIndexRegister = 9000;
-constexpr INT kLocalCommandsWaiting = 9022;
-constexpr INT kLocalOffsetWindow = 9100;
-constexpr INT kLocalOffsetValue = 9101;
-constexpr DWORD kParamNetworkRole = 77;
-constexpr DWORD kParamRequestGap = 214;
-constexpr BYTE kRoleServer = 1;
-constexpr BYTE kRoleClient = 2;
 constexpr size_t kScratchMinimum = WriteDataRing::kSize;
 
 bool WindowOpen(INT window) {
   return g_stKernelServices.pfnIsWindowOpen && g_stKernelServices.pfnIsWindowOpen(window);
-}
-
-INT LocalWord(INT word) {
-  return g_stKernelServices.pfnLocalReadWord ? g_stKernelServices.pfnLocalReadWord(word) : 0;
 }
 
 BYTE* Scratch(const PlcRequest& request) {
@@ -56,11 +44,11 @@ std::vector<WriteDataRing::Piece> PiecesInUse() {
 
 // Chooses where a write goes by its device type; true for the panel's own memory.
 bool WriteIsInternal(PlcRequest& request) {
-  const BYTE role = SystemParameterByte(kParamNetworkRole);
+  const BYTE role = linkparam::NetworkRole();
   switch (request.bDeviceType) {
     case 120:
     case 121:
-      request.nAddress += LocalWord(kLocalIndexRegister);
+      request.nAddress += linklocal::Read(linklocal::kIndexRegister);
       return true;
     case 0:
     case 8:
@@ -69,12 +57,12 @@ bool WriteIsInternal(PlcRequest& request) {
       return true;
     case 122:
     case 123:
-      return role != kRoleClient;
+      return role != linkparam::kRoleClient;
     case 160:
     case 161:
     case 180:
     case 181:
-      if (role == kRoleServer) {
+      if (role == linkparam::kRoleServer) {
         static constexpr BYTE kServed[] = {140, 0, 141, 8};   // 160, 161, 180, 181
         const int i = (request.bDeviceType - 160) / 20 * 2 + (request.bDeviceType & 1);
         request.bDeviceType = kServed[i];
@@ -84,8 +72,8 @@ bool WriteIsInternal(PlcRequest& request) {
     default:
       break;
   }
-  if (request.nWindow == LocalWord(kLocalOffsetWindow))
-    request.nAddress = request.nBaseAddress + LocalWord(kLocalOffsetValue);
+  if (request.nWindow == linklocal::Read(linklocal::kOffsetWindow))
+    request.nAddress = request.nBaseAddress + linklocal::Read(linklocal::kOffsetValue);
   return false;
 }
 
@@ -164,7 +152,7 @@ BYTE* PlcCommandQueuePut(PlcRequest request, INT mode, INT front) {
 
 void PlcRequestQueuePurge() {
   g_stPlcQueues.poll.Filter([](const PlcRequest& request) { return WindowOpen(request.nWindow); });
-  if (g_stPlcQueues.poll.Count() == 0) Link().PlcRequestScheduler(0);
+  if (g_stPlcQueues.poll.Count() == 0) PlcRequestScheduler(0);
 }
 
 INT PlcRequestQueueCount() { return g_stPlcQueues.poll.Count(); }
@@ -179,14 +167,22 @@ PlcRequest TakeNextRequest() {
     if (q.bAlternate) q.bAlternateFlag = true;
     PlcRequest request = q.command.PopFront();
     q.takenCommand = PieceOf(request);
-    if (g_stKernelServices.pfnLocalWriteWord) g_stKernelServices.pfnLocalWriteWord(kLocalCommandsWaiting, q.command.Count());
+    if (g_stKernelServices.pfnLocalWriteWord) g_stKernelServices.pfnLocalWriteWord(linklocal::kCommandsWaiting, q.command.Count());
     return request;
   }
   if (q.poll.Count() > 0) {
     if (q.bAlternate) q.bAlternateFlag = false;
     return q.poll.PopFront();
   }
+  // The poll read's turn with none waiting: this pass is idle, and the next
+  // take may serve a command again rather than wait for a poll read forever.
+  q.bAlternateFlag = false;
   return PlcRequest{};
+}
+
+bool IsEmptyRequest(const PlcRequest& request) {
+  return request.nWindow == -1 && request.bTarget == 0 && request.bKind == 0 && request.nCount == 0 &&
+         request.nAddress == 0 && request.bDeviceType == 0 && !request.pFirstNode && !request.pData;
 }
 
 PlcRequest TakeInternalRequest() {
@@ -200,7 +196,7 @@ PlcRequest TakeInternalRequest() {
 void RequestGapTick() { ++g_stPlcQueues.dwGapCounter; }
 
 bool RequestGapElapsed() {
-  const INT gap = SHORT(SystemParameterByte(kParamRequestGap) | (SystemParameterByte(kParamRequestGap + 1) << 8));
+  const INT gap = SHORT(SystemParameterWord(linkparam::kRequestGap));
   return gap <= 0 || g_stPlcQueues.dwGapCounter / 10 >= DWORD(gap);
 }
 

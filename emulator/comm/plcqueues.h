@@ -56,6 +56,8 @@ INT PendingRequestCount();
 bool PlcCommandQueueBusy();
 
 PlcRequest TakeNextRequest();
+// The record a take from empty queues yields.
+bool IsEmptyRequest(const PlcRequest& request);
 PlcRequest TakeInternalRequest();
 
 void RequestGapTick();

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "emulator/kernel/kernelhost.h"
+#include "emulator/kernel/plcrequest.h"
 #include "platform/base/types.h"
 
 struct ObjectRecord;  // the run-time record of one object of an open window
@@ -28,6 +29,15 @@ inline constexpr INT kObjectTypeCount = 49;  // internal types 0 to 48
 // Handlers by internal type, filled by the object tables' init.
 extern ObjectHandler ObjectHandlerTable[kObjectTypeCount];
 
+// The panel memories that panel-internal requests read and write.
+enum class MemoryArea : INT {
+  LocalBits,     // local bit area, 16 bits a word
+  LocalWords,
+  Recipe,
+  ServedBits,    // the memories this panel serves to network peers
+  ServedWords,
+};
+
 struct KernelServices {
   // Touch intake.
   INT (*pfnGetTouchQueueCount)() = nullptr;
@@ -45,6 +55,24 @@ struct KernelServices {
   ObjectRecord* (*pfnGetWindowObject)(INT window, INT index) = nullptr;
   INT (*pfnGetObjectRecordType)(const ObjectRecord* object) = nullptr;
   void (*pfnWindowRequestUp)(INT window) = nullptr;         // one more PLC request outstanding
+  void (*pfnWindowRequestDown)(INT window) = nullptr;
+
+  // Window records as the PLC link reads them: the poll lists, the identity a
+  // window got when it was opened, its show state (1 minimized, 2 hidden),
+  // its memory pool; the read buffers and object links of its ranges.
+  WindowPollLists* (*pfnGetWindowPollLists)(INT window) = nullptr;
+  INT (*pfnGetWindowPatternId)(INT window) = nullptr;
+  INT (*pfnGetWindowShowState)(INT window) = nullptr;
+  INT (*pfnGetWindowPool)(INT window) = nullptr;
+  void (*pfnAllocPollBuffers)(INT window, INT pool) = nullptr;
+  void (*pfnRememberAlarmDisplay)(INT window, INT index) = nullptr;
+  // Where the data arrival keeps an object's value for its first or second address.
+  BOOL (*pfnGetArrivalFields)(ObjectRecord* object, INT type, INT second, PlcArrivalFields* fields) = nullptr;
+
+  // Timers: a millisecond timer (its expiry reaches an owner of 10000 or more
+  // as a communication code) and a second-style timer in 100 ms ticks.
+  void (*pfnTimerStartMs)(INT owner, INT index, INT oneShot, INT period, LPARAM data) = nullptr;
+  void (*pfnTimerStartSecond)(INT owner, INT index, INT mode, INT period, ObjectRecord* object) = nullptr;
 
   INT (*pfnCurrentLanguage)() = nullptr;                    // 0 to 3
   void (*pfnScreenSize)(INT* width, INT* height) = nullptr;  // the panel screen in pixels
@@ -78,6 +106,12 @@ struct KernelServices {
   void (*pfnRecipeWriteWord)(INT word, INT value) = nullptr;
   DWORD (*pfnRecipeReadDword)(INT word) = nullptr;
   void (*pfnRecipeWriteDword)(INT word, DWORD value) = nullptr;
+  // A memory's words as stored (no byte-order conversion), bounded by its size.
+  std::span<WORD> (*pfnMemoryWords)(MemoryArea area) = nullptr;
+  // Side effects of a write at a system-reserved local address (9000 and up).
+  void (*pfnSystemAddressWrite)(INT isWord, INT address, const BYTE* data) = nullptr;
+  // 0 copies the real-time clock into recipe words 60000-60006, 1 sets it from them.
+  void (*pfnReadClockNow)(INT direction) = nullptr;
 
   // The system-message window: made and opened before the image's windows are
   // read; handed the object records of window 5 when the image defines it.
@@ -96,6 +130,10 @@ struct KernelServices {
   void (*pfnRecordObjectEvent)(INT window, INT index, INT event, LPARAM data, LPARAM value) = nullptr;
   void (*pfnCpuMonitorTick)() = nullptr;
   void (*pfnAttachFollowUp)() = nullptr;
+
+  // Link state the kernel keeps, and the macros a failed request aborts.
+  void (*pfnSetPlcConnected)() = nullptr;
+  void (*pfnMacroAbortAll)() = nullptr;
 };
 
 extern KernelServices g_stKernelServices;

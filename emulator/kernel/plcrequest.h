@@ -6,6 +6,7 @@
 
 #include "platform/base/types.h"
 
+struct ObjectRecord;
 struct PollAddressNode;
 
 struct PlcRequest {
@@ -46,7 +47,35 @@ struct PollAddressNode {
   INT nAddress = 0;
   INT nCount = 0;               // word count, or bit number of a bit node
   INT nOwner = -1;              // object index; bit 31 marks a second address
+  INT nValueOffset = 0;         // words of the object's value before this node (a value cut into pieces)
   BYTE bFlag = 0;
   PollAddressNode* pNext = nullptr;
   PollAddressNode* pPrevious = nullptr;
+};
+
+// The two poll lists a window record holds: its PLC ranges and the ranges of
+// the panel's own memories, each a chain through pNext.
+struct WindowPollLists {
+  INT nPlcCount = 0;
+  PlcRequest* pPlcFirst = nullptr;
+  INT nInternalCount = 0;
+  PlcRequest* pInternalFirst = nullptr;
+};
+
+// What the data arrival keeps in an object record for one of the object's
+// addresses; the object engine answers where those fields lie in each type's
+// record. Null pointers are fields the type does not have.
+struct PlcArrivalFields {
+  BYTE bQualifier = 0;              // bits 0-6 word count, bit 7 BCD; or the bit number
+  BYTE* pbValid = nullptr;          // 1 once a value arrived
+  BYTE* pbCache = nullptr;          // the value last seen, converted
+  INT nCacheBytes = 0;
+  PlcRequest* pReadRange = nullptr; // the range that reads the address the object writes
+  PollAddressNode* pReadNode = nullptr;
+  BYTE* pbBuffer = nullptr;         // samples, recipe or transfer block
+  INT nBufferBytes = 0;
+  BYTE* pbMode = nullptr;           // recipe and data-transfer mode, PLC control armed flag
+  BYTE* pbState = nullptr;          // shown flag of window objects, transfer state of PLC control
+  BYTE bActionKind = 0;             // PLC control action; alarm scan word flag
+  INT* pnTarget = nullptr;          // PLC control: the window the value names
 };

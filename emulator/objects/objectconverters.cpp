@@ -2,6 +2,7 @@
 // that load successive record fields from the image record: values are copied
 // unchanged, with no scaling and no byte swapping.
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "emulator/objects/objecttables.h"
@@ -192,24 +193,23 @@ void Finish(INT type, ObjectRecord* record, const BYTE* body) {
   }
 }
 
+// The item list that built a record of this type and variant.
+const Item* ItemsFor(INT type, BYTE variant) {
+  if (type < 0 || type >= kObjectTypeCount) return nullptr;
+  if ((type == kAlarmDisplayType || type == kEventDisplayType) && variant == kVariantEvent) return kEventDisplay;
+  if (type == kAlarmDisplayType && variant == kVariantAlarmBar) return kAlarmBar;
+  if ((type == kAlarmScanType || type == kEventLogType) && variant == kVariantEvent) return kEventLog;
+  return kItems[type];
+}
+
 template <INT Type>
 INT Convert(ObjectRecord* record, const BYTE* body) {
-  const Item* items = kItems[Type];
+  const Item* items = ItemsFor(Type, record->bVariant);
   INT size = ImageSize(Type);
   if (Type == kAlarmDisplayType || Type == kEventDisplayType) {
-    if (record->bVariant) {
-      items = kEventDisplay;
-      size = kEventDisplaySize;
-    } else {
-      size = ImageSize(kAlarmDisplayType);
-    }
+    size = record->bVariant == kVariantEvent ? kEventDisplaySize : ImageSize(kAlarmDisplayType);
   } else if (Type == kAlarmScanType || Type == kEventLogType) {
-    if (record->bVariant) {
-      items = kEventLog;
-      size = kEventLogSize;
-    } else {
-      size = ImageSize(kAlarmScanType);
-    }
+    size = record->bVariant == kVariantEvent ? kEventLogSize : ImageSize(kAlarmScanType);
   } else if (Type == kXyDisplayType) {
     size = ImageSize(kTrendDisplayType);
   } else if (Type == kPrintServerType) {
@@ -222,6 +222,28 @@ INT Convert(ObjectRecord* record, const BYTE* body) {
   return size;
 }
 
+// Where the field of `items` loaded from image byte `at` by one of `ops` lies
+// in the record; 0 when there is none. Walks the same alignment as RecordWriter.
+DWORD FieldOffset(const Item* items, BYTE at, std::initializer_list<Op> ops) {
+  DWORD pos = kObjectRecordHeadSize;
+  for (const Item* item = items; item && item->op != kEnd; ++item) {
+    DWORD size = 1;
+    DWORD align = 1;
+    switch (item->op) {
+      case kRect: case kRectZero: case kRectText: size = sizeof(ObjectRect); align = alignof(ObjectRect); break;
+      case kAddr: case kAddrZero: size = sizeof(PlcAddressRef); align = alignof(PlcAddressRef); break;
+      case kU16: case kZero16: size = align = 2; break;
+      case kU32: case kOne32: size = align = 4; break;
+      default: break;
+    }
+    pos = (pos + align - 1) / align * align;
+    for (Op op : ops)
+      if (item->op == op && item->at == at) return pos;
+    pos += size;
+  }
+  return 0;
+}
+
 template <size_t... Types>
 void FillTable(std::index_sequence<Types...>) {
   ((ObjectInitTable[Types] = Convert<INT(Types)>), ...);
@@ -231,4 +253,28 @@ void FillTable(std::index_sequence<Types...>) {
 
 void InitObjectInitTable() {
   FillTable(std::make_index_sequence<kObjectTypeCount>{});
+}
+
+PlcAddressRef* ObjectAddressAt(ObjectRecord* record, INT imageOffset) {
+  if (!record || imageOffset < 0 || imageOffset > 0xFF) return nullptr;
+  const DWORD offset = FieldOffset(ItemsFor(record->wType, record->bVariant), BYTE(imageOffset), {kAddr});
+  return offset ? reinterpret_cast<PlcAddressRef*>(reinterpret_cast<BYTE*>(record) + offset) : nullptr;
+}
+
+DWORD ObjectImageValue(const ObjectRecord* record, INT imageOffset) {
+  if (!record || imageOffset < 0 || imageOffset > 0xFF) return 0;
+  const Item* items = ItemsFor(record->wType, record->bVariant);
+  const BYTE* base = reinterpret_cast<const BYTE*>(record);
+  if (DWORD at = FieldOffset(items, BYTE(imageOffset), {kU8})) return base[at];
+  if (DWORD at = FieldOffset(items, BYTE(imageOffset), {kU16})) {
+    WORD value;
+    std::memcpy(&value, base + at, sizeof value);
+    return value;
+  }
+  if (DWORD at = FieldOffset(items, BYTE(imageOffset), {kU32})) {
+    DWORD value;
+    std::memcpy(&value, base + at, sizeof value);
+    return value;
+  }
+  return 0;
 }

@@ -11,7 +11,7 @@
 
 struct ObjectRecord {
   WORD wType = 0;      // the internal type, stored before the converter runs
-  BYTE bVariant = 0;   // set by the opener: 1 for an event display ("ED") or event log ("EL")
+  BYTE bVariant = 0;   // set by the opener: kVariantEvent or kVariantAlarmBar
   BYTE bSpare = 0;
 };
 
@@ -33,5 +33,10 @@ struct PlcAddressRef {
   BYTE bFlag = 0;      // left zero by the converter; the type may use it
   WORD wStation = 0;
 };
+
+// ObjectRecord::bVariant: an event display ("ED") or event log ("EL") record;
+// an alarm bar ("AB"), which runs as an alarm display without an address.
+inline constexpr BYTE kVariantEvent = 1;
+inline constexpr BYTE kVariantAlarmBar = 2;
 
 inline constexpr DWORD kObjectRecordHeadSize = sizeof(ObjectRecord);

@@ -23,5 +23,11 @@ void InstallObjectTables();
 // raise system message 10004 (10100) and answer -1.
 INT InitObjectByType(ObjectRecord* record, const BYTE* body, SHORT type);
 
+// The converted fields of a record, found by the image byte they were loaded
+// from: the address field loaded from image byte n (null when the record's type
+// loads none there), and the 8-, 16- or 32-bit value (0 when none).
+PlcAddressRef* ObjectAddressAt(ObjectRecord* record, INT imageOffset);
+DWORD ObjectImageValue(const ObjectRecord* record, INT imageOffset);
+
 // The handler of objects without behaviour: does nothing and answers 1.
 INT AlwaysTrue(INT window, INT index, ObjectRecord* object, INT event, LPARAM data);

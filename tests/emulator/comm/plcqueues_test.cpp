@@ -169,11 +169,13 @@ TEST_F(PlcQueuesTest, AlternationTakesCommandThenPollRead) {
   g_stPlcQueues.bAlternate = true;
   PlcCommandQueuePut(Write(5, 1, 1), 2, 0);
   PlcCommandQueuePut(Write(5, 2, 1), 2, 0);
+  PlcCommandQueuePut(Write(5, 3, 1), 2, 0);
   PlcRequestQueuePut(Poll(0, 100));
-  const INT expect[] = {1, 100, 2, -1};
+  // After command 2 no poll read waits: that turn is empty, then commands go on.
+  const INT expect[] = {1, 100, 2, -1, 3, -1, -1};
   for (INT address : expect) {
     const PlcRequest taken = TakeNextRequest();
-    if (address < 0) EXPECT_EQ(taken.nWindow, -1);   // no poll read after the command
+    if (address < 0) EXPECT_TRUE(IsEmptyRequest(taken));
     else EXPECT_EQ(taken.nAddress, address);
   }
 }
@@ -186,11 +188,13 @@ TEST_F(PlcQueuesTest, PurgeKeepsOpenWindowsInOrder) {
   EXPECT_EQ(TakeNextRequest().nAddress, 30);
   EXPECT_EQ(TakeNextRequest().nAddress, 2);
   EXPECT_EQ(TakeNextRequest().nAddress, 34);
-  EXPECT_TRUE(link.calls.empty());
-  openWindows = {};
+  // An emptied poll queue runs the scheduler, whose pass restarts the request gap.
+  g_stPlcQueues.dwGapCounter = 7;
+  openWindows = {0};
   PlcRequestQueuePut(Poll(3, 1));
   PlcRequestQueuePurge();
-  EXPECT_EQ(link.calls, std::vector<std::string>{"PlcRequestScheduler"});
+  EXPECT_EQ(PlcRequestQueueCount(), 0);
+  EXPECT_EQ(g_stPlcQueues.dwGapCounter, 0u);
 }
 
 TEST_F(PlcQueuesTest, RequestGap) {

@@ -226,3 +226,47 @@ TEST_F(ObjectTablesTest, KernelInitFillsTheTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// Converted records answer their fields by the image byte they came from.
+TEST_F(ObjectTablesTest, FieldsFoundByImageOffset) {
+  const struct {
+    const char* tag;
+    SHORT type;
+    BYTE variant;
+    std::vector<INT> addresses;   // image offsets of address fields
+    INT valueAt;                  // an image offset of a plain value
+    INT width;                    // its width in bytes
+  } rows[] = {
+      {"NI", 13, 0, {8, 14}, 26, 4},  {"RC", 30, 0, {0}, 6, 1},         {"ED", 21, kVariantEvent, {8, 16}, 25, 1},
+      {"AB", 21, kVariantAlarmBar, {}, 8, 1}, {"NE", 45, 0, {12, 18}, 46, 2}, {"DL", 22, 0, {0, 6}, 12, 2},
+      {"TD", 23, 0, {10}, 8, 1},       {"DF", 32, 0, {0, 6}, 14, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tag);
+    std::vector<BYTE> body(64);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = BodyByte(i);
+    alignas(8) BYTE record[256] = {};
+    ObjectRecord* r = reinterpret_cast<ObjectRecord*>(record);
+    r->bVariant = row.variant;
+    InitObjectByType(r, body.data(), row.type == 21 && row.variant == kVariantAlarmBar ? 26 : row.type);
+    r->wType = WORD(row.type);
+    std::vector<INT> found;
+    for (INT at = 0; at < 64; ++at) {
+      if (const PlcAddressRef* address = ObjectAddressAt(r, at)) {
+        found.push_back(at);
+        EXPECT_EQ(address->bDeviceType, body[size_t(at)]);
+        EXPECT_EQ(address->dwAddress, hmi::GetLE32(&body[size_t(at) + 2]));
+      }
+    }
+    EXPECT_EQ(found, row.addresses);
+    DWORD expected = 0;
+    for (INT i = row.width - 1; i >= 0; --i) expected = expected << 8 | body[size_t(row.valueAt + i)];
+    EXPECT_EQ(ObjectImageValue(r, row.valueAt), expected);
+  }
+  EXPECT_EQ(ObjectAddressAt(nullptr, 0), nullptr);
+  EXPECT_EQ(ObjectImageValue(nullptr, 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "emulator/comm/linkhooks.h"
+
+LinkHooks g_stLinkHooks;

@@ -1,0 +1,100 @@
+// The request in flight and everything the link keeps about it: the link
+// state byte, the current request, the receive and reply buffers, the
+// supervision counters and totals, the per-device-type word limits and the
+// small flags that drivers and kernel objects read through the link. One block,
+// cleared as a whole by LinkStateReset, under the kernel lock.
+#pragma once
+
+#include "platform/base/types.h"
+#include "emulator/kernel/plcrequest.h"
+
+inline constexpr INT kReceiveFrameSize = 1024;
+inline constexpr INT kTransmitFrameSize = 1024;
+inline constexpr INT kReplyDataWords = 1024;
+inline constexpr INT kDeviceTypeCount = 256;
+inline constexpr INT kDefaultWordLimit = 32;
+inline constexpr INT kStationSlots = 256;
+
+enum LinkStateValue : BYTE {
+  LINK_IDLE = 0,
+  LINK_READ = 1,
+  LINK_WRITE = 2,
+};
+
+struct LinkState {
+  BYTE bState = LINK_IDLE;
+  BYTE bDeviceType = 0;           // device type of the request in flight, beside the state
+  BYTE bCurrentKind = 0;
+  BYTE bNetSequence = 0;
+  PlcRequest stCurrent;
+
+  INT nReceivedLength = 0;        // bytes collected in abReceiveFrame
+  BYTE abReceiveFrame[kReceiveFrameSize] = {};
+  WORD awReplyData[kReplyDataWords] = {};
+  INT nReplyWords = 0;            // words the last reply carried
+  BYTE abTransmitFrame[kTransmitFrameSize] = {};
+  INT nTransmitLength = 0;
+
+  INT nTimeoutCounter = 0;        // 100 ms ticks
+  INT nRetryCounter = 0;
+  BYTE bStationFailures = 0;      // failed requests in a row, multi-station mode
+  DWORD dwTimeoutTotal = 0;
+  DWORD dwReadSuccess = 0;
+  DWORD dwWriteSuccess = 0;
+  BYTE bRetryPending = 0;
+  BYTE bPause = 0;
+  INT nPauseCountdown = 0;        // ms
+  DWORD dwResponseErrors = 0;
+  INT nBitWriteMode = 0;
+  INT nProtocolStep = 0;          // protocol modules' step counter, cleared at every time-out
+  BYTE bAuxCurrent = 0;           // the current request goes over the auxiliary link
+  BYTE bRefreshDue = 0;           // internal readers are to be refreshed
+  INT nRefreshCounter = 0;
+  INT nRefreshPeriod = 1;         // 100 ms ticks
+  INT nZeroTimeSuccesses = 0;
+
+  BYTE bDriverStartError = 0;     // set by a driver or module whose start failed
+  INT nCycleDivider = 1;          // the 100 ms supervision's poll step runs every n ticks
+  BYTE abStationReenable[kStationSlots] = {};   // stations switched on again by an object
+  INT anMaxReadWords[kDeviceTypeCount] = {};
+  INT anMaxWriteWords[kDeviceTypeCount] = {};
+};
+
+extern LinkState g_stLinkState;
+
+void LinkStateReset();
+BYTE GetLinkState();
+void SetLinkState(BYTE state);
+// Address of the state byte, for the kernel and the drivers' host block.
+BYTE* GetLinkStateAddress();
+BYTE* DriverStartErrorAddress();
+BYTE* StationReenableFlags();
+INT* PlcMaxReadWords();
+INT* PlcMaxWriteWords();
+void SetLinkCycleDivider(INT divider);
+INT LinkCycleDivider();
+// The driver code the image carries: 1 PLC, 2 auxiliary, 3 both.
+INT DriverCodeKind();
+// Every device type is served by one channel.
+INT GetPlcChannel(INT deviceType);
+
+void SetCurrentRequest(const PlcRequest& request);
+const PlcRequest& CurrentRequest();
+BYTE* GetRequestData();
+BYTE* GetReceiveFrameBuffer(INT offset);
+BYTE* GetReplyDataBuffer(INT offset);
+// The reply decoder says how many words it put into the reply data buffer;
+// nothing beyond them is ever delivered.
+void SetReplyWordCount(INT words);
+
+INT GetBitWriteMode();
+void SetBitWriteMode(INT mode);
+
+// A request in flight for `window` (device type below 200) loses its window,
+// so its reply is dropped.
+void DetachRequestFromWindow(INT window);
+
+// The request records protocol modules keep for their own connection steps.
+inline constexpr INT kModuleRequestCount = 3;
+extern PlcRequest g_astModuleRequests[kModuleRequestCount];
+void ClearModuleRequests();

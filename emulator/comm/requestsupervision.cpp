@@ -1,0 +1,156 @@
+#include "emulator/comm/requestsupervision.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "emulator/comm/dataarrival.h"
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkparameters.h"
+#include "emulator/comm/linkstate.h"
+#include "emulator/comm/plcaddress.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/kernel/kernelhost.h"
+#include "emulator/kernel/kernelservices.h"
+
+namespace {
+
+constexpr INT kNoResponse = 10000;
+constexpr INT kStatusSucceeded = 0;
+constexpr INT kStatusFailed = 1;
+constexpr INT kDeliverBelowDeviceType = 201;
+
+DWORD Now() { return Host().Clock().TickCount(); }
+
+void LocalDword(INT word, DWORD value) {
+  if (g_stKernelServices.pfnLocalWriteDword) g_stKernelServices.pfnLocalWriteDword(word, value);
+}
+
+void Log(INT status) {
+  if (g_stLinkHooks.pfnCommLogAdd) g_stLinkHooks.pfnCommLogAdd(status, g_stLinkState.stCurrent);
+}
+
+void EndTimes() {
+  PlcRequest& r = g_stLinkState.stCurrent;
+  r.dwEndTick = Now();
+  r.dwElapsed = r.dwEndTick - r.dwSendTick;
+}
+
+// Multi-station mode gives up on a station that keeps failing.
+void SwitchStationOff() {
+  const PlcRequest& r = g_stLinkState.stCurrent;
+  const INT link = r.wLink == 1 ? 1 : 0;
+  if (r.wStation >= kStationCount) return;
+  g_abStationEnabled[link * kStationCount + r.wStation] = 0;
+  const std::span<WORD> bits = g_stKernelServices.pfnMemoryWords ? g_stKernelServices.pfnMemoryWords(MemoryArea::LocalBits)
+                                                                  : std::span<WORD>{};
+  const size_t bit = size_t((link ? linklocal::kAuxStationBits : linklocal::kMainStationBits) + r.wStation);
+  if (bit / 16 < bits.size()) bits[bit / 16] = WORD(bits[bit / 16] & ~(1u << (bit % 16)));
+}
+
+}  // namespace
+
+void SendCurrentRequest() {
+  g_stLinkState.stCurrent.dwSendTick = Now();
+  if (g_stLinkHooks.pfnSendPlcRequest) g_stLinkHooks.pfnSendPlcRequest();
+}
+
+bool PlcReplyTimeoutTick() {
+  LinkState& s = g_stLinkState;
+  if (++s.nRefreshCounter >= s.nRefreshPeriod) {
+    s.nRefreshCounter = 0;
+    s.bRefreshDue = 1;
+  }
+  const INT limit = INT(std::int8_t(SystemParameterByte(s.bAuxCurrent ? linkparam::kAuxReplyTimeout : linkparam::kReplyTimeout)));
+  if (++s.nTimeoutCounter <= limit) return false;
+  s.nTimeoutCounter = 0;
+  if (s.bState == LINK_IDLE) return false;
+
+  LocalDword(linklocal::kTimeouts, ++s.dwTimeoutTotal);
+  s.nProtocolStep = 0;
+  if (g_stLinkHooks.pfnTimeoutDispatch) g_stLinkHooks.pfnTimeoutDispatch();
+  PlcRequestQueuePurge();
+  const INT retries = std::int8_t(SystemParameterByte(linkparam::kRetryCount));
+  if (++s.nRetryCounter > retries) {
+    s.nRetryCounter = 0;
+    if (g_stLinkHooks.pfnPlcAttach) g_stLinkHooks.pfnPlcAttach();
+    return true;
+  }
+  if (s.nRetryCounter == retries) RaiseSystemMessage(kNoResponse, 0);
+  if (linkparam::MultiStation() && s.bStationFailures == kStationFailuresBeforeOff) {
+    s.bStationFailures = 0;
+    SwitchStationOff();
+    s.nTimeoutCounter = 0;
+    s.nRetryCounter = 0;
+    s.bState = LINK_IDLE;
+    return true;
+  }
+  PlcRequestFailed();
+  if (linkparam::MultiStation()) ++s.bStationFailures;
+  return true;
+}
+
+void ScheduleRequestRetry() {
+  LinkState& s = g_stLinkState;
+  if (s.bRetryPending) return;
+  s.bRetryPending = 1;
+  s.nReceivedLength = 0;
+  s.nTimeoutCounter = 0;
+  if (g_stKernelServices.pfnTimerStartMs) g_stKernelServices.pfnTimerStartMs(kRetryTimerOwner, 0, 1, kRetryDelayMs, 0);
+}
+
+void PlcRequestFailed() {
+  LinkState& s = g_stLinkState;
+  s.bRetryPending = 0;
+  EndTimes();
+  Log(kStatusFailed);
+  PlcRequest& r = s.stCurrent;
+  if (r.bKind >= 2) {
+    r.bKind &= 1;
+    s.bState = LINK_IDLE;
+    PlcRequestScheduler(0);
+    return;
+  }
+  if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) g_stLinkHooks.pfnReconnectSocket();
+  if (g_stKernelServices.pfnMacroAbortAll) g_stKernelServices.pfnMacroAbortAll();
+  SendCurrentRequest();
+}
+
+void PlcRequestSucceeded() {
+  LinkState& s = g_stLinkState;
+  EndTimes();
+  PlcRequest& r = s.stCurrent;
+  if (r.dwElapsed == 0) {
+    // Replies that take no time at all would let the kernel thread spin.
+    if (++s.nZeroTimeSuccesses > kZeroTimeSuccessLimit) {
+      Host().Clock().Sleep(kZeroTimePauseMs);
+      s.nZeroTimeSuccesses = 0;
+    }
+  } else {
+    s.nZeroTimeSuccesses = 0;
+  }
+  Log(kStatusSucceeded);
+  if (r.bKind == 2 || r.bKind == 3) {
+    if (g_stLinkHooks.pfnAnswerPeer) g_stLinkHooks.pfnAnswerPeer(r);
+    return;
+  }
+  if (r.nWindow != 0) {
+    const KernelServices& k = g_stKernelServices;
+    const bool open = k.pfnIsWindowOpen && k.pfnIsWindowOpen(r.nWindow);
+    const bool same = !k.pfnGetWindowPatternId || k.pfnGetWindowPatternId(r.nWindow) == r.nWindowPatternId;
+    if (!open || !same || r.bDeviceType >= kDeliverBelowDeviceType) return;
+  }
+  if ((r.bKind & 1) == 0) {
+    if (r.pData) {
+      const INT words = std::clamp(std::min(r.nCount, s.nReplyWords), 0, kReplyDataWords);
+      std::memcpy(r.pData, s.awReplyData, size_t(words) * 2);
+    }
+    LocalDword(linklocal::kReadSuccesses, ++s.dwReadSuccess);
+  } else {
+    LocalDword(linklocal::kWriteSuccesses, ++s.dwWriteSuccess);
+    if (g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(r.nWindow);
+  }
+  PlcDataDeliver();
+}

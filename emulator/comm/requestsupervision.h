@@ -1,0 +1,20 @@
+// The outcome of the request in flight: the reply time-out with its retries,
+// the retry after a bad reply, failure (logged, sent again) and success
+// (logged, counted, delivered to the objects).
+#pragma once
+
+#include "platform/base/types.h"
+
+inline constexpr INT kRetryTimerOwner = 20000;
+inline constexpr INT kRetryDelayMs = 100;
+inline constexpr INT kStationFailuresBeforeOff = 3;
+inline constexpr INT kZeroTimeSuccessLimit = 30;
+inline constexpr DWORD kZeroTimePauseMs = 5;
+
+// Stamps the send tick and hands the current request to the send dispatcher.
+void SendCurrentRequest();
+// Every 100 ms; true when a time-out was handled.
+bool PlcReplyTimeoutTick();
+void ScheduleRequestRetry();
+void PlcRequestFailed();
+void PlcRequestSucceeded();

@@ -1,0 +1,166 @@
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/requestsupervision.h"
+#include "tests/emulator/comm/linkfixture.h"
+
+namespace {
+
+constexpr BYTE kPlcWords = 5;
+
+class SchedulerTest : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    Parameters({{17, 1}, {82, 0}});
+  }
+  // Window 0 reads `ranges` separate one-word blocks.
+  void PollRanges(INT ranges) {
+    for (INT i = 0; i < ranges; ++i) AddObject(0, 7, 8, kPlcWords, DWORD(i * 100), 1);
+    RegisterWindowReads(0, POOL_BASE_WINDOW);
+  }
+  static PlcRequest Command(INT address) {
+    PlcRequest r = Write(kPlcWords, address, 1);
+    return r;
+  }
+  std::vector<INT> SentAddresses() const {
+    std::vector<INT> addresses;
+    for (const PlcRequest& r : sent) addresses.push_back(r.nAddress);
+    return addresses;
+  }
+};
+
+TEST_F(SchedulerTest, TopsUpAtMostThreeReadsWhileFewerThanFourWait) {
+  PollRanges(8);
+  SetLinkState(LINK_READ);   // busy: nothing is taken
+  const struct {
+    INT before, after;
+  } passes[] = {{0, 3}, {3, 4}, {4, 4}};
+  for (const auto& p : passes) {
+    EXPECT_EQ(PlcRequestQueueCount(), p.before);
+    PlcRequestScheduler(0);
+    EXPECT_EQ(PlcRequestQueueCount(), p.after);
+  }
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(SchedulerTest, BusyMessageRingStopsPolling) {
+  PollRanges(2);
+  SetLinkState(LINK_READ);
+  for (INT i = 0; i < kBusyMessageCount; ++i) PostObjectEvent(3, 0, 1, 0);
+  PlcRequestScheduler(0);
+  EXPECT_EQ(PlcRequestQueueCount(), 0);
+  PopObjectMessage();
+  PlcRequestScheduler(0);
+  EXPECT_EQ(PlcRequestQueueCount(), 3);   // the turn order comes round to the first range again
+}
+
+TEST_F(SchedulerTest, CommandsBeforePollReadsOnePerIdleLink) {
+  PollRanges(2);
+  PlcCommandQueuePut(Command(900), 2, 0);
+  PlcCommandQueuePut(Command(901), 2, 0);
+  for (int pass = 0; pass < 4; ++pass) {
+    PlcRequestScheduler(0);
+    SetLinkState(LINK_IDLE);   // the reply came
+  }
+  EXPECT_EQ(SentAddresses(), (std::vector<INT>{900, 901, 0, 100}));
+  EXPECT_EQ(sent[0].dwSendTick, host.clock.TickCount());
+}
+
+TEST_F(SchedulerTest, NothingIsSentWhilePausedHaltedBusyOrClosing) {
+  PlcCommandQueuePut(Command(900), 2, 0);
+  CommPauseStart();
+  PlcRequestScheduler(0);
+  CommPauseReset();
+  KernelHalted = 1;
+  PlcRequestScheduler(0);
+  KernelHalted = 0;
+  SetLinkState(LINK_WRITE);
+  PlcRequestScheduler(0);
+  SetLinkState(LINK_IDLE);
+  g_stPlcQueues.bClosing = true;
+  PlcRequestScheduler(0);
+  EXPECT_TRUE(sent.empty());
+  g_stPlcQueues.bClosing = false;
+  PlcRequestScheduler(0);
+  EXPECT_EQ(SentAddresses(), std::vector<INT>{900});
+  EXPECT_FALSE(g_stPlcQueues.bSchedulerBusy);
+}
+
+TEST_F(SchedulerTest, MinimumGapHoldsBackTheNextPass) {
+  Parameters({{17, 1}, {214, 3}});   // 30 ms
+  PlcCommandQueuePut(Command(1), 2, 0);
+  PlcCommandQueuePut(Command(2), 2, 0);
+  for (int ms = 0; ms < 30; ++ms) RequestGapTick();
+  PlcRequestScheduler(0);
+  SetLinkState(LINK_IDLE);
+  for (int ms = 0; ms < 29; ++ms) {
+    RequestGapTick();
+    PlcRequestScheduler(0);
+  }
+  EXPECT_EQ(sent.size(), 1u);
+  RequestGapTick();
+  PlcRequestScheduler(0);
+  EXPECT_EQ(SentAddresses(), (std::vector<INT>{1, 2}));
+}
+
+TEST_F(SchedulerTest, AlternationServesCommandsAndPollReadsInTurnAndIdlesQuietly) {
+  PollRanges(1);
+  g_stPlcQueues.bAlternate = true;
+  PlcCommandQueuePut(Command(900), 2, 0);
+  PlcCommandQueuePut(Command(901), 2, 0);
+  for (int pass = 0; pass < 4; ++pass) {
+    PlcRequestScheduler(0);
+    SetLinkState(LINK_IDLE);
+  }
+  EXPECT_EQ(SentAddresses(), (std::vector<INT>{900, 0, 901, 0}));
+  EXPECT_TRUE(raised.empty());
+
+  // A poll read's turn with none waiting is an idle pass, then commands go on.
+  windows.clear();
+  PollListInit();
+  PlcRequestQueueReset();
+  g_stPlcQueues.bAlternate = true;
+  PlcCommandQueuePut(Command(902), 2, 0);
+  PlcCommandQueuePut(Command(903), 2, 0);
+  sent.clear();
+  for (int pass = 0; pass < 3; ++pass) {
+    PlcRequestScheduler(0);
+    SetLinkState(LINK_IDLE);
+  }
+  EXPECT_EQ(SentAddresses(), (std::vector<INT>{902, 903}));
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(SchedulerTest, NetworkRequestTakesPrecedenceOutsideRoleZero) {
+  static bool s_pending = true;
+  s_pending = true;
+  g_stLinkHooks.pfnIsNetworkRequestPending = []() -> BOOL { return s_pending; };
+  g_stLinkHooks.pfnTakeNetworkRequest = [] {
+    s_pending = false;
+    PlcRequest r;
+    r.bKind = 3;
+    r.bTarget = 1;
+    r.nAddress = 77;
+    r.bSequence = 9;
+    return r;
+  };
+  PlcCommandQueuePut(Command(900), 2, 0);
+  Parameters({{17, 1}, {77, 1}});
+  PlcRequestScheduler(0);
+  EXPECT_EQ(SentAddresses(), std::vector<INT>{77});
+  EXPECT_EQ(g_stLinkState.bNetSequence, 9);
+}
+
+TEST_F(SchedulerTest, ATakenRecordThatIsNoPlcRequestIsReported) {
+  PlcRequest internal;
+  internal.bTarget = 0;
+  internal.nWindow = 0;
+  internal.wStation = 1;
+  internal.nAddress = 5;
+  internal.bDeviceType = kPlcWords;
+  g_stPlcQueues.poll.PushBack(internal);
+  PlcRequestScheduler(0);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10004, 10101}}));
+}
+
+}  // namespace

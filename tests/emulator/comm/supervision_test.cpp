@@ -1,0 +1,247 @@
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/requestsupervision.h"
+#include "tests/emulator/comm/linkfixture.h"
+
+namespace {
+
+constexpr BYTE kPlcWords = 5;
+
+class SupervisionTest : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    Parameters({{17, 1}, {34, 10}, {35, 3}});
+  }
+  // Makes a read of `station` current and "sends" it.
+  void InFlight(WORD station = 1, INT window = 0) {
+    PlcRequest r;
+    r.nWindow = window;
+    r.bTarget = 1;
+    r.bAccess = 1;
+    r.bDeviceType = kPlcWords;
+    r.wStation = station;
+    r.nCount = 1;
+    r.nWindowPatternId = windows[window].nPatternId;
+    SetCurrentRequest(r);
+    SendCurrentRequest();
+    SetLinkState(LINK_READ);
+  }
+  // 100 ms ticks until one reports a time-out; the count of ticks it took.
+  int TicksToTimeout() {
+    for (int ticks = 1; ticks <= 100; ++ticks)
+      if (PlcReplyTimeoutTick()) return ticks;
+    return -1;
+  }
+};
+
+TEST_F(SupervisionTest, TimeoutTenRetryThree) {
+  InFlight();
+  sent.clear();
+  std::vector<std::array<int, 4>> steps;   // {ticks, resends, attaches, 10000 raised}
+  for (int timeout = 0; timeout < 4; ++timeout) {
+    const int ticks = TicksToTimeout();
+    const int noResponse = int(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}));
+    steps.push_back({ticks, int(sent.size()), attaches, noResponse});
+  }
+  EXPECT_EQ(steps, (std::vector<std::array<int, 4>>{{11, 1, 0, 0}, {11, 2, 0, 0}, {11, 3, 0, 1}, {11, 3, 1, 1}}));
+  EXPECT_EQ(localDwords[9032], 4u);
+  EXPECT_EQ(logged, (std::vector<INT>{1, 1, 1}));
+  EXPECT_EQ(g_stLinkState.nRetryCounter, 0);
+}
+
+TEST_F(SupervisionTest, IdleLinkCountsNoTimeout) {
+  for (int i = 0; i < 30; ++i) EXPECT_FALSE(PlcReplyTimeoutTick());
+  EXPECT_EQ(g_stLinkState.dwTimeoutTotal, 0u);
+  EXPECT_TRUE(g_stLinkState.bRefreshDue);
+}
+
+TEST_F(SupervisionTest, AuxiliaryLinkUsesItsOwnTimeout) {
+  Parameters({{17, 1}, {34, 10}, {35, 3}, {320, 2}});
+  PlcRequest r;
+  r.bTarget = 1;
+  r.wLink = 1;
+  SetCurrentRequest(r);
+  SetLinkState(LINK_READ);
+  EXPECT_EQ(TicksToTimeout(), 3);
+}
+
+TEST_F(SupervisionTest, MultiStationSwitchesAFailingStationOff) {
+  Parameters({{17, 1}, {34, 10}, {35, 9}, {205, 1}});
+  localBits[(9100 + 4) / 16] = 0xFFFF;
+  InFlight(4);
+  sent.clear();
+  for (int i = 0; i < 3; ++i) TicksToTimeout();
+  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_EQ(g_stLinkState.bStationFailures, 3);
+  TicksToTimeout();
+  EXPECT_EQ(sent.size(), 3u);   // no resend
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(g_abStationEnabled[4], 0);
+  EXPECT_EQ(localBits[(9100 + 4) / 16], WORD(0xFFFF & ~(1u << ((9100 + 4) % 16))));
+  EXPECT_EQ(g_stLinkState.nRetryCounter, 0);
+}
+
+TEST_F(SupervisionTest, BadReplyRetriesOnceThroughTheTimer) {
+  InFlight();
+  g_stLinkState.nReceivedLength = 7;
+  ScheduleRequestRetry();
+  ScheduleRequestRetry();
+  EXPECT_EQ(msTimers, (std::vector<std::array<INT, 3>>{{kRetryTimerOwner, 1, kRetryDelayMs}}));
+  EXPECT_EQ(g_stLinkState.nReceivedLength, 0);
+  PlcRequestFailed();   // the timer's code 20000
+  EXPECT_EQ(g_stLinkState.bRetryPending, 0);
+  EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(SupervisionTest, FailedForwardedRequestIsNotSentAgain) {
+  PlcRequest r;
+  r.bKind = 3;
+  r.bTarget = 1;
+  SetCurrentRequest(r);
+  SetLinkState(LINK_WRITE);
+  PlcRequestFailed();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(CurrentRequest().bKind, 1);
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(logged, std::vector<INT>{1});
+}
+
+TEST_F(SupervisionTest, FailureReconnectsASocketLinkAndAbortsMacros) {
+  static int s_reconnects, s_aborts;
+  s_reconnects = s_aborts = 0;
+  g_stLinkHooks.pfnReconnectSocket = [] { ++s_reconnects; };
+  g_stKernelServices.pfnMacroAbortAll = [] { ++s_aborts; };
+  const struct {
+    BYTE network, port, role;
+    int reconnects;
+  } cases[] = {{1, 0, 2, 1}, {0, 4, 0, 1}, {0, 4, 2, 0}, {0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    s_reconnects = 0;
+    Parameters({{17, 1}, {232, c.network}, {11, c.port}, {77, c.role}});
+    InFlight();
+    PlcRequestFailed();
+    EXPECT_EQ(s_reconnects, c.reconnects) << int(c.network) << int(c.port) << int(c.role);
+  }
+  EXPECT_EQ(s_aborts, 4);
+}
+
+TEST_F(SupervisionTest, SuccessCountsAndDropsStaleReplies) {
+  AddObject(3, 6, 8, kPlcWords, 0, 0);
+  openList = {3};
+  windows[3].nPatternId = 5;
+  const struct {
+    INT pattern;
+    bool open;
+    BYTE kind;
+    DWORD reads, writes;
+  } cases[] = {{5, true, 0, 1, 0}, {4, true, 0, 1, 0}, {5, false, 0, 1, 0}, {5, true, 1, 1, 1}};
+  for (const auto& c : cases) {
+    openList = c.open ? std::vector<INT>{3} : std::vector<INT>{};
+    InFlight(1, 3);
+    PlcRequest r = CurrentRequest();
+    r.nWindowPatternId = c.pattern;
+    r.bKind = c.kind;
+    SetCurrentRequest(r);
+    PlcRequestSucceeded();
+    EXPECT_EQ(localDwords[9024], c.reads);
+    EXPECT_EQ(localDwords[9026], c.writes);
+  }
+  EXPECT_EQ(logged, (std::vector<INT>{0, 0, 0, 0}));   // stale replies are logged all the same
+  EXPECT_EQ(requestsDown, std::vector<INT>{3});
+}
+
+TEST_F(SupervisionTest, ReadCopiesOnlyTheWordsTheReplyCarried) {
+  WORD destination[4] = {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE};
+  InFlight();
+  PlcRequest r = CurrentRequest();
+  r.pData = reinterpret_cast<BYTE*>(destination);
+  r.nCount = 4;
+  SetCurrentRequest(r);
+  g_stLinkState.awReplyData[0] = 1;
+  g_stLinkState.awReplyData[1] = 2;
+  SetReplyWordCount(2);
+  PlcRequestSucceeded();
+  EXPECT_EQ(std::vector<WORD>(destination, destination + 4), (std::vector<WORD>{1, 2, 0xEEEE, 0xEEEE}));
+}
+
+TEST_F(SupervisionTest, ZeroTimeRepliesPauseTheLinkNowAndThen) {
+  for (int i = 0; i < 31; ++i) {
+    InFlight();
+    PlcRequestSucceeded();
+  }
+  EXPECT_EQ(host.clock.SleptMilliseconds(), kZeroTimePauseMs);
+  EXPECT_EQ(g_stLinkState.nZeroTimeSuccesses, 0);
+}
+
+TEST_F(SupervisionTest, PauseAfterRepeatedResponseErrors) {
+  PlcCommandQueuePut(Write(kPlcWords, 900, 1), 2, 0);
+  CommPauseStart();
+  for (int ms = 1; ms < kCommPauseMs; ++ms) {
+    CommPauseTick();
+    CommPauseUpdate();
+    PlcRequestScheduler(0);
+    ASSERT_TRUE(sent.empty()) << ms;
+  }
+  CommPauseTick();
+  CommPauseUpdate();
+  EXPECT_FALSE(CommPauseActive());
+  PlcRequestScheduler(0);
+  EXPECT_EQ(sent.size(), 1u);
+  for (int i = 0; i < 11; ++i) ResponseErrorCountInc();
+  EXPECT_EQ(ResponseErrorCount(), 11u);
+  ResponseErrorCountReset();
+  EXPECT_EQ(ResponseErrorCount(), 0u);
+}
+
+TEST_F(SupervisionTest, PauseKeepsTheTimeoutFromRunningOut) {
+  InFlight();
+  CommPauseStart();
+  for (int i = 0; i < 50; ++i) {
+    CommPauseUpdate();
+    EXPECT_FALSE(PlcReplyTimeoutTick());
+  }
+}
+
+TEST_F(SupervisionTest, DetachDropsTheWindowOfTheRequestInFlight) {
+  InFlight(1, 3);
+  DetachRequestFromWindow(4);
+  EXPECT_EQ(CurrentRequest().nWindow, 3);
+  DetachRequestFromWindow(3);
+  EXPECT_EQ(CurrentRequest().nWindow, -1);
+}
+
+TEST_F(SupervisionTest, ResetPresetsLimitsStationsAndFlags) {
+  g_stLinkState.nCycleDivider = 7;
+  StationReenableFlags()[3] = 1;
+  *DriverStartErrorAddress() = 1;
+  g_abStationEnabled[9] = 0;
+  PlcMaxReadWords()[9] = 4;
+  LinkStateReset();
+  EXPECT_EQ(LinkCycleDivider(), 1);
+  EXPECT_EQ(StationReenableFlags()[3], 0);
+  EXPECT_EQ(*DriverStartErrorAddress(), 0);
+  EXPECT_EQ(g_abStationEnabled[9], 1);
+  EXPECT_EQ(PlcMaxReadWords()[9], 32);
+  EXPECT_EQ(PlcMaxWriteWords()[255], 32);
+  EXPECT_EQ(GetLinkStateAddress(), &g_stLinkState.bState);
+  EXPECT_EQ(GetPlcChannel(77), 1);
+  SetLinkCycleDivider(0);
+  EXPECT_EQ(LinkCycleDivider(), 1);
+}
+
+TEST_F(SupervisionTest, AuxiliaryRequestNodesAnswerAsFirstAddresses) {
+  PollAddressNode nodes[2];
+  nodes[0].nOwner = INT(0x80000003u);
+  nodes[0].pNext = &nodes[1];
+  nodes[1].nOwner = -1;
+  PlcRequest r;
+  r.wLink = 1;
+  r.pFirstNode = nodes;
+  r.nNodeCount = 2;
+  SetCurrentRequest(r);
+  EXPECT_EQ(nodes[0].nOwner, 3);
+  EXPECT_EQ(nodes[1].nOwner, -1);
+  EXPECT_EQ(g_stLinkState.bAuxCurrent, 1);
+}
+
+}  // namespace
