@@ -32,8 +32,8 @@ BYTE* StationReenableFlags() { return g_stLinkState.abStationReenable; }
 INT* PlcMaxReadWords() { return g_stLinkState.anMaxReadWords; }
 INT* PlcMaxWriteWords() { return g_stLinkState.anMaxWriteWords; }
 // A divider below 1 would stop the poll step for good.
-void SetLinkCycleDivider(INT divider) { g_stLinkState.nCycleDivider = std::max(divider, 1); }
-INT LinkCycleDivider() { return g_stLinkState.nCycleDivider; }
+void SetLinkCycleDivider(INT divider) { g_stLinkState.nRefreshPeriod = std::max(divider, 1); }
+INT LinkCycleDivider() { return g_stLinkState.nRefreshPeriod; }
 INT DriverCodeKind() { return GetDriverCodeKind(); }
 INT GetPlcChannel(INT) { return 1; }
 

@@ -50,11 +50,10 @@ struct LinkState {
   BYTE bAuxCurrent = 0;           // the current request goes over the auxiliary link
   BYTE bRefreshDue = 0;           // internal readers are to be refreshed
   INT nRefreshCounter = 0;
-  INT nRefreshPeriod = 1;         // 100 ms ticks
+  INT nRefreshPeriod = 1;         // 100 ms ticks: the link's cycle divider
   INT nZeroTimeSuccesses = 0;
 
   BYTE bDriverStartError = 0;     // set by a driver or module whose start failed
-  INT nCycleDivider = 1;          // the 100 ms supervision's poll step runs every n ticks
   BYTE abStationReenable[kStationSlots] = {};   // stations switched on again by an object
   INT anMaxReadWords[kDeviceTypeCount] = {};
   INT anMaxWriteWords[kDeviceTypeCount] = {};
@@ -71,6 +70,7 @@ BYTE* DriverStartErrorAddress();
 BYTE* StationReenableFlags();
 INT* PlcMaxReadWords();
 INT* PlcMaxWriteWords();
+// The internal refresh runs every `divider` 100 ms ticks.
 void SetLinkCycleDivider(INT divider);
 INT LinkCycleDivider();
 // The driver code the image carries: 1 PLC, 2 auxiliary, 3 both.

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "emulator/comm/bitword.h"
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/internalanswer.h"
 #include "emulator/comm/requestsupervision.h"
@@ -13,7 +14,7 @@ constexpr INT kWindow = 3;
 using Events = std::vector<std::array<INT, 4>>;
 
 class DataArrivalTest : public LinkFixture {
- protected:
+ public:
   void SetUp() override {
     LinkFixture::SetUp();
     Parameters({{17, 1}, {82, 20}});
@@ -216,6 +217,46 @@ TEST_F(DataArrivalTest, PlcControlWordActionSetsItsTargetWindow) {
   EXPECT_EQ(TakeEvents(), (Events{{kWindow, 0, OE_DRAW_PLC_WORD, 0}}));
   ASSERT_FALSE(host.dataChanges.empty());
   EXPECT_EQ(host.dataChanges.back().nKind, 30);
+}
+
+}  // namespace
+
+namespace {
+
+class BitWordTest : public DataArrivalTest {};
+
+TEST_F(BitWordTest, TheWordThatHoldsTheWrittenBit) {
+  TestObject& setBit = AddObject(kWindow, 8, 8, kPlcWords, 21, 5);
+  AddObject(kWindow, 7, 8, kPlcWords, 20, 2);
+  RegisterWindowReads(kWindow, POOL_BASE_WINDOW);
+  WORD buffer[2] = {0x1111, 0x2222};
+  PlcRequest* words = windows[kWindow].lists.pPlcFirst;
+  if (words->bAccess != 1) words = words->pNext;
+  words->pData = reinterpret_cast<BYTE*>(buffer);
+  // The set bit reads through the word range of its address.
+  PollAddressNode readNode;
+  readNode.nAddress = 21;
+  setBit.values[0].pReadRange = words;
+  setBit.values[0].pReadNode = &readNode;
+  PollAddressNode node;
+  SetCurrentRequest(OwnRequest(node, 21, 5, 1, 0));
+  WORD fallback = 0xABCD;
+  EXPECT_EQ(GetBitWordValue(7), 0x2222);
+  EXPECT_EQ(GetBitWordPointer(&fallback), &buffer[1]);
+  EXPECT_EQ(GetBitPairPointer(&fallback), &buffer[0]);
+
+  // Another object, or none: the default.
+  node.nOwner = 1;
+  EXPECT_EQ(GetBitWordValue(7), 7);
+  EXPECT_EQ(GetBitPairPointer(&fallback), &fallback);
+
+  // A forwarded request carries the word as its second data word.
+  WORD peer[2] = {3, 0x5555};
+  PlcRequest forwarded;
+  forwarded.bKind = 3;
+  forwarded.pData = reinterpret_cast<BYTE*>(peer);
+  SetCurrentRequest(forwarded);
+  EXPECT_EQ(GetBitWordValue(7), 0x5555);
 }
 
 }  // namespace

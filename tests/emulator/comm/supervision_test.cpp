@@ -55,6 +55,17 @@ TEST_F(SupervisionTest, IdleLinkCountsNoTimeout) {
   EXPECT_TRUE(g_stLinkState.bRefreshDue);
 }
 
+TEST_F(SupervisionTest, CycleDividerSpacesTheInternalRefresh) {
+  SetLinkCycleDivider(3);
+  std::vector<int> due;
+  for (int tick = 1; tick <= 6; ++tick) {
+    g_stLinkState.bRefreshDue = 0;
+    PlcReplyTimeoutTick();
+    if (g_stLinkState.bRefreshDue) due.push_back(tick);
+  }
+  EXPECT_EQ(due, (std::vector<int>{3, 6}));
+}
+
 TEST_F(SupervisionTest, AuxiliaryLinkUsesItsOwnTimeout) {
   Parameters({{17, 1}, {34, 10}, {35, 3}, {320, 2}});
   PlcRequest r;
@@ -211,7 +222,7 @@ TEST_F(SupervisionTest, DetachDropsTheWindowOfTheRequestInFlight) {
 }
 
 TEST_F(SupervisionTest, ResetPresetsLimitsStationsAndFlags) {
-  g_stLinkState.nCycleDivider = 7;
+  SetLinkCycleDivider(7);
   StationReenableFlags()[3] = 1;
   *DriverStartErrorAddress() = 1;
   g_abStationEnabled[9] = 0;
