@@ -18,13 +18,6 @@ ObjectRecord* WindowObject(INT window, INT index) {
   return g_stKernelServices.pfnGetWindowObject ? g_stKernelServices.pfnGetWindowObject(window, index) : nullptr;
 }
 
-bool WindowCurrent(const PlcRequest& r) {
-  const KernelServices& s = g_stKernelServices;
-  return s.pfnIsWindowOpen && s.pfnIsWindowOpen(r.nWindow) &&
-         (!s.pfnGetWindowPatternId || s.pfnGetWindowPatternId(r.nWindow) == r.nWindowPatternId) &&
-         r.bDeviceType < kDeliverBelowDeviceType;
-}
-
 // One pass over a request's nodes; `words` is what `data` holds from `base` on.
 PlcRequest* DeliverPass(const PlcRequest& request, const WORD* data, INT words, INT base) {
   PlcRequest* result = nullptr;
@@ -69,7 +62,7 @@ void PlcDataDeliver() {
 }
 
 void InternalDataDeliver(const PlcRequest& request) {
-  if (request.nWindow > 0 && !WindowCurrent(request)) return;
+  if (request.nWindow > 0 && (!WindowStillCurrent(request) || request.bDeviceType >= kDeliverBelowDeviceType)) return;
   const WORD* data = g_stLinkState.awReplyData;
   INT words = std::min(g_stLinkState.nReplyWords, kReplyDataWords);
   if ((request.bKind & 1) == 0 && request.nWindow >= 2 && request.pData) {

@@ -37,14 +37,22 @@ INT LinkCycleDivider() { return g_stLinkState.nRefreshPeriod; }
 INT DriverCodeKind() { return GetDriverCodeKind(); }
 INT GetPlcChannel(INT) { return 1; }
 
+bool WindowStillCurrent(const PlcRequest& request) {
+  const KernelServices& k = g_stKernelServices;
+  return k.pfnIsWindowOpen && k.pfnIsWindowOpen(request.nWindow) &&
+         (!k.pfnGetWindowPatternId || k.pfnGetWindowPatternId(request.nWindow) == request.nWindowPatternId);
+}
+
 void SetCurrentRequest(const PlcRequest& request) {
   LinkState& s = g_stLinkState;
   s.stCurrent = request;
   s.bCurrentKind = request.bKind;
   s.bDeviceType = request.bDeviceType;
   s.bAuxCurrent = request.wLink == 1 ? 1 : 0;
-  // Over the auxiliary link every node answers as a first address.
-  if (s.bAuxCurrent) {
+  // Over the auxiliary link every node answers as a first address. The nodes
+  // live in the window's pool: a request for a window that has gone since it
+  // was queued leaves them alone.
+  if (s.bAuxCurrent && (request.nWindow == -1 || WindowStillCurrent(request))) {
     PollAddressNode* node = request.pFirstNode;
     for (INT i = 0; node && i < request.nNodeCount; ++i, node = node->pNext)
       if (node->nOwner != -1) node->nOwner = INT(DWORD(node->nOwner) & 0x7FFFFFFF);

@@ -78,6 +78,8 @@ INT DriverCodeKind();
 // Every device type is served by one channel.
 INT GetPlcChannel(INT deviceType);
 
+// The request's window is open and is the opening the request was built for.
+bool WindowStillCurrent(const PlcRequest& request);
 void SetCurrentRequest(const PlcRequest& request);
 const PlcRequest& CurrentRequest();
 BYTE* GetRequestData();

@@ -36,6 +36,8 @@ BOOL UnregisterWindowReads(INT window);
 void PollRestartAtWindow(INT window);
 // The next range to read, or null; `urgent` tells a range from the urgent list.
 PlcRequest* PollNextNode(INT* urgent);
+// An object's urgent read of a record of its own (never a range linked in a
+// window's list: the urgent list links records through the same fields).
 INT RequestNodeRead(PlcRequest* range);
 void PollListReindexAll();
 void PollListReindexWindow(INT mode, INT window);

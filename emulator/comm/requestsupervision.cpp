@@ -136,12 +136,7 @@ void PlcRequestSucceeded() {
     if (g_stLinkHooks.pfnAnswerPeer) g_stLinkHooks.pfnAnswerPeer(r);
     return;
   }
-  if (r.nWindow != 0) {
-    const KernelServices& k = g_stKernelServices;
-    const bool open = k.pfnIsWindowOpen && k.pfnIsWindowOpen(r.nWindow);
-    const bool same = !k.pfnGetWindowPatternId || k.pfnGetWindowPatternId(r.nWindow) == r.nWindowPatternId;
-    if (!open || !same || r.bDeviceType >= kDeliverBelowDeviceType) return;
-  }
+  if (r.nWindow != 0 && (!WindowStillCurrent(r) || r.bDeviceType >= kDeliverBelowDeviceType)) return;
   if ((r.bKind & 1) == 0) {
     if (r.pData) {
       const INT words = std::clamp(std::min(r.nCount, s.nReplyWords), 0, kReplyDataWords);

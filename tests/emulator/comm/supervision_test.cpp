@@ -246,9 +246,14 @@ TEST_F(SupervisionTest, AuxiliaryRequestNodesAnswerAsFirstAddresses) {
   nodes[0].pNext = &nodes[1];
   nodes[1].nOwner = -1;
   PlcRequest r;
+  r.nWindow = 3;
+  r.nWindowPatternId = windows[3].nPatternId;
   r.wLink = 1;
   r.pFirstNode = nodes;
   r.nNodeCount = 2;
+  SetCurrentRequest(r);   // window 3 has closed: its nodes are left alone
+  EXPECT_EQ(nodes[0].nOwner, INT(0x80000003u));
+  openList = {3};
   SetCurrentRequest(r);
   EXPECT_EQ(nodes[0].nOwner, 3);
   EXPECT_EQ(nodes[1].nOwner, -1);
