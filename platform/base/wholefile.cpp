@@ -44,34 +44,45 @@ FileBytes ReadWholeFile(const std::string& path, size_t maxBytes) {
   return result;
 }
 
-bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes) {
-  std::string target = path;
+FileReplacement::FileReplacement(const std::string& path) : m_target(path) {
   if (char* real = ::realpath(path.c_str(), nullptr)) {
-    target = real;
+    m_target = real;
     std::free(real);
   }
-  mode_t mode = 0644;
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (::stat(m_target.c_str(), &st) == 0) m_mode = st.st_mode & 07777;
+  const std::string folder = PathDirectory(m_target);
+  m_temp = CreateTempFile(folder.empty() ? "." : folder, ".save");
+}
 
-  const std::string folder = PathDirectory(target);
-  const std::string temp = CreateTempFile(folder.empty() ? "." : folder, ".save");
-  if (temp.empty()) return false;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  bool ok = fd >= 0 && WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+FileReplacement::~FileReplacement() {
+  if (!m_temp.empty()) ::unlink(m_temp.c_str());
+}
+
+bool FileReplacement::Commit() {
+  if (m_temp.empty()) return false;
+  const int fd = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fchmod(fd, m_mode) == 0 && ::fsync(fd) == 0;
   if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (!ok || ::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+  m_temp.clear();
   // The rename itself must reach the disk too.
+  const std::string folder = PathDirectory(m_target);
   const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
   return true;
+}
+
+bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes) {
+  FileReplacement replacement(path);
+  if (!replacement.IsReady()) return false;
+  const int fd = ::open(replacement.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  bool ok = fd >= 0 && WriteAll(fd, bytes);
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  return ok && replacement.Commit();
 }
 
 }  // namespace hmi

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 #include <string_view>
 
 namespace hmi {
@@ -17,6 +18,34 @@ struct FileBytes {
 // Reads a file named by its file-system path. kFailed when it exists but cannot
 // be read or holds more than maxBytes: callers must then leave it alone.
 FileBytes ReadWholeFile(const std::string& path, size_t maxBytes);
+
+// A new content for a file, written beside it first: writers fill the
+// temporary file TempPath() (in the target's folder) and call Commit, which
+// flushes it to disk and renames it over the target, so a crash or a failed
+// write leaves either the old or the new content. A symbolic link is followed
+// and its target replaced; an existing file keeps its permissions. Dropped
+// without a successful Commit, the temporary file is removed and the target
+// stays as it was.
+class FileReplacement {
+ public:
+  // path: the file system's path of the target (see ResolvePath).
+  explicit FileReplacement(const std::string& path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // False when no temporary file could be made beside the target.
+  bool IsReady() const { return !m_temp.empty(); }
+  const std::string& TempPath() const { return m_temp; }
+  // Call after the temporary file is written and closed. False when a step
+  // fails; the target is then untouched.
+  bool Commit();
+
+ private:
+  std::string m_target;
+  std::string m_temp;
+  mode_t m_mode = 0644;
+};
 
 // Replaces a file's content: the bytes go to a temporary file in the same
 // folder, which is flushed to disk and renamed over the file, so a crash leaves

@@ -6,6 +6,8 @@
 #include "platform/base/cexception.h"
 #include "platform/base/cfile.h"
 #include "platform/base/cfileexception.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
 #include "platform/ui/cmdids.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/filedialog.h"
@@ -65,11 +67,15 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
 }
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
+  // The new content goes to a file beside the old one and replaces it only
+  // once it is whole, so a failed save never costs the previous file.
+  hmi::FileReplacement replacement(hmi::ResolvePath(lpszPathName));
+  CString text;
+  text.Format("Cannot save the file %s.", lpszPathName);
   CFile file;
   CFileException error;
-  if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &error)) {
-    CString text;
-    text.Format("Cannot save the file %s.", lpszPathName);
+  if (!replacement.IsReady() ||
+      !file.Open(replacement.TempPath().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &error)) {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
     return FALSE;
   }
@@ -81,8 +87,10 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     file.Close();
   } catch (CException* e) {
     e->Delete();
-    CString text;
-    text.Format("Cannot save the file %s.", lpszPathName);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  if (!replacement.Commit()) {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
     return FALSE;
   }

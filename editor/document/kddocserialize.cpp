@@ -1,0 +1,340 @@
+// The project file: parameters, library names, 2000 windows with their
+// objects, language fonts, macros, labels and tags, in the layout of format
+// version 10, and the older versions 19 to 35 on load.
+#include <iterator>
+
+#include "editor/compiler/macroobject.h"
+#include "editor/document/kddoc.h"
+#include "editor/document/projectloadrules.h"
+#include "editor/document/systemmessages.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/baseobject.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "platform/base/carchive.h"
+
+namespace {
+
+using hmi::LoadRule;
+
+// The 45 parameter words at offset 5, in file order. The password's two
+// halves (entries 42 and 43) have no member of their own.
+struct HeaderWord {
+    WORD CKDDoc::*member;
+    LoadRule rule;
+};
+
+constexpr int kPasswordLow = 42;
+constexpr int kPasswordHigh = 43;
+
+constexpr HeaderWord kHeaderWords[] = {
+    {&CKDDoc::m_startupWindow, LoadRule::kNone},
+    {&CKDDoc::m_backlightSaver, LoadRule::kNone},
+    {&CKDDoc::m_plcPort, LoadRule::kNone},
+    {&CKDDoc::m_plcBaud, LoadRule::kNone},
+    {&CKDDoc::m_plcDataBits, LoadRule::kNone},
+    {&CKDDoc::m_plcParity, LoadRule::kNone},
+    {&CKDDoc::m_plcStopBits, LoadRule::kNone},
+    {&CKDDoc::m_hmiStation, LoadRule::kNone},
+    {&CKDDoc::m_plcStation, LoadRule::kNone},
+    {&CKDDoc::m_taskButton, LoadRule::kNone},
+    {&CKDDoc::m_taskButtonPosition, LoadRule::kNone},
+    {&CKDDoc::m_plcTimeout, LoadRule::kPlcTimeout},
+    {&CKDDoc::m_multipleHmi, LoadRule::kMultipleHmi},
+    {&CKDDoc::m_hmiLinkSpeed, LoadRule::kLinkSpeed},
+    {&CKDDoc::m_taskButtonColor, LoadRule::kColor},
+    {&CKDDoc::m_maxWindows, LoadRule::kMaxWindows},
+    {&CKDDoc::m_touchIndicator, LoadRule::kZeroOrOne},
+    {&CKDDoc::m_touchNonConfiguredColor, LoadRule::kColor},
+    {&CKDDoc::m_touchActiveColor, LoadRule::kColor},
+    {&CKDDoc::m_touchInactiveColor, LoadRule::kColor},
+    {&CKDDoc::m_touchFrameColor, LoadRule::kColor},
+    {&CKDDoc::m_cpuIndicator, LoadRule::kZeroOrOne},
+    {&CKDDoc::m_cpuIndicatorColor, LoadRule::kColor},
+    {&CKDDoc::m_alarmIndicator, LoadRule::kZeroOrOne},
+    {&CKDDoc::m_alarmIndicatorColor, LoadRule::kColor},
+    {&CKDDoc::m_cursorColor, LoadRule::kColor},
+    {&CKDDoc::m_buzzer, LoadRule::kZeroOrOne},
+    {&CKDDoc::m_alarmBarPixels, LoadRule::kAlarmBarPixels},
+    {&CKDDoc::m_alarmBarSpeed, LoadRule::kAlarmBarSpeed},
+    {&CKDDoc::m_spareWord, LoadRule::kNone},
+    {&CKDDoc::m_modelCode, LoadRule::kModelCode},
+    {&CKDDoc::m_plcBlockPack, LoadRule::kBlockPack},
+    {&CKDDoc::m_taskButtonText, LoadRule::kZeroOrOne},
+    {&CKDDoc::m_commonWindowPopup, LoadRule::kZeroOrOne},
+    {&CKDDoc::m_commonWindowLayer, LoadRule::kZeroOrOne},
+    {&CKDDoc::m_reservedMode, LoadRule::kReservedMode},
+    {&CKDDoc::m_languageCount, LoadRule::kLanguageCount},
+    {&CKDDoc::m_extraEvents, LoadRule::kExtraEvents},
+    {&CKDDoc::m_rtcSource, LoadRule::kZeroOrOne},
+    {&CKDDoc::m_printer, LoadRule::kNone},
+    {&CKDDoc::m_printOptions, LoadRule::kNone},
+    {&CKDDoc::m_messageBoardWindow, LoadRule::kWindowNumber},
+    {nullptr, LoadRule::kNone},
+    {nullptr, LoadRule::kNone},
+    {&CKDDoc::m_securityControl, LoadRule::kNone},
+};
+static_assert(std::size(kHeaderWords) == 45);
+
+// The reserved words every save writes begin with these; a file whose
+// reserved words begin so carries one more word after them.
+constexpr WORD kReservedMark = 13;
+constexpr int kReservedMarks = 3;
+
+// Versions before 25 hold 10 library slots and 256 windows.
+constexpr int kOldLibrarySlots = 10;
+constexpr int kOldWindows = 256;
+
+// Markers between the four language font names in the stored text.
+constexpr const char* kFontMarkers[] = {"$@#%0", "$@#%1", "$@#%2"};
+
+// Version 10 is the current one and newer than every other.
+bool NewerThan(DWORD version, DWORD than) { return version == CKDDoc::kFormatVersion || version > than; }
+
+WORD PlcIdOf(SHORT index) {
+    const CPLCTypeLIB* lib = g_context.m_plcTypeLib;
+    return lib ? lib->GetPLCId(WORD(index)) : CPLCTypeLIB::kNoPlcId;
+}
+
+SHORT PlcIndexOf(WORD id, int auxOnly) {
+    const CPLCTypeLIB* lib = g_context.m_plcTypeLib;
+    return SHORT(lib ? lib->FindPLCIndexById(id, auxOnly) : -1);
+}
+
+void StoreList(CArchive& ar, const CObList& list) {
+    ar.WriteCount(DWORD(list.GetCount()));
+    for (POSITION pos = list.GetHeadPosition(); pos;) ar << list.GetNext(pos);
+}
+
+// Appends the stored objects; each must be an object of `recordClass` (a
+// missing one or one of another class makes the file unreadable, as the
+// lists' owners rely on their class).
+void LoadList(CArchive& ar, CObList& list, const CRuntimeClass* recordClass) {
+    for (DWORD n = ar.ReadCount(); n > 0; --n) {
+        CObject* object = ar.ReadObject(recordClass);
+        if (!object) ar.ThrowArchiveException(CArchiveException::badClass);
+        list.AddTail(object);
+    }
+}
+
+}  // namespace
+
+void CKDDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        m_needsCompile = 1;
+        StoreProject(ar, false);
+        g_context.m_lastFileName = GetPathName();
+    } else {
+        LoadProject(ar, LoadKind::kDocument, false);
+    }
+}
+
+void CKDDoc::SerializeStoreOnly(CArchive& ar) {
+    if (ar.IsStoring()) StoreProject(ar, true);
+}
+
+void CKDDoc::SerializeLoadOnly(CArchive& ar, BYTE librariesOnly) {
+    ar.m_pDocument = this;
+    LoadProject(ar, LoadKind::kLoadOnly, librariesOnly != 0);
+}
+
+void CKDDoc::StoreHeaderWords(CArchive& ar) {
+    for (int i = 0; i < int(std::size(kHeaderWords)); ++i) {
+        if (i == kPasswordLow)
+            ar << LOWORD(m_password);
+        else if (i == kPasswordHigh)
+            ar << HIWORD(m_password);
+        else
+            ar << this->*kHeaderWords[i].member;
+    }
+}
+
+void CKDDoc::LoadHeaderWords(CArchive& ar, LoadKind kind) {
+    const bool document = kind == LoadKind::kDocument;
+    WORD passwordLow = 0, passwordHigh = 0;
+    for (int i = 0; i < int(std::size(kHeaderWords)); ++i) {
+        WORD value;
+        ar >> value;
+        if (i == kPasswordLow) {
+            passwordLow = value;
+            continue;
+        }
+        if (i == kPasswordHigh) {
+            passwordHigh = value;
+            continue;
+        }
+        const LoadRule rule = kHeaderWords[i].rule;
+        if (document || rule == LoadRule::kReservedMode) value = hmi::ApplyLoadRule(rule, value);
+        if (document && rule == LoadRule::kModelCode) {
+            // A template read for File > New keeps the model chosen for it.
+            if (g_context.m_templateLoading)
+                value = g_context.m_currentModelCode;
+            else
+                g_context.m_currentModelCode = value;
+        }
+        if (document && rule == LoadRule::kLanguageCount) g_context.m_defaultLanguageCount = value;
+        this->*kHeaderWords[i].member = value;
+    }
+    m_password = MAKELONG(passwordLow, passwordHigh);
+}
+
+void CKDDoc::StoreProject(CArchive& ar, bool auxIdInIndex) {
+    m_formatVersion = kFormatVersion;
+    g_context.g_projectVersion = int(kFormatVersion);
+    m_plcTypeIdByte = LOBYTE(m_plcTypeId);
+    m_compressObject = 0;
+
+    ar << m_plcTypeIdByte << m_formatVersion;
+    StoreHeaderWords(ar);
+    for (DWORD password : m_securityPasswords) ar << password;
+    ar << m_windowNumbering << m_tftPcd << m_paramSlotWord << m_compilerLevel << m_partLayout << m_windowCopySource
+       << m_plcTypeId << m_externalDriver << m_eventLogDatabase << m_databaseStart << m_addressMode;
+    for (WORD param : m_plcParams) ar << param;
+    ar << m_databaseSysParam;
+    ar << m_localIp << m_serverIp << m_subnetMask << m_defaultRoute << m_hmiLinkInterface;
+    ar << m_portrait;
+    // The decompiler keeps the auxiliary type's id itself in the index member.
+    ar << (auxIdInIndex ? WORD(m_auxTypeIndex) : PlcIdOf(m_auxTypeIndex));
+    for (WORD param : m_auxParams) ar << param;
+    m_reservedWords.fill(0);
+    for (int i = 0; i < kReservedMarks; ++i) m_reservedWords[i] = kReservedMark;
+    for (WORD word : m_reservedWords) ar << word;
+    ar << WORD(1);
+
+    for (int i = 0; i < kLibrarySlots; ++i) ar << m_bitmapLibSpare[i] << m_bitmapLibNames[i];
+    for (int i = 0; i < kLibrarySlots; ++i) ar << m_shapeLibSpare[i] << m_shapeLibNames[i];
+
+    for (int w = 0; w < kWindows; ++w) {
+        ar << m_windowExists[w] << m_windowNames[w] << m_windowSizes[w].cx << m_windowSizes[w].cy;
+        for (const auto& params : m_windowParams) ar << params[w];
+        StoreList(ar, m_windowObjects[w]);
+    }
+    for (DWORD reserved : m_reservedDwords) ar << reserved;
+    ar << m_editorSpareWord << m_gridColor << JoinLanguageFonts();
+    StoreList(ar, m_macroList);
+    StoreList(ar, m_labelList);
+    StoreList(ar, m_tagList);
+}
+
+void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
+    const bool document = kind == LoadKind::kDocument;
+    if (document) m_needsCompile = 0;
+    // The file's windows and lists replace whatever the document held,
+    // including the defaults of a new document.
+    DeleteWindowObjects();
+    DeleteMacros();
+    DeleteLabelsAndTags();
+    for (int n = 0; n < kLibrarySlots; ++n) {
+        UnattachBitmapLib(n);
+        UnattachShapeLib(n);
+    }
+    m_refusedBitmapLibs.Empty();
+    m_refusedShapeLibs.Empty();
+
+    DWORD version;
+    ar >> m_plcTypeIdByte >> version;
+    if (version > (document ? 2000u : 1000u)) version = 19;
+    m_formatVersion = version;
+    g_context.g_projectVersion = int(version);
+
+    LoadHeaderWords(ar, kind);
+    for (DWORD& password : m_securityPasswords) ar >> password;
+    ar >> m_windowNumbering;
+    if (document) g_context.m_lastWindowNumbering = m_windowNumbering;
+    ar >> m_tftPcd >> m_paramSlotWord;
+    m_compressObject = 0;
+    ar >> m_compilerLevel >> m_partLayout >> m_windowCopySource >> m_plcTypeId;
+    if (!NewerThan(version, 29)) m_plcTypeId = m_plcTypeIdByte;
+    m_plcTypeIndex = PlcIndexOf(m_plcTypeId, 0);
+    ar >> m_externalDriver;
+    if (document && m_externalDriver && m_plcTypeIndex == -1) m_externalDriver = 0;
+    ar >> m_eventLogDatabase >> m_databaseStart >> m_addressMode;
+    for (WORD& param : m_plcParams) ar >> param;
+    ar >> m_databaseSysParam;
+
+    if (NewerThan(version, 32)) ar >> m_localIp >> m_serverIp >> m_subnetMask >> m_defaultRoute >> m_hmiLinkInterface;
+    ar >> m_portrait;
+    WORD auxId;
+    ar >> auxId;
+    m_auxTypeIndex = PlcIndexOf(auxId, 1);
+    for (WORD& param : m_auxParams) ar >> param;
+    for (WORD& word : m_reservedWords) ar >> word;
+    if (m_reservedWords[0] == kReservedMark && m_reservedWords[1] == kReservedMark &&
+        m_reservedWords[2] == kReservedMark) {
+        WORD dropped;
+        ar >> dropped;
+    }
+
+    const bool fullSize = NewerThan(version, 24);
+    const int slots = fullSize ? kLibrarySlots : kOldLibrarySlots;
+    // Library names become file names under the Library folder: a name that
+    // could reach another folder is refused and its slot left free.
+    auto loadName = [&ar](CString& spare, CString& name, CString& refused, const char* extension) {
+        ar >> spare >> name;
+        if (IsPlainLibraryName(name)) return;
+        refused += name + extension + "\n";
+        name.Empty();
+    };
+    for (int i = 0; i < slots; ++i) loadName(m_bitmapLibSpare[i], m_bitmapLibNames[i], m_refusedBitmapLibs, ".blb");
+    for (int i = 0; i < slots; ++i) loadName(m_shapeLibSpare[i], m_shapeLibNames[i], m_refusedShapeLibs, ".slb");
+    if (librariesOnly) return;
+
+    const int windows = fullSize ? kWindows : kOldWindows;
+    for (int w = 0; w < windows; ++w) {
+        ar >> m_windowExists[w] >> m_windowNames[w] >> m_windowSizes[w].cx >> m_windowSizes[w].cy;
+        if (NewerThan(version, 28))
+            for (auto& params : m_windowParams) ar >> params[w];
+        LoadList(ar, m_windowObjects[w], RUNTIME_CLASS(CBaseObject));
+    }
+    for (DWORD& reserved : m_reservedDwords) ar >> reserved;
+    ar >> m_editorSpareWord >> m_gridColor;
+    if (NewerThan(version, 30)) {
+        CString fonts;
+        ar >> fonts;
+        // The fonts are the editor's: a project read on the side (Compress,
+        // Window Copy) must not change those of the open one.
+        if (document) SplitLanguageFonts(fonts);
+    }
+    if (NewerThan(version, 31)) LoadList(ar, m_macroList, RUNTIME_CLASS(CMacroObject));
+    if (NewerThan(version, 34)) {
+        LoadList(ar, m_labelList, RUNTIME_CLASS(CObject));
+        LoadList(ar, m_tagList, RUNTIME_CLASS(CObject));
+    }
+    if (!document) return;
+
+    AddMissingSystemMessages();
+    g_context.BuildPalette(m_modelCode);
+}
+
+void CKDDoc::AddMissingSystemMessages() {
+    CObList& list = m_windowObjects[hmi::kSystemMessageWindow];
+    int count = 0;
+    for (POSITION pos = list.GetHeadPosition(); pos && count < hmi::kSystemMessageCount;)
+        if (static_cast<CBaseObject*>(list.GetNext(pos))->m_type == hmi::kSystemMessage) ++count;
+    for (int i = count; i < hmi::kSystemMessageCount; ++i) list.AddTail(hmi::NewSystemMessageObject(i));
+}
+
+CString CKDDoc::JoinLanguageFonts() const {
+    const auto& fonts = g_context.m_languageFonts;
+    CString text = fonts[0];
+    for (int i = 0; i < int(std::size(kFontMarkers)); ++i) text += kFontMarkers[i] + fonts[i + 1];
+    return text;
+}
+
+void CKDDoc::SplitLanguageFonts(const CString& text) {
+    // Each name runs up to the next marker; when a marker is missing, the
+    // rest of the text is the name before it and the later names stay.
+    auto& fonts = g_context.m_languageFonts;
+    int start = 0;
+    for (int i = 0; i < int(std::size(kFontMarkers)); ++i) {
+        const int marker = text.Find(kFontMarkers[i], start);
+        if (marker < 0) {
+            fonts[i] = text.Mid(start);
+            return;
+        }
+        fonts[i] = text.Mid(start, marker - start);
+        start = marker + CString(kFontMarkers[i]).GetLength();
+    }
+    fonts[3] = text.Mid(start);
+}
