@@ -5,6 +5,7 @@
 #include "editor/compiler/macroobject.h"
 #include "editor/document/systemmessages.h"
 #include "editor/model/editorcontext.h"
+#include "editor/model/namedrecords.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "platform/base/carchive.h"
@@ -18,11 +19,6 @@ namespace {
 // Templates are read through a buffer of this size, as every project was.
 constexpr int kTemplateBufferSize = 3200;
 constexpr int kFirstWindow = 10;
-
-void DeleteOwned(CObList& list) {
-    for (POSITION pos = list.GetHeadPosition(); pos;) delete list.GetNext(pos);
-    list.RemoveAll();
-}
 
 }  // namespace
 
@@ -51,7 +47,7 @@ CKDDoc::~CKDDoc() {
         UnattachBitmapLib(n);
         UnattachShapeLib(n);
     }
-    DeleteOwned(m_pendingPoints);
+    hmi::DeleteRecords(m_pendingPoints);
 }
 
 void CKDDoc::BuildDefaultProject() {
@@ -93,17 +89,17 @@ void CKDDoc::LoadTemplate() {
 }
 
 void CKDDoc::DeleteWindowObjects() {
-    for (CObList& list : m_windowObjects) DeleteOwned(list);
+    for (CObList& list : m_windowObjects) hmi::DeleteRecords(list);
     m_selectedObjects.fill(nullptr);
 }
 
 void CKDDoc::DeleteMacros() {
-    DeleteOwned(m_macroList);
+    hmi::DeleteRecords(m_macroList);
 }
 
 void CKDDoc::DeleteLabelsAndTags() {
-    DeleteOwned(m_labelList);
-    DeleteOwned(m_tagList);
+    hmi::DeleteRecords(m_labelList);
+    hmi::DeleteRecords(m_tagList);
 }
 
 SIZE CKDDoc::ScreenSizeOf(WORD modelCode, WORD portrait) {

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "editor/compiler/macromanager.h"
+#include "editor/model/objectservices.h"
 #include "platform/base/clist.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -23,7 +24,7 @@ class CArchive;
 class CBaseObject;
 class CPartObject;
 
-class CKDDoc : public CDocument {
+class CKDDoc : public CDocument, public CObjectProject {
     DECLARE_SERIAL(CKDDoc)
 
 public:
@@ -91,6 +92,15 @@ public:
     // Editing views take a slot each while they live.
     int AllocViewSlot();
     void FreeViewSlot(int s);
+
+    // The first label called exactly `name` answers: its text for the
+    // language and state when the state is one of its states.
+    BOOL GetLabelText(CString* out, CString name, int language, int state) const;
+
+    // What screen objects ask of the open project.
+    bool GetLabelText(CString& out, const CString& name, int l, int s) const override;
+    int GetLanguageCount() const override { return m_languageCount; }
+    WORD GetPLCTypeIndex() const override { return WORD(m_plcTypeIndex); }
 
     // Default window size of a panel model, portrait swapping the sides.
     static SIZE ScreenSizeOf(WORD modelCode, WORD portrait);

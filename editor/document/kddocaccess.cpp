@@ -1,6 +1,9 @@
 // Windows, view slots and label texts of the project.
 #include "editor/document/kddoc.h"
 
+#include "editor/model/labelobject.h"
+#include "editor/model/namedrecords.h"
+
 namespace {
 
 bool IsWindow(int w) { return w >= 0 && w < CKDDoc::kWindows; }
@@ -60,4 +63,18 @@ void CKDDoc::FreeViewSlot(int s) {
     // its slot.
     const WORD slot = WORD(s);
     if (slot < kWindows) m_viewSlots[slot] = 0;
+}
+
+BOOL CKDDoc::GetLabelText(CString* out, CString name, int language, int state) const {
+    out->Empty();
+    const auto* label = hmi::FindByExactName<const CLabelObject>(m_labelList, name);
+    if (!label || state < 0 || state >= label->m_stateCount || state >= CLabelObject::kMaxStates) return FALSE;
+    // Languages beyond the table have no text.
+    if (language < 0 || language >= CLabelObject::kLanguages) return FALSE;
+    *out = label->Text(language, state);
+    return TRUE;
+}
+
+bool CKDDoc::GetLabelText(CString& out, const CString& name, int l, int s) const {
+    return GetLabelText(&out, name, l, s) != FALSE;
 }

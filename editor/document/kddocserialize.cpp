@@ -10,8 +10,11 @@
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/baseobject.h"
 #include "editor/model/editorcontext.h"
+#include "editor/model/labelobject.h"
+#include "editor/model/namedrecords.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/model/tagobject.h"
 #include "platform/base/carchive.h"
 
 namespace {
@@ -100,22 +103,6 @@ WORD PlcIdOf(SHORT index) {
 SHORT PlcIndexOf(WORD id, int auxOnly) {
     const CPLCTypeLIB* lib = g_context.m_plcTypeLib;
     return SHORT(lib ? lib->FindPLCIndexById(id, auxOnly) : -1);
-}
-
-void StoreList(CArchive& ar, const CObList& list) {
-    ar.WriteCount(DWORD(list.GetCount()));
-    for (POSITION pos = list.GetHeadPosition(); pos;) ar << list.GetNext(pos);
-}
-
-// Appends the stored objects; each must be an object of `recordClass` (a
-// missing one or one of another class makes the file unreadable, as the
-// lists' owners rely on their class).
-void LoadList(CArchive& ar, CObList& list, const CRuntimeClass* recordClass) {
-    for (DWORD n = ar.ReadCount(); n > 0; --n) {
-        CObject* object = ar.ReadObject(recordClass);
-        if (!object) ar.ThrowArchiveException(CArchiveException::badClass);
-        list.AddTail(object);
-    }
 }
 
 }  // namespace
@@ -208,13 +195,13 @@ void CKDDoc::StoreProject(CArchive& ar, bool auxIdInIndex) {
     for (int w = 0; w < kWindows; ++w) {
         ar << m_windowExists[w] << m_windowNames[w] << m_windowSizes[w].cx << m_windowSizes[w].cy;
         for (const auto& params : m_windowParams) ar << params[w];
-        StoreList(ar, m_windowObjects[w]);
+        m_windowObjects[w].Serialize(ar);
     }
     for (DWORD reserved : m_reservedDwords) ar << reserved;
     ar << m_editorSpareWord << m_gridColor << JoinLanguageFonts();
-    StoreList(ar, m_macroList);
-    StoreList(ar, m_labelList);
-    StoreList(ar, m_tagList);
+    m_macroList.Serialize(ar);
+    m_labelList.Serialize(ar);
+    m_tagList.Serialize(ar);
 }
 
 void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
@@ -285,7 +272,7 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
         ar >> m_windowExists[w] >> m_windowNames[w] >> m_windowSizes[w].cx >> m_windowSizes[w].cy;
         if (NewerThan(version, 28))
             for (auto& params : m_windowParams) ar >> params[w];
-        LoadList(ar, m_windowObjects[w], RUNTIME_CLASS(CBaseObject));
+        hmi::SerializeRecords(m_windowObjects[w], ar, RUNTIME_CLASS(CBaseObject));
     }
     for (DWORD& reserved : m_reservedDwords) ar >> reserved;
     ar >> m_editorSpareWord >> m_gridColor;
@@ -296,10 +283,10 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
         // Window Copy) must not change those of the open one.
         if (document) SplitLanguageFonts(fonts);
     }
-    if (NewerThan(version, 31)) LoadList(ar, m_macroList, RUNTIME_CLASS(CMacroObject));
+    if (NewerThan(version, 31)) hmi::SerializeRecords(m_macroList, ar, RUNTIME_CLASS(CMacroObject));
     if (NewerThan(version, 34)) {
-        LoadList(ar, m_labelList, RUNTIME_CLASS(CObject));
-        LoadList(ar, m_tagList, RUNTIME_CLASS(CObject));
+        hmi::SerializeRecords(m_labelList, ar, RUNTIME_CLASS(CLabelObject));
+        hmi::SerializeRecords(m_tagList, ar, RUNTIME_CLASS(CTagObject));
     }
     if (!document) return;
 

@@ -5,6 +5,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
+#include "editor/model/labelobject.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "tests/editor/document/documenttestsupport.h"
@@ -174,4 +175,26 @@ TEST_F(DocumentTest, LibraryNamesFromAFileMustNotReachOtherFolders) {
         {"pic..s", false},
     };
     for (const Case& c : cases) EXPECT_EQ(CKDDoc::IsPlainLibraryName(c.name), c.plain) << c.name;
+}
+
+TEST_F(DocumentTest, TheFirstLabelOfTheNameAnswersForItsOwnStates) {
+    CKDDoc doc;
+    auto* first = new CLabelObject("Motor", 2);
+    first->Text(1, 1) = "aus";
+    auto* second = new CLabelObject("Motor", 8);
+    second->Text(1, 2) = "later";
+    auto* other = new CLabelObject("motor", 8);
+    doc.m_labelList.AddTail(other);
+    doc.m_labelList.AddTail(first);
+    doc.m_labelList.AddTail(second);
+    CString text = "stale";
+    EXPECT_TRUE(doc.GetLabelText(&text, "Motor", 1, 1));
+    EXPECT_EQ(text, "aus");
+    EXPECT_FALSE(doc.GetLabelText(&text, "Motor", 1, 2));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(doc.GetLabelText(&text, "Pump", 0, 0));
+    EXPECT_FALSE(doc.GetLabelText(&text, "Motor", 4, 0));
+    CString viaObjects;
+    EXPECT_TRUE(static_cast<CObjectProject&>(doc).GetLabelText(viaObjects, "Motor", 1, 1));
+    EXPECT_EQ(viaObjects, "aus");
 }

@@ -8,6 +8,8 @@
 #include "editor/document/projectloadrules.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
+#include "editor/model/labelobject.h"
+#include "editor/model/tagobject.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "platform/base/carchive.h"
@@ -98,6 +100,10 @@ TEST_F(DocumentTest, SavedProjectLoadsBackAndSavesTheSameBytes) {
     box->m_rect = CRect(1, 2, 3, 4);
     doc.m_windowObjects[1999].AddTail(box);
     doc.m_macroList.AddTail(Macro(3, "start", "Macro_Command main()\r\nEnd Macro_Command\r\n"));
+    auto* label = new CLabelObject("Motor", 2);
+    label->Text(3, 1) = "running";
+    doc.m_labelList.AddTail(label);
+    doc.m_tagList.AddTail(new CTagObject("Start", CTagObject::kBitMode, 2, "100"));
     g_context.m_languageFonts = {"Arial", "SimSun", "", "MingLiU"};
 
     const std::string first = doctest::Save(doc);
@@ -125,6 +131,10 @@ TEST_F(DocumentTest, SavedProjectLoadsBackAndSavesTheSameBytes) {
     EXPECT_TRUE(back.m_windowObjects[1999].GetTail()->IsKindOf(RUNTIME_CLASS(CDrawObject)));
     ASSERT_EQ(back.m_macroList.GetCount(), 1);
     EXPECT_EQ(static_cast<CMacroObject*>(back.m_macroList.GetHead())->m_name, "start");
+    ASSERT_EQ(back.m_labelList.GetCount(), 1);
+    EXPECT_EQ(static_cast<CLabelObject*>(back.m_labelList.GetHead())->Text(3, 1), "running");
+    ASSERT_EQ(back.m_tagList.GetCount(), 1);
+    EXPECT_EQ(static_cast<CTagObject*>(back.m_tagList.GetHead())->m_address, "100");
     EXPECT_EQ(g_context.m_languageFonts[1], "SimSun");
     EXPECT_EQ(g_context.m_lastWindowNumbering, 1);
     EXPECT_EQ(doctest::Save(back), first);
