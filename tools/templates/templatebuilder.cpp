@@ -1,0 +1,65 @@
+#include "tools/templates/templatebuilder.h"
+
+#include <cstdio>
+
+#include "editor/document/kddoc.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/editorcontext.h"
+#include "platform/base/carchive.h"
+#include "platform/base/cexception.h"
+#include "platform/base/cfile.h"
+
+namespace hmi {
+
+namespace {
+
+// One model code of each template family.
+constexpr WORD kFamilyModels[] = {0, 3, 6, 9};
+
+bool WriteTemplate(const std::string& folder, const CPLCTypeLIB& plcTypes, WORD modelCode, WORD portrait) {
+    g_context.m_currentModelCode = modelCode;
+    g_context.m_currentPortrait = portrait;
+    CKDDoc doc;
+    doc.m_plcTypeId = plcTypes.GetPLCId(0);
+    doc.m_plcTypeIndex = 0;
+    // Written as held by the store-only writer: the id of no type.
+    doc.m_auxTypeIndex = -1;
+    const CString path = CString(folder.c_str()) + CKDDoc::TemplateFileOf(modelCode, portrait);
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+        std::fprintf(stderr, "maketemplates: cannot write %s\n", path.GetString());
+        return false;
+    }
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = &doc;
+        doc.SerializeStoreOnly(ar);
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        char text[512];
+        e->GetErrorMessage(text, sizeof text);
+        e->Delete();
+        std::fprintf(stderr, "maketemplates: %s\n", text);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteTemplateProjects(const std::string& folder, const CPLCTypeLIB& plcTypes) {
+    const int templateLoading = g_context.m_templateLoading;
+    const WORD modelCode = g_context.m_currentModelCode;
+    const WORD portrait = g_context.m_currentPortrait;
+    g_context.m_templateLoading = 0;
+    bool ok = true;
+    for (WORD model : kFamilyModels)
+        for (WORD mode : {WORD(0), WORD(1)}) ok = ok && WriteTemplate(folder, plcTypes, model, mode);
+    g_context.m_templateLoading = templateLoading;
+    g_context.m_currentModelCode = modelCode;
+    g_context.m_currentPortrait = portrait;
+    return ok;
+}
+
+}  // namespace hmi
