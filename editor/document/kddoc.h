@@ -13,6 +13,8 @@
 #include <array>
 
 #include "editor/compiler/macromanager.h"
+#include "editor/libraries/bitmaplib.h"
+#include "editor/libraries/shapelib.h"
 #include "editor/model/objectservices.h"
 #include "platform/base/clist.h"
 #include "platform/base/cstring.h"
@@ -73,6 +75,16 @@ public:
     CString GetShapeLibName(int n) const;
     void UnattachBitmapLib(int n);
     void UnattachShapeLib(int n);
+    // After a project is read: each named slot from its file in the Library
+    // folder; slots whose file does not load are unattached and named in the
+    // context's missing-library lists (not while loading quietly).
+    void LoadBitmapLibs();
+    void LoadShapeLibs();
+    // After a project is written, when the set changed: each named slot back
+    // to its file. A slot that cannot be written stays attached and the
+    // error is reported; the previous file is kept.
+    void SaveBitmapLibs();
+    void SaveShapeLibs();
     int GetBuiltinShapeLibCount() const { return m_builtinShapeLibCount; }
     CString GetBuiltinShapeLibName(int i) const;
 
@@ -209,6 +221,8 @@ public:
     // Windows and editing state.
     std::array<CObList, kWindows> m_windowObjects;  // bottom layer first, owned
     CObList m_pendingPoints;                        // CPointObject, owned
+    CBitmapLIB m_bitmapLib;
+    CShapeLIB m_shapeLib;
     int m_currentWindow = 10;
     BYTE m_currentTool = 0;
     CObList m_labelList;  // CLabelObject, owned, sorted by name

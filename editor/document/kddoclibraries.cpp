@@ -3,11 +3,54 @@
 // folder.
 #include "editor/document/kddoc.h"
 
+#include "editor/model/editorcontext.h"
 #include "editor/model/partobject.h"
+#include "platform/base/cfileexception.h"
 
 namespace {
 
 bool IsSlot(int n) { return n >= 0 && n < CKDDoc::kLibrarySlots; }
+
+CString LibraryPath(const CString& name, const char* extension) {
+    return g_context.m_startDir + "\\Library" + "\\" + name + extension;
+}
+
+// Loads each named slot of the set from its file. A slot that does not load
+// is unattached and its file name collected, unless the project is read
+// quietly (Compress, Window Copy, the decompiler). Returns the collected
+// names, each followed by "\n".
+template <class Library>
+CString LoadSlots(CKDDoc& doc, Library& library, const std::array<CString, CKDDoc::kLibrarySlots>& names,
+                  const char* extension, void (CKDDoc::*unattach)(int)) {
+    // Projects before version 25 have ten slots.
+    const bool allSlots = doc.m_formatVersion >= 25 || doc.m_formatVersion == CKDDoc::kFormatVersion;
+    const int slots = allSlots ? CKDDoc::kLibrarySlots : 10;
+    CString missing;
+    for (int n = 0; n < slots; ++n) {
+        if (names[n].IsEmpty()) continue;
+        const CString file = names[n] + extension;
+        if (library.SerializeLibrary(LibraryPath(names[n], extension), 0, BYTE(n)) || g_context.m_quietLoad) continue;
+        (doc.*unattach)(n);
+        missing += file + "\n";
+    }
+    library.m_modified = 0;
+    return missing;
+}
+
+// Writes each named slot back when the set changed. The library writes
+// through a temporary file, so a failed write keeps the previous file; the
+// slot stays attached (the project still refers to it) and the user is told.
+template <class Library>
+void SaveSlots(Library& library, const std::array<CString, CKDDoc::kLibrarySlots>& names, const char* extension) {
+    if (!library.m_modified) return;
+    for (int n = 0; n < CKDDoc::kLibrarySlots; ++n) {
+        if (names[n].IsEmpty()) continue;
+        const CString path = LibraryPath(names[n], extension);
+        if (library.SerializeLibrary(path, 1, BYTE(n))) continue;
+        CFileException error(CFileException::genericException, -1, path);
+        error.ReportError();
+    }
+}
 
 }  // namespace
 
@@ -41,6 +84,7 @@ void CKDDoc::UnattachBitmapLib(int n) {
             if (object->m_bitmapLib == n) object->m_bitmapLib = kNoLibrary;
         }
     }
+    m_bitmapLib.ClearLibrary(BYTE(n));
 }
 
 void CKDDoc::UnattachShapeLib(int n) {
@@ -54,7 +98,22 @@ void CKDDoc::UnattachShapeLib(int n) {
             if (part->m_shapeLib == n) part->m_shapeLib = kNoLibrary;
         }
     }
+    m_shapeLib.ClearLibrary(BYTE(n));
 }
+
+void CKDDoc::LoadBitmapLibs() {
+    const CString missing = LoadSlots(*this, m_bitmapLib, m_bitmapLibNames, ".blb", &CKDDoc::UnattachBitmapLib);
+    g_context.m_missingBitmapLibs = g_context.m_quietLoad ? CString() : m_refusedBitmapLibs + missing;
+}
+
+void CKDDoc::LoadShapeLibs() {
+    const CString missing = LoadSlots(*this, m_shapeLib, m_shapeLibNames, ".slb", &CKDDoc::UnattachShapeLib);
+    g_context.m_missingShapeLibs = g_context.m_quietLoad ? CString() : m_refusedShapeLibs + missing;
+}
+
+void CKDDoc::SaveBitmapLibs() { SaveSlots(m_bitmapLib, m_bitmapLibNames, ".blb"); }
+
+void CKDDoc::SaveShapeLibs() { SaveSlots(m_shapeLib, m_shapeLibNames, ".slb"); }
 
 bool CKDDoc::IsPlainLibraryName(const CString& name) {
     // The name becomes part of a path under the Library folder.

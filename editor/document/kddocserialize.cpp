@@ -1,6 +1,7 @@
 // The project file: parameters, library names, 2000 windows with their
 // objects, language fonts, macros, labels and tags, in the layout of format
 // version 10, and the older versions 19 to 35 on load.
+#include <array>
 #include <iterator>
 
 #include "editor/compiler/macroobject.h"
@@ -111,6 +112,8 @@ void CKDDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         m_needsCompile = 1;
         StoreProject(ar, false);
+        SaveBitmapLibs();
+        SaveShapeLibs();
         g_context.m_lastFileName = GetPathName();
     } else {
         LoadProject(ar, LoadKind::kDocument, false);
@@ -256,15 +259,20 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
     const bool fullSize = NewerThan(version, 24);
     const int slots = fullSize ? kLibrarySlots : kOldLibrarySlots;
     // Library names become file names under the Library folder: a name that
-    // could reach another folder is refused and its slot left free.
-    auto loadName = [&ar](CString& spare, CString& name, CString& refused, const char* extension) {
+    // could reach another folder is refused, and its slot is left free once
+    // the objects that use it are read.
+    std::array<bool, kLibrarySlots> refusedBitmap{}, refusedShape{};
+    auto loadName = [&ar](CString& spare, CString& name, CString& refusedNames, const char* extension) {
         ar >> spare >> name;
-        if (IsPlainLibraryName(name)) return;
-        refused += name + extension + "\n";
+        if (IsPlainLibraryName(name)) return false;
+        refusedNames += name + extension + "\n";
         name.Empty();
+        return true;
     };
-    for (int i = 0; i < slots; ++i) loadName(m_bitmapLibSpare[i], m_bitmapLibNames[i], m_refusedBitmapLibs, ".blb");
-    for (int i = 0; i < slots; ++i) loadName(m_shapeLibSpare[i], m_shapeLibNames[i], m_refusedShapeLibs, ".slb");
+    for (int i = 0; i < slots; ++i)
+        refusedBitmap[i] = loadName(m_bitmapLibSpare[i], m_bitmapLibNames[i], m_refusedBitmapLibs, ".blb");
+    for (int i = 0; i < slots; ++i)
+        refusedShape[i] = loadName(m_shapeLibSpare[i], m_shapeLibNames[i], m_refusedShapeLibs, ".slb");
     if (librariesOnly) return;
 
     const int windows = fullSize ? kWindows : kOldWindows;
@@ -273,6 +281,10 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
         if (NewerThan(version, 28))
             for (auto& params : m_windowParams) ar >> params[w];
         hmi::SerializeRecords(m_windowObjects[w], ar, RUNTIME_CLASS(CBaseObject));
+    }
+    for (int i = 0; i < slots; ++i) {
+        if (refusedBitmap[i]) UnattachBitmapLib(i);
+        if (refusedShape[i]) UnattachShapeLib(i);
     }
     for (DWORD& reserved : m_reservedDwords) ar >> reserved;
     ar >> m_editorSpareWord >> m_gridColor;
@@ -290,6 +302,8 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
     }
     if (!document) return;
 
+    LoadBitmapLibs();
+    LoadShapeLibs();
     AddMissingSystemMessages();
     g_context.BuildPalette(m_modelCode);
 }

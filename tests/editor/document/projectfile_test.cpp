@@ -109,6 +109,7 @@ TEST_F(DocumentTest, SavedProjectLoadsBackAndSavesTheSameBytes) {
     const std::string first = doctest::Save(doc);
     g_context.m_languageFonts.fill("x");
     CKDDoc back;
+    g_context.m_quietLoad = 1;  // keeps the slot whose file is not there
     ASSERT_TRUE(doctest::Load(back, first));
     EXPECT_EQ(back.m_needsCompile, 0u);
     EXPECT_EQ(back.m_plcTypeId, 0x1234);

@@ -68,11 +68,11 @@ std::string FileOf(DWORD version) {
 }  // namespace
 
 TEST_F(DocumentTest, EveryOlderVersionReadsExactlyWhatItHolds) {
-    g_context.m_quietLoad = 1;  // the named libraries are not there
     for (const VersionCase& c : kVersions) {
         SCOPED_TRACE(c.version);
         g_context.m_languageFonts.fill("old");
         CKDDoc doc;
+        g_context.m_quietLoad = 1;  // the named libraries are not there
         ASSERT_TRUE(doctest::Load(doc, FileOf(c.version)));
         EXPECT_EQ(doc.m_formatVersion, c.readAs);
         EXPECT_EQ(g_context.g_projectVersion, int(c.readAs));
@@ -94,9 +94,9 @@ TEST_F(DocumentTest, EveryOlderVersionReadsExactlyWhatItHolds) {
 }
 
 TEST_F(DocumentTest, LoadOnlyTakesVersionsAbove1000AsNineteen) {
-    g_context.m_quietLoad = 1;
     for (DWORD version : {DWORD(1001), DWORD(2001)}) {
         CKDDoc doc;
+        g_context.m_quietLoad = 1;
         ASSERT_TRUE(doctest::LoadOnly(doc, FileOf(version), 0)) << version;
         EXPECT_EQ(doc.m_formatVersion, 19u);
         EXPECT_EQ(doc.GetWindowName(255), "LAST");
