@@ -20,11 +20,11 @@ class CDC;
 
 // The open project's library names that the included names are matched
 // against: its 20 shape and 20 bitmap library slots (empty = unattached) and
-// its built-in shape libraries (numbered 80, 81 ...).
+// its built-in shape libraries (numbered 80, 81).
 struct ProjectLibraryNames {
     std::array<CString, 20> shapeLibs;
     std::array<CString, 20> bitmapLibs;
-    std::array<CString, 2> builtinShapeLibs;
+    std::array<CString, 2> builtinShapeLibs{CString("SYS_Button"), CString("SYS_Shape")};
 };
 
 class CGroupLIB : public CObject {

@@ -219,8 +219,7 @@ TEST_F(GroupLibTest, DrawingUsesMappedLibrariesAndListsMissingOnesOnce) {
         lib.m_groupObjects[0][0].AddTail(p);
         parts.push_back(p);
     }
-    ProjectLibraryNames project;
-    project.builtinShapeLibs = {"SYS_Button", "SYS_Shape"};
+    ProjectLibraryNames project;  // the built-in names come with it
     lib.BuildLibraryMaps(0, project);
     EXPECT_STREQ(lib.GetMissingLibraryList(0, 0), "valves.slb\nicons.blb\n");
 
