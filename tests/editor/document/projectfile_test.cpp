@@ -398,3 +398,22 @@ TEST_F(DocumentTest, TruncatedOrForeignFilesAreRefusedWithAnArchiveError) {
     }
     EXPECT_TRUE(thrown);
 }
+
+TEST_F(DocumentTest, ADamagedTemplateStillGivesAProjectWithItsSystemMessages) {
+    g_context.m_currentModelCode = 9;
+    std::string bytes;
+    {
+        CKDDoc source;
+        source.SetWindowName(0, "FIRST");
+        bytes = doctest::Save(source);
+    }
+    // Cut inside window 5's objects: the windows before it are read.
+    hmi::test::WriteTempFile(m_programDir.substr(hmi::test::TempRoot().size() + 1) + "/Project/template75.qpj",
+                             bytes.substr(0, 1200));
+    g_context.m_templateLoading = 1;
+    CKDDoc doc;
+    EXPECT_EQ(doc.m_modelCode, 9);
+    EXPECT_EQ(doc.GetWindowName(0), "FIRST");
+    EXPECT_EQ(CountOfType(doc.m_windowObjects[5], hmi::kSystemMessage), 3);
+    EXPECT_EQ(doc.GetShapeLibName(80), "SYS_Button");
+}
