@@ -1,0 +1,92 @@
+// A whole compile of a project of 200 windows with 100 objects each:
+// drawings with vertex lists, texts, scales, bitmap and shape parts.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editor/compiler/projectcompiler.h"
+#include "editor/document/kddoc.h"
+#include "editor/model/drawobject.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "editor/model/pointobject.h"
+#include "platform/base/paths.h"
+#include "tests/support/objectfilebuilder.h"
+
+namespace {
+
+CBaseObject* MakeObject(int i, int w) {
+    const LONG x = (i % 10) * 60, y = (i / 10) * 45;
+    const CRect r(x, y, x + 50, y + 40);
+    switch (i % 5) {
+        case 0: {
+            auto* polygon = new CDrawObject;
+            polygon->m_type = hmi::kPolygon;
+            polygon->m_rect = r;
+            for (int p = 0; p < 6; ++p) polygon->m_points.AddTail(new CPointObject(x + p * 8, y + (p % 2) * 40));
+            return polygon;
+        }
+        case 1: {
+            auto* text = new CPartObject;
+            text->m_type = hmi::kText;
+            text->m_rect = r;
+            text->m_stateText[0] = ("Window " + std::to_string(w) + " item " + std::to_string(i)).c_str();
+            text->m_fontSize[0] = 1;
+            return text;
+        }
+        case 2: {
+            auto* drawing = new CDrawObject;
+            drawing->m_type = i % 2 ? hmi::kRectangle : hmi::kScale;
+            drawing->m_rect = r;
+            return drawing;
+        }
+        case 3: {
+            auto* bitmap = new CPartObject;
+            bitmap->m_type = hmi::kBitmap;
+            bitmap->m_rect = r;
+            bitmap->m_bitmapLib = 80;
+            return bitmap;
+        }
+        default: {
+            auto* line = new CDrawObject;
+            line->m_type = hmi::kLine;
+            line->m_rect = r;
+            return line;
+        }
+    }
+}
+
+void BM_CompileLargeProject(benchmark::State& state) {
+    const std::string dir = hmi::TempDirectory() + "/hmi_bench_compile";
+    std::filesystem::create_directories(dir);
+    std::array<std::string, 3> fontPaths = {dir + "/ASCFONT.8", dir + "/ASCFONT.16", dir + "/ASCFONT.24"};
+    const size_t lengths[3] = {2048, 4096, 12288};
+    std::array<CFile, 3> fonts;
+    CompileEnvironment environment;
+    for (int f = 0; f < 3; ++f) {
+        WriteBytes(fontPaths[size_t(f)], std::vector<BYTE>(lengths[f], 0x18));
+        fonts[size_t(f)].Open(fontPaths[size_t(f)].c_str(), CFile::modeRead);
+        environment.asciiFonts[size_t(f)] = &fonts[size_t(f)];
+    }
+    environment.startDir = CString(dir);
+    CKDDoc doc;
+    doc.SetTitle("bench.qpj");
+    for (int w = 10; w < 210; ++w) {
+        doc.SetWindowExists(w, 1);
+        for (int i = 0; i < 100; ++i) doc.m_windowObjects[size_t(w)].AddTail(MakeObject(i, w));
+    }
+    for (auto _ : state) {
+        CProjectCompiler compiler(doc, environment);
+        compiler.SetProjectPath(CString(dir + "/bench.qpj"));
+        if (!compiler.Run()) state.SkipWithError("compile failed");
+    }
+    std::remove((dir + "/bench.qob").c_str());
+    state.SetItemsProcessed(state.iterations() * 200 * 100);
+}
+BENCHMARK(BM_CompileLargeProject)->Unit(benchmark::kMillisecond);
+
+}  // namespace

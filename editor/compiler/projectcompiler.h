@@ -1,0 +1,105 @@
+// One compile of a project into its object file (same folder and base name,
+// extension ".qob"). The run collects glyphs, library items, window records
+// and items in temporary files, writes the resource part and the panel image,
+// and joins them with the window-name and macro tables. Content problems go
+// to the error list and the file is still written; only a file that cannot be
+// made, or a font or driver package that cannot be read, stops the run, and
+// then no object file is written.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "editor/compiler/bufferedoutputfile.h"
+#include "editor/compiler/compilelog.h"
+#include "editor/compiler/glyphmaker.h"
+#include "editor/compiler/librarynumbers.h"
+#include "editor/compiler/objectfilewriter.h"
+#include "platform/base/cobject.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+
+class CEditorContext;
+class CKDDoc;
+class CItemStream;
+class CPLCTypeLIB;
+class CWindowObjectCompiler;
+
+// What the compile takes from the editor rather than from the project: the
+// ASCII font files (open for reading; null when not open), the glyph
+// renderer of the language fonts, the program directory (driver packages,
+// SystemPara.reg), the PLC type library and the editor's character mode.
+struct CompileEnvironment {
+    std::array<CFile*, 3> asciiFonts{};
+    CGlyphMaker::Renderer renderGlyph;
+    std::array<CString, CGlyphUsageTable::kLanguageCount> languageFonts;
+    CString startDir;
+    const CPLCTypeLIB* plcTypes = nullptr;
+    WORD characterMode = 1;
+
+    // What the editor context holds: its open fonts, its glyph rendering of
+    // the language fonts, its program directory and PLC type library.
+    static CompileEnvironment FromContext(CEditorContext& context);
+};
+
+class CProjectCompiler : public CObject {
+public:
+    CProjectCompiler(CKDDoc& doc, CompileEnvironment environment);
+    ~CProjectCompiler() override;
+    CProjectCompiler(const CProjectCompiler&) = delete;
+    CProjectCompiler& operator=(const CProjectCompiler&) = delete;
+
+    // The project file's path; the object file takes its base name.
+    void SetProjectPath(const CString& path);
+    CString GetObjectFilePath() const { return m_basePath + ".qob"; }
+
+    // True when the object file was written (errors may still be listed).
+    bool Run();
+
+    void AddError(const CString& text) { m_log.AddError(text); }
+    int GetErrorCount() const { return m_log.GetErrorCount(); }
+    const CStringArray& GetErrors() const { return m_log.GetErrors(); }
+    const hmi::compiler::ObjectFileSizes& GetSizes() const { return m_sizes; }
+    WORD GetCompiledWindowCount() const { return m_compiledWindows; }
+    // Objects whose record kinds are not compiled yet; they get no record.
+    int GetSkippedCount() const;
+
+private:
+    struct TempFiles;
+
+    bool CompileAll();
+    void ScanLibraryUsage();
+    void CheckWindowReferences();
+    bool IsCompiledWindow(int w, int lastWindow) const;
+    void CompileWindow(int w);
+    void CompileSamplingWindow();
+    bool ReadDriverCode(std::optional<std::vector<BYTE>>& plc, std::optional<std::vector<BYTE>>& aux);
+    bool WriteResourcePart(CFile& out);
+    bool WriteObjectPart(CFile& out, DWORD resourceLength);
+    bool AppendMacroSection(CFile& out);
+    void ApplySystemParaPatches(BYTE* block);
+    std::vector<hmi::compiler::WindowName> NamedWindows() const;
+    // A data file of the program directory.
+    CString ProgramFile(const CString& name) const;
+    CSize PanelSize() const;
+
+    CKDDoc& m_doc;
+    CompileEnvironment m_env;
+    SHORT m_plcIndex;
+    SHORT m_auxIndex;
+    bool m_auxUsed = false;
+    CString m_projectPath;
+    CString m_basePath;
+
+    CCompileLog m_log;
+    std::unique_ptr<TempFiles> m_temp;
+    std::unique_ptr<CGlyphMaker> m_glyphs;
+    std::unique_ptr<CItemStream> m_items;
+    std::unique_ptr<CWindowObjectCompiler> m_objects;
+    CLibraryNumbers m_libraries;
+    WORD m_compiledWindows = 0;
+    int m_skippedSampling = 0;
+    hmi::compiler::ObjectFileSizes m_sizes;
+};

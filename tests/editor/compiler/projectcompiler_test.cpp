@@ -1,0 +1,367 @@
+// Whole compiles of small projects: the object file byte by byte, the
+// system-parameter block, SystemPara.reg, repeatability and a load of the
+// result by the panel kernel.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/compiler/macroobject.h"
+#include "editor/compiler/projectcompiler.h"
+#include "editor/compiler/systemparameterblock.h"
+#include "editor/document/kddoc.h"
+#include "editor/model/dib.h"
+#include "editor/model/drawobject.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/messagebuilder.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "formats/objectfile.h"
+#include "formats/systemparameters.h"
+#include "platform/base/bytes.h"
+#include "platform/base/cfile.h"
+#include "platform/base/cmemfile.h"
+#include "platform/base/ctime.h"
+#include "platform/base/paths.h"
+#include "platform/test/test_env.h"
+#include "tests/editor/compiler/compilertestsupport.h"
+#include "tests/support/bmpbuilder.h"
+#include "tests/support/objectfilebuilder.h"
+#include "emulator/kernel/kernelhost.h"
+#include "tools/kernelrun/kernelrunner.h"
+
+namespace of = hmi::objfile;
+namespace sp = hmi::sysparam;
+using compilertest::MakeDrawing;
+using compilertest::MakePart;
+
+namespace {
+
+// 2026-12-14 09:30:05.250 UTC, a Monday.
+std::int64_t FixedClock() { return 1797240605250; }
+
+constexpr DWORD kFontBytes = 2048 + 4096 + 12288;
+constexpr DWORD kResourceLength = 10 + 3 * 8 + kFontBytes;
+
+CMacroObject* Macro(WORD id, LONG downloaded, const char* name, const char* source) {
+    auto* m = new CMacroObject;
+    m->m_id = id;
+    m->m_downloaded = downloaded;
+    m->m_name = name;
+    m->m_source = source;
+    return m;
+}
+
+// A reader of what the compile wrote, for the checks below.
+struct ObjectFile {
+    explicit ObjectFile(std::string b) : bytes(std::move(b)) {}
+    const BYTE* At(size_t offset) const { return reinterpret_cast<const BYTE*>(bytes.data()) + offset; }
+    WORD U16(size_t offset) const { return hmi::GetLE16(At(offset)); }
+    DWORD U32(size_t offset) const { return hmi::GetLE32(At(offset)); }
+    std::string Text(size_t offset, size_t n) const { return bytes.substr(offset, n); }
+    size_t Image() const { return 8 + U32(0); }
+    BYTE Param(DWORD offset) const { return *At(Image() + offset); }
+
+    std::string bytes;
+};
+
+class ProjectCompilerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        SetWallClock(FixedClock);
+        dir = hmi::test::MakeTempDir("project");
+        const char* names[3] = {"ASCFONT.8", "ASCFONT.16", "ASCFONT.24"};
+        const size_t lengths[3] = {2048, 4096, 12288};
+        for (int f = 0; f < 3; ++f) {
+            const std::string path = hmi::test::WriteTempFile(std::string("project/") + names[f],
+                                                              std::string(lengths[f], char('a' + f)));
+            ASSERT_TRUE(fonts[size_t(f)].Open(path.c_str(), CFile::modeRead));
+            environment.asciiFonts[size_t(f)] = &fonts[size_t(f)];
+        }
+        environment.startDir = CString(dir);
+        environment.renderGlyph = [](const CString&, BYTE* out, int height, BYTE, BYTE, int) { out[0] = BYTE(height); };
+        doc = std::make_unique<CKDDoc>();
+        doc->SetTitle("demo.qpj");
+        doc->m_plcTypeId = 4;
+    }
+    void TearDown() override { SetWallClock(nullptr); }
+
+    // Compiles the project; the object file's bytes, empty when none was written.
+    std::string Compile(bool expectFile = true) {
+        compiler = std::make_unique<CProjectCompiler>(*doc, environment);
+        compiler->SetProjectPath(CString(dir + "/demo.qpj"));
+        EXPECT_EQ(compiler->Run(), expectFile);
+        return hmi::test::ReadFileBytes(dir + "/demo.qob");
+    }
+
+    void AddWindow(int w, const char* name) {
+        doc->SetWindowExists(w, 1);
+        doc->SetWindowName(w, name);
+    }
+
+    std::string dir;
+    std::array<CFile, 3> fonts;
+    CompileEnvironment environment;
+    std::unique_ptr<CKDDoc> doc;
+    std::unique_ptr<CProjectCompiler> compiler;
+};
+
+TEST_F(ProjectCompilerTest, SmallProjectByteForByte) {
+    AddWindow(11, "Conveyor line number twelve");
+    AddWindow(20, "Last");
+    CDrawObject* line = MakeDrawing(hmi::kLine, CRect(10, 20, 110, 5));
+    line->m_drawStyle = 2;
+    doc->m_windowObjects[11].AddTail(line);
+    CPartObject* text = MakePart(hmi::kText, CRect(30, 40, 46, 56));
+    text->m_stateText[0] = "Hi";
+    text->m_fontSize[0] = 1;
+    doc->m_windowObjects[11].AddTail(text);
+    doc->m_macroList.AddTail(Macro(7, 1, "good", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+    doc->m_macroList.AddTail(Macro(9, 0, "idle", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+
+    const ObjectFile f(Compile());
+    ASSERT_FALSE(f.bytes.empty());
+    EXPECT_EQ(compiler->GetErrorCount(), 0);
+    EXPECT_EQ(f.U32(0), kResourceLength);
+    EXPECT_EQ(f.U32(4), f.bytes.size() - 8 - kResourceLength);
+
+    // Resource part: the local compile time, three font sections, nothing else.
+    EXPECT_EQ(f.Text(8, 10), std::string("\xEA\x07\x0C\x0E\x09\x1E\x05\x00\x03\x00", 10));
+    EXPECT_EQ(f.Text(18, 8), std::string("\0\0\0\0F1\0\x01", 8));
+    EXPECT_EQ(f.Text(26, 3), "aaa");
+    EXPECT_EQ(f.Text(26 + 2048, 8), std::string("\0\0\0\0F2\0\x01", 8));
+    EXPECT_EQ(f.Text(26 + 2048 + 8 + 4096, 8), std::string("\0\0\0\0F3\0\x01", 8));
+
+    // System parameters.
+    const size_t image = f.Image();
+    EXPECT_EQ(f.U32(image + sp::kFormatVersion), 10u);
+    EXPECT_EQ(f.U16(image + sp::kPlcType), 4);
+    EXPECT_EQ(f.U16(image + sp::kStartWindow), 10);
+    EXPECT_EQ(f.Param(sp::kReplyTimeout), 15);
+    EXPECT_EQ(f.Param(sp::kPopupSlots), 2);
+    EXPECT_EQ(f.Param(sp::kBuzzer), 211);
+    EXPECT_EQ(f.Text(image + sp::kProjectTitle, 12), std::string("demo.qpj\0\0\0\0", 12));
+    EXPECT_EQ(f.Text(image + sp::kSignatureTitle, 8), "demo.qpj");
+    EXPECT_EQ(f.U16(image + sp::kCompileYear), 2026);
+    EXPECT_EQ(f.Param(sp::kCompileMonth), 12);
+    EXPECT_EQ(f.Param(sp::kCompileDay), 14);
+    EXPECT_EQ(f.Text(image + sp::kSignature, 16),
+              std::string("\xEA\x07\x0C\0\x01\0\x0E\0\x09\0\x1E\0\x05\0\xFA\0", 16));
+    EXPECT_EQ(f.Text(image + sp::kLocalAddress, 16), std::string("0.0.0.0\0\0\0\0\0\0\0\0\0", 16));
+    EXPECT_EQ(f.U16(image + sp::kAuxPlcType), 0xFFFF);
+    EXPECT_EQ(f.Param(sp::kAuxLinkBytes), 5);
+
+    // Window stream: windows 10, 11, 12 to 19 (no records) and 20; window 5
+    // holds objects but is not a defined window.
+    size_t at = image + 512;
+    EXPECT_EQ(f.Text(at, 6), "WINDOW");
+    const DWORD windowLength = f.U32(at + 6);
+    EXPECT_EQ(f.U16(at + 10), 11);
+    at += 12;
+    const size_t windowsEnd = at + windowLength;
+    EXPECT_EQ(f.Text(at, 20), std::string("WI\x0A\0\x80\x02\xE0\x01\x01\0", 10) + std::string(10, '\0'));
+    EXPECT_EQ(f.Text(at + 20, 12), std::string("WA\0\0\0\0\x01\x7F\x80\x01\xD3\x05", 12));
+    at += 32;
+    EXPECT_EQ(f.Text(at, 10), std::string("WI\x0B\0\x80\x02\xE0\x01\x02\0", 10));
+    EXPECT_EQ(f.Text(at + 20, 18), std::string("DW\x6E\0\x05\0\x0A\0\x14\0\0\0\0\0\x01\xD3\xFF\xFF", 18));
+    EXPECT_EQ(f.Text(at + 38, 4), std::string("TX\0\0", 4));
+    at += 42;
+    for (WORD w = 12; w <= 20; ++w, at += 20) {
+        EXPECT_EQ(f.U16(at + 2), w);
+        EXPECT_EQ(f.U16(at + 8), 0);
+    }
+    EXPECT_EQ(at, windowsEnd);
+
+    // Item stream: the text at its corner, "Hi" with its zero byte.
+    EXPECT_EQ(f.Text(at, 8), std::string("HANDLE\x01\0", 8));
+    at += 8;
+    EXPECT_EQ(f.Text(at, 20), std::string("HA\x04\x01\x1E\0\x28\0\x2E\0\x38\0\xD3\x01\x02\0\0Hi\0", 20));
+    at += 20;
+
+    // Macro section, then the tables.
+    EXPECT_EQ(f.Text(at, 4), std::string("ME\x01\0", 4));
+    const size_t names = f.U32(f.bytes.size() - 8);
+    const size_t macros = f.U32(f.bytes.size() - 4);
+    EXPECT_EQ(f.U32(image + sp::kImageSize), 8 + kResourceLength + (at - image));
+    EXPECT_EQ(f.Text(names, 8), std::string("WINAME\x03\0", 8));
+    EXPECT_EQ(f.Text(names + 8, 24), std::string("\x0A\0WINDOW_0010", 13) + std::string(11, '\0'));
+    EXPECT_EQ(f.Text(names + 32, 24), std::string("\x0B\0Conveyor line number", 22) + std::string(2, '\0'));
+    EXPECT_EQ(f.U16(names + 56), 20);
+    EXPECT_EQ(macros, names + 8 + 3 * 24);
+    EXPECT_EQ(f.Text(macros, 9), std::string("MACROID\x01\0", 9));
+    EXPECT_EQ(f.Text(macros + 9, 5), std::string("good\0", 5));
+    EXPECT_EQ(f.U32(macros + 34), 7u);
+    EXPECT_EQ((f.bytes.size() - 8 - macros) % 8, 0u);
+}
+
+TEST_F(ProjectCompilerTest, TwoCompilesGiveTheSameBytesAndTheKernelLoadsThem) {
+    AddWindow(12, "Second");
+    CPartObject* text = MakePart(hmi::kText, CRect(30, 40, 62, 56));
+    text->m_stateText[0] = "\xA4\x40\xA4\x41";
+    text->m_fontSize[0] = 1;
+    doc->m_windowObjects[12].AddTail(text);
+    environment.characterMode = 0;
+    const std::string first = Compile();
+    const std::string second = Compile();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    // Double-byte text made two 16 x 16 glyphs and a character table.
+    const ObjectFile f(first);
+    EXPECT_EQ(f.U16(16), 4);  // three fonts and F4; the character table is not counted
+    EXPECT_EQ(f.Param(sp::kDoubleByteText), 1);
+
+    const std::string run = hmi::test::MakeTempDir("kernelrun");
+    const std::string saved = hmi::CurrentDirectory();
+    ASSERT_TRUE(hmi::ChangeDirectory(run));
+    ASSERT_TRUE(WriteBytes("project.qob", std::vector<BYTE>(first.begin(), first.end())));
+    const KernelRunReport report = RunKernelHeadless("project.qob", 3, kRunModeOffline);
+    hmi::ChangeDirectory(saved);
+    EXPECT_EQ(report.bRunning, 1);
+    for (const auto& [code, param] : report.systemMessages) EXPECT_NE(code, 10007);
+}
+
+TEST_F(ProjectCompilerTest, SystemParaPatches) {
+    hmi::test::WriteTempFile("project/SystemPara.reg",
+                             "; panel\r\n\"11\" \"B\" \"7\";\r\n\"150\" \"D\" \"1\";\r\n\"600\" \"B\" \"1\";\r\n"
+                             "\"End\"\r\n\"12\" \"B\" \"9\";\r\n");
+    const ObjectFile f(Compile());
+    EXPECT_EQ(f.Param(11), 7);
+    EXPECT_EQ(f.Param(12), 0);                        // after "End"
+    EXPECT_NE(f.U32(f.Image() + 148), 1u);             // written again by the second pass
+    ASSERT_EQ(compiler->GetErrorCount(), 1);
+    EXPECT_EQ(compiler->GetErrors()[0], "SystemPara.reg : offset 600 is outside the system parameters");
+}
+
+TEST_F(ProjectCompilerTest, WindowChecksAndDegeneratePolygons) {
+    AddWindow(30, "Big");
+    doc->SetWindowSize(30, 800, 480);
+    doc->SetUnderlayWindow(10, 0, 77);
+    CPartObject* key = MakePart(hmi::kFunctionKey, CRect(0, 0, 20, 20));
+    key->m_keyFunction = 0;
+    key->m_windowNo = 88;
+    key->m_objectId = 4;
+    doc->m_windowObjects[10].AddTail(key);
+    doc->m_windowObjects[10].AddTail(MakeDrawing(hmi::kPolygon, CRect(0, 0, 2, 50)));
+    doc->m_windowObjects[10].AddTail(MakePart(hmi::kWindowAttribute, CRect()));
+    const ObjectFile f(Compile());
+    ASSERT_FALSE(f.bytes.empty());
+    const CStringArray& errors = compiler->GetErrors();
+    ASSERT_EQ(errors.GetSize(), 3);
+    CMessageBuilder messages;
+    EXPECT_EQ(errors[0], messages.BuildMessage(-35, "Window 10 : Window Setting<Overlay Window>"));
+    EXPECT_EQ(errors[1], messages.BuildMessage(-35, "Window 10 : Part<FK_4>"));
+    EXPECT_EQ(errors[2], messages.BuildMessage(-51, "30"));
+    // The thin polygon and the second window attribute left the project; the
+    // key is not compiled yet and counted as skipped.
+    EXPECT_EQ(doc->m_windowObjects[10].GetCount(), 2);
+    EXPECT_EQ(compiler->GetSkippedCount(), 1);
+    const size_t window10 = f.Image() + 512 + 12;
+    EXPECT_EQ(f.U16(window10 + 2), 10);
+    EXPECT_EQ(f.U16(window10 + 8), 1);                  // the records written
+    EXPECT_EQ(f.U16(window10 + 10), 77);
+}
+
+TEST_F(ProjectCompilerTest, UnreadableFontsAndPackagesWriteNoFile) {
+    environment.asciiFonts[1] = nullptr;
+    EXPECT_TRUE(Compile(false).empty());
+    EXPECT_EQ(compiler->GetErrors()[0], "Font file ASCFONT.16 is not open");
+    environment.asciiFonts[1] = &fonts[1];
+    doc->m_externalDriver = 1;  // no PLC type library, so no package name
+    EXPECT_TRUE(Compile(false).empty());
+    EXPECT_EQ(compiler->GetErrors()[0], "PLC driver package undefined");
+    // Nothing of the run is left behind.
+    EXPECT_EQ(hmi::FindFiles(dir + "/*.tmp").size(), 0u);
+}
+
+TEST_F(ProjectCompilerTest, LibraryBitmapsAndShapesReachTheResourcePart) {
+    hmi::test::BmpSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.bits = 8;
+    for (int i = 0; i < 256; ++i) spec.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+    const std::string bmp = hmi::test::BuildBmp(spec);
+    CMemFile file;
+    file.Write(bmp.data(), UINT(bmp.size()));
+    file.SeekToBegin();
+    auto* dib = new CDIB;
+    ASSERT_TRUE(dib->ReadBMP(&file));
+    doc->SetBitmapLibName("Pics", 0);
+    doc->m_bitmapLib.m_groupBitmaps[0][4].AddTail(dib);
+    CPartObject* bitmap = MakePart(hmi::kBitmap, CRect(0, 0, 20, 20));
+    bitmap->m_bitmapLib = 0;
+    bitmap->m_bitmapNo = 4;
+    doc->m_windowObjects[10].AddTail(bitmap);
+    const ObjectFile f(Compile());
+    ASSERT_FALSE(f.bytes.empty());
+    EXPECT_EQ(f.U16(16), 4);  // three fonts and "BL"
+    const size_t section = 18 + 3 * 8 + kFontBytes;
+    EXPECT_EQ(f.Text(section, 8), std::string("\0\0\0\0BL\x01\0", 8));
+    EXPECT_EQ(f.Text(section + 8, 12), std::string("BE\x01\0\x02\0\x01\0\x08\0\0\0", 12));
+    // The bitmap part, a static item, comes before the window attribute
+    // object and refers to compiled bitmap 0.
+    const size_t window10 = f.Image() + 512 + 12;
+    EXPECT_EQ(f.Text(window10 + 20, 2), "BP");
+    EXPECT_EQ(f.U16(window10 + 20 + 12), 0);
+}
+
+TEST(CompileEnvironment, FromTheEditorContext) {
+    CEditorContext context;
+    context.m_startDir = "/opt/suite";
+    context.m_characterMode = 4;
+    context.m_languageFonts[2] = "Gothic";
+    CompileEnvironment environment = CompileEnvironment::FromContext(context);
+    EXPECT_EQ(environment.asciiFonts[0], nullptr);  // fonts not open
+    EXPECT_EQ(environment.startDir, "/opt/suite");
+    EXPECT_EQ(environment.characterMode, 4);
+    EXPECT_EQ(environment.languageFonts[2], "Gothic");
+    context.m_asciiFontsOpen = 1;
+    environment = CompileEnvironment::FromContext(context);
+    EXPECT_EQ(environment.asciiFonts[1], &context.m_asciiFont16);
+    EXPECT_TRUE(environment.renderGlyph);
+}
+
+// The block's fields from the project document.
+class SystemParameterBlockTest : public ::testing::Test {
+protected:
+    hmi::compiler::SystemParameterBlock Block(const CString& title = "demo.qpj") {
+        hmi::compiler::SystemParameterBlock block{};
+        hmi::compiler::WriteFirstPass(block, doc, 1);
+        hmi::compiler::BlockStamps stamps;
+        stamps.title = title;
+        hmi::compiler::WriteSecondPass(block, doc, stamps);
+        return block;
+    }
+    CKDDoc doc;
+};
+
+TEST_F(SystemParameterBlockTest, Cases) {
+    auto b = Block();
+    EXPECT_EQ(hmi::GetLE32(&b[112]), 0u);
+    EXPECT_EQ(hmi::GetLE32(&b[116]), 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[136]), 12), std::string("demo.qpj\0\0\0\0", 12));
+    EXPECT_EQ(hmi::GetLE16(&b[300]), 0xFFFF);
+    EXPECT_EQ(hmi::GetLE16(&b[298]), 0);
+    doc.m_password = 1234;
+    doc.m_portrait = 1;
+    doc.m_hmiLinkInterface = 1;
+    doc.m_auxTypeIndex = 3;  // chosen, but no address uses it
+    b = Block("production_line_7.qpj");
+    EXPECT_EQ(hmi::GetLE32(&b[112]), 1u);
+    EXPECT_EQ(hmi::GetLE32(&b[116]), 1234u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[136]), 12), "production_l");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[196]), 8), "producti");
+    EXPECT_EQ(hmi::GetLE16(&b[298]), 1);
+    EXPECT_EQ(hmi::GetLE32(&b[228]), 0u);
+    EXPECT_EQ(b[232], 0);  // no panel-to-panel link
+    doc.m_multipleHmi = 1;
+    EXPECT_EQ(Block()[232], 1);
+    EXPECT_EQ(hmi::GetLE16(&b[300]), 0xFFFF);
+}
+
+}  // namespace
