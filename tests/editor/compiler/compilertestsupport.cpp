@@ -1,5 +1,10 @@
 #include "tests/editor/compiler/compilertestsupport.h"
 
+#include <gtest/gtest.h>
+
+#include "platform/base/cmemfile.h"
+#include "tests/support/bmpbuilder.h"
+
 namespace compilertest {
 
 std::vector<BYTE> Bytes(CFile& file) {
@@ -22,6 +27,34 @@ CPartObject* MakePart(BYTE type, CRect rect) {
     part->m_type = type;
     part->m_rect = rect;
     return part;
+}
+
+CMacroObject* MakeMacro(WORD id, LONG downloaded, const char* name, const char* source) {
+    auto* m = new CMacroObject;
+    m->m_id = id;
+    m->m_downloaded = downloaded;
+    m->m_name = name;
+    m->m_source = source;
+    return m;
+}
+
+CDIB* MakeDib(int width, int height) {
+    hmi::test::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bits = 8;
+    for (int i = 0; i < 256; ++i) spec.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+    const size_t row = hmi::test::BmpRowBytes(spec);
+    spec.pixels.assign(row * size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) spec.pixels[size_t(height - 1 - y) * row + size_t(x)] = BYTE(y + 1);
+    const std::string bytes = hmi::test::BuildBmp(spec);
+    CMemFile file;
+    file.Write(bytes.data(), UINT(bytes.size()));
+    file.SeekToBegin();
+    auto* dib = new CDIB;
+    EXPECT_TRUE(dib->ReadBMP(&file));
+    return dib;
 }
 
 }  // namespace compilertest

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "editor/compiler/macroobject.h"
+#include "editor/model/dib.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/partobject.h"
 #include "platform/base/cfile.h"
@@ -15,5 +17,8 @@ std::vector<BYTE> Bytes(CFile& file);
 
 CDrawObject* MakeDrawing(BYTE type, CRect rect);
 CPartObject* MakePart(BYTE type, CRect rect);
+CMacroObject* MakeMacro(WORD id, LONG downloaded, const char* name, const char* source);
+// An 8-bit grey bitmap whose rows, top first, hold the bytes 1, 2, ...
+CDIB* MakeDib(int width, int height);
 
 }  // namespace compilertest

@@ -21,26 +21,6 @@ using compilertest::Bytes;
 
 namespace {
 
-// An 8-bit bitmap whose rows, top first, hold the bytes 1, 2, ...
-CDIB* Bitmap(int width, int height) {
-    hmi::test::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = 8;
-    for (int i = 0; i < 256; ++i) spec.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-    const size_t row = hmi::test::BmpRowBytes(spec);
-    spec.pixels.assign(row * size_t(height), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) spec.pixels[size_t(height - 1 - y) * row + size_t(x)] = BYTE(y + 1);
-    const std::string bytes = hmi::test::BuildBmp(spec);
-    CMemFile file;
-    file.Write(bytes.data(), UINT(bytes.size()));
-    file.SeekToBegin();
-    auto* dib = new CDIB;
-    EXPECT_TRUE(dib->ReadBMP(&file));
-    return dib;
-}
-
 class LibraryCompilerTest : public ::testing::Test {
 protected:
     LibraryCompilerTest()
@@ -62,12 +42,12 @@ protected:
 
 TEST_F(LibraryCompilerTest, UsedBitmapsOfAttachedSlots) {
     CBitmapLIB library;
-    library.m_groupBitmaps[1][3].AddTail(Bitmap(3, 2));
-    library.m_groupBitmaps[1][3].AddTail(Bitmap(3, 2));
-    CDIB* packed = Bitmap(4, 1);
+    library.m_groupBitmaps[1][3].AddTail(compilertest::MakeDib(3, 2));
+    library.m_groupBitmaps[1][3].AddTail(compilertest::MakeDib(3, 2));
+    CDIB* packed = compilertest::MakeDib(4, 1);
     packed->m_compressed = 1;
     library.m_groupBitmaps[1][5].AddTail(packed);
-    library.m_groupBitmaps[2][0].AddTail(Bitmap(2, 2));  // slot 2 has no name
+    library.m_groupBitmaps[2][0].AddTail(compilertest::MakeDib(2, 2));  // slot 2 has no name
     numbers.MarkUsed(CLibraryNumbers::kBitmaps, 1, 5);
     numbers.MarkUsed(CLibraryNumbers::kBitmaps, 1, 3);
     numbers.MarkUsed(CLibraryNumbers::kBitmaps, 1, 3);
@@ -89,9 +69,9 @@ TEST_F(LibraryCompilerTest, UsedBitmapsOfAttachedSlots) {
 
 TEST_F(LibraryCompilerTest, AnOversizedStateRefusesTheWholeBitmap) {
     CBitmapLIB library;
-    library.m_groupBitmaps[1][0].AddTail(Bitmap(2, 2));
-    library.m_groupBitmaps[1][0].AddTail(Bitmap(641, 480));
-    library.m_groupBitmaps[1][1].AddTail(Bitmap(2, 2));
+    library.m_groupBitmaps[1][0].AddTail(compilertest::MakeDib(2, 2));
+    library.m_groupBitmaps[1][0].AddTail(compilertest::MakeDib(641, 480));
+    library.m_groupBitmaps[1][1].AddTail(compilertest::MakeDib(2, 2));
     numbers.MarkUsed(CLibraryNumbers::kBitmaps, 1, 0);
     numbers.MarkUsed(CLibraryNumbers::kBitmaps, 1, 1);
     compiler.CompileBitmaps(library, names, out);

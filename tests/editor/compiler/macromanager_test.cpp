@@ -5,17 +5,11 @@
 #include "editor/compiler/macroobject.h"
 #include "platform/base/carchive.h"
 #include "platform/base/cmemfile.h"
+#include "tests/editor/compiler/compilertestsupport.h"
 
 namespace {
 
-CMacroObject* Macro(WORD id, LONG downloaded, const char* name, const char* source) {
-    auto* m = new CMacroObject;
-    m->m_id = id;
-    m->m_downloaded = downloaded;
-    m->m_name = name;
-    m->m_source = source;
-    return m;
-}
+using compilertest::MakeMacro;
 
 struct MacroList : CObList {
     ~MacroList() {
@@ -34,9 +28,9 @@ std::vector<BYTE> Contents(CMemFile& file) {
 
 TEST(MacroSection, OneFailingMacroLeavesNoGapAndIsReported) {
     MacroList list;
-    list.AddTail(Macro(7, 1, "good", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
-    list.AddTail(Macro(8, 1, "bad", "Macro_Command m()\r\nx = 1\r\nEnd Macro_Command\r\n"));
-    list.AddTail(Macro(9, 0, "idle", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+    list.AddTail(MakeMacro(7, 1, "good", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+    list.AddTail(MakeMacro(8, 1, "bad", "Macro_Command m()\r\nx = 1\r\nEnd Macro_Command\r\n"));
+    list.AddTail(MakeMacro(9, 0, "idle", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
     CMacroManager manager;
     CMemFile file;
     EXPECT_EQ(manager.WriteMacroSection(list, file), 1);
@@ -56,8 +50,8 @@ TEST(MacroSection, OneFailingMacroLeavesNoGapAndIsReported) {
 
 TEST(MacroSection, NothingWhenNoMacroIsDownloaded) {
     MacroList list;
-    list.AddTail(Macro(1, 0, "a", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
-    list.AddTail(Macro(2, 2, "b", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+    list.AddTail(MakeMacro(1, 0, "a", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+    list.AddTail(MakeMacro(2, 2, "b", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
     CMacroManager manager;
     CMemFile file;
     EXPECT_EQ(manager.WriteMacroSection(list, file), 0);
@@ -66,7 +60,7 @@ TEST(MacroSection, NothingWhenNoMacroIsDownloaded) {
 
 TEST(MacroSection, PoolFollowsTheHeader) {
     MacroList list;
-    list.AddTail(Macro(3, 1, "w", "int a = 5\nMacro_Command main()\na = a + 1\nEnd Macro_Command\n"));
+    list.AddTail(MakeMacro(3, 1, "w", "int a = 5\nMacro_Command main()\na = a + 1\nEnd Macro_Command\n"));
     CMacroManager manager;
     CMemFile file;
     ASSERT_EQ(manager.WriteMacroSection(list, file), 1);
@@ -110,8 +104,8 @@ TEST(MacroObject, ArchiveRecordRoundTrips) {
 
 TEST(MacroManager, RecordsFromAndBackToTheDocument) {
     MacroList list;
-    list.AddTail(Macro(1, 1, "First", "a"));
-    list.AddTail(Macro(2, 5, "second", "b"));
+    list.AddTail(MakeMacro(1, 1, "First", "a"));
+    list.AddTail(MakeMacro(2, 5, "second", "b"));
     CMacroManager manager;
     manager.CreateRecords(CMacroManager::CopyDocumentMacros(list));
     ASSERT_EQ(manager.GetRecordCount(), 2);

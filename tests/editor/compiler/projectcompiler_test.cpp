@@ -47,15 +47,6 @@ std::int64_t FixedClock() { return 1797240605250; }
 constexpr DWORD kFontBytes = 2048 + 4096 + 12288;
 constexpr DWORD kResourceLength = 10 + 3 * 8 + kFontBytes;
 
-CMacroObject* Macro(WORD id, LONG downloaded, const char* name, const char* source) {
-    auto* m = new CMacroObject;
-    m->m_id = id;
-    m->m_downloaded = downloaded;
-    m->m_name = name;
-    m->m_source = source;
-    return m;
-}
-
 // A reader of what the compile wrote, for the checks below.
 struct ObjectFile {
     explicit ObjectFile(std::string b) : bytes(std::move(b)) {}
@@ -122,8 +113,8 @@ TEST_F(ProjectCompilerTest, SmallProjectByteForByte) {
     text->m_stateText[0] = "Hi";
     text->m_fontSize[0] = 1;
     doc->m_windowObjects[11].AddTail(text);
-    doc->m_macroList.AddTail(Macro(7, 1, "good", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
-    doc->m_macroList.AddTail(Macro(9, 0, "idle", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+    doc->m_macroList.AddTail(compilertest::MakeMacro(7, 1, "good", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+    doc->m_macroList.AddTail(compilertest::MakeMacro(9, 0, "idle", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
 
     const ObjectFile f(Compile());
     ASSERT_FALSE(f.bytes.empty());
@@ -280,17 +271,7 @@ TEST_F(ProjectCompilerTest, UnreadableFontsAndPackagesWriteNoFile) {
 }
 
 TEST_F(ProjectCompilerTest, LibraryBitmapsAndShapesReachTheResourcePart) {
-    hmi::test::BmpSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bits = 8;
-    for (int i = 0; i < 256; ++i) spec.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-    const std::string bmp = hmi::test::BuildBmp(spec);
-    CMemFile file;
-    file.Write(bmp.data(), UINT(bmp.size()));
-    file.SeekToBegin();
-    auto* dib = new CDIB;
-    ASSERT_TRUE(dib->ReadBMP(&file));
+    CDIB* dib = compilertest::MakeDib(2, 1);
     doc->SetBitmapLibName("Pics", 0);
     doc->m_bitmapLib.m_groupBitmaps[0][4].AddTail(dib);
     CPartObject* bitmap = MakePart(hmi::kBitmap, CRect(0, 0, 20, 20));
@@ -302,7 +283,7 @@ TEST_F(ProjectCompilerTest, LibraryBitmapsAndShapesReachTheResourcePart) {
     EXPECT_EQ(f.U16(16), 4);  // three fonts and "BL"
     const size_t section = 18 + 3 * 8 + kFontBytes;
     EXPECT_EQ(f.Text(section, 8), std::string("\0\0\0\0BL\x01\0", 8));
-    EXPECT_EQ(f.Text(section + 8, 12), std::string("BE\x01\0\x02\0\x01\0\x08\0\0\0", 12));
+    EXPECT_EQ(f.Text(section + 8, 12), std::string("BE\x01\0\x02\0\x01\0\x08\0\x01\x01", 12));
     // The bitmap part, a static item, comes before the window attribute
     // object and refers to compiled bitmap 0.
     const size_t window10 = f.Image() + 512 + 12;
