@@ -185,6 +185,8 @@ public:
     CPartObject* m_partTemplate = nullptr;
     CSheetExchange m_sheetExchange;
     BYTE m_currentState = 0;
+    // Text alignment acts on every state and language, not only the shown ones.
+    int m_allStatesAndLanguages = 0;
     BYTE m_currentFontSize = 0;
     WORD m_windowBackColor = 128;
     int m_selGroupSeen = 0;
