@@ -7,12 +7,16 @@
 // The class is spread over several files, one per concern: kddoc.cpp
 // (construction, destruction, framework overrides), kddocaccess.cpp (windows,
 // views, labels), kddoclibraries.cpp (library slots and their files),
-// kddocserialize.cpp (the project file).
+// kddocserialize.cpp (the project file), kddocobjects.cpp (selection, ids,
+// adding and deleting), kddocedit.cpp (moving, texts, layers, align, size,
+// flip and rotate), kddocclipboard.cpp (copy and paste), kddocundo.cpp (the
+// undo history, undohistory.h).
 #pragma once
 
 #include <array>
 
 #include "editor/compiler/macromanager.h"
+#include "editor/document/undohistory.h"
 #include "editor/libraries/bitmaplib.h"
 #include "editor/libraries/shapelib.h"
 #include "editor/model/objectservices.h"
@@ -113,6 +117,54 @@ public:
     bool GetLabelText(CString& out, const CString& name, int l, int s) const override;
     int GetLanguageCount() const override { return m_languageCount; }
     WORD GetPLCTypeIndex() const override { return WORD(m_plcTypeIndex); }
+    // Selection and window attributes. GetSelectedObject makes w the
+    // current window, which the operations below work on.
+    CBaseObject* GetSelectedObject(int w);
+    void GetWindowFrameStyle(WORD& frameWidth, int& filled, BYTE& pattern, WORD& frameColor, WORD& backColor,
+                             WORD& patternColor);
+    // -1 (after message -10) when all 256 group numbers are in use.
+    int GetFreeGroupNo();
+    BOOL IsGroupPinned(int g);
+    void AssignObjectId(CBaseObject* object, int w);
+
+    // Adding and deleting; rectangles in screen pixels.
+    void AddNewObject(int left, int top, int right, int bottom, BYTE direction);
+    void DeleteObject(int w, CBaseObject* object);
+    void DeleteSelection(int multi);
+    void DeleteWindow(int w);
+    void ClearPendingPoints();
+
+    // Changing the current window's objects.
+    int MoveSelectedObjects(RECT* rect, int multi, int record);
+    void SetSelectedFontSize(BYTE size);
+    // mode: 0 left, 1 centre, 2 right.
+    int AlignText(BYTE mode, BYTE moveTexts, int allSelected);
+    BOOL MoveToTopLayer();
+    BOOL MoveToBottomLayer();
+    BOOL MoveToPreviousLayer();
+    BOOL MoveToNextLayer();
+    void AlignSelection(BYTE mode);
+    void MakeSameSize(BYTE mode);
+    // kind: 1 vertical flip, 2 horizontal flip, 3 rotation by 90 degrees.
+    void FlipRotateSelection(BYTE kind, int multi);
+
+    // The editor-wide copy buffer.
+    void CopySelection(int left, int top, int right, int bottom);
+    void PasteObjects();
+    int GetCopyBufferCount() const;
+
+    // Undo history of the current window.
+    void RecordUndoStep(int multiSelect);
+    void SetUndoTrackerRect(int left, int top, int right, int bottom);
+    void Undo(int multiSelect);
+    void Redo();
+    BYTE GetUndoMultiSelect() const;
+    void GetUndoTrackerRect(RECT* rect) const;
+    // -1: every snapshot of every window; 0..5: that slot of the current window.
+    void ClearUndoSlot(int n);
+    void DropOldestUndoStep();
+    // Empties the undo history; windows and objects stay.
+    void DeleteContents() override;
 
     // Default window size of a panel model, portrait swapping the sides.
     static SIZE ScreenSizeOf(WORD modelCode, WORD portrait);
@@ -225,10 +277,28 @@ public:
     CShapeLIB m_shapeLib;
     int m_currentWindow = 10;
     BYTE m_currentTool = 0;
+    CUndoHistory m_undo;
     CObList m_labelList;  // CLabelObject, owned, sorted by name
     CObList m_tagList;    // CTagObject, owned, sorted by name
 
 private:
+    // The current window's list and its selected object (null when that
+    // object is no longer in the list); false for a window outside 0..1999.
+    bool HasCurrentWindow() const { return m_currentWindow >= 0 && m_currentWindow < kWindows; }
+    CObList& CurrentObjects() { return m_windowObjects[m_currentWindow]; }
+    CBaseObject* CurrentSelection();
+    // (0, 0, width x zoom, height x zoom) of the current window.
+    RECT WindowArea() const;
+    CUndoHistory::Window UndoWindow(int w) { return {w, m_windowObjects[w], m_selectedObjects[w]}; }
+    // Moves the selected object one place or to the end of the list (the
+    // tail is drawn on top); FALSE when it is already at that end.
+    BOOL MoveSelectionInList(bool towardsTail, bool toEnd);
+    // Aligning and sizing measure against this one: the top-most object of
+    // the current window that is both dominant and selected.
+    CBaseObject* ReferenceObject();
+    // The editing view's zoom factor, never below 1.
+    static int Zoom();
+
     // Construction steps after the members: the window attribute object,
     // the system messages, sizes, the first window, the context's view state.
     void BuildDefaultProject();
