@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/cdc.h"
+#include "platform/gdi/picture.h"
 
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 
@@ -55,6 +56,8 @@ BOOL CBitmap::CreateFromImage(const QImage& image) {
     m_surface->image = image.convertToFormat(QImage::Format_RGB32);
     return TRUE;
 }
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource) { return CreateFromImage(hmi::gdi::FindPicture(nIDResource)); }
 
 LONG CBitmap::RowBytes() const {
     if (!m_surface) return 0;

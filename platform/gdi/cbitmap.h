@@ -26,6 +26,8 @@ public:
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     // A colour bitmap holding a copy of the picture.
     BOOL CreateFromImage(const QImage& image);
+    // The program's picture resource of that id (see picture.h).
+    BOOL LoadBitmap(UINT nIDResource);
 
     int GetBitmap(BITMAP* bitmap) const;
     // Rows top to bottom in the layout of CreateBitmap (monochrome: 16-bit

@@ -7,6 +7,7 @@
 
 #include "platform/ui/document.h"
 #include "platform/ui/framewnd.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/vectorposition.h"
 #include "platform/ui/view.h"
@@ -43,6 +44,14 @@ CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, con
     : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass) {}
 
 CDocTemplate::~CDocTemplate() { CloseAllDocuments(TRUE); }
+
+CMenu* CDocTemplate::GetSharedMenu() {
+  if (!m_menuShared && hmi::ui::FindMenu(m_nIDResource)) {
+    m_menuShared = std::make_unique<CMenu>();
+    m_menuShared->LoadMenu(m_nIDResource);
+  }
+  return m_menuShared.get();
+}
 
 CDocument* CDocTemplate::CreateNewDocument() {
   CObject* object = m_pDocClass->CreateObject();

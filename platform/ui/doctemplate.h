@@ -4,6 +4,7 @@
 // opens each document in a new child frame of the main frame.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/clist.h"
@@ -12,6 +13,7 @@
 
 class CDocument;
 class CFrameWnd;
+class CMenu;
 
 class CDocTemplate : public CCmdTarget {
   DECLARE_DYNAMIC(CDocTemplate)
@@ -34,6 +36,10 @@ class CDocTemplate : public CCmdTarget {
   BOOL SaveAllModified();
   void CloseAllDocuments(BOOL bEndSession);
   UINT GetResourceId() const { return m_nIDResource; }
+  // The menu of the template's resource id, which a multiple-document frame
+  // shows while one of the template's documents is active; nullptr when the
+  // program has no menu of that id (the frame keeps its own).
+  CMenu* GetSharedMenu();
 
  protected:
   CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
@@ -46,6 +52,9 @@ class CDocTemplate : public CCmdTarget {
   const CRuntimeClass* m_pFrameClass;
   const CRuntimeClass* m_pViewClass;
   std::vector<CDocument*> m_docList;
+
+ private:
+  std::unique_ptr<CMenu> m_menuShared;
 };
 
 class CSingleDocTemplate : public CDocTemplate {

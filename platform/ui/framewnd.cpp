@@ -7,6 +7,7 @@
 
 #include "platform/ui/accelerators.h"
 #include "platform/ui/cmdids.h"
+#include "platform/ui/cmdui.h"
 #include "platform/ui/controlbar.h"
 #include "platform/ui/document.h"
 #include "platform/ui/stringtable.h"
@@ -17,6 +18,8 @@
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
 
 const RECT CFrameWnd::rectDefault = {0, 0, 640, 480};
@@ -146,6 +149,38 @@ CWnd* CFrameWnd::GetMessageBar() const {
 void CFrameWnd::AddControlBar(CControlBar* pBar) { m_bars.push_back(pBar); }
 
 void CFrameWnd::RemoveControlBar(CControlBar* pBar) { m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), pBar), m_bars.end()); }
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
+  m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+  for (CControlBar* bar : m_bars) bar->EnableDocking(bar->GetEnabledDocking());
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
+  if (pBar) pBar->DockAt(nDockBarID);
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD) {
+  if (pBar) pBar->FloatAt(point);
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
+  if (pBar && pBar->DockWidget()) pBar->DockWidget()->setVisible(bShow != FALSE);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) const {
+  for (CControlBar* bar : m_bars)
+    if (UINT(bar->GetDlgCtrlID()) == nID) return bar;
+  return nullptr;
+}
+
+void CFrameWnd::OnBarCheck(UINT nID) {
+  if (CControlBar* bar = GetControlBar(nID)) ShowControlBar(bar, !bar->IsVisible(), FALSE);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
+  if (CControlBar* bar = GetControlBar(pCmdUI->m_nID)) pCmdUI->SetCheck(bar->IsVisible() ? 1 : 0);
+  else pCmdUI->ContinueRouting();
+}
 
 void CFrameWnd::UpdateControlBars() {
   for (CControlBar* bar : m_bars) bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/cmdids.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/wnd.h"
@@ -59,6 +60,23 @@ class CFrameWnd : public CWnd {
   void UpdateControlBars();
   void AddControlBar(CControlBar* pBar);
   void RemoveControlBar(CControlBar* pBar);
+  const std::vector<CControlBar*>& ControlBars() const { return m_bars; }
+
+  // Docking: the edges the user may drag bars to (CBRS_ALIGN_...), and
+  // where bars are. Without nDockBarID a bar docks at the edge its style
+  // names; each bar docked at an edge starts a row of its own.
+  void EnableDocking(DWORD dwDockStyle);
+  DWORD GetDockStyle() const { return m_dwDockStyle; }
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  // The first bar with that id.
+  CControlBar* GetControlBar(UINT nID) const;
+  // Each bar's edge (or floating place) and visibility, in the profile
+  // sections "<lpszProfileName>-Bar<n>", n counting the bars in the order
+  // they were made.
+  void SaveBarState(LPCTSTR lpszProfileName) const;
+  void LoadBarState(LPCTSTR lpszProfileName);
   QMainWindow* MainWindow() const;
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
@@ -71,6 +89,10 @@ class CFrameWnd : public CWnd {
   static constexpr UINT AfxIdwPaneFirst() { return 0xE900; }
   // Places the view's widget in the frame's client area.
   virtual void PlaceView(CView* pView);
+  // The View menu's bar commands: show or hide the bar of that id.
+  void OnBarCheck(UINT nID);
+  void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+
   UINT m_nIDHelp = 0;
   CMenu m_menu;
   CString m_strTitle;
@@ -81,5 +103,6 @@ class CFrameWnd : public CWnd {
   friend class CScrollView;
   CView* m_pViewActive = nullptr;
   std::vector<CControlBar*> m_bars;
+  DWORD m_dwDockStyle = 0;
   std::vector<std::unique_ptr<CView>> m_views;  // the views CreateView made
 };

@@ -1,11 +1,13 @@
 #include "platform/ui/mdiframewnd.h"
 
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 #include "platform/ui/cmdids.h"
+#include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/uitext.h"
@@ -23,7 +25,29 @@ END_MESSAGE_MAP()
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
   m_area = new QMdiArea;
   MainWindow()->setCentralWidget(m_area);
+  QObject::connect(m_area, &QMdiArea::subWindowActivated, m_area, [this] { OnUpdateFrameMenu(); });
   return TRUE;
+}
+
+void CMDIFrameWnd::OnUpdateFrameMenu() {
+  QMenuBar* bar = m_menu.MenuBar();
+  if (!bar) return;
+  CMDIChildWnd* child = MDIGetActive();
+  CMenu* wanted = child && child->GetSharedMenu() ? child->GetSharedMenu() : &m_menu;
+  QMenuBar* source = wanted->MenuBar();
+  if (!source || source == m_shownMenu) return;
+  // The frame's bar stays in the window (Qt deletes a replaced bar); only
+  // its items change. A document menu's items keep their own owners.
+  if (m_shownMenu == bar || !m_shownMenu) m_ownItems = bar->actions();
+  for (QAction* item : bar->actions()) bar->removeAction(item);
+  bar->addActions(source == bar ? m_ownItems : source->actions());
+  // Its items' update handlers run through this frame (once per menu); what
+  // the user picks arrives through the frame's bar, which shows the items.
+  if (source != bar && !source->property("hmiRouted").toBool()) {
+    wanted->RouteCommandsTo(this);
+    source->setProperty("hmiRouted", true);
+  }
+  m_shownMenu = source;
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
@@ -69,6 +93,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD, CWnd* pParentWnd, CCreateC
   m_pMDIFrame = dynamic_cast<CMDIFrameWnd*>(pParentWnd ? pParentWnd : AfxGetMainWnd());
   if (!m_pMDIFrame || !m_pMDIFrame->MdiArea()) return FALSE;
   m_nIDHelp = nIDResource;
+  if (pContext && pContext->m_pNewDocTemplate) m_pMenuShared = pContext->m_pNewDocTemplate->GetSharedMenu();
   CString title = hmi::ui::FindString(nIDResource);
   int newline = title.Find('\n');
   m_strTitle = newline >= 0 ? title.Left(newline) : title;
@@ -86,6 +111,17 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD, CWnd* pParentWnd, CCreateC
   return TRUE;
 }
 
+void CMDIChildWnd::OnDestroy() {
+  CFrameWnd::OnDestroy();
+  if (!m_pMDIFrame || !m_pMDIFrame->MdiArea()) return;
+  // The sub-window goes with its child, so it is never found active again.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(m_widget->parentWidget())) {
+    m_pMDIFrame->MdiArea()->removeSubWindow(sub);
+    sub->deleteLater();
+  }
+  m_pMDIFrame->OnUpdateFrameMenu();
+}
+
 void CMDIChildWnd::PlaceView(CView* pView) { m_widget->layout()->addWidget(pView->OuterWidget()); }
 
 void CMDIChildWnd::MDIActivate() {
@@ -99,6 +135,7 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow) {
   }
   m_widget->show();
   MDIActivate();
+  m_pMDIFrame->OnUpdateFrameMenu();
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {

@@ -1,9 +1,14 @@
 // The main frame of a multiple-document program: child frames live in its
 // client area; commands go to the active child (its view and document) first.
+// The menu bar shows the active child's document menu (its template's), or
+// the frame's own menu while no child with such a menu is active.
 #pragma once
+
+#include <QPointer>
 
 #include "platform/ui/framewnd.h"
 
+class QAction;
 class QMdiArea;
 class CMDIChildWnd;
 
@@ -20,6 +25,8 @@ class CMDIFrameWnd : public CFrameWnd {
   CDocument* GetActiveDocument() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
   QMdiArea* MdiArea() const { return m_area; }
+  // Shows the menu that belongs to the active child.
+  void OnUpdateFrameMenu();
 
  protected:
   void OnWindowCascade() { MDICascade(); }
@@ -28,6 +35,8 @@ class CMDIFrameWnd : public CFrameWnd {
 
  private:
   QMdiArea* m_area = nullptr;
+  QPointer<QMenuBar> m_shownMenu;  // whose items the frame's bar shows
+  QList<QAction*> m_ownItems;      // the frame's own items while a document's show
 };
 
 class CMDIChildWnd : public CFrameWnd {
@@ -40,10 +49,14 @@ class CMDIChildWnd : public CFrameWnd {
   void MDIActivate();
   void ActivateFrame(int nCmdShow = -1) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  void OnDestroy() override;
+  // The document menu of the child's template (nullptr for none).
+  CMenu* GetSharedMenu() const { return m_pMenuShared; }
 
  protected:
   void PlaceView(CView* pView) override;
 
  private:
   CMDIFrameWnd* m_pMDIFrame = nullptr;
+  CMenu* m_pMenuShared = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/ui/cmdui.h"
+#include "platform/ui/actioncmdui.h"
 #include "platform/ui/uihooks.h"
 #include "platform/ui/uitext.h"
 
@@ -19,25 +19,6 @@ std::map<UINT, const MenuResource*>& Menus() {
   static std::map<UINT, const MenuResource*> menus;
   return menus;
 }
-
-// Menu items show their state through their QAction.
-class ActionCmdUI : public CCmdUI {
- public:
-  explicit ActionCmdUI(QAction* action) : m_action(action) { m_nID = IdOf(action); }
-  void Enable(BOOL bOn) override {
-    CCmdUI::Enable(bOn);
-    m_action->setEnabled(bOn);
-  }
-  void SetCheck(int nCheck) override {
-    CCmdUI::SetCheck(nCheck);
-    m_action->setCheckable(true);
-    m_action->setChecked(nCheck != 0);
-  }
-  void SetText(LPCTSTR text) override { m_action->setText(ToQt(text)); }
-
- private:
-  QAction* m_action;
-};
 }  // namespace
 
 void RegisterMenu(const MenuResource* menu) { Menus()[menu->id] = menu; }

@@ -38,7 +38,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   } else {
     CreateControl(bar, dwStyle, RECT{0, 0, 100, 20}, pParentWnd, nID);
   }
-  JoinFrame(pParentWnd);
+  JoinFrame(pParentWnd, dwStyle);
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/framewnd.h"
+#include "platform/ui/instancechannel.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtapp.h"
 #include "platform/ui/vectorposition.h"
@@ -35,6 +36,25 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : m_appName(lpszAppName) {
   g_app = this;
   m_pszAppName = m_appName.IsEmpty() ? nullptr : m_appName.GetString();
   hmi::ui::SetDefaultMessageCaption(m_pszAppName);
+}
+
+BOOL CWinApp::ActivatePreviousInstance(LPCTSTR lpszKey) {
+  if (hmi::ui::InstanceChannel::Send(lpszKey, m_cmdLine)) return TRUE;
+  auto channel = std::make_unique<hmi::ui::InstanceChannel>();
+  // Two starts at one instant: the one that lost the socket hands over to the other.
+  if (!channel->Listen(lpszKey, [this](const CString& cmdLine) { OnAnotherInstance(cmdLine); }))
+    return hmi::ui::InstanceChannel::Send(lpszKey, m_cmdLine);
+  m_instance = std::move(channel);
+  return FALSE;
+}
+
+void CWinApp::OnAnotherInstance(const CString&) {
+  QWidget* front = QApplication::activeModalWidget();
+  if (!front && m_pMainWnd) front = m_pMainWnd->GetQWidget();
+  if (!front) return;
+  if (QWidget* main = m_pMainWnd ? m_pMainWnd->GetQWidget() : nullptr; main && main->isMinimized()) main->showNormal();
+  front->raise();
+  front->activateWindow();
 }
 
 CWinApp::~CWinApp() {

@@ -15,6 +15,9 @@ class CDocTemplate;
 class CDocument;
 class CWnd;
 class QTimer;
+namespace hmi::ui {
+class InstanceChannel;
+}
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -56,6 +59,15 @@ class CWinApp : public CCmdTarget {
   virtual void AddToRecentFileList(LPCTSTR lpszPathName);
   const std::vector<CString>& RecentFiles() const { return m_recentFiles; }
 
+  // Single instance per user: TRUE when another instance of the program
+  // (lpszKey names it, e.g. the main window's class name) runs; it has been
+  // handed this start's command line and comes to the front, and this start
+  // should end. Otherwise this instance becomes the one later starts find.
+  BOOL ActivatePreviousInstance(LPCTSTR lpszKey);
+  // A later start handed over its command line; by default the main window
+  // (or the dialog it shows) comes to the front, restored if minimised.
+  virtual void OnAnotherInstance(const CString& cmdLine);
+
   // Everything after the program name, as one text.
   LPTSTR m_lpCmdLine = nullptr;
   LPCTSTR m_pszAppName = nullptr;
@@ -82,6 +94,7 @@ class CWinApp : public CCmdTarget {
   CString m_cmdLine;
   QTimer* m_idleTimer = nullptr;
   std::unique_ptr<CProfileStore> m_profile;
+  std::unique_ptr<hmi::ui::InstanceChannel> m_instance;
 };
 
 CWinApp* AfxGetApp();

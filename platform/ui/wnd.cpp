@@ -42,8 +42,14 @@ CWnd::~CWnd() {
 
 BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                   LPVOID lpCreateParams) {
+  return CreateInWidget(pParentWnd ? pParentWnd->GetQWidget() : nullptr, lpszWindowName, dwStyle, rect, nID,
+                        lpCreateParams);
+}
+
+BOOL CWnd::CreateInWidget(QWidget* container, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, UINT nID,
+                          LPVOID lpCreateParams) {
   m_bridge = std::make_unique<hmi::ui::EventBridge>(this);
-  auto* widget = new hmi::ui::WndWidget(m_bridge.get(), pParentWnd ? pParentWnd->GetQWidget() : nullptr);
+  auto* widget = new hmi::ui::WndWidget(m_bridge.get(), container);
   widget->setGeometry(ToQRect(rect));
   AdoptWidget(widget, dwStyle, nID, true);
   if (lpszWindowName) widget->setWindowTitle(hmi::ui::ToQt(lpszWindowName));

@@ -153,6 +153,10 @@ class CWnd : public CCmdTarget {
   LRESULT Default();
 
  protected:
+  // Create with the new window inside a given widget (a dock, a bar's slot)
+  // instead of the parent window's own widget.
+  BOOL CreateInWidget(QWidget* container, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, UINT nID,
+                      LPVOID lpCreateParams = nullptr);
   // Takes ownership of a widget this object made; style decides visibility.
   void AdoptWidget(QWidget* widget, DWORD dwStyle, UINT nID, bool paintsItself);
   // Places a Qt control made by a control class in its parent.

@@ -138,6 +138,43 @@ TEST_F(Framework, ClosingADocumentClosesItsFrameAndModifiedOnesAsk) {
   EXPECT_EQ(pos, nullptr);
 }
 
+TEST_F(Framework, TheMenuBarFollowsTheActiveDocumentsType) {
+  auto titles = [this] {
+    std::vector<std::string> out;
+    for (QAction* item : frame->GetMenu()->MenuBar()->actions()) out.push_back(item->text().toStdString());
+    return out;
+  };
+  const std::vector<std::string> own = {"&File", "&Edit"}, plan = {"&File", "&Sheet"};
+  EXPECT_EQ(titles(), own) << "a document type without a menu keeps the frame's";
+  auto* planTemplate = new CMultiDocTemplate(IDR_MENUTYPE, RUNTIME_CLASS(CSampleDoc),
+                                             RUNTIME_CLASS(CSampleChildFrame), RUNTIME_CLASS(CSampleView));
+  app.AddDocTemplate(planTemplate);
+  CDocument* planDoc = planTemplate->OpenDocumentFile(nullptr);
+  ASSERT_NE(planDoc, nullptr);
+  EXPECT_EQ(titles(), plan);
+
+  // The document menu's items run their update handlers and commands through the frame.
+  g_handled.clear();
+  emit frame->GetMenu()->GetSubMenu(1)->Popup()->aboutToShow();
+  EXPECT_FALSE(Item(ID_CMD_NONE)->isEnabled());
+  EXPECT_TRUE(Item(ID_CMD_DOC)->isEnabled());
+  Item(ID_CMD_DOC)->trigger();
+  EXPECT_EQ(g_handled, std::vector<std::string>{"doc Plan1"});
+
+  frame->MDIActivate(ViewOf(first)->GetParentFrame());
+  frame->OnUpdateFrameMenu();
+  EXPECT_EQ(titles(), own);
+  frame->MDIActivate(ViewOf(planDoc)->GetParentFrame());
+  frame->OnUpdateFrameMenu();
+  EXPECT_EQ(titles(), plan);
+  planDoc->OnCloseDocument();
+  EXPECT_EQ(titles(), own);
+  app.CloseAllDocuments(FALSE);
+  hmi::ui::DeletePendingObjects();
+  EXPECT_EQ(frame->MDIGetActive(), nullptr);
+  EXPECT_EQ(titles(), own);
+}
+
 TEST_F(Framework, ScreenshotOfTheFrame) {
   frame->MoveWindow(0, 0, 640, 480);
   frame->MDITile();

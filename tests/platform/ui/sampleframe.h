@@ -15,6 +15,7 @@
 enum : UINT {
   IDR_MAINFRAME = 9300,
   IDR_SAMPLETYPE = 9301,
+  IDR_MENUTYPE = 9302,   // a document type with a menu of its own
   ID_CMD_SHARED = 9310,  // handled by view, document, frame and application
   ID_CMD_DOC = 9311,     // handled by document and application
   ID_CMD_APP = 9312,     // handled by the application only

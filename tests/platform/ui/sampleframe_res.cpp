@@ -22,9 +22,21 @@ const MenuEntry kMainMenu[] = {
 };
 const hmi::ui::MenuRegistration kMain(IDR_MAINFRAME, kMainMenu);
 
+const MenuEntry kDocumentMenu[] = {
+    {MF_POPUP, 0, "&File"},
+    {0, ID_FILE_NEW, "&New\tCtrl+N"},
+    {MF_END, 0, nullptr},
+    {MF_POPUP, 0, "&Sheet"},
+    {0, ID_CMD_DOC, "&Document"},
+    {0, ID_CMD_NONE, "&Nobody"},
+    {MF_END, 0, nullptr},
+};
+const hmi::ui::MenuRegistration kDocument(IDR_MENUTYPE, kDocumentMenu);
+
 const hmi::ui::StringEntry kStrings[] = {
     {IDR_MAINFRAME, "Sample"},
     {IDR_SAMPLETYPE, "\nSheet\nSample sheet\nSample files (*.smp)\n.smp\n"},
+    {IDR_MENUTYPE, "\nPlan\nSample plan\n\n\n"},
     {ID_INDICATOR_MODE, "MODE"},
 };
 const hmi::ui::StringTableRegistration kTable(kStrings);

@@ -1,0 +1,52 @@
+// The frame's bar state in the application profile: per bar its id (so a
+// program whose bars changed skips what no longer fits), its edge or its
+// floating place, and whether it is shown.
+#include "platform/ui/controlbar.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/winapp.h"
+
+namespace {
+CString BarSection(LPCTSTR lpszProfileName, std::size_t index) {
+  CString section;
+  section.Format("%s-Bar%u", lpszProfileName, unsigned(index));
+  return section;
+}
+
+bool IsDockBar(UINT id) { return hmi::ui::EdgeOfDockBar(id) != 0 || id == AFX_IDW_DOCKBAR_FLOAT; }
+}  // namespace
+
+void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
+  CWinApp* app = AfxGetApp();
+  if (!app || !lpszProfileName) return;
+  for (std::size_t i = 0; i < m_bars.size(); ++i) {
+    const CControlBar* bar = m_bars[i];
+    CString section = BarSection(lpszProfileName, i);
+    app->WriteProfileInt(section, "BarID", bar->GetDlgCtrlID());
+    app->WriteProfileInt(section, "Visible", bar->IsVisible() ? 1 : 0);
+    UINT dockBar = bar->GetDockBarID();
+    app->WriteProfileInt(section, "DockBar", int(dockBar));
+    if (dockBar == AFX_IDW_DOCKBAR_FLOAT && bar->DockWidget()) {
+      QPoint place = bar->DockWidget()->pos();
+      app->WriteProfileInt(section, "XPos", place.x());
+      app->WriteProfileInt(section, "YPos", place.y());
+    }
+  }
+}
+
+void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !lpszProfileName) return;
+  for (std::size_t i = 0; i < m_bars.size(); ++i) {
+    CControlBar* bar = m_bars[i];
+    CString section = BarSection(lpszProfileName, i);
+    if (int(app->GetProfileInt(section, "BarID", -1)) != bar->GetDlgCtrlID()) continue;
+    UINT dockBar = app->GetProfileInt(section, "DockBar", 0);
+    if (dockBar == AFX_IDW_DOCKBAR_FLOAT) {
+      CPoint place(int(app->GetProfileInt(section, "XPos", 0)), int(app->GetProfileInt(section, "YPos", 0)));
+      FloatControlBar(bar, place);
+    } else if (IsDockBar(dockBar) && dockBar != bar->GetDockBarID()) {
+      DockControlBar(bar, dockBar);
+    }
+    ShowControlBar(bar, app->GetProfileInt(section, "Visible", 1) != 0, FALSE);
+  }
+}

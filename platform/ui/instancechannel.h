@@ -1,0 +1,44 @@
+// One running instance of a program per user: the first start listens on a
+// local socket named after the program and the user; a later start hands it
+// its command line over that socket and ends. A socket left behind by a
+// process that died is taken over.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "platform/base/cstring.h"
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace hmi::ui {
+
+class InstanceChannel {
+ public:
+  // The longest command line a later start may hand over.
+  static constexpr DWORD kMaxText = 64 * 1024;
+
+  InstanceChannel();
+  ~InstanceChannel();
+  InstanceChannel(const InstanceChannel&) = delete;
+  InstanceChannel& operator=(const InstanceChannel&) = delete;
+
+  // Starts listening under key unless a live process listens there already.
+  // Each text a later start hands over reaches onText on the GUI thread.
+  bool Listen(const CString& key, std::function<void(const CString&)> onText);
+  // Hands text to the process listening under key; false when none takes it
+  // within timeoutMs. Blocks; any thread may call it.
+  static bool Send(const CString& key, const CString& text, int timeoutMs = 3000);
+  // The socket's name: the key and the user's id.
+  static QString ServerName(const CString& key);
+
+ private:
+  void Serve(QLocalSocket* socket);
+  std::unique_ptr<QLocalServer> m_server;
+  std::function<void(const CString&)> m_onText;
+};
+
+}  // namespace hmi::ui

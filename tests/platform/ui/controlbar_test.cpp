@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QToolBar>
+
+#include "platform/test/uiinput.h"
+#include "platform/ui/cmdui.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/mrcsizecontrolbar.h"
+#include "platform/ui/sizingcontrolbar.h"
+#include "platform/ui/statusbar.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/winapp.h"
+#include "tests/platform/ui/samplebars.h"
+
+namespace {
+// A frame with a tool bar (a combo box on its last separator), a status bar
+// and a docking bar holding one child window.
+class CBarFrame : public CFrameWnd {
+ public:
+  CToolBar m_wndToolBar;
+  CStatusBar m_wndStatusBar;
+  CSizingControlBarCF m_wndTreeBar;
+  CComboBox m_wndCombo;
+  CWnd m_wndTree;
+  bool m_redEnabled = false;
+  bool m_greenChecked = false;
+  std::vector<std::string> handled;
+
+  int OnCreate(LPCREATESTRUCT lpCreateStruct) override {
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadToolBar(IDR_BARFRAME)) return -1;
+    m_wndToolBar.SetButtonInfo(5, IDC_BAR_COMBO, TBBS_SEPARATOR, 96);
+    CRect rect;
+    m_wndToolBar.GetItemRect(5, &rect);
+    rect.top = -1;
+    rect.bottom = 150;
+    rect.right -= 10;
+    if (!m_wndCombo.Create(WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, rect, &m_wndToolBar, IDC_BAR_COMBO)) return -1;
+    m_wndCombo.AddString("100 %");
+    m_wndCombo.AddString("200 %");
+    static const UINT indicators[] = {ID_SEPARATOR};
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 1)) return -1;
+    if (!m_wndTreeBar.Create("Windows", this, IDW_TREE_BAR)) return -1;
+    if (!m_wndTree.Create(nullptr, "tree", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, &m_wndTreeBar, 200)) return -1;
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndTreeBar.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndTreeBar, AFX_IDW_DOCKBAR_LEFT);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    return 0;
+  }
+
+ protected:
+  void OnRed() { handled.push_back("red"); }
+  void OnUpdateRed(CCmdUI* pCmdUI) { pCmdUI->Enable(m_redEnabled); }
+  void OnGreen() { handled.push_back("green"); }
+  void OnUpdateGreen(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_greenChecked ? 1 : 0); }
+  void OnComboChange() { handled.push_back("combo " + std::to_string(m_wndCombo.GetCurSel())); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
+  ON_COMMAND(ID_TOOL_RED, OnRed)
+  ON_UPDATE_COMMAND_UI(ID_TOOL_RED, OnUpdateRed)
+  ON_COMMAND(ID_TOOL_GREEN, OnGreen)
+  ON_UPDATE_COMMAND_UI(ID_TOOL_GREEN, OnUpdateGreen)
+  ON_CBN_SELCHANGE(IDC_BAR_COMBO, OnComboChange)
+END_MESSAGE_MAP()
+
+class ControlBars : public ::testing::Test {
+ protected:
+  void SetUp() override { frame = MakeFrame(); }
+  void TearDown() override { delete frame; }
+
+  CBarFrame* MakeFrame() {
+    auto* made = new CBarFrame;
+    EXPECT_TRUE(made->LoadFrame(IDR_BARFRAME));
+    made->MainWindow()->setCentralWidget(new QWidget);  // what a view takes
+    made->MoveWindow(0, 0, 800, 600);
+    made->ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    return made;
+  }
+
+  QAction* Button(int index) { return frame->m_wndToolBar.ButtonAction(index); }
+
+  CWinApp app{"BarTest"};
+  CBarFrame* frame = nullptr;
+};
+}  // namespace
+
+TEST_F(ControlBars, ToolBarResourceGivesButtonsSeparatorsAndImages) {
+  CToolBar& bar = frame->m_wndToolBar;
+  ASSERT_EQ(bar.GetCount(), 6);
+  const UINT ids[] = {ID_TOOL_RED, ID_SEPARATOR, ID_TOOL_GREEN, ID_TOOL_BLUE, ID_SEPARATOR, IDC_BAR_COMBO};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar.GetItemID(i), ids[i]) << i;
+  EXPECT_EQ(bar.CommandToIndex(ID_TOOL_BLUE), 3);
+  EXPECT_EQ(bar.GetButtonStyle(1), TBBS_SEPARATOR);
+  EXPECT_EQ(Button(1), nullptr);
+  // Images go to the buttons in order, separators taking none; the grey shows the bar.
+  QImage green = Button(2)->icon().pixmap(16, 15).toImage();
+  EXPECT_EQ(green.pixel(5, 5), qRgb(0, 255, 0));
+  EXPECT_EQ(qAlpha(green.pixel(0, 0)), 0);
+  EXPECT_EQ(Button(0)->icon().pixmap(16, 15).toImage().pixel(5, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(Button(0)->toolTip(), "Red");
+  EXPECT_EQ(Button(0)->statusTip(), "Paints red");
+  // Buttons 23 wide, separators 8, the combo's separator 96.
+  CRect rect;
+  bar.GetItemRect(5, &rect);
+  EXPECT_EQ(rect, CRect(23 + 8 + 23 + 23 + 8, 0, 23 + 8 + 23 + 23 + 8 + 96, 22));
+}
+
+TEST_F(ControlBars, ButtonsRaiseCommandsAndFollowUpdateHandlersOnIdle) {
+  app.m_pMainWnd = frame;
+  app.OnIdle(0);
+  EXPECT_FALSE(Button(0)->isEnabled());
+  EXPECT_TRUE(Button(2)->isEnabled());
+  EXPECT_FALSE(Button(2)->isChecked());
+  EXPECT_FALSE(Button(3)->isEnabled()) << "no handler: disabled";
+  frame->m_redEnabled = true;
+  frame->m_greenChecked = true;
+  app.OnIdle(0);
+  EXPECT_TRUE(Button(0)->isEnabled());
+  EXPECT_TRUE(Button(2)->isChecked());
+  EXPECT_TRUE(frame->m_wndToolBar.GetButtonStyle(2) & TBBS_CHECKED);
+  Button(0)->trigger();
+  Button(2)->trigger();
+  EXPECT_EQ(frame->handled, (std::vector<std::string>{"red", "green"}));
+  app.m_pMainWnd = nullptr;
+}
+
+TEST_F(ControlBars, AControlOnASeparatorTravelsWithItAndNotifiesTheFrame) {
+  frame->m_wndToolBar.PlaceControls();
+  QWidget* combo = frame->m_wndCombo.GetQWidget();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_NE(combo->parentWidget(), frame->m_wndToolBar.GetQWidget()) << "moved into its separator's slot";
+  EXPECT_EQ(frame->m_wndToolBar.GetDlgItem(IDC_BAR_COMBO), &frame->m_wndCombo);
+  EXPECT_TRUE(combo->isVisible());
+  EXPECT_EQ(combo->width(), 86);
+  // Laid out again at another edge, the combo box is still in its place.
+  frame->DockControlBar(&frame->m_wndToolBar, AFX_IDW_DOCKBAR_BOTTOM);
+  QApplication::processEvents();
+  QPoint comboAt = combo->mapTo(frame->GetQWidget(), QPoint(0, 0));
+  EXPECT_GT(comboAt.y(), 400);
+  auto* qcombo = qobject_cast<QComboBox*>(combo);
+  qcombo->setCurrentIndex(1);
+  emit qcombo->activated(1);
+  EXPECT_EQ(frame->handled, std::vector<std::string>{"combo 1"});
+}
+
+TEST_F(ControlBars, ViewCommandsShowAndHideBarsAndCheckTheirItems) {
+  CCmdUI state;
+  state.m_nID = ID_VIEW_TOOLBAR;
+  state.DoUpdate(frame, TRUE);
+  EXPECT_EQ(state.m_check, 1);
+  frame->OnCmdMsg(ID_VIEW_TOOLBAR, int(CN_COMMAND), nullptr, nullptr);
+  EXPECT_FALSE(frame->m_wndToolBar.IsVisible());
+  state.DoUpdate(frame, TRUE);
+  EXPECT_EQ(state.m_check, 0);
+  frame->OnCmdMsg(ID_VIEW_STATUS_BAR, int(CN_COMMAND), nullptr, nullptr);
+  EXPECT_FALSE(frame->m_wndStatusBar.IsVisible());
+  frame->ShowControlBar(&frame->m_wndToolBar, TRUE, FALSE);
+  EXPECT_TRUE(frame->m_wndToolBar.IsVisible());
+  EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
+}
+
+TEST_F(ControlBars, DockingBarDocksFloatsAndFillsWithItsChild) {
+  CSizingControlBar& bar = frame->m_wndTreeBar;
+  EXPECT_EQ(bar.GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_TRUE(bar.IsVertDocked());
+  EXPECT_FALSE(bar.IsFloating());
+  QApplication::processEvents();
+  CRect client, tree;
+  bar.GetClientRect(&client);
+  frame->m_wndTree.GetClientRect(&tree);
+  EXPECT_FALSE(client.IsRectEmpty());
+  EXPECT_EQ(tree.Size(), client.Size()) << "the only child fills the bar";
+  EXPECT_EQ(frame->m_wndTree.GetParentFrame(), frame);
+
+  frame->FloatControlBar(&bar, CPoint(100, 120));
+  EXPECT_TRUE(bar.IsFloating());
+  EXPECT_EQ(bar.GetDockBarID(), AFX_IDW_DOCKBAR_FLOAT);
+  frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_TRUE(bar.IsHorzDocked());
+}
+
+TEST_F(ControlBars, BarStateSurvivesInTheProfile) {
+  CSizingControlBar& bar = frame->m_wndTreeBar;
+  frame->MainWindow()->resizeDocks({static_cast<QDockWidget*>(bar.DockWidget())}, {260}, Qt::Horizontal);
+  QApplication::processEvents();
+  int width = bar.DockWidget()->width();
+  EXPECT_NEAR(width, 260, 2);
+  frame->DockControlBar(&frame->m_wndToolBar, AFX_IDW_DOCKBAR_RIGHT);
+  frame->ShowControlBar(&frame->m_wndStatusBar, FALSE, FALSE);
+  CSizingControlBar::GlobalSaveState(frame, "Bars");
+  frame->SaveBarState("Bars");
+  EXPECT_EQ(app.GetProfileInt("Bars-SCBar-150", "VertWidth", 0), UINT(width));
+
+  delete frame;
+  frame = MakeFrame();
+  CSizingControlBar::GlobalLoadState(frame, "Bars");
+  frame->LoadBarState("Bars");
+  QApplication::processEvents();
+  EXPECT_EQ(frame->m_wndTreeBar.GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(frame->m_wndTreeBar.DockWidget()->width(), width);
+  EXPECT_EQ(frame->m_wndToolBar.GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
+  EXPECT_FALSE(frame->m_wndStatusBar.IsVisible());
+  EXPECT_TRUE(frame->m_wndTreeBar.IsVisible());
+}
+
+TEST_F(ControlBars, DamagedBarStateIsIgnored) {
+  // Another program's bars, a dock bar id that names no edge, sizes out of range.
+  app.WriteProfileInt("Bad-Bar0", "BarID", 4711);
+  app.WriteProfileInt("Bad-Bar0", "Visible", 0);
+  app.WriteProfileInt("Bad-Bar2", "BarID", IDW_TREE_BAR);
+  app.WriteProfileInt("Bad-Bar2", "DockBar", 12345);
+  app.WriteProfileInt("Bad-SCBar-150", "VertWidth", -5);
+  app.WriteProfileInt("Bad-SCBar-150", "VertHeight", 300);
+  CSize before = frame->m_wndTreeBar.GetVertSize();
+  CSizingControlBar::GlobalLoadState(frame, "Bad");
+  frame->LoadBarState("Bad");
+  EXPECT_TRUE(frame->m_wndToolBar.IsVisible());
+  EXPECT_EQ(frame->m_wndTreeBar.GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(frame->m_wndTreeBar.GetVertSize(), before);
+}
+
+namespace {
+// The older build's bar lays out its own children when told its size.
+class CProbeBar : public CMRCSizeControlBar {
+ public:
+  CProbeBar() : CMRCSizeControlBar(4) {}
+  std::vector<CSize> sizes;
+  void OnBarResized(int cx, int cy) override { sizes.emplace_back(cx, cy); }
+};
+}  // namespace
+
+TEST_F(ControlBars, OlderBuildBarReportsItsNewSize) {
+  CProbeBar bar;
+  ASSERT_TRUE(bar.Create("Tree Bar", WS_CHILD | WS_VISIBLE | CBRS_LEFT, RECT{0, 0, 260, 300}, frame, 26600));
+  frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_RIGHT);
+  QApplication::processEvents();
+  ASSERT_FALSE(bar.sizes.empty());
+  CRect client;
+  bar.GetClientRect(&client);
+  EXPECT_EQ(bar.sizes.back(), client.Size());
+  EXPECT_FALSE(bar.IsFloating());
+}
+
+TEST_F(ControlBars, ScreenshotOfTheFrameWithItsBars) {
+  std::string path = hmi::test::SaveArtifact(hmi::test::GrabWindow(*frame), "sample_bars");
+  EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+}
