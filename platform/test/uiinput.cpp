@@ -1,5 +1,7 @@
 #include "platform/test/uiinput.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include <QAbstractScrollArea>
@@ -74,6 +76,10 @@ void TypeText(CWnd& wnd, const char* text) {
     int key = (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == ' ' ? upper : 0;
     KeyPress(wnd, key, one);
   }
+}
+
+void FireTimer(CWnd& wnd, UINT_PTR id) {
+  if (!wnd.DeliverTimer(id)) ADD_FAILURE() << "timer " << id << " is not running";
 }
 
 QImage GrabWindow(CWnd& wnd) {

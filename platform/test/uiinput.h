@@ -26,6 +26,10 @@ void KeyPress(CWnd& wnd, int qtKey, const char* text = "", UINT keys = 0);
 // Types each character as a key press.
 void TypeText(CWnd& wnd, const char* text);
 
+// Fires a running timer of the window as its period ending would; a timer
+// that is not running fails the test.
+void FireTimer(CWnd& wnd, UINT_PTR id);
+
 // What the window shows now (its widget rendered, children included).
 QImage GrabWindow(CWnd& wnd);
 // Writes an image under artifacts/ of the test's working folder (the build

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -14,8 +15,12 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "platform/ui/colordialog.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/printdialog.h"
 #include "platform/ui/spinbuttonctrl.h"
 #include "platform/ui/uihooks.h"
 #include "platform/ui/uitext.h"
@@ -305,13 +310,67 @@ UiScript::UiScript() {
     m_boxes.push_back({text ? text : "", caption ? caption : "", type, answer});
     return answer;
   };
+  hooks.fileDialog = [this](CFileDialog& dialog) {
+    m_fileFilters.emplace_back(dialog.Filter().GetString());
+    if (m_files.empty()) {
+      ADD_FAILURE() << (dialog.IsOpenDialog() ? "open" : "save") << " file dialog shown without a script";
+      return IDCANCEL;
+    }
+    ExpectedChoice choice = m_files.front();
+    m_files.pop_front();
+    if (choice.answer == IDOK) dialog.SetPathName(choice.text.c_str());
+    return choice.answer;
+  };
+  hooks.colorDialog = [this](CColorDialog& dialog) {
+    if (m_colors.empty()) {
+      ADD_FAILURE() << "colour dialog shown without a script";
+      return IDCANCEL;
+    }
+    ExpectedChoice choice = m_colors.front();
+    m_colors.pop_front();
+    if (choice.answer == IDOK) dialog.SetCurrentColor(choice.value);
+    return choice.answer;
+  };
+  hooks.printDialog = [this](CPrintDialog& dialog) {
+    if (m_prints.empty()) {
+      ADD_FAILURE() << "print dialog shown without a script";
+      return IDCANCEL;
+    }
+    ExpectedChoice choice = m_prints.front();
+    m_prints.pop_front();
+    if (choice.answer != IDOK) return choice.answer;
+    dialog.SetOutputFile(choice.text.c_str());
+    dialog.m_pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION);
+    if (choice.from > 0) {
+      EXPECT_FALSE(choice.from < dialog.m_pd.nMinPage || choice.to > dialog.m_pd.nMaxPage || choice.from > choice.to)
+          << "print dialog: pages " << choice.from << " to " << choice.to << " outside " << dialog.m_pd.nMinPage
+          << " to " << dialog.m_pd.nMaxPage;
+      dialog.m_pd.Flags |= PD_PAGENUMS;
+      dialog.m_pd.nFromPage = WORD(choice.from);
+      dialog.m_pd.nToPage = WORD(choice.to);
+    }
+    return IDOK;
+  };
+  hooks.popupMenu = [this](CMenu& menu, UINT, POINT, CWnd*) -> UINT {
+    if (m_popups.empty()) {
+      ADD_FAILURE() << "popup menu shown without a script";
+      return 0;
+    }
+    UINT id = m_popups.front();
+    m_popups.pop_front();
+    if (id == 0) return 0;
+    QAction* item = menu.FindAction(id);
+    if (!item || !item->isEnabled() || !item->isVisible()) {
+      ADD_FAILURE() << "popup menu has no enabled item " << id;
+      return 0;
+    }
+    return id;
+  };
 }
 
 UiScript::~UiScript() {
   Verify();
-  auto& hooks = hmi::ui::Hooks();
-  hooks.modal = nullptr;
-  hooks.messageBox = nullptr;
+  hmi::ui::Hooks() = hmi::ui::UiHooks();
 }
 
 DialogScript& UiScript::Dialog(const char* name) {
@@ -321,11 +380,29 @@ DialogScript& UiScript::Dialog(const char* name) {
 
 void UiScript::MessageBox(const char* text, int answer) { m_expectedBoxes.push_back({text, answer}); }
 
+void UiScript::FileDialog(const char* path, int answer) { m_files.push_back({path ? path : "", 0, 0, 0, answer}); }
+
+void UiScript::ColorDialog(COLORREF color, int answer) { m_colors.push_back({"", color, 0, 0, answer}); }
+
+void UiScript::PrintDialog(const char* path, int from, int to, int answer) {
+  m_prints.push_back({path ? path : "", 0, from, to, answer});
+}
+
+void UiScript::PopupMenu(UINT id) { m_popups.push_back(id); }
+
 void UiScript::Verify() {
   for (const auto& script : m_dialogs) ADD_FAILURE() << "dialog " << script.Name() << " never opened";
   for (const auto& box : m_expectedBoxes) ADD_FAILURE() << "message box never shown: " << box.text;
+  for (const auto& file : m_files) ADD_FAILURE() << "file dialog never shown: " << file.text;
+  if (!m_colors.empty()) ADD_FAILURE() << m_colors.size() << " colour dialog(s) never shown";
+  for (const auto& print : m_prints) ADD_FAILURE() << "print dialog never shown: " << print.text;
+  for (UINT id : m_popups) ADD_FAILURE() << "popup menu never shown (item " << id << ")";
   m_dialogs.clear();
   m_expectedBoxes.clear();
+  m_files.clear();
+  m_colors.clear();
+  m_prints.clear();
+  m_popups.clear();
 }
 
 }  // namespace hmi::test

@@ -1,6 +1,6 @@
 // Scripts that stand in for the user in modal interactions: dialogs and
-// property sheets driven by control id, message boxes, file and colour
-// dialogs, popup menus. A UiScript installs the hooks for its lifetime; every
+// property sheets driven by control id, message boxes, file, colour and
+// print dialogs, popup menus. A UiScript installs the hooks for its lifetime; every
 // interaction that no script expects, and every script left unused, fails the
 // running test by name.
 #pragma once
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/ui/messagebox.h"
 
 class CDialog;
 class CWnd;
+class CMenu;
 
 namespace hmi::test {
 
@@ -73,6 +75,18 @@ class UiScript {
   void MessageBox(const char* text, int answer = 1);
   // Every message box shown so far.
   const std::vector<MessageBoxRecord>& Boxes() const { return m_boxes; }
+  // The next file dialog answers path (or is cancelled: answer IDCANCEL).
+  void FileDialog(const char* path, int answer = IDOK);
+  // The next colour dialog answers color.
+  void ColorDialog(COLORREF color, int answer = IDOK);
+  // The next print dialog prints into the PDF file path, pages from..to
+  // (0, 0: all pages).
+  void PrintDialog(const char* path, int from = 0, int to = 0, int answer = IDOK);
+  // The next popup menu chooses the item of command id, which must be there
+  // and enabled (0: the menu is dismissed).
+  void PopupMenu(UINT id);
+  // The filters of the file dialogs shown so far ("Name|*.ext|...").
+  const std::vector<std::string>& FileFilters() const { return m_fileFilters; }
   // Fails the test for scripts not used yet, and forgets them.
   void Verify();
 
@@ -84,6 +98,15 @@ class UiScript {
   std::deque<DialogScript> m_dialogs;
   std::deque<ExpectedBox> m_expectedBoxes;
   std::vector<MessageBoxRecord> m_boxes;
+  struct ExpectedChoice {
+    std::string text;
+    DWORD value;
+    int from, to;
+    int answer;
+  };
+  std::deque<ExpectedChoice> m_files, m_colors, m_prints;
+  std::deque<UINT> m_popups;
+  std::vector<std::string> m_fileFilters;
 };
 
 }  // namespace hmi::test

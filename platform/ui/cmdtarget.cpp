@@ -4,6 +4,22 @@
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
+namespace {
+UINT g_currentCommand = 0;
+
+// Keeps the running command's id while its handler runs (handlers may nest).
+class CurrentCommand {
+ public:
+  explicit CurrentCommand(UINT id) : m_previous(g_currentCommand) { g_currentCommand = id; }
+  ~CurrentCommand() { g_currentCommand = m_previous; }
+
+ private:
+  UINT m_previous;
+};
+}  // namespace
+
+UINT hmi::ui::CurrentCommandId() { return g_currentCommand; }
+
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig::end, {nullptr}}};
   static const AFX_MSGMAP map = {nullptr, &entries[0]};
@@ -23,11 +39,17 @@ BOOL CCmdTarget::DispatchOwnMap(UINT nID, int nCode, void* pExtra, void* pResult
       switch (e->sig) {
         case AfxSig::vv:
           if (nCode == int(CN_COMMAND) && pExtra) return TRUE;  // probe only
-          (this->*e->pfn.vv)();
+          {
+            CurrentCommand current(nCode == int(CN_COMMAND) ? nID : 0);
+            (this->*e->pfn.vv)();
+          }
           return TRUE;
         case AfxSig::vrange:
           if (pExtra) return TRUE;
-          (this->*e->pfn.vrange)(nID);
+          {
+            CurrentCommand current(nID);
+            (this->*e->pfn.vrange)(nID);
+          }
           return TRUE;
         case AfxSig::vcmdui: {
           auto* ui = static_cast<CCmdUI*>(pExtra);

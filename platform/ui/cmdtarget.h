@@ -103,6 +103,12 @@ class CCmdTarget : public CObject {
 };
 
 
+namespace hmi::ui {
+// The command whose handler runs now (0 outside handlers), for handlers that
+// serve several ids with one member (print and print direct).
+UINT CurrentCommandId();
+}  // namespace hmi::ui
+
 #define DECLARE_MESSAGE_MAP()                    \
  protected:                                      \
   static const AFX_MSGMAP* GetThisMessageMap();  \

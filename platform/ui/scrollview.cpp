@@ -69,7 +69,7 @@ void CScrollView::ScrollToPosition(POINT pt) {
   m_vbar->setValue(pt.y);
 }
 
-void CScrollView::OnPrepareDC(CDC* pDC) {
-  pDC->SetViewportOrg(-m_position.x, -m_position.y);
-  CView::OnPrepareDC(pDC);
+void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  if (!pInfo) pDC->SetViewportOrg(-m_position.x, -m_position.y);
+  CView::OnPrepareDC(pDC, pInfo);
 }

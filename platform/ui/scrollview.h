@@ -20,7 +20,8 @@ class CScrollView : public CView {
   CPoint GetScrollPosition() const { return m_position; }
   void ScrollToPosition(POINT pt);
   CSize GetTotalSize() const { return m_total; }
-  void OnPrepareDC(CDC* pDC) override;
+  // Printed pages start at the document's origin, not the scrolled one.
+  void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
   QWidget* OuterWidget() const override { return m_outer; }
   BOOL CreateView(CFrameWnd* pFrame, CCreateContext* pContext) override;
   void OnSize(UINT nType, int cx, int cy) override;

@@ -10,6 +10,7 @@
 class CDialog;
 class CFileDialog;
 class CColorDialog;
+class CPrintDialog;
 class CMenu;
 class CWnd;
 
@@ -24,6 +25,7 @@ struct UiHooks {
   // Fills the dialog's result and answers IDOK or IDCANCEL.
   std::function<int(CFileDialog& dialog)> fileDialog;
   std::function<int(CColorDialog& dialog)> colorDialog;
+  std::function<int(CPrintDialog& dialog)> printDialog;
   // Answers the chosen command id (0 for none) of a popup menu.
   std::function<UINT(CMenu& menu, UINT flags, POINT point, CWnd* owner)> popupMenu;
 };

@@ -3,6 +3,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/paintdc.h"
+#include "platform/ui/printinfo.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -30,6 +31,10 @@ void CView::OnPaint() {
   CPaintDC dc(this);
   OnPrepareDC(&dc);
   OnDraw(&dc);
+}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
+  if (pInfo) pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
 }
 
 void CView::OnSetFocus(CWnd*) {

@@ -7,6 +7,7 @@
 class CDC;
 class CDocument;
 class CFrameWnd;
+class CPrintInfo;
 struct CCreateContext;
 
 class CView : public CWnd {
@@ -20,7 +21,9 @@ class CView : public CWnd {
   virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
   virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) { Invalidate(TRUE); }
   virtual void OnDraw(CDC* pDC) = 0;
-  virtual void OnPrepareDC(CDC* pDC) {}
+  // Before each paint, and before each printed page (pInfo set): a view
+  // that never sets a last page prints one page.
+  virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {}
   void OnPaint() override;
 
@@ -31,6 +34,18 @@ class CView : public CWnd {
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
   void OnSetFocus(CWnd* pOldWnd) override;
+
+  // Printing: OnPreparePrinting sets the page range and asks
+  // DoPreparePrinting, which runs the print dialog (no dialog for the
+  // direct command); each page is then drawn by OnPrint (by default OnDraw).
+  virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo) { OnDraw(pDC); }
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+  BOOL DoPreparePrinting(CPrintInfo* pInfo);
+  // The handler of ID_FILE_PRINT and ID_FILE_PRINT_DIRECT, which a view's
+  // message map names.
+  void OnFilePrint();
 
  protected:
   friend class CDocument;

@@ -1,0 +1,157 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/gdi/cdc.h"
+#include "platform/test/test_env.h"
+#include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/cmdui.h"
+#include "platform/ui/colordialog.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/printinfo.h"
+#include "platform/ui/view.h"
+
+using hmi::test::UiScript;
+
+TEST(ScriptedDialogs, FileAndColourDialogsTakeTheScriptsAnswers) {
+  UiScript ui;
+  ui.FileDialog("C:\\Projects\\plant.qpj");
+  ui.FileDialog(nullptr, IDCANCEL);
+  ui.ColorDialog(RGB(10, 20, 30));
+  CFileDialog open(TRUE, "qpj", nullptr, OFN_FILEMUSTEXIST, "Kaldor Files (*.qpj)|*.qpj||");
+  ASSERT_EQ(open.DoModal(), IDOK);
+  EXPECT_EQ(open.GetPathName(), "C:\\Projects\\plant.qpj");
+  EXPECT_EQ(open.GetFileName(), "plant.qpj");
+  EXPECT_EQ(open.GetFileTitle(), "plant");
+  CFileDialog save(FALSE, "qob", "plant.qob");
+  EXPECT_EQ(save.DoModal(), IDCANCEL);
+  EXPECT_EQ(save.GetPathName(), "plant.qob") << "a cancelled dialog keeps its name";
+  EXPECT_EQ(ui.FileFilters(), (std::vector<std::string>{"Kaldor Files (*.qpj)|*.qpj||", ""}));
+  CColorDialog colour(RGB(255, 255, 255));
+  ASSERT_EQ(colour.DoModal(), IDOK);
+  EXPECT_EQ(colour.GetColor(), RGB(10, 20, 30));
+}
+
+TEST(ScriptedDialogs, ADialogWithoutAScriptOrAScriptLeftUnusedFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        UiScript ui;
+        CColorDialog colour;
+        EXPECT_EQ(colour.DoModal(), IDCANCEL);
+      },
+      "colour dialog shown without a script");
+  EXPECT_NONFATAL_FAILURE({ UiScript ui; ui.FileDialog("a.txt"); }, "file dialog never shown: a.txt");
+  EXPECT_NONFATAL_FAILURE({ UiScript ui; ui.PrintDialog("a.pdf"); }, "print dialog never shown: a.pdf");
+}
+
+namespace {
+// Owns a popup menu with an enabled and a disabled command.
+class CMenuOwner : public CFrameWnd {
+ public:
+  std::vector<UINT> commands;
+
+ protected:
+  void OnOpen() { commands.push_back(1); }
+  void OnLocked() { commands.push_back(2); }
+  void OnUpdateLocked(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMenuOwner, CFrameWnd)
+  ON_COMMAND(1, OnOpen)
+  ON_COMMAND(2, OnLocked)
+  ON_UPDATE_COMMAND_UI(2, OnUpdateLocked)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(ScriptedPopupMenus, TheScriptPicksAnEnabledItemWhichReachesTheOwner) {
+  CMenuOwner owner;
+  ASSERT_TRUE(owner.Create(nullptr, "owner"));
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 1, "&Open");
+  menu.AppendMenu(MF_STRING, 2, "&Locked");
+  UiScript ui;
+  ui.PopupMenu(1);
+  ui.PopupMenu(0);
+  EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, &owner));
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 0);
+  EXPECT_EQ(owner.commands, std::vector<UINT>{1});
+  ui.PopupMenu(2);
+  EXPECT_NONFATAL_FAILURE(menu.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, &owner), "no enabled item 2");
+  EXPECT_EQ(owner.commands, std::vector<UINT>{1}) << "a disabled item is never chosen";
+}
+
+namespace {
+// Prints four pages, each recording its number.
+class CPagesView : public CView {
+ public:
+  std::vector<UINT> printed;
+  bool began = false, ended = false;
+  void OnDraw(CDC*) override {}
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
+    pInfo->SetMaxPage(4);
+    return DoPreparePrinting(pInfo);
+  }
+  void OnBeginPrinting(CDC*, CPrintInfo*) override { began = true; }
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
+    EXPECT_TRUE(pDC->IsPrinting());
+    EXPECT_FALSE(pInfo->m_rectDraw.IsRectEmpty());
+    printed.push_back(pInfo->m_nCurPage);
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override { ended = true; }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPagesView, CView)
+  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(ScriptedPrinting, ThePrintDialogChoosesPagesAndTheFile) {
+  CPagesView view;
+  ASSERT_TRUE(view.Create(nullptr, "pages", 0, RECT{0, 0, 50, 50}, nullptr, 1));
+  std::string path = hmi::test::MakeTempDir("print") + "/pages.pdf";
+  {
+    UiScript ui;
+    ui.PrintDialog(path.c_str(), 2, 3);
+    view.OnCmdMsg(ID_FILE_PRINT, int(CN_COMMAND), nullptr, nullptr);
+  }
+  EXPECT_TRUE(view.began && view.ended);
+  EXPECT_EQ(view.printed, (std::vector<UINT>{2, 3}));
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+
+  view.printed.clear();
+  {
+    UiScript ui;
+    ui.PrintDialog(path.c_str(), 0, 0, IDCANCEL);
+    view.OnCmdMsg(ID_FILE_PRINT, int(CN_COMMAND), nullptr, nullptr);
+  }
+  EXPECT_TRUE(view.printed.empty()) << "cancelled";
+  {
+    UiScript ui;  // the direct command asks nobody and prints everything
+    std::filesystem::current_path(hmi::test::MakeTempDir("direct"));
+    view.OnCmdMsg(ID_FILE_PRINT_DIRECT, int(CN_COMMAND), nullptr, nullptr);
+  }
+  EXPECT_EQ(view.printed, (std::vector<UINT>{1, 2, 3, 4}));
+}
+
+TEST(TestTimers, AFiredTimerRunsOnTimerOnlyWhileItRuns) {
+  struct CTicker : CWnd {
+    int ticks = 0;
+    void OnTimer(UINT_PTR) override { ++ticks; }
+  } wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "ticker", 0, RECT{0, 0, 10, 10}, nullptr, 1));
+  wnd.SetTimer(3, 200);
+  hmi::test::FireTimer(wnd, 3);
+  hmi::test::FireTimer(wnd, 3);
+  wnd.KillTimer(3);
+  EXPECT_NONFATAL_FAILURE(hmi::test::FireTimer(wnd, 3), "timer 3 is not running");
+  EXPECT_EQ(wnd.ticks, 2);
+}
