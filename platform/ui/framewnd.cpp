@@ -137,7 +137,10 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 }
 
 void CFrameWnd::SetMessageText(LPCTSTR lpszText) {
-  if (QMainWindow* window = MainWindow(); window && window->statusBar()) window->statusBar()->showMessage(hmi::ui::ToQt(lpszText));
+  // Only a bar the frame has: QMainWindow::statusBar() would make one.
+  QMainWindow* window = MainWindow();
+  if (auto* bar = window ? window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+    bar->showMessage(hmi::ui::ToQt(lpszText));
 }
 
 CWnd* CFrameWnd::GetMessageBar() const {

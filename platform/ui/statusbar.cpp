@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "platform/ui/cmdui.h"
 #include "platform/ui/framewnd.h"
@@ -29,16 +30,27 @@ class PaneCmdUI : public CCmdUI {
 };
 }  // namespace
 
+CStatusBar::~CStatusBar() { delete m_row.data(); }
+
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   auto* bar = new QStatusBar;
   bar->setSizeGripEnabled(false);
-  if (auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd); frame && frame->MainWindow()) {
-    frame->MainWindow()->setStatusBar(bar);
-    AdoptWidget(bar, dwStyle | WS_CHILD, nID, false);
+  DWORD windowStyle = JoinFrame(pParentWnd, dwStyle) | WS_CHILD;
+  QMainWindow* window = m_pFrame ? m_pFrame->MainWindow() : nullptr;
+  if (!window) return CreateControl(bar, windowStyle, RECT{0, 0, 100, 20}, pParentWnd, nID);
+  if (!window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    window->setStatusBar(bar);
   } else {
-    CreateControl(bar, dwStyle, RECT{0, 0, 100, 20}, pParentWnd, nID);
+    // The window has one status bar place (a second bar would delete the
+    // first): further bars stand in fixed rows along the bottom edge.
+    auto* row = new QToolBar(window);
+    row->setMovable(false);
+    row->setFloatable(false);
+    row->addWidget(bar);
+    window->addToolBar(Qt::BottomToolBarArea, row);
+    m_row = row;
   }
-  JoinFrame(pParentWnd, dwStyle);
+  AdoptWidget(bar, windowStyle, nID, false);
   return TRUE;
 }
 

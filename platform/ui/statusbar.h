@@ -15,6 +15,7 @@ constexpr UINT SBPS_DISABLED = 0x4000000;
 
 class CStatusBar : public CControlBar {
  public:
+  ~CStatusBar() override;
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE, UINT nID = 0xE801);
   BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
   int CommandToIndex(UINT nIDFind) const;
@@ -24,6 +25,7 @@ class CStatusBar : public CControlBar {
   void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
   void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  QWidget* DockWidget() const override { return m_row ? m_row.data() : m_widget.data(); }
 
  private:
   struct Pane {
@@ -32,4 +34,5 @@ class CStatusBar : public CControlBar {
     QLabel* label;
   };
   std::vector<Pane> m_panes;
+  QPointer<QWidget> m_row;  // the row of a frame's second and later status bars
 };

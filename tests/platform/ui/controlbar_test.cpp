@@ -259,3 +259,22 @@ TEST_F(ControlBars, ScreenshotOfTheFrameWithItsBars) {
   std::string path = hmi::test::SaveArtifact(hmi::test::GrabWindow(*frame), "sample_bars");
   EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
 }
+
+TEST(StatusBars, AFrameKeepsTwoStatusBarsWithTheirPanes) {
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.Create(nullptr, "two bars"));
+  frame.SetMessageText("before any bar");
+  CStatusBar first, second;
+  static const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR};
+  ASSERT_TRUE(first.Create(&frame) && first.SetIndicators(panes, 2));
+  ASSERT_TRUE(second.Create(&frame) && second.SetIndicators(panes, 2));
+  first.SetPaneText(1, "Bytes:12");
+  second.SetPaneText(0, "*** Please Update BootRom ***");
+  EXPECT_EQ(first.GetPaneText(1), "Bytes:12");
+  EXPECT_EQ(second.GetPaneText(0), "*** Please Update BootRom ***");
+  EXPECT_GT(first.CalcFixedLayout(TRUE, TRUE).cy, 0);
+  EXPECT_GT(second.CalcFixedLayout(TRUE, TRUE).cy, 0);
+  frame.ShowControlBar(&second, FALSE, FALSE);
+  EXPECT_FALSE(second.IsVisible());
+  EXPECT_TRUE(first.IsVisible());
+}
