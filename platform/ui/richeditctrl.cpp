@@ -261,8 +261,9 @@ void CRichEditCtrl::ReplaceSel(LPCTSTR lpszNewText, BOOL) {
   QString text = hmi::ui::ToQt(lpszNewText ? lpszNewText : "");
   text.replace("\r\n", "\n");
   text.replace('\r', '\n');
-  CodeChange quiet(edit);
   QTextCursor cursor = edit->textCursor();
+  if (!MayEdit(EM_REPLACESEL, 0, cursor.selectionStart(), cursor.selectionEnd())) return;
+  CodeChange quiet(edit);
   cursor.insertText(text);
   edit->setTextCursor(cursor);
   RememberSelection();
@@ -330,12 +331,25 @@ long CRichEditCtrl::FindText(DWORD dwFlags, FINDTEXTEX* pFindText) const {
 BOOL CRichEditCtrl::SetSelectionCharFormat(CHARFORMAT& cf) {
   QTextEdit* edit = Edit();
   if (!edit) return FALSE;
+  QTextCursor cursor = edit->textCursor();
+  if (!MayEdit(EM_SETCHARFORMAT, SCF_SELECTION, cursor.selectionStart(), cursor.selectionEnd())) return FALSE;
   CodeChange quiet(edit, kFormatting);
   QTextCharFormat format = ToQt(cf, edit->palette());
-  QTextCursor cursor = edit->textCursor();
   if (cursor.hasSelection()) cursor.mergeCharFormat(format);
   else edit->mergeCurrentCharFormat(format);  // what is typed next
   return TRUE;
+}
+
+void CRichEditCtrl::ForEachRun(long first, long last, const std::function<void(const QTextCharFormat&)>& fn) const {
+  QTextDocument* document = Edit()->document();
+  for (QTextBlock block = document->findBlock(int(first)); block.isValid() && block.position() < last;
+       block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      QTextFragment fragment = it.fragment();
+      if (fragment.position() + fragment.length() <= first || fragment.position() >= last) continue;
+      fn(fragment.charFormat());
+    }
+  }
 }
 
 DWORD CRichEditCtrl::GetSelectionCharFormat(CHARFORMAT& cf) const {
@@ -347,23 +361,58 @@ DWORD CRichEditCtrl::GetSelectionCharFormat(CHARFORMAT& cf) const {
     cf = FromQt(edit->currentCharFormat(), base);
     return cf.dwMask;
   }
-  int first = cursor.selectionStart(), last = cursor.selectionEnd();
   bool any = false;
   DWORD mask = CFM_ALL;
-  for (QTextBlock block = edit->document()->findBlock(first); block.isValid() && block.position() < last;
-       block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      QTextFragment fragment = it.fragment();
-      if (fragment.position() + fragment.length() <= first || fragment.position() >= last) continue;
-      CHARFORMAT run = FromQt(fragment.charFormat(), base);
-      if (!any) cf = run;
-      else mask &= Agreement(cf, run);
-      any = true;
-    }
-  }
+  ForEachRun(cursor.selectionStart(), cursor.selectionEnd(), [&](const QTextCharFormat& format) {
+    CHARFORMAT run = FromQt(format, base);
+    if (!any) cf = run;
+    else mask &= Agreement(cf, run);
+    any = true;
+  });
   if (!any) cf = FromQt(cursor.charFormat(), base);
   cf.dwMask = mask;
   return mask;
+}
+
+bool CRichEditCtrl::Protected(long first, long last) const {
+  QTextEdit* edit = Edit();
+  if (first == last) {
+    // An insertion point takes the format of the character before it.
+    QTextCursor at(edit->document());
+    at.setPosition(int(std::clamp(first, 0L, GetTextLength())));
+    return at.charFormat().property(kProtectedProperty).toBool();
+  }
+  bool found = false;
+  ForEachRun(first, last, [&](const QTextCharFormat& format) {
+    found = found || format.property(kProtectedProperty).toBool();
+  });
+  return found;
+}
+
+bool CRichEditCtrl::MayEdit(UINT msg, WPARAM wParam, long first, long last) {
+  if (!Edit() || !(GetEventMask() & ENM_PROTECTED) || !Protected(first, last)) return true;
+  ENPROTECTED ep{{FromQWidget(m_widget), m_nID, EN_PROTECTED}, msg, wParam, 0, {LONG(first), LONG(last)}};
+  return SendNotifyHeader(ep.nmhdr) == 0;
+}
+
+void CRichEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  long first = 0, last = 0;
+  GetSel(first, last);
+  if (first == last && nChar == VK_DELETE) last = std::min(last + 1, GetTextLength());
+  if (first == last && nChar == VK_BACK) first = std::max(first - 1, 0L);
+  bool edits = (nChar == VK_DELETE || nChar == VK_BACK) && !Edit()->isReadOnly();
+  m_keyRefused = edits && !MayEdit(WM_KEYDOWN, nChar, first, last);
+  if (!m_keyRefused) CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CRichEditCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  // Backspace and Delete edit through their key, whose answer holds here too.
+  bool keyEdit = nChar == '\b' || nChar == 0x7F;
+  if (keyEdit && m_keyRefused) return;
+  long first = 0, last = 0;
+  GetSel(first, last);
+  if (!keyEdit && nChar != 0x1B && !Edit()->isReadOnly() && !MayEdit(WM_CHAR, nChar, first, last)) return;
+  CWnd::OnChar(nChar, nRepCnt, nFlags);
 }
 
 BOOL CRichEditCtrl::SetDefaultCharFormat(CHARFORMAT& cf) {
@@ -451,13 +500,17 @@ void CRichEditCtrl::EmptyUndoBuffer() {
 }
 
 void CRichEditCtrl::Cut() {
-  if (Edit()) Edit()->cut();
+  long first = 0, last = 0;
+  GetSel(first, last);
+  if (Edit() && MayEdit(WM_CUT, 0, first, last)) Edit()->cut();
 }
 void CRichEditCtrl::Copy() const {
   if (Edit()) Edit()->copy();
 }
 void CRichEditCtrl::Paste() {
-  if (Edit()) Edit()->paste();
+  long first = 0, last = 0;
+  GetSel(first, last);
+  if (Edit() && MayEdit(WM_PASTE, 0, first, last)) Edit()->paste();
 }
 void CRichEditCtrl::Clear() {
   if (Edit()) Edit()->textCursor().removeSelectedText();

@@ -6,14 +6,21 @@
 // change of the text (by the user or by code, never a format change) sends
 // EN_CHANGE; with ENM_SELCHANGE the user's selection changes send
 // EN_SELCHANGE (SELCHANGE); typing past the text limit is cut and sends
-// EN_MAXTEXT. Selections set by code notify nothing.
+// EN_MAXTEXT; with ENM_PROTECTED an edit that touches text with the
+// protected effect first asks the parent with EN_PROTECTED (ENPROTECTED,
+// naming the message that causes it: a typed character, Delete or Backspace,
+// cut, paste, replacing the selection or setting its format), and a nonzero
+// result refuses it. Selections set by code notify nothing.
 #pragma once
+
+#include <functional>
 
 #include "platform/base/cstring.h"
 #include "platform/ui/wnd.h"
 
 class QTextEdit;
 class QTextCursor;
+class QTextCharFormat;
 
 struct CHARRANGE {
   LONG cpMin = 0;
@@ -51,6 +58,24 @@ struct SELCHANGE {
   CHARRANGE chrg;
   WORD seltyp;
 };
+
+struct ENPROTECTED {
+  NMHDR nmhdr;
+  UINT msg;  // what causes the edit
+  WPARAM wParam;
+  LPARAM lParam;
+  CHARRANGE chrg;  // the characters it touches
+};
+
+// The causes an ENPROTECTED names.
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_SETCHARFORMAT = 0x0444;
+constexpr UINT EN_PROTECTED = 0x0704;
+constexpr WPARAM SCF_SELECTION = 0x1;
 
 struct FINDTEXTEX {
   CHARRANGE chrg;
@@ -153,7 +178,17 @@ class CRichEditCtrl : public CWnd {
   void Paste();
   void Clear();
 
+  // Typing and the Delete and Backspace keys ask about protected text first.
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+
  private:
+  // Asks the parent about an edit of [first, last) when it touches protected text.
+  bool MayEdit(UINT msg, WPARAM wParam, long first, long last);
+  bool Protected(long first, long last) const;
+  // Runs fn on the character format of every run that overlaps [first, last).
+  void ForEachRun(long first, long last, const std::function<void(const QTextCharFormat&)>& fn) const;
+  bool m_keyRefused = false;  // the parent refused the last Delete or Backspace
   QTextEdit* Edit() const;
   QTextCursor Range(long nFirst, long nLast) const;
   void OnContentsChange(int from, int removed, int added);

@@ -21,6 +21,7 @@ constexpr UINT kControl = 100;
 class CParentWnd : public CWnd {
  public:
   std::vector<std::string> log;
+  bool refuseProtected = false;
 
   CParentWnd() { Create(nullptr, "parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 1); }
   void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) override {
@@ -30,12 +31,19 @@ class CParentWnd : public CWnd {
  protected:
   void OnMaxText() { log.push_back("maxtext"); }
   void OnChange() { log.push_back("change"); }
+  void OnProtected(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* ep = reinterpret_cast<ENPROTECTED*>(pNMHDR);
+    log.push_back("protected " + std::to_string(ep->msg) + " " + std::to_string(ep->wParam) + " " +
+                  std::to_string(ep->chrg.cpMin) + "-" + std::to_string(ep->chrg.cpMax));
+    *pResult = refuseProtected ? 1 : 0;
+  }
   DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CParentWnd, CWnd)
   ON_EN_MAXTEXT(kControl, OnMaxText)
   ON_EN_CHANGE(kControl, OnChange)
+  ON_NOTIFY(EN_PROTECTED, kControl, OnProtected)
 END_MESSAGE_MAP()
 
 constexpr RECT kArea{10, 10, 300, 200};
@@ -240,6 +248,31 @@ TEST(RichEditCtrl, TypingStopsAtTheLimitAndReportsIt) {
   EXPECT_EQ(text, "abcd");
   EXPECT_EQ(std::count(parent.log.begin(), parent.log.end(), "maxtext"), 2);
   EXPECT_EQ(parent.log.front(), "change");
+}
+
+TEST(RichEditCtrl, EditsOfProtectedTextAskTheParentFirst) {
+  CParentWnd parent;
+  CRichEditCtrl edit;
+  edit.Create(ES_MULTILINE | WS_VISIBLE, kArea, &parent, kControl);
+  edit.SetWindowText("ab cd");
+  edit.SetEventMask(ENM_PROTECTED);
+  edit.SetSel(0, 2);
+  CHARFORMAT cf = Format(CFM_PROTECTED, CFE_PROTECTED);
+  edit.SetSelectionCharFormat(cf);  // not yet protected: nobody is asked
+  edit.SetFocus();
+  edit.SetSel(1, 1);
+  hmi::test::KeyPress(edit, Qt::Key_X, "x");
+  edit.SetSel(3, 3);
+  hmi::test::KeyPress(edit, Qt::Key_Delete);  // plain text: no question
+  parent.refuseProtected = true;
+  edit.SetSel(1, 1);
+  hmi::test::KeyPress(edit, Qt::Key_Backspace, "\b");
+  edit.SetSel(0, 1);
+  edit.ReplaceSel("Z");
+  CString text;
+  edit.GetWindowText(text);
+  EXPECT_EQ(text, "axbcd");
+  EXPECT_EQ(parent.log, (std::vector<std::string>{"protected 258 120 1-1", "protected 256 8 0-1", "protected 194 0 0-1"}));
 }
 
 TEST(ScrollBar, PageShortensTheRangeAndOnlyTheParentMovesTheBar) {
