@@ -1,0 +1,14 @@
+// The Label sheet: one label manager page, run modally by the view's
+// Library > Label command and the text pages of the part property sheets.
+#pragma once
+
+#include "editor/ui/labelmanager.h"
+#include "platform/ui/propertysheet.h"
+
+class CLabelManagerSheet : public CPropertySheet {
+public:
+    explicit CLabelManagerSheet(LPCTSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+    ~CLabelManagerSheet() override;
+
+    CLabelManager m_page;
+};

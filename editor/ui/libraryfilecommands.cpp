@@ -1,0 +1,75 @@
+#include "editor/ui/libraryfilecommands.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "editor/model/editorcontext.h"
+#include "editor/model/messagebuilder.h"
+#include "editor/model/namedrecords.h"
+#include "platform/base/cexception.h"
+#include "platform/base/paths.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+
+namespace hmi {
+
+namespace {
+
+constexpr int kReplaceFileQuestion = -48;
+constexpr LPCTSTR kCaption = "Kaldor";
+
+// The file dialog runs with the program directory's Library folder as the
+// current directory, which is given back afterwards; a relative answer is
+// taken relative to that folder.
+CString AskFile(CWnd* parent, BOOL open, LPCTSTR defExt, LPCTSTR filter) {
+    const std::string libraryDir = JoinPath(static_cast<LPCTSTR>(g_context.m_startDir), "Library");
+    const std::string previous = CurrentDirectory();
+    const bool moved = ChangeDirectory(libraryDir);
+    // Exports use the save form, so a new file name can be typed; the command
+    // asks its own overwrite question.
+    CFileDialog dialog(open, defExt, nullptr, OFN_HIDEREADONLY | (open ? OFN_FILEMUSTEXIST : 0), filter, parent);
+    CString path;
+    if (dialog.DoModal() == IDOK && !dialog.GetPathName().IsEmpty()) {
+        path = dialog.GetPathName();
+        if (!IsPathSeparator(path[0])) path = JoinPath(CurrentDirectory(), static_cast<LPCTSTR>(path)).c_str();
+    }
+    if (moved) ChangeDirectory(previous);
+    return path;
+}
+
+}  // namespace
+
+void RunListExport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileWriter& write) {
+    const CString path = AskFile(parent, FALSE, defExt, filter);
+    if (path.IsEmpty()) return;
+    std::error_code error;
+    if (std::filesystem::exists(ResolvePath(static_cast<LPCTSTR>(path)), error)) {
+        const CString question = CMessageBuilder().BuildMessage(kReplaceFileQuestion, path);
+        if (ui::ShowMessageBox(parent, question, kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    if (!write(path)) {
+        ui::ShowMessageBox(parent, path + "\nThe file could not be written.", kCaption, MB_OK | MB_ICONWARNING);
+    }
+}
+
+bool RunListImport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileReader& read, CObList& target) {
+    const CString path = AskFile(parent, TRUE, defExt, filter);
+    if (path.IsEmpty()) return false;
+    CObList records;
+    try {
+        if (!read(path, records)) return false;
+    } catch (CException* e) {
+        DeleteRecords(records);
+        char message[512] = {};
+        e->GetErrorMessage(message, sizeof message);
+        e->Delete();
+        ui::ShowMessageBox(parent, message, kCaption, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    DeleteRecords(target);
+    target.AddTail(&records);
+    return true;
+}
+
+}  // namespace hmi

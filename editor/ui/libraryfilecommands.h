@@ -1,0 +1,33 @@
+// The file side of the tag and label library dialogs: the file dialog in the
+// Library folder, the overwrite question, and import and export commands that
+// change the project's list only after the file was read whole.
+#pragma once
+
+#include <functional>
+
+#include "platform/base/clist.h"
+#include "platform/base/cstring.h"
+
+class CWnd;
+
+namespace hmi {
+
+// Writes the file; false when it could not be written.
+using ListFileWriter = std::function<bool(const CString& path)>;
+// Fills the empty list from the file; false when it cannot be opened. A
+// damaged file may throw CException*.
+using ListFileReader = std::function<bool(const CString& path, CObList& read)>;
+
+// Asks for a file (filter "Name.(*.ext)|*.ext|") and writes it: after the
+// overwrite question (message -48) when it exists. A failed write is
+// reported; the previous file stays.
+void RunListExport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileWriter& write);
+
+// Asks for a file and reads it into a list of its own; only when that
+// succeeds are the records of `target` deleted and the read ones put in their
+// place. A file that cannot be opened changes nothing; a damaged one is
+// reported with the archive's message and changes nothing. True when `target`
+// was replaced.
+bool RunListImport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileReader& read, CObList& target);
+
+}  // namespace hmi
