@@ -9,10 +9,12 @@
 #include "editor/model/partobject.h"
 #include "editor/model/recordlibrary.h"
 #include "editor/model/tagobject.h"
+#include "editor/ui/tagdialog.h"
 #include "editor/ui/taglabelids.h"
 #include "editor/ui/taglibrarydialog.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiscript.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/dialog.h"
 #include "tests/editor/ui/dialogfixture.h"
 
@@ -218,6 +220,44 @@ TEST_F(TagLibraryTest, CsvExportAndImport) {
 TEST_F(TagLibraryTest, LongNamesAreCutInTheList) {
     EXPECT_EQ(CTagLibraryDialog::FormatTagLine(CTagObject("ABCDEFGHIJKLMNOPQ", 1, 8, "5")),
               "ABCDEFGHIJKLMNOP...\tmode : WORD \taddress :  LW \t5");
+}
+
+}  // namespace
+
+namespace {
+
+class TagDialogTest : public ::testing::Test, public uitest::ProjectFixture {};
+
+TEST_F(TagDialogTest, DeviceListFollowsTheMode) {
+    UiScript ui;
+    ui.Dialog("IDD_TAG")
+        .Then([](CDialog& d) {
+            auto* devices = static_cast<CComboBox*>(d.GetDlgItem(IDC_TAG_DEVICE));
+            ASSERT_EQ(devices->GetCount(), 2);
+            CString first;
+            devices->GetLBText(0, first);
+            EXPECT_EQ(first, "LW");
+            EXPECT_EQ(devices->GetCurSel(), 0);  // the unknown code falls back to the first
+        })
+        .Choose(IDC_TAG_MODE, 0)
+        .Then([](CDialog& d) {
+            CString second;
+            static_cast<CComboBox*>(d.GetDlgItem(IDC_TAG_DEVICE))->GetLBText(1, second);
+            EXPECT_EQ(second, "X");
+        })
+        .Choose(IDC_TAG_DEVICE, 1)
+        .Type(IDC_TAG_ADDRESS, "")
+        .Ok()  // an empty address keeps the dialog open
+        .Type(IDC_TAG_ADDRESS, "12")
+        .Ok();
+    CTagDialog dialog;
+    dialog.m_mode = 1;
+    dialog.m_device = 99;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_name, "NONAME");
+    EXPECT_EQ(dialog.m_mode, 0);
+    EXPECT_EQ(dialog.m_device, 10);
+    EXPECT_EQ(dialog.m_address, "12");
 }
 
 }  // namespace
