@@ -1,15 +1,12 @@
 #include "platform/gdi/picture.h"
 
 #include <cstdio>
-#include <map>
+
+#include "platform/base/resourceregistry.h"
 
 namespace hmi::gdi {
 
 namespace {
-std::map<UINT, const PictureResource*>& Pictures() {
-    static std::map<UINT, const PictureResource*> pictures;
-    return pictures;
-}
 
 // Qt's XPM reader trusts the header's counts; check them against the table
 // first so a mistyped picture gives a null image instead of a read past it.
@@ -25,12 +22,12 @@ bool WellFormed(const PictureResource& p) {
 }
 }  // namespace
 
-void RegisterPicture(const PictureResource* picture) { Pictures()[picture->id] = picture; }
+void RegisterPicture(const PictureResource* picture) { ResourceRegistry<PictureResource>::Add(picture); }
 
 QImage FindPicture(UINT id) {
-    auto it = Pictures().find(id);
-    if (it == Pictures().end() || !WellFormed(*it->second)) return QImage();
-    return QImage(it->second->xpm).convertToFormat(QImage::Format_ARGB32);
+    const PictureResource* picture = ResourceRegistry<PictureResource>::Find(id);
+    if (!picture || !WellFormed(*picture)) return QImage();
+    return QImage(picture->xpm).convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace hmi::gdi

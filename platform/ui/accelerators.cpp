@@ -1,27 +1,18 @@
 #include "platform/ui/accelerators.h"
 
-#include <map>
-
 #include <QMainWindow>
 #include <QShortcut>
 
+#include "platform/base/resourceregistry.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/framewnd.h"
 
 namespace hmi::ui {
 
-namespace {
-std::map<UINT, const AccelTable*>& Tables() {
-  static std::map<UINT, const AccelTable*> tables;
-  return tables;
-}
-}  // namespace
-
-void RegisterAccelerators(const AccelTable* table) { Tables()[table->id] = table; }
+void RegisterAccelerators(const AccelTable* table) { ResourceRegistry<AccelTable>::Add(table); }
 
 const AccelTable* FindAccelerators(UINT id) {
-  auto it = Tables().find(id);
-  return it == Tables().end() ? nullptr : it->second;
+  return ResourceRegistry<AccelTable>::Find(id);
 }
 
 void InstallAccelerators(const AccelTable& table, CFrameWnd& frame) {

@@ -1,11 +1,10 @@
 #include "platform/ui/menu.h"
 
-#include <map>
-
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/base/resourceregistry.h"
 #include "platform/ui/actioncmdui.h"
 #include "platform/ui/uihooks.h"
 #include "platform/ui/uitext.h"
@@ -14,18 +13,10 @@ namespace hmi::ui {
 
 UINT IdOf(const QAction* action) { return action ? action->data().toUInt() : 0; }
 
-namespace {
-std::map<UINT, const MenuResource*>& Menus() {
-  static std::map<UINT, const MenuResource*> menus;
-  return menus;
-}
-}  // namespace
-
-void RegisterMenu(const MenuResource* menu) { Menus()[menu->id] = menu; }
+void RegisterMenu(const MenuResource* menu) { ResourceRegistry<MenuResource>::Add(menu); }
 
 const MenuResource* FindMenu(UINT id) {
-  auto it = Menus().find(id);
-  return it == Menus().end() ? nullptr : it->second;
+  return ResourceRegistry<MenuResource>::Find(id);
 }
 
 }  // namespace hmi::ui

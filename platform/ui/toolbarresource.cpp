@@ -1,21 +1,13 @@
 #include "platform/ui/toolbarresource.h"
 
-#include <map>
+#include "platform/base/resourceregistry.h"
 
 namespace hmi::ui {
 
-namespace {
-std::map<UINT, const ToolBarResource*>& Bars() {
-  static std::map<UINT, const ToolBarResource*> bars;
-  return bars;
-}
-}  // namespace
-
-void RegisterToolBar(const ToolBarResource* bar) { Bars()[bar->id] = bar; }
+void RegisterToolBar(const ToolBarResource* bar) { ResourceRegistry<ToolBarResource>::Add(bar); }
 
 const ToolBarResource* FindToolBar(UINT id) {
-  auto it = Bars().find(id);
-  return it == Bars().end() ? nullptr : it->second;
+  return ResourceRegistry<ToolBarResource>::Find(id);
 }
 
 }  // namespace hmi::ui
