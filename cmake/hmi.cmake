@@ -7,10 +7,10 @@ function(hmi_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE hmi_test_main ${T_LIBS} GTest::gtest GTest::gmock)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin
-    PROPERTIES ENVIRONMENT "HMI_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin
+    PROPERTIES ENVIRONMENT "HMI_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -22,14 +22,14 @@ function(hmi_fuzz name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES})
   target_link_libraries(${name}_replay PRIVATE hmi_fuzz_replay ${F_LIBS})
-  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
   add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
   if(HMI_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzzer ${F_SOURCES})
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name}_fuzzer PRIVATE ${F_LIBS})
-    set_target_properties(${name}_fuzzer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-bin)
+    set_target_properties(${name}_fuzzer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-bin)
   endif()
 endfunction()
 
@@ -41,7 +41,7 @@ function(hmi_bench name)
   endif()
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench-bin)
 endfunction()
 
 # hmi_resources(<program>): the dialog templates, string tables and menus in
@@ -49,7 +49,7 @@ endfunction()
 # registration links in. The generic template test links all of them.
 function(hmi_resources program)
   cmake_parse_arguments(R "" "" "SOURCES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/${program}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${program}/*.cpp)
   add_library(hmi_res_${program} OBJECT ${sources} ${R_SOURCES})
   target_link_libraries(hmi_res_${program} PUBLIC hmi_ui)
   set_property(GLOBAL APPEND PROPERTY HMI_RESOURCE_LIBS hmi_res_${program})

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHMI_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
 cd build/bin
 # The editor is the suite's front door; until it is built, list what is there.
