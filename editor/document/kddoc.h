@@ -117,6 +117,10 @@ public:
     bool GetLabelText(CString& out, const CString& name, int l, int s) const override;
     int GetLanguageCount() const override { return m_languageCount; }
     WORD GetPLCTypeIndex() const override { return WORD(m_plcTypeIndex); }
+    BYTE GetLibraryBitmapCount(BYTE l, BYTE g) const override { return m_bitmapLib.GetBitmapCount(l, g); }
+    CDIB* GetLibraryBitmap(BYTE l, BYTE g, BYTE s) const override { return m_bitmapLib.GetBitmap(l, g, s); }
+    BYTE GetLibraryShapeStateCount(BYTE l, BYTE n) const override { return m_shapeLib.GetUsedStateCount(l, n); }
+    void DrawLibraryShape(CDC* dc, RECT rect, BYTE l, BYTE n, BYTE s) override { m_shapeLib.DrawShape(dc, rect, l, n, s); }
     // Selection and window attributes. GetSelectedObject makes w the
     // current window, which the operations below work on.
     CBaseObject* GetSelectedObject(int w);

@@ -35,6 +35,28 @@ public:
     // Moves the object's PLC addresses on by delta; 1 on success.
     virtual int OffsetAddress(int delta);
 
+    // Painting shared by drawings and parts (objectpainting.cpp).
+    // The four corner handles of a selected object; updates the context's
+    // selection summary.
+    void DrawHandles(CDC* dc, int unused);
+    // A multi-line text in the panel fonts at (x, y) screen pixels,
+    // transparently; colour is a palette index, alignment 0 left, 1 centre,
+    // 2 right.
+    void DrawText(CDC* dc, const CString& text, BYTE fontSize, int x, int y, WORD color, BYTE align, BYTE bold,
+                  BYTE italic);
+    // One glyph, magnified and zoomed. Kinds: 0 8 x 8, 1 8 x 16, 2 16 x 24
+    // (set bits ink), 3 16 x 16, 4 24 x 24 (set bits background).
+    void DrawGlyph(CDC* dc, int x, int y, const BYTE* glyph, WORD color, int kind);
+    // Where line `line` of the text starts inside rect for the alignment, in
+    // the font metrics last set (GetTextExtent or SetFontMetrics).
+    int LineStartX(RECT rect, const CString& text, BYTE align, int line);
+    // The corners of a line m_penWidth wide from one corner of the box to the
+    // other (which ones m_drawStyle says); FALSE for a line of no length.
+    BOOL ThickLineCorners(int left, int top, int right, int bottom, POINT* corners) const;
+    static int SinX10000(double degrees);
+    static int CosX10000(double degrees);
+    static LONGLONG IntSqrt(LONGLONG n);
+
     void GetTypeTag(char* out) const;  // 3 bytes
     BYTE GetStateCount() const;
     BYTE GetAddressCount() const;
@@ -114,6 +136,8 @@ protected:
     static void KeepInside(RECT& r, const RECT& area);
     // Zoom factor of the editing view, never below 1.
     static int Zoom();
+    // Two small yellow circles at the top-right corner of a pinned object.
+    void DrawPinnedMarker(CDC* dc, const RECT& screen) const;
 
 private:
     int StyleIndex(int s) const;

@@ -4,6 +4,7 @@
 
 #include "editor/model/editorcontext.h"
 #include "editor/model/messagereport.h"
+#include "editor/model/paintsupport.h"
 #include "platform/base/bytes.h"
 #include "platform/base/carchive.h"
 #include "platform/gdi/cbitmap.h"
@@ -250,27 +251,6 @@ BOOL CDIB::Draw(CDC* dc, int x, int y, int cx, int cy) {
     image.StretchDIBits(0, 0, cx, cy, 0, 0, m_header->biWidth, m_header->biHeight, m_bits, &m_info, DIB_RGB_COLORS,
                         SRCCOPY);
 
-    // Mask: key pixels white, the rest black.
-    CDC maskDC;
-    maskDC.CreateCompatibleDC(dc);
-    CBitmap mask;
-    mask.CreateBitmap(cx, cy, 1, 1, nullptr);
-    maskDC.SelectObject(&mask);
-    image.SetBkColor(kTransparentColor);
-    maskDC.BitBlt(0, 0, cx, cy, &image, 0, 0, SRCCOPY);
-
-    // Key pixels of the picture black (destination AND NOT mask).
-    image.SetTextColor(RGB(0, 0, 0));
-    image.SetBkColor(RGB(255, 255, 255));
-    constexpr DWORD kDSna = 0x00220326;
-    image.BitBlt(0, 0, cx, cy, &maskDC, 0, 0, kDSna);
-
-    // The target keeps its pixels under the key and takes the picture elsewhere.
-    const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
-    const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
-    dc->BitBlt(x, y, cx, cy, &maskDC, 0, 0, SRCAND);
-    dc->BitBlt(x, y, cx, cy, &image, 0, 0, SRCPAINT);
-    dc->SetTextColor(oldText);
-    dc->SetBkColor(oldBk);
+    hmi::CompositeKeyed(dc, x, y, cx, cy, image);
     return TRUE;
 }

@@ -17,6 +17,7 @@
 #include "platform/base/types.h"
 
 class CKDDoc;
+class CDC;
 class CBaseObject;
 class CPartObject;
 class CPLCTypeLIB;
@@ -112,6 +113,21 @@ public:
     // leave `out` alone.
     void RenderGlyphBitmap(CString text, BYTE* out, int height, BYTE bold, BYTE italic, int language, int invert);
 
+    // Painting services (librarypainting.cpp). Rectangles are inclusive.
+    // A shape of drawing type kind (3 rectangle, 4 ellipse, 6 polygon through
+    // the points) filled with colour index color1, or with fill pattern 1..26
+    // in color1 (set bits) and color2.
+    void FillShapePattern(CDC* dc, RECT rect, BYTE pattern, WORD color1, WORD color2, BYTE kind, POINT* points,
+                          int count);
+    // A bitmap or shape state of the open project's libraries stretched into
+    // rect; library 100 draws nothing, 80 and above the built-in shapes.
+    void DrawLibraryBitmap(CDC* dc, RECT rect, BYTE library, BYTE group, BYTE state, WORD color);
+    void DrawLibraryShape(CDC* dc, RECT rect, BYTE library, BYTE shape, BYTE state, WORD color);
+    // The built-in shape libraries: 80 raised and sunken frames, 81 colour
+    // gradients, shaded from base colour index color down its ramp.
+    void DrawBuiltinShape(CDC* dc, int left, int top, int right, int bottom, BYTE library, BYTE style, BYTE state,
+                          BYTE color);
+
     // Group library slot names; the slot contents are the group libraries'.
     void SetGroupLibName(const CString& name, int slot);
     CString GetGroupLibName(int slot) const;
@@ -192,6 +208,8 @@ public:
     int m_selGroupSeen = 0;
     int m_selMixed = 0;
     int m_selFirstGroup = -1;
+    // The group whose members the editing view shows with red handles (-1 none).
+    int m_highlightedGroup = -1;
     int m_firstFileNew = 1;
 
     // Copy buffer, shared by every project opened during the run; it owns its

@@ -13,6 +13,8 @@ namespace hmi {
 // Warning and error box kinds as the editor's message box takes them.
 inline constexpr int kMessageWarning = 0;
 inline constexpr int kMessageError = 16;
+// The code of a message whose parameter is its whole text.
+inline constexpr int kTextMessage = 0;
 
 using MessageReporter = std::function<void(int code, int kind, const CString& param)>;
 

@@ -5,7 +5,11 @@
 #pragma once
 
 #include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/base/types.h"
+
+class CDC;
+class CDIB;
 
 class CObjectProject {
 public:
@@ -16,6 +20,15 @@ public:
     virtual int GetLanguageCount() const = 0;
     // Slot of the project's PLC type in the PLC type library.
     virtual WORD GetPLCTypeIndex() const = 0;
+
+    // The project's bitmap and shape library sets, for painting parts:
+    // bitmaps in group g of library l, used states of shape n, one bitmap,
+    // and a shape state painted into a rectangle. A project without
+    // libraries answers 0 and draws nothing.
+    virtual BYTE GetLibraryBitmapCount(BYTE, BYTE) const { return 0; }
+    virtual CDIB* GetLibraryBitmap(BYTE, BYTE, BYTE) const { return nullptr; }
+    virtual BYTE GetLibraryShapeStateCount(BYTE, BYTE) const { return 0; }
+    virtual void DrawLibraryShape(CDC*, RECT, BYTE, BYTE, BYTE) {}
 };
 
 // Reads and prints address texts; the PLC type library implements it with

@@ -27,6 +27,17 @@ public:
     static int OffsetBit(BYTE& bit, DWORD& word, int delta);
     static int OffsetWord(DWORD& word, int delta);
 
+    // Painting and hit testing in the editing view (partpainting.cpp).
+    void Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) override;
+    // The screen rectangle when (x, y) in screen pixels hits the part, else
+    // an empty one; first drops the bitmap, shape or text the type cannot use.
+    CRect HitTest(CPoint point) override;
+    void DrawAnimationPath(CDC* dc);
+    void DrawBarGraphPreview(CDC* dc, RECT r);
+    void DrawMeterPreview(CDC* dc, RECT r, BOOL scaled);
+    void DrawMeterNeedle1(CDC* dc, RECT r, COLORREF color);
+    void DrawMeterNeedle2(CDC* dc, RECT r, COLORREF color);
+
     CString GetNumericMask() const;
     CString GetAsciiMask() const;
 
