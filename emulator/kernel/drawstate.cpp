@@ -162,6 +162,7 @@ void SetClipRect(INT window, INT x1, INT y1, INT x2, INT y2) {
 }
 
 void GetClipRect(KernelRect* out) { *out = g_stClip; }
+void RestoreClipRect(const KernelRect& saved) { g_stClip = saved; }
 const KernelRect& ClipRect() { return g_stClip; }
 
 BOOL PointInRectRecord(INT x, INT y, const KernelRect& rect) {

@@ -38,6 +38,8 @@ void SpanWrite(INT x, INT y, BYTE* destination, BYTE colour, INT count);
 void ResetClipRect();
 void SetClipRect(INT window, INT x1, INT y1, INT x2, INT y2);
 void GetClipRect(KernelRect* out);
+// Puts back a drawing clip saved with GetClipRect, as it was.
+void RestoreClipRect(const KernelRect& saved);
 const KernelRect& ClipRect();
 BOOL PointInClip(INT x, INT y);
 BOOL PointInRectRecord(INT x, INT y, const KernelRect& rect);

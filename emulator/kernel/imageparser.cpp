@@ -170,7 +170,9 @@ bool MakeWindowTables(WORD windows) {
   T().ppbWindowRecords = Carve<BYTE*>(size);
   T().pbWindowStyles = Carve<BYTE>(size);
   if (!T().ppbWindowDefs || !T().ppbWindowRecords || !T().pbWindowStyles) return false;
-  T().ppbWindowRecords[w_dwScratchWindow] = Carve<BYTE>(kScratchWindowRecordSize);
+  // Aligned for the pointers of a window record.
+  T().ppbWindowRecords[w_dwScratchWindow] =
+      reinterpret_cast<BYTE*>(Carve<ULONGLONG>((kScratchWindowRecordSize + 7) / 8));
   return T().ppbWindowRecords[w_dwScratchWindow] != nullptr;
 }
 

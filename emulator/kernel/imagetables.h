@@ -24,7 +24,8 @@ enum ResourceSection : INT {
 inline constexpr DWORD w_dwScratchWindowCount = 1;
 // Number of the scratch window's record slot (window-table size + 10).
 extern DWORD w_dwScratchWindow;
-inline constexpr INT kScratchWindowRecordSize = 296;
+// Room for a window record (the screen manager checks that it fits).
+inline constexpr INT kScratchWindowRecordSize = 512;
 
 // One macro of the "ME" section, with its parts located.
 struct MacroEntry {

@@ -9,6 +9,8 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/screenmanager.h"
+#include "emulator/kernel/startwindows.h"
 #include "emulator/kernel/systemparameters.h"
 #include "formats/systemparameters.h"
 
@@ -117,14 +119,13 @@ BOOL KernelStart() {
   MirrorParametersToLocal();
   SettingsPersistenceCheck();
   link.SetBitWriteMode(link.QueryBitWriteMode());
-  // TaskBarPurge (task bar) and SetShowWindowMode 0 (screen manager) come here.
+  // TaskBarPurge (task bar) comes here.
+  SetShowWindowMode(0);
   WindowPoolSlotsReset();
   // SetPlcConnected (link state) and CpuMonitorStart (timers) come here.
   if (Host().RunMode() != kRunModeOffline) SetUpPlcPort();
   Host().Clock().Sleep(300);
-  // The start windows come here (window services): windows 0 and 1, the task
-  // bar windows, then, unless the kernel has halted meanwhile, the message
-  // board, the common, print and base windows.
+  OpenStartWindows();
   KernelRunning = 1;
   FinishStart();
   return TRUE;

@@ -11,6 +11,7 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/screenmanager.h"
 #include "formats/systemparameters.h"
 
 namespace {
@@ -53,9 +54,9 @@ const KernelModuleInit kTable[] = {
     {19, "ClearModuleRequests", [] { Link().ClearModuleRequests(); }},
     {20, "ResetClipRect", ResetClipRect},
     {20, "ResetDrawState", ResetDrawState},
-    // 21 ScreenManagerInit (screen manager)
+    {21, "ScreenManagerInit", ScreenManagerInit},
     {22, "LinkTimingInit", [] { Link().LinkTimingInit(); }},
-    // 23 SetShowWindowMode 0 (screen manager)
+    {23, "SetShowWindowMode", [] { SetShowWindowMode(0); }},
     // 24 PrinterStateReset (printer output)
     // 25 CpuMonitorReset (ticks and timers)
     // 26 LocalMemoryReset (memories)

@@ -34,6 +34,11 @@ class KernelLink {
   virtual void SetPlcPortMode(INT mode) = 0;
   virtual void SetPlcPortParams(INT a, INT b, INT c, INT d) = 0;
 
+  // A window's PLC reads: registered after it opens (read buffers from
+  // `pool`), dropped when it closes or a message board hides.
+  virtual BOOL RegisterWindowReads(INT window, INT pool) = 0;
+  virtual BOOL UnregisterWindowReads(INT window) = 0;
+
   // The scan.
   virtual void CommPauseUpdate() = 0;
   virtual void CommPauseReset() = 0;

@@ -99,6 +99,7 @@ struct KernelServices {
 
   // Local memory (the word accessor that converts by the project's byte order).
   void (*pfnLocalWriteWord)(INT word, INT value) = nullptr;
+  void (*pfnLocalWriteBit)(INT bit, INT value) = nullptr;
   INT (*pfnLocalReadWord)(INT word) = nullptr;
   void (*pfnLocalWriteDword)(INT word, DWORD value) = nullptr;
   void (*pfnLocalPokeWord)(INT word, INT value) = nullptr;
@@ -120,6 +121,24 @@ struct KernelServices {
 
   // The macro interpreter: handed the image's macro section ("ME" excluded).
   void (*pfnMacroLoad)(const BYTE* section, DWORD length) = nullptr;
+
+  // The object engine as the window opener and the redraw use it: the size of
+  // a type's run-time record, building a record from its image record (the
+  // tag picks the variant of the types that share one), an object's bounding
+  // rectangle (false for types without one), and linking a reading object to
+  // the poll range and address node that read its value.
+  INT (*pfnObjectRecordSize)(INT type) = nullptr;
+  INT (*pfnInitObjectFromImage)(ObjectRecord* record, WORD tag, SHORT type, const BYTE* body) = nullptr;
+  BOOL (*pfnGetObjectRect)(const ObjectRecord* object, KernelRect* rect) = nullptr;
+  void (*pfnLinkPollRange)(ObjectRecord* object, INT type, INT second, PlcRequest* range,
+                           PollAddressNode* node) = nullptr;
+
+  // What closing a window undoes elsewhere: the touch capture it holds and
+  // its second-style timers.
+  void (*pfnReleaseTouchCapture)(INT window) = nullptr;
+  void (*pfnStopWindowTimers)(INT window) = nullptr;
+  // The printer output's print record: both areas and the two mode bytes.
+  void (*pfnSetPrintRecord)(const KernelRect& area, INT mode1, INT mode2) = nullptr;
 
   // The object tables' fillers, run by KernelInit in its object-table slot.
   void (*pfnInitObjectInitTable)() = nullptr;

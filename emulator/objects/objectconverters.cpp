@@ -278,3 +278,13 @@ DWORD ObjectImageValue(const ObjectRecord* record, INT imageOffset) {
   }
   return 0;
 }
+
+BOOL ObjectBoundingRect(const ObjectRecord* record, KernelRect* rect) {
+  if (!record) return FALSE;
+  const Item* items = ItemsFor(record->wType, record->bVariant);
+  if (!items || (items->op != kRect && items->op != kRectZero && items->op != kRectText)) return FALSE;
+  ObjectRect r;
+  std::memcpy(&r, reinterpret_cast<const BYTE*>(record) + FieldOffset(items, items->at, {items->op}), sizeof r);
+  *rect = {r.nLeft, r.nTop, r.nRight, r.nBottom};
+  return TRUE;
+}

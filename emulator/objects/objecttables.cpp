@@ -1,10 +1,15 @@
 #include "emulator/objects/objecttables.h"
 
+#include "formats/objectfile.h"
+
 ObjectConverter ObjectInitTable[kObjectTypeCount];
 
 namespace {
 
 constexpr INT kNoBehaviour[] = {0, 37, 42, 43, 44};
+// Every type's converted fields fit with room for the run-time fields that
+// the object families keep after them.
+constexpr INT kObjectRecordSize = 256;
 
 }  // namespace
 
@@ -16,6 +21,18 @@ void InitObjectHandlerTable() {
 void InstallObjectTables() {
   g_stKernelServices.pfnInitObjectInitTable = InitObjectInitTable;
   g_stKernelServices.pfnInitObjectHandlerTable = InitObjectHandlerTable;
+  g_stKernelServices.pfnObjectRecordSize = ObjectRecordSize;
+  g_stKernelServices.pfnInitObjectFromImage = InitObjectFromImage;
+  g_stKernelServices.pfnGetObjectRect = ObjectBoundingRect;
+}
+
+INT ObjectRecordSize(INT) { return kObjectRecordSize; }
+
+INT InitObjectFromImage(ObjectRecord* record, WORD tag, SHORT type, const BYTE* body) {
+  using hmi::objfile::Tag;
+  if (tag == Tag('E', 'D') || tag == Tag('E', 'L')) record->bVariant = kVariantEvent;
+  else if (tag == Tag('A', 'B')) record->bVariant = kVariantAlarmBar;
+  return InitObjectByType(record, body, type);
 }
 
 INT InitObjectByType(ObjectRecord* record, const BYTE* body, SHORT type) {

@@ -29,5 +29,14 @@ INT InitObjectByType(ObjectRecord* record, const BYTE* body, SHORT type);
 PlcAddressRef* ObjectAddressAt(ObjectRecord* record, INT imageOffset);
 DWORD ObjectImageValue(const ObjectRecord* record, INT imageOffset);
 
+// Builds a record from its image record for the window opener: the tag picks
+// the variant of the types that share one ("ED", "EL" event; "AB" alarm bar),
+// then the type's converter runs.
+INT InitObjectFromImage(ObjectRecord* record, WORD tag, SHORT type, const BYTE* body);
+// Room the window opener gives every run-time record.
+INT ObjectRecordSize(INT type);
+// The bounding rectangle of a record whose type has one (window pixels).
+BOOL ObjectBoundingRect(const ObjectRecord* record, KernelRect* rect);
+
 // The handler of objects without behaviour: does nothing and answers 1.
 INT AlwaysTrue(INT window, INT index, ObjectRecord* object, INT event, LPARAM data);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "emulator/kernel/kernelservices.h"
+
 void FakeKernelLink::Record(const std::string& call) {
   calls.push_back(call);
   ++callCounts[call];
@@ -66,4 +68,16 @@ BYTE* FakeKernelLink::PlcCommandQueuePut(const PlcRequest& request, INT kind, IN
 
 void FakeKernelLink::DeliverReply(size_t which, std::vector<BYTE> data) {
   m_aPending.push_back({which, std::move(data)});
+}
+
+BOOL FakeKernelLink::RegisterWindowReads(INT window, INT pool) {
+  Record("RegisterWindowReads(" + std::to_string(window) + "," + std::to_string(pool) + ")");
+  // The real registration ends by giving the window's ranges their buffers.
+  if (g_stKernelServices.pfnAllocPollBuffers) g_stKernelServices.pfnAllocPollBuffers(window, pool);
+  return TRUE;
+}
+
+BOOL FakeKernelLink::UnregisterWindowReads(INT window) {
+  Record("UnregisterWindowReads(" + std::to_string(window) + ")");
+  return TRUE;
 }

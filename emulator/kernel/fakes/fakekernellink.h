@@ -43,6 +43,9 @@ class FakeKernelLink : public KernelLink {
   void SetPlcPortMode(INT mode) override;
   void SetPlcPortParams(INT a, INT b, INT c, INT d) override;
 
+  BOOL RegisterWindowReads(INT window, INT pool) override;
+  BOOL UnregisterWindowReads(INT window) override;
+
   void CommPauseUpdate() override { Record("CommPauseUpdate"); }
   void CommPauseReset() override { Record("CommPauseReset"); }
   void PlcReplyDistribute(INT force) override;
