@@ -64,6 +64,7 @@ void CDrawObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
     if (!map.Usable()) return;
     const CRect screen = r;
     if (scaled) r = map.Map(r);
+    if (!IsNear(screen) || !IsNear(r)) return;
 
     const COLORREF penColor = g_context.PaletteColor(m_penColor);
     CPen pen;
@@ -166,7 +167,9 @@ void CDrawObject::DrawPolygon(CDC* dc, const RECT& src, const RECT& dst, BOOL sc
     points.reserve(size_t(m_points.GetCount()));
     for (POSITION pos = m_points.GetHeadPosition(); pos;) {
         const auto* p = static_cast<const CPointObject*>(m_points.GetNext(pos));
-        points.push_back(POINT{map.X(p->x) * zoom, map.Y(p->y) * zoom});
+        const int x = map.X(p->x), y = map.Y(p->y);
+        if (!IsNear(x) || !IsNear(y)) return;
+        points.push_back(POINT{x * zoom, y * zoom});
     }
     const int count = int(points.size());
     if (m_filled)

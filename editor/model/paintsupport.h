@@ -10,6 +10,13 @@ class CDC;
 
 namespace hmi {
 
+// Screen coordinates beyond this distance are never on a surface; objects
+// (or vertices) out there, which only damaged files hold, are not painted,
+// so the painting arithmetic stays far inside int.
+inline constexpr LONG kFarCoordinate = 1 << 24;
+inline bool IsNear(LONG v) { return v > -kFarCoordinate && v < kFarCoordinate; }
+inline bool IsNear(const RECT& r) { return IsNear(r.left) && IsNear(r.top) && IsNear(r.right) && IsNear(r.bottom); }
+
 // Screen coordinates mapped from the source onto the destination rectangle
 // when a drawing is shown scaled: dst.left + (x - src.left) x dst width /
 // src width (truncating), and likewise for y.

@@ -93,6 +93,7 @@ void CPartObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
     const ScreenMap map{src, dst, scaled != 0};
     if (!map.Usable()) return;
     const CRect r = scaled ? map.Map(screen) : screen;
+    if (!IsNear(screen) || !IsNear(r)) return;
 
     const BYTE bitmaps = BitmapCount(m_bitmapLib, m_bitmapNo);
     const BYTE shapes = ShapeStateCount(m_shapeLib, m_shapeNo);
@@ -137,7 +138,9 @@ void CPartObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
             fw = std::min<LONGLONG>(fw * r.Width() / std::max<LONG>(1, m_rect.Width()), r.Width());
             fh = std::min<LONGLONG>(fh * r.Height() / std::max<LONG>(1, m_rect.Height()), r.Height());
         }
-        const RECT frame{r.left, r.top, LONG(r.left + fw * zoom), LONG(r.top + fh * zoom)};
+        fw = std::min<LONGLONG>(fw * zoom, kFarCoordinate);
+        fh = std::min<LONGLONG>(fh * zoom, kFarCoordinate);
+        const RECT frame{r.left, r.top, LONG(r.left + fw), LONG(r.top + fh)};
         if (hasBitmap) g_context.DrawLibraryBitmap(dc, frame, m_bitmapLib, m_bitmapNo, 0, m_fillColor);
         if (hasShape) g_context.DrawLibraryShape(dc, frame, m_shapeLib, m_shapeNo, 0, shapeColor);
         if (!scaled) {
@@ -184,6 +187,7 @@ void CPartObject::DrawAnimationPath(CDC* dc) {
         dc->SelectStockObject(WHITE_PEN);
         for (POSITION pos = m_points.GetHeadPosition(); pos;) {
             const auto* p = static_cast<const CPointObject*>(m_points.GetNext(pos));
+            if (!IsNear(p->x) || !IsNear(p->y)) continue;
             dc->Ellipse(zoom * (p->x - 4), zoom * (p->y - 4), zoom * (p->x + 4), zoom * (p->y + 4));
         }
     }
@@ -191,6 +195,7 @@ void CPartObject::DrawAnimationPath(CDC* dc) {
     int index = 0;
     for (POSITION pos = m_points.GetHeadPosition(); pos; ++index) {
         const auto* p = static_cast<const CPointObject*>(m_points.GetNext(pos));
+        if (!IsNear(p->x) || !IsNear(p->y)) continue;
         DrawText(dc, CEditorContext::IntToString(index), 0, zoom * p->x - 4, zoom * p->y - 4, kIdLabelColor, 0, 0, 0);
     }
 }

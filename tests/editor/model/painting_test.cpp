@@ -159,6 +159,17 @@ TEST_F(PaintingTest, ClipScaleAndBadTypes) {
     EXPECT_EQ(dc.CallsNamed("Rectangle"), std::vector<std::string>({"Rectangle(20,20,101,61)"}));
     g_context.m_zoom = 1;
 
+    // Objects (or vertices) far beyond any surface, as damaged files hold
+    // them, are not painted.
+    dc.ClearCalls();
+    Drawing(kArc, CRect(-2000000000, 0, 2000000000, 10))->Draw(&dc, kNone, kNone, kNone, FALSE);
+    auto far = Drawing(kPolygon, CRect(0, 0, 10, 10));
+    far->m_points.AddTail(new CPointObject(0, 0));
+    far->m_points.AddTail(new CPointObject(2000000000, 5));
+    far->Draw(&dc, kNone, kNone, kNone, FALSE);
+    EXPECT_TRUE(dc.CallsNamed("Arc").empty());
+    EXPECT_TRUE(dc.CallsNamed("Polygon").empty());
+
     auto odd = Drawing(9, CRect(1, 1, 9, 9));
     dc.ClearCalls();
     odd->Draw(&dc, kNone, kNone, kNone, FALSE);
