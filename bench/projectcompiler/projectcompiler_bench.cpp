@@ -1,5 +1,8 @@
 // A whole compile of a project of 200 windows with 100 objects each:
-// drawings with vertex lists, texts, scales, bitmap and shape parts.
+// drawings with vertex lists, texts, scales and bitmap parts, and parts of
+// every kind with PLC addresses (lamps, switches, keys, inputs, displays,
+// windows, alarms, events, recipes, trends) checked against the shipped PLC
+// type file.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,16 +16,41 @@
 #include "editor/model/drawobject.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/libraries/plctypelib.h"
 #include "editor/model/pointobject.h"
 #include "platform/base/paths.h"
 #include "tests/support/objectfilebuilder.h"
 
 namespace {
 
+// The part kinds with addresses, in turn.
+constexpr BYTE kPartKinds[] = {hmi::kBitLamp,         hmi::kWordLamp,       hmi::kSetBit,        hmi::kSetWord,
+                               hmi::kToggleSwitch,    hmi::kMultiStateSwitch, hmi::kNumericInput, hmi::kNumericDisplay,
+                               hmi::kAsciiInput,      hmi::kAsciiDisplay,   hmi::kFunctionKey,   hmi::kMovingShape,
+                               hmi::kIndirectWindow,  hmi::kBarGraph,       hmi::kAlarmDisplay,  hmi::kMeterDisplay,
+                               hmi::kAlarmBar,        hmi::kRecipeTransfer, hmi::kEventDisplay,  hmi::kTrendDisplay,
+                               hmi::kXYPlot,          hmi::kDirectWindow};
+
+CBaseObject* MakePart(int i, int w, const CRect& r) {
+    auto* part = new CPartObject;
+    part->m_type = kPartKinds[size_t(i + w) % std::size(kPartKinds)];
+    // A panel samples at most 256 trends: they stay in every tenth window.
+    if ((part->m_type == hmi::kTrendDisplay || part->m_type == hmi::kXYPlot) && w % 10 != 0)
+        part->m_type = hmi::kWordLamp;
+    part->m_rect = r;
+    part->m_hasText = 1;
+    part->m_stateText[0] = "On";
+    part->m_addrDevice = {8, 8, 0};  // LW, LW, LB
+    part->m_addrText = {CString(std::to_string(i).c_str()), "100", "7"};
+    part->m_windowNo = WORD(10 + i);
+    return part;
+}
+
 CBaseObject* MakeObject(int i, int w) {
     const LONG x = (i % 10) * 60, y = (i / 10) * 45;
     const CRect r(x, y, x + 50, y + 40);
-    switch (i % 5) {
+    if (i % 2) return MakePart(i, w, r);
+    switch (i / 2 % 5) {
         case 0: {
             auto* polygon = new CDrawObject;
             polygon->m_type = hmi::kPolygon;
@@ -73,7 +101,11 @@ void BM_CompileLargeProject(benchmark::State& state) {
         environment.asciiFonts[size_t(f)] = &fonts[size_t(f)];
     }
     environment.startDir = CString(dir);
+    CPLCTypeLIB plcTypes;
+    plcTypes.ParseTypeText(0, CString(HMI_SOURCE_DIR "/data/PLCType.plb"), nullptr, 0, 0);
+    environment.plcTypes = &plcTypes;
     CKDDoc doc;
+    doc.m_plcTypeIndex = SHORT(plcTypes.FindPLCIndexById(4, 0));
     doc.SetTitle("bench.qpj");
     for (int w = 10; w < 210; ++w) {
         doc.SetWindowExists(w, 1);
@@ -83,6 +115,7 @@ void BM_CompileLargeProject(benchmark::State& state) {
         CProjectCompiler compiler(doc, environment);
         compiler.SetProjectPath(CString(dir + "/bench.qpj"));
         if (!compiler.Run()) state.SkipWithError("compile failed");
+        else if (compiler.GetErrorCount() != 0) state.SkipWithError(compiler.GetErrors()[0].str().c_str());
     }
     std::remove((dir + "/bench.qob").c_str());
     state.SetItemsProcessed(state.iterations() * 200 * 100);

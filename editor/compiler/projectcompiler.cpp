@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/compiler/addressconverter.h"
 #include "editor/compiler/itemstream.h"
 #include "editor/compiler/librarycompiler.h"
 #include "editor/compiler/plctypemacrolookup.h"
@@ -120,8 +121,10 @@ void CProjectCompiler::SetProjectPath(const CString& path) {
     m_basePath = CString(text.substr(0, text.size() - extension.size()));
 }
 
-int CProjectCompiler::GetSkippedCount() const {
-    return m_skippedSampling + (m_objects ? m_objects->GetSkippedCount() : 0);
+void CProjectCompiler::SetCompressedSizes(DWORD objectSize, DWORD librarySize, DWORD totalSize) {
+    m_sizes.objectSize = objectSize;
+    m_sizes.librarySize = librarySize;
+    m_sizes.totalSize = totalSize;
 }
 
 bool CProjectCompiler::Run() {
@@ -137,7 +140,11 @@ bool CProjectCompiler::Run() {
                                              m_temp->files[TempFiles::kFont16], m_temp->files[TempFiles::kFont24]);
     m_items = std::make_unique<CItemStream>(m_temp->files[TempFiles::kItems], *m_glyphs, m_log, m_doc.m_languageCount,
                                             m_env.characterMode == 4);
-    m_objects = std::make_unique<CWindowObjectCompiler>(*m_items, m_libraries, m_log);
+    m_addresses = std::make_unique<CAddressConverter>(m_doc.m_tagList, m_env.plcTypes, m_plcIndex, m_auxIndex, m_log);
+    CWindowObjectCompiler::Project project;
+    project.windowExists = [this](WORD w) { return w < kWindows && m_doc.WindowExists(w) != 0; };
+    project.macros = &m_doc.m_macroList;
+    m_objects = std::make_unique<CWindowObjectCompiler>(*m_items, m_libraries, *m_addresses, m_log, project);
     bool ok = false;
     try {
         ok = CompileAll();
@@ -160,9 +167,18 @@ bool CProjectCompiler::CompileAll() {
     int lastWindow = -1;
     for (int w = 0; w < kWindows; ++w)
         if (m_doc.WindowExists(w)) lastWindow = w;
-    for (int w = 0; w < kWindows; ++w)
+    // Display records name their sampling records, so the sampling window's
+    // order is fixed before window 0 is compiled.
+    m_objects->PlanSampling(m_doc.m_windowObjects.data(), kWindows);
+    constexpr int kProgressStep = 40;
+    constexpr int kLibraryProgress = 20;
+    if (m_progress) m_progress(CLibraryNumbers::kSlots - 1);
+    for (int w = 0; w < kWindows; ++w) {
         if (IsCompiledWindow(w, lastWindow)) CompileWindow(w);
+        if (m_progress && w % kProgressStep == kProgressStep - 1) m_progress(w + kLibraryProgress);
+    }
     m_log.SetCurrentWindow(-1);
+    m_auxUsed = m_addresses->AuxiliaryUsed();
 
     CBufferedOutputFile resource, image, objectFile;
     if (!m_temp->Open(resource, "Resource") || !WriteResourcePart(resource)) return false;
@@ -258,37 +274,35 @@ void CProjectCompiler::CompileWindow(int w) {
 
     const CWindowObjectCompiler::Records records =
         m_objects->CompileWindowObjects(objects, CSize(size.cx, size.cy), m_doc.m_partLayout, remove);
+    WriteWindowHeader(w, size, records.count);
+    CFile& out = m_temp->files[TempFiles::kObject];
+    if (!records.bytes.empty()) out.Write(records.bytes.data(), UINT(records.bytes.size()));
+}
+
+void CProjectCompiler::WriteWindowHeader(int w, SIZE size, WORD records) {
     BYTE header[of::kWindowHeaderSize];
     PutLE16(header, of::kTagWindow);
     BYTE* def = header + of::kWindowTagSize;
     PutLE16(def + of::kDefNumber, WORD(w));
     PutLE16(def + of::kDefWidth, WORD(size.cx));
     PutLE16(def + of::kDefHeight, WORD(size.cy));
-    PutLE16(def + of::kDefObjectCount, records.count);
+    PutLE16(def + of::kDefObjectCount, records);
     for (int u = 0; u < CKDDoc::kUnderlayWindows; ++u) PutLE16(def + of::kDefUnderlay + 2 * u, m_doc.GetUnderlayWindow(w, u));
     PutLE16(def + of::kDefParams, m_doc.m_windowParams[3][size_t(w)]);
     PutLE16(def + of::kDefParams + 2, m_doc.m_windowParams[4][size_t(w)]);
-    CFile& out = m_temp->files[TempFiles::kObject];
-    out.Write(header, sizeof header);
-    if (!records.bytes.empty()) out.Write(records.bytes.data(), UINT(records.bytes.size()));
+    m_temp->files[TempFiles::kObject].Write(header, sizeof header);
     ++m_compiledWindows;
 }
 
 void CProjectCompiler::CompileSamplingWindow() {
-    // Window 1 holds the data transfer items and one sampling record per
-    // trend display and XY plot; those record kinds are not compiled yet, so
-    // the window is left out and its records counted as skipped.
-    int records = 0;
-    for (int w = 0; w < kWindows; ++w) {
-        const CObList& objects = m_doc.m_windowObjects[size_t(w)];
-        for (POSITION pos = objects.GetHeadPosition(); pos;) {
-            const auto* object = static_cast<const CBaseObject*>(objects.GetNext(pos));
-            if (!object) continue;
-            if (object->m_type == kTrendDisplay || object->m_type == kXYPlot || (w == 1 && object->m_type == kDataTransfer))
-                ++records;
-        }
-    }
-    m_skippedSampling += records;
+    // Window 1 gets a header only when it has records: data transfer items,
+    // or trend displays and XY plots anywhere in the project.
+    const SIZE size = m_doc.GetWindowSize(1);
+    const CWindowObjectCompiler::Records records =
+        m_objects->CompileSamplingWindow(m_doc.m_windowObjects.data(), kWindows, CSize(size.cx, size.cy));
+    if (records.count == 0) return;
+    WriteWindowHeader(1, size, records.count);
+    m_temp->files[TempFiles::kObject].Write(records.bytes.data(), UINT(records.bytes.size()));
 }
 
 bool CProjectCompiler::ReadDriverCode(std::optional<std::vector<BYTE>>& plc, std::optional<std::vector<BYTE>>& aux) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
+class CAddressConverter;
 class CEditorContext;
 class CKDDoc;
 class CItemStream;
@@ -53,7 +55,14 @@ public:
 
     // The project file's path; the object file takes its base name.
     void SetProjectPath(const CString& path);
+    // Another base name for the object file than the project path without
+    // its extension (the Compiling dialog's).
+    void SetBasePath(const CString& path) { m_basePath = path; }
     CString GetObjectFilePath() const { return m_basePath + ".qob"; }
+
+    // Told how far the run has come, on a scale of 0 to 2020 (the Compiling
+    // dialog's progress bar).
+    void SetProgress(std::function<void(int)> progress) { m_progress = std::move(progress); }
 
     // True when the object file was written (errors may still be listed).
     bool Run();
@@ -62,9 +71,9 @@ public:
     int GetErrorCount() const { return m_log.GetErrorCount(); }
     const CStringArray& GetErrors() const { return m_log.GetErrors(); }
     const hmi::compiler::ObjectFileSizes& GetSizes() const { return m_sizes; }
+    // The figures of the compressed file that replaced the plain one.
+    void SetCompressedSizes(DWORD objectSize, DWORD librarySize, DWORD totalSize);
     WORD GetCompiledWindowCount() const { return m_compiledWindows; }
-    // Objects whose record kinds are not compiled yet; they get no record.
-    int GetSkippedCount() const;
 
 private:
     struct TempFiles;
@@ -75,6 +84,7 @@ private:
     bool IsCompiledWindow(int w, int lastWindow) const;
     void CompileWindow(int w);
     void CompileSamplingWindow();
+    void WriteWindowHeader(int w, SIZE size, WORD records);
     bool ReadDriverCode(std::optional<std::vector<BYTE>>& plc, std::optional<std::vector<BYTE>>& aux);
     bool WriteResourcePart(CFile& out);
     bool WriteObjectPart(CFile& out, DWORD resourceLength);
@@ -97,9 +107,10 @@ private:
     std::unique_ptr<TempFiles> m_temp;
     std::unique_ptr<CGlyphMaker> m_glyphs;
     std::unique_ptr<CItemStream> m_items;
+    std::unique_ptr<CAddressConverter> m_addresses;
     std::unique_ptr<CWindowObjectCompiler> m_objects;
     CLibraryNumbers m_libraries;
     WORD m_compiledWindows = 0;
-    int m_skippedSampling = 0;
     hmi::compiler::ObjectFileSizes m_sizes;
+    std::function<void(int)> m_progress;
 };

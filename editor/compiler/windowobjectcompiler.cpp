@@ -1,7 +1,5 @@
 #include "editor/compiler/windowobjectcompiler.h"
 
-#include <cassert>
-
 #include "editor/compiler/compilelog.h"
 #include "editor/compiler/drawingelement.h"
 #include "editor/compiler/itemstream.h"
@@ -14,6 +12,7 @@
 
 namespace of = hmi::objfile;
 using namespace hmi;
+using hmi::compiler::RecordBuffer;
 
 namespace {
 
@@ -28,35 +27,9 @@ int ControlWalk(BYTE type) {
 
 }  // namespace
 
-// One record: its tag, then the body field by field; the finished record
-// must have exactly the body size of its tag.
-class CWindowObjectCompiler::RecordBuffer {
-public:
-    explicit RecordBuffer(const char* tag) : m_kind(of::FindObjectRecordKind(of::Tag(tag[0], tag[1]))) {
-        m_bytes.push_back(BYTE(tag[0]));
-        m_bytes.push_back(BYTE(tag[1]));
-    }
-    void U8(BYTE v) { m_bytes.push_back(v); }
-    void U16(WORD v) {
-        U8(BYTE(v));
-        U8(BYTE(v >> 8));
-    }
-    void Rect(const CRect& r) {
-        for (LONG v : {r.left, r.top, r.right, r.bottom}) U16(WORD(v));
-    }
-    void Bytes(const BYTE* p, size_t n) { m_bytes.insert(m_bytes.end(), p, p + n); }
-    void AppendTo(std::vector<BYTE>& out) const {
-        assert(m_kind && m_bytes.size() == of::kWindowTagSize + m_kind->wBodySize);
-        out.insert(out.end(), m_bytes.begin(), m_bytes.end());
-    }
-
-private:
-    const of::ObjectRecordKind* m_kind;
-    std::vector<BYTE> m_bytes;
-};
-
-CWindowObjectCompiler::CWindowObjectCompiler(CItemStream& items, const CLibraryNumbers& libraries, CCompileLog& log)
-    : m_items(items), m_libraries(libraries), m_log(log) {}
+CWindowObjectCompiler::CWindowObjectCompiler(CItemStream& items, const CLibraryNumbers& libraries,
+                                             CAddressConverter& addresses, CCompileLog& log, Project project)
+    : m_items(items), m_libraries(libraries), m_addresses(addresses), m_log(log), m_project(std::move(project)) {}
 
 CWindowObjectCompiler::Records CWindowObjectCompiler::CompileWindowObjects(CObList& objects, CSize window,
                                                                            WORD partLayout,
@@ -85,33 +58,61 @@ CWindowObjectCompiler::Records CWindowObjectCompiler::CompileWindowObjects(CObLi
     return out;
 }
 
+bool CWindowObjectCompiler::RoomFor(const CBaseObject& object, const Records& out) {
+    // The window header counts records in 16 bits.
+    if (out.count < 0xFFFF) return true;
+    if (!m_windowFull) m_log.AddError("More than 65535 objects in one window" + m_log.PlaceOf(object));
+    m_windowFull = true;
+    return false;
+}
+
 void CWindowObjectCompiler::CompileObject(CBaseObject& object, Records& out) {
     const BYTE type = object.m_type;
     auto* part = dynamic_cast<CPartObject*>(&object);
     char tag[3];
     object.GetTypeTag(tag);
+    // Data transfer items are written with window 1; codes without a record
+    // kind, and parts that are not part objects, get no record.
     const bool drawing = type >= kLine && type <= kScale;
-    const bool statics = part && (type == kText || type == kSystemMessage || type == kBitmap || type == kShape ||
-                                  type == kScreenAttributes || type == kWindowAttribute);
-    if (!drawing && !statics) {
-        // Data transfer items live in window 1; codes without a tag have no record.
-        if (type != kDataTransfer && tag[0] && of::FindObjectRecordKind(of::Tag(tag[0], tag[1]))) ++m_skipped;
-        return;
-    }
-    // The window header counts records in 16 bits.
-    if (out.count == 0xFFFF) {
-        if (!m_windowFull) m_log.AddError("More than 65535 objects in one window" + m_log.PlaceOf(object));
-        m_windowFull = true;
-        return;
-    }
+    if (type == kDataTransfer || !tag[0] || !of::FindObjectRecordKind(of::Tag(tag[0], tag[1]))) return;
+    if (!drawing && !part && type != kText && type != kSystemMessage) return;
+    if (!RoomFor(object, out)) return;
     RecordBuffer r(tag);
-    if (type <= kPolygon) CompileDrawing(object, r);
-    else if (type == kScale) CompileScale(object, r);
-    else if (type == kText || type == kSystemMessage) CompileTextItem(object, r);
-    else if (type == kBitmap) CompileBitmap(*part, r);
-    else if (type == kShape) CompileShape(*part, r);
-    else if (type == kScreenAttributes) CompileScreenAttributes(*part, r);
-    else CompileWindowAttribute(*part, r);
+    switch (type) {
+        case kScale: CompileScale(object, r); break;
+        case kText: case kSystemMessage: CompileTextItem(object, r); break;
+        case kBitmap: CompileBitmap(*part, r); break;
+        case kShape: CompileShape(*part, r); break;
+        case kScreenAttributes: CompileScreenAttributes(*part, r); break;
+        case kWindowAttribute: CompileWindowAttribute(*part, r); break;
+        case kBitLamp: CompileBitLamp(*part, r); break;
+        case kWordLamp: CompileWordLamp(*part, r); break;
+        case kSetBit: CompileSetBit(*part, r); break;
+        case kSetWord: CompileSetWord(*part, r); break;
+        case kToggleSwitch: CompileToggleSwitch(*part, r); break;
+        case kMultiStateSwitch: CompileMultiStateSwitch(*part, r); break;
+        case kFunctionKey: CompileFunctionKey(*part, r); break;
+        case kNumericInput: CompileNumericInput(*part, r); break;
+        case kNumericDisplay: CompileNumericDisplay(*part, r); break;
+        case kAsciiInput: CompileAsciiInput(*part, r); break;
+        case kAsciiDisplay: CompileAsciiDisplay(*part, r); break;
+        case kMovingShape: CompileMovingShape(*part, r); break;
+        case kAnimation: CompileAnimation(*part, r); break;
+        case kBarGraph: CompileBarGraph(*part, r); break;
+        case kMeterDisplay: CompileMeter(*part, r); break;
+        case kIndirectWindow: CompileIndirectWindow(*part, r); break;
+        case kDirectWindow: CompileDirectWindow(*part, r); break;
+        case kAlarmDisplay: CompileAlarmDisplay(*part, r); break;
+        case kAlarmScan: CompileAlarmScan(*part, r); break;
+        case kAlarmBar: CompileAlarmBar(*part, r); break;
+        case kEventDisplay: CompileEventDisplay(*part, r); break;
+        case kEventLog: CompileEventLog(*part, r); break;
+        case kPlcControl: CompilePLCControl(*part, r); break;
+        case kRecipeTransfer: CompileRecipeTransfer(*part, r); break;
+        case kTrendDisplay: CompileTrendDisplay(*part, r); break;
+        case kXYPlot: CompileXYPlot(*part, r); break;
+        default: CompileDrawing(object, r); break;
+    }
     r.AppendTo(out.bytes);
     ++out.count;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/base/cmemfile.h"
 #include "tests/support/bmpbuilder.h"
 
@@ -13,6 +15,36 @@ std::vector<BYTE> Bytes(CFile& file) {
     file.SeekToBegin();
     if (!out.empty()) out.resize(file.Read(out.data(), UINT(out.size())));
     return out;
+}
+
+int RecordCodec::CheckAddress(BYTE, BYTE& bit, DWORD& value, const CString& text, WORD, WORD code, BYTE aux) const {
+    if (code >= 200) return -32;
+    const std::string s = text.str();
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return -33;
+    const DWORD n = DWORD(std::stoul(s));
+    value = (code < 8 ? n / 16 : n) | (aux ? 0x80000000u : 0);
+    if (code < 8) bit = BYTE(n % 16);
+    return 1;
+}
+
+WindowObjectFixture::WindowObjectFixture()
+    : glyphs(fonts, nullptr, font16, font24), items(itemFile, glyphs, log, 4, false),
+      addresses(tags, &codec, 2, 5, log),
+      compiler(items, libraries, addresses, log,
+               CWindowObjectCompiler::Project{[](WORD w) { return w >= 10 && w < 30; }, &macros}) {
+    log.SetCurrentWindow(12);
+}
+
+WindowObjectFixture::~WindowObjectFixture() {
+    for (CObList* list : {&tags, &macros, &objects})
+        while (!list->IsEmpty()) delete list->RemoveHead();
+}
+
+CWindowObjectCompiler::Records WindowObjectFixture::Compile(WORD layout) {
+    return compiler.CompileWindowObjects(objects, CSize(640, 480), layout, [this](POSITION pos, CBaseObject* o) {
+        objects.RemoveAt(pos);
+        delete o;
+    });
 }
 
 CDrawObject* MakeDrawing(BYTE type, CRect rect) {

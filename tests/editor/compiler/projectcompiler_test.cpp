@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <lzo/lzo1x.h>
+
+#include <set>
+
+#include "editor/compiler/compressedobjectfile.h"
 #include "editor/compiler/macroobject.h"
+#include "editor/libraries/plctypelib.h"
 #include "editor/compiler/projectcompiler.h"
 #include "editor/compiler/systemparameterblock.h"
 #include "editor/document/kddoc.h"
@@ -20,6 +26,7 @@
 #include "editor/model/messagebuilder.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/model/pointobject.h"
 #include "formats/objectfile.h"
 #include "formats/systemparameters.h"
 #include "platform/base/bytes.h"
@@ -248,13 +255,11 @@ TEST_F(ProjectCompilerTest, WindowChecksAndDegeneratePolygons) {
     EXPECT_EQ(errors[0], messages.BuildMessage(-35, "Window 10 : Window Setting<Overlay Window>"));
     EXPECT_EQ(errors[1], messages.BuildMessage(-35, "Window 10 : Part<FK_4>"));
     EXPECT_EQ(errors[2], messages.BuildMessage(-51, "30"));
-    // The thin polygon and the second window attribute left the project; the
-    // key is not compiled yet and counted as skipped.
+    // The thin polygon left the project: the key and the window attribute stay.
     EXPECT_EQ(doc->m_windowObjects[10].GetCount(), 2);
-    EXPECT_EQ(compiler->GetSkippedCount(), 1);
     const size_t window10 = f.Image() + 512 + 12;
     EXPECT_EQ(f.U16(window10 + 2), 10);
-    EXPECT_EQ(f.U16(window10 + 8), 1);                  // the records written
+    EXPECT_EQ(f.U16(window10 + 8), 2);                  // the records written
     EXPECT_EQ(f.U16(window10 + 10), 77);
 }
 
@@ -289,6 +294,136 @@ TEST_F(ProjectCompilerTest, LibraryBitmapsAndShapesReachTheResourcePart) {
     const size_t window10 = f.Image() + 512 + 12;
     EXPECT_EQ(f.Text(window10 + 20, 2), "BP");
     EXPECT_EQ(f.U16(window10 + 20 + 12), 0);
+}
+
+// A project with one part of every type, compiled against the shipped PLC
+// type file; its bytes walked record by record, then run by the kernel in
+// the plain and the compressed form.
+class EveryPartTest : public ProjectCompilerTest {
+protected:
+    void SetUp() override {
+        ProjectCompilerTest::SetUp();
+        plcTypes = std::make_unique<CPLCTypeLIB>();
+        plcTypes->ParseTypeText(0, CString(hmi::test::SourceDir() + "/data/PLCType.plb"), nullptr, 0, 0);
+        environment.plcTypes = plcTypes.get();
+        doc->m_plcTypeIndex = SHORT(plcTypes->FindPLCIndexById(4, 0));
+        doc->SetWindowExists(0, 1);
+        AddWindow(10, "Main");
+        AddWindow(12, "Trends");
+        doc->m_macroList.AddTail(compilertest::MakeMacro(3, 1, "run", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+        for (BYTE type = hmi::kText; type <= hmi::kXYPlot; ++type) {
+            CPartObject* part = MakePart(type, CRect(20, 20, 120, 80));
+            part->m_objectId = type;
+            part->m_hasText = 1;
+            part->m_stateText[0] = "On";
+            int window = 10;
+            if (type == hmi::kAlarmScan || type == hmi::kPlcControl || type == hmi::kEventLog) window = 0;
+            if (type == hmi::kDataTransfer) window = 1;
+            if (type == hmi::kScreenAttributes) window = 2;
+            if (type == hmi::kTrendDisplay || type == hmi::kXYPlot) window = 12;
+            if (type == hmi::kDirectWindow) part->m_windowNo = 12;
+            if (type == hmi::kPlcControl) {
+                part->m_style = 7;
+                part->m_paramA = 3;
+            }
+            if (type == hmi::kAnimation) part->m_points.AddTail(new CPointObject(30, 30));
+            doc->m_windowObjects[size_t(window)].AddTail(part);
+        }
+        doc->SetWindowExists(2, 1);
+    }
+
+    // The tags of every record of the window stream, walked by their body sizes.
+    static std::set<std::string> RecordTags(const ObjectFile& f) {
+        std::set<std::string> tags;
+        size_t at = f.Image() + 512;
+        const size_t end = at + 12 + f.U32(at + 6);
+        const WORD windows = f.U16(at + 10);
+        at += 12;
+        for (WORD w = 0; w < windows; ++w) {
+            EXPECT_EQ(f.Text(at, 2), "WI");
+            const WORD records = f.U16(at + 8);
+            at += of::kWindowHeaderSize;
+            for (WORD r = 0; r < records; ++r) {
+                const of::ObjectRecordKind* kind = of::FindObjectRecordKind(f.U16(at));
+                if (!kind) {
+                    ADD_FAILURE() << "unknown record " << f.Text(at, 2);
+                    return tags;
+                }
+                tags.insert(f.Text(at, 2));
+                at += 2 + kind->wBodySize;
+            }
+        }
+        EXPECT_EQ(at, end);
+        return tags;
+    }
+
+    KernelRunReport RunKernel(const std::vector<BYTE>& file) {
+        const std::string run = hmi::test::MakeTempDir("kernelrun");
+        const std::string saved = hmi::CurrentDirectory();
+        EXPECT_TRUE(hmi::ChangeDirectory(run));
+        EXPECT_TRUE(WriteBytes("project.qob", file));
+        KernelRunReport report = RunKernelHeadless("project.qob", 3, kRunModeOffline);
+        hmi::ChangeDirectory(saved);
+        return report;
+    }
+
+    std::unique_ptr<CPLCTypeLIB> plcTypes;
+};
+
+TEST_F(EveryPartTest, CompilesLoadsAndCompresses) {
+    const std::string first = Compile();
+    ASSERT_FALSE(first.empty());
+    for (int i = 0; i < compiler->GetErrorCount(); ++i) ADD_FAILURE() << compiler->GetErrors()[i].str();
+    EXPECT_EQ(Compile(), first);  // twice, the same bytes
+
+    const ObjectFile f(first);
+    const std::set<std::string> expected = {"TX", "BP", "BL", "WL", "SB", "SW", "TS", "MS", "NE", "ND", "AE", "AD",
+                                            "FK", "MV", "AN", "WP", "BG", "AL", "AS", "SM", "TD", "SP", "WC", "RT",
+                                            "WA", "MD", "RC", "AB", "RP", "ED", "EL", "DF", "XY", "DL", "DX"};
+    EXPECT_EQ(RecordTags(f), expected);
+    // Window 1 follows window 0: the data transfer item, then the trend's and
+    // the plot's sampling records.
+    size_t at = f.Image() + 512 + 12;
+    EXPECT_EQ(f.U16(at + 2), 0);
+    at += 20 + 2 + 10 + 2 + 8 + 2 + 14;  // window 0: "AS", "RC", "EL"
+    EXPECT_EQ(f.Text(at, 2), "WI");
+    EXPECT_EQ(f.U16(at + 2), 1);
+    EXPECT_EQ(f.U16(at + 8), 3);
+    EXPECT_EQ(f.Text(at + 20, 2), "DF");
+    EXPECT_EQ(f.Text(at + 38, 2), "DL");
+    EXPECT_EQ(f.Text(at + 58, 2), "DX");
+
+    const std::vector<BYTE> plain(first.begin(), first.end());
+    KernelRunReport report = RunKernel(plain);
+    EXPECT_EQ(report.bRunning, 1);
+    for (const auto& [code, param] : report.systemMessages) EXPECT_NE(code, 10007);
+
+    std::vector<BYTE> packed;
+    hmi::compiler::CompressedSizes sizes;
+    CString error;
+    ASSERT_TRUE(hmi::compiler::CompressObjectFile(plain, packed, sizes, error));
+    EXPECT_EQ(sizes.totalSize, packed.size());
+    EXPECT_EQ(sizes.librarySize, f.U32(0));
+    report = RunKernel(packed);
+    EXPECT_EQ(report.bRunning, 1);
+    for (const auto& [code, param] : report.systemMessages) EXPECT_NE(code, 10007);
+
+    // The compressed file expands to the plain one.
+    const DWORD a = f.U32(0), b = f.U32(4);
+    ASSERT_EQ(std::string(packed.begin(), packed.begin() + 4), "CQOB");
+    EXPECT_EQ(hmi::GetLE32(&packed[112]), b);
+    EXPECT_EQ(hmi::GetLE32(&packed[116]), sizes.objectSize);
+    std::vector<BYTE> expanded(8 + a + b);
+    hmi::PutLE32(&expanded[0], a);
+    hmi::PutLE32(&expanded[4], b);
+    std::copy_n(packed.begin() + 120, a + 256, expanded.begin() + 8);
+    ASSERT_EQ(lzo_init(), LZO_E_OK);
+    lzo_uint out = b - 256;
+    ASSERT_EQ(lzo1x_decompress_safe(&packed[120 + a + 256], packed.size() - 120 - a - 256, &expanded[8 + a + 256],
+                                    &out, nullptr),
+              LZO_E_OK);
+    EXPECT_EQ(out, b - 256);
+    EXPECT_EQ(expanded, plain);
 }
 
 TEST(CompileEnvironment, FromTheEditorContext) {

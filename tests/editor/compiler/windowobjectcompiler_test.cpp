@@ -39,31 +39,7 @@ TEST(ClampRect, CutsToTheWindowAndOrdersCorners) {
     }
 }
 
-class WindowObjectCompilerTest : public ::testing::Test {
-protected:
-    WindowObjectCompilerTest()
-        : glyphs(fonts, nullptr, font16, font24), items(itemFile, glyphs, log, 4, false),
-          compiler(items, libraries, log) {}
-    ~WindowObjectCompilerTest() override {
-        while (!objects.IsEmpty()) delete objects.RemoveHead();
-    }
-
-    CWindowObjectCompiler::Records Compile(WORD layout) {
-        return compiler.CompileWindowObjects(objects, CSize(640, 480), layout, [this](POSITION pos, CBaseObject* o) {
-            objects.RemoveAt(pos);
-            delete o;
-        });
-    }
-
-    std::array<CString, 4> fonts;
-    CMemFile font16, font24, itemFile;
-    CCompileLog log;
-    CGlyphMaker glyphs;
-    CItemStream items;
-    CLibraryNumbers libraries;
-    CWindowObjectCompiler compiler;
-    CObList objects;
-};
+class WindowObjectCompilerTest : public ::testing::Test, public compilertest::WindowObjectFixture {};
 
 TEST_F(WindowObjectCompilerTest, DrawingRecords) {
     CDrawObject* line = MakeDrawing(hmi::kLine, CRect(10, 20, 110, 5));
@@ -149,16 +125,23 @@ TEST_F(WindowObjectCompilerTest, ControlLayoutPutsMovingShapesLast) {
     objects.AddTail(MakePart(hmi::kWindowAttribute, CRect()));
     objects.AddTail(MakeDrawing(hmi::kLine, CRect(0, 0, 10, 10)));
     objects.AddTail(MakePart(hmi::kDataTransfer, CRect()));
-    // Lamps and moving shapes have no record in this compiler yet: counted, not written.
+    // Control: the line, then the lamp and the window attribute, then the
+    // moving shape; the data transfer item belongs to window 1.
+    auto tags = [](const CWindowObjectCompiler::Records& records) {
+        std::string out;
+        for (size_t at = 0; at < records.bytes.size();) {
+            const char tag[3] = {char(records.bytes[at]), char(records.bytes[at + 1]), 0};
+            out += std::string(tag) + " ";
+            at += 2 + hmi::objfile::FindObjectRecordKind(hmi::objfile::Tag(tag[0], tag[1]))->wBodySize;
+        }
+        return out;
+    };
     CWindowObjectCompiler::Records records = Compile(0);
-    ASSERT_EQ(records.count, 2);
-    EXPECT_EQ(records.bytes[0], 'D');
-    EXPECT_EQ(records.bytes[18], 'W');
-    EXPECT_EQ(compiler.GetSkippedCount(), 2);
+    EXPECT_EQ(records.count, 4);
+    EXPECT_EQ(tags(records), "DW BL WA MV ");
     records = Compile(1);
-    ASSERT_EQ(records.count, 2);
-    EXPECT_EQ(records.bytes[0], 'W');
-    EXPECT_EQ(records.bytes[12], 'D');
+    EXPECT_EQ(records.count, 4);
+    EXPECT_EQ(tags(records), "MV BL WA DW ");
 }
 
 TEST(LibraryNumbers, References) {
