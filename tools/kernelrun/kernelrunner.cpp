@@ -8,7 +8,14 @@
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelfiles.h"
 #include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/framebuffer.h"
+#include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/screenmanager.h"
+#include "emulator/objects/objecttables.h"
+#include "editor/model/colorpalette.h"
+#include "formats/systemparameters.h"
+#include "tools/kernelrun/pngwriter.h"
 
 namespace {
 
@@ -28,6 +35,8 @@ KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE
   s_pRaised = &report.systemMessages;
   KernelServices savedServices = g_stKernelServices;
   g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) { s_pRaised->emplace_back(code, param); };
+  InstallObjectTables();
+  InstallScreenManager();
 
   KernelInit();
   report.nImageBytes = GetImageLength();
@@ -54,6 +63,13 @@ KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE
   report.messageBoxes = host.messageBoxes;
   report.nDirtyRects = host.dirtyRects.size();
   report.nScreenUpdates = host.screenUpdates;
+  report.wPanelModel = SystemParameterWord(hmi::sysparam::kPanelModel);
+  if (GetFrameBuffer() && GetScreenWidth() > 0 && GetScreenHeight() > 0) {
+    report.nScreenWidth = GetScreenWidth();
+    report.nScreenHeight = GetScreenHeight();
+    const BYTE* frame = GetFrameBuffer();
+    report.abScreen.assign(frame, frame + size_t(report.nScreenWidth) * size_t(report.nScreenHeight));
+  }
 
   KernelRunning = 0;
   KernelFilesClose();
@@ -78,4 +94,15 @@ void PrintKernelRunReport(const KernelRunReport& r, std::FILE* out) {
   for (const std::string& text : r.infoTexts) std::fprintf(out, "status: %s\n", text.c_str());
   for (const std::string& text : r.messageBoxes) std::fprintf(out, "message box: %s\n", text.c_str());
   std::fprintf(out, "dirty rectangles: %zu  screen updates: %d\n", r.nDirtyRects, r.nScreenUpdates);
+  std::fprintf(out, "screen: %d x %d\n", r.nScreenWidth, r.nScreenHeight);
+}
+
+std::array<COLORREF, 256> PanelPalette(WORD model) {
+  return hmi::palette::IsGreyModel(model) ? hmi::palette::MakeGreyPalette() : hmi::palette::MakeColorPalette();
+}
+
+bool WriteScreenPng(const KernelRunReport& report, const std::string& path) {
+  if (report.abScreen.empty()) return false;
+  return WriteIndexedPng(path, report.nScreenWidth, report.nScreenHeight, report.abScreen.data(),
+                         PanelPalette(report.wPanelModel));
 }

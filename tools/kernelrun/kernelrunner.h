@@ -1,8 +1,10 @@
 // Runs the kernel without a shell or a PLC: the recording host and link stand
-// in for them, a hand-moved clock advances 1 ms per scan. Later kernel work
-// uses it to see what a project image makes the kernel do.
+// in for them, a hand-moved clock advances 1 ms per scan, the screen manager
+// and object tables are installed. Later kernel work uses it to see what a
+// project image makes the kernel do, and what its screen shows.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -26,6 +28,11 @@ struct KernelRunReport {
   std::vector<std::string> messageBoxes;
   size_t nDirtyRects = 0;
   int nScreenUpdates = 0;
+  // The frame buffer after the last scan: palette indices, rows top first.
+  INT nScreenWidth = 0;
+  INT nScreenHeight = 0;
+  std::vector<BYTE> abScreen;
+  WORD wPanelModel = 0;
 };
 
 // Runs the project of the object file `objectFile`: KernelInit, KernelStart
@@ -33,3 +40,9 @@ struct KernelRunReport {
 KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE runMode);
 
 void PrintKernelRunReport(const KernelRunReport& report, std::FILE* out);
+
+// The panel palette of a model: four greys for the grey models, else colours.
+std::array<COLORREF, 256> PanelPalette(WORD model);
+// Writes the report's frame buffer as a PNG in the panel palette; false when
+// there is no screen or the file cannot be written.
+bool WriteScreenPng(const KernelRunReport& report, const std::string& path);

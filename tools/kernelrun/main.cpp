@@ -1,7 +1,7 @@
-// kernelrun OBJECTFILE [SCANS] [--online]: runs the panel kernel headless on
-// the project of an object file for SCANS scans (default 100) and prints what
-// happened.
-// Off-line simulation unless --online is given.
+// kernelrun OBJECTFILE [SCANS] [--online] [--png FILE]: runs the panel kernel
+// headless on the project of an object file for SCANS scans (default 100) and
+// prints what happened; --png writes the screen after the last scan in the
+// panel palette. Off-line simulation unless --online is given.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +14,7 @@ namespace {
 constexpr BYTE kRunModeDirectOnline = 20;
 
 int Usage() {
-  std::fprintf(stderr, "usage: kernelrun OBJECTFILE [SCANS] [--online]\n");
+  std::fprintf(stderr, "usage: kernelrun OBJECTFILE [SCANS] [--online] [--png FILE]\n");
   return 2;
 }
 
@@ -22,11 +22,15 @@ int Usage() {
 
 int main(int argc, char** argv) {
   const char* path = nullptr;
+  const char* png = nullptr;
   long scans = 100;
   BYTE runMode = kRunModeOffline;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--online") == 0) {
       runMode = kRunModeDirectOnline;
+    } else if (std::strcmp(argv[i], "--png") == 0) {
+      if (++i >= argc) return Usage();
+      png = argv[i];
     } else if (!path) {
       path = argv[i];
     } else {
@@ -37,6 +41,11 @@ int main(int argc, char** argv) {
   }
   if (!path) return Usage();
 
-  PrintKernelRunReport(RunKernelHeadless(path, INT(scans), runMode), stdout);
+  const KernelRunReport report = RunKernelHeadless(path, INT(scans), runMode);
+  PrintKernelRunReport(report, stdout);
+  if (png && !WriteScreenPng(report, png)) {
+    std::fprintf(stderr, "kernelrun: cannot write the screen to %s\n", png);
+    return 1;
+  }
   return 0;
 }
