@@ -1,0 +1,494 @@
+#include "editor/ui/compressdialog.h"
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "editor/compiler/compressedfile.h"
+#include "editor/document/kddoc.h"
+#include "editor/model/editorcontext.h"
+#include "editor/ui/compressids.h"
+#include "editor/ui/errorbox.h"
+#include "platform/base/carchive.h"
+#include "platform/base/cexception.h"
+#include "platform/base/cmemfile.h"
+#include "platform/base/paths.h"
+#include "platform/ui/ddx.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/styles.h"
+
+BEGIN_MESSAGE_MAP(CCompressDialog, CDialog)
+ON_BN_CLICKED(IDC_COMPRESS_SOURCE_BROWSE, OnBrowseCompressSource)
+ON_BN_CLICKED(IDC_COMPRESS_TARGET_BROWSE, OnBrowseCompressTarget)
+ON_BN_CLICKED(IDC_UNCOMPRESS_SOURCE_BROWSE, OnBrowseUncompressSource)
+ON_BN_CLICKED(IDC_UNCOMPRESS_TARGET_BROWSE, OnBrowseUncompressTarget)
+ON_BN_CLICKED(IDC_COMPRESS_RUN, OnCompress)
+ON_BN_CLICKED(IDC_UNCOMPRESS_RUN, OnUncompress)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr LPCTSTR kProjectFilter = "QProject.(*.qpj)|*.qpj|";
+constexpr LPCTSTR kCompressedFilter = "Compressed File.(*.cmp)|*.cmp|";
+constexpr int kReplaceFileQuestion = -48;
+constexpr int kDestinationInUse = -49;
+constexpr int kProgressEnd = 40;
+constexpr int kFirstProgress = 2;
+
+// The wait cursor for the length of a command.
+class WaitCursor {
+public:
+    WaitCursor() : m_previous(SetCursor(LoadStandardCursor(IDC_WAIT))) {}
+    ~WaitCursor() { SetCursor(m_previous); }
+
+private:
+    HCURSOR m_previous;
+};
+
+// The path up to its first "." (the whole path when it has none).
+CString BeforeFirstDot(const CString& path) {
+    const int dot = path.Find('.');
+    return dot < 0 ? path : path.Left(dot);
+}
+
+std::string FileSystemPath(const CString& path) { return hmi::ResolvePath(static_cast<LPCTSTR>(path)); }
+
+bool FileExists(const CString& path) {
+    CFile file;
+    return file.Open(path, CFile::modeRead) != FALSE;
+}
+
+// Reads a whole file through the plain member of the family into `bytes`;
+// false when it cannot be opened or read.
+bool ReadPlainFile(const CString& path, std::string& bytes, DWORD& coded) {
+    std::unique_ptr<CCompressedFile> file(CreateCompressedFile(path, CCompressedFile::kLzw));
+    if (!file || !file->OpenStream(path, CCompressedFile::kRead)) return false;
+    try {
+        if (!hmi::ReadWholeStream(*file, bytes)) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    coded = file->m_codedLength;
+    return true;
+}
+
+}  // namespace
+
+CCompressDialog::CCompressDialog(CWnd* pParent) : CDialog(IDD_COMPRESS, pParent) {}
+
+CCompressDialog::~CCompressDialog() {
+    delete m_stream;
+    if (m_timerId != 0) KillTimer(m_timerId);
+}
+
+CString CCompressDialog::LibraryPath(const CString& name, bool shape) {
+    return g_context.m_startDir + "\\Library" + "\\" + name + (shape ? ".slb" : ".blb");
+}
+
+void CCompressDialog::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_COMPRESS_SOURCE, m_compressSource);
+    DDX_Text(pDX, IDC_COMPRESS_TARGET, m_compressTarget);
+    DDX_Text(pDX, IDC_UNCOMPRESS_SOURCE, m_uncompressSource);
+    DDX_Text(pDX, IDC_UNCOMPRESS_TARGET, m_uncompressTarget);
+    DDX_Control(pDX, IDC_COMPRESS_LIST, m_list);
+    DDX_Control(pDX, IDC_COMPRESS_PROGRESS, m_progress);
+}
+
+BOOL CCompressDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (const CKDDoc* doc = g_context.GetActiveDoc()) {
+        m_compressSource = doc->GetPathName();
+        const CString stem = BeforeFirstDot(m_compressSource);
+        if (!stem.IsEmpty()) m_compressTarget = stem + ".cmp";
+    }
+    m_timerId = SetTimer(kStepTimer, kStepPeriod);
+    if (m_timerId == 0) {
+        KillTimer(kStepTimer);
+        m_timerId = SetTimer(kStepTimer, kStepPeriod);
+    }
+    m_progress.SetRange(0, kProgressEnd);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Browse buttons
+
+CString CCompressDialog::AskFile(LPCTSTR defExt, LPCTSTR filter) {
+    CFileDialog dialog(TRUE, defExt, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+    return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+}
+
+void CCompressDialog::OnBrowseCompressSource() {
+    const CString path = AskFile("qpj", kProjectFilter);
+    if (path.IsEmpty()) return;
+    m_compressSource = path;
+    m_compressTarget = BeforeFirstDot(path) + ".cmp";
+    UpdateData(FALSE);
+}
+
+void CCompressDialog::OnBrowseCompressTarget() {
+    const CString path = AskFile("cmp", kCompressedFilter);
+    if (path.IsEmpty()) return;
+    m_compressTarget = path;
+    UpdateData(FALSE);
+}
+
+void CCompressDialog::OnBrowseUncompressSource() {
+    const CString path = AskFile("cmp", kCompressedFilter);
+    if (path.IsEmpty()) return;
+    m_uncompressSource = path;
+    m_uncompressTarget = BeforeFirstDot(path) + ".qpj";
+    UpdateData(FALSE);
+}
+
+void CCompressDialog::OnBrowseUncompressTarget() {
+    const CString path = AskFile("qpj", kProjectFilter);
+    if (path.IsEmpty()) return;
+    m_uncompressTarget = path;
+    UpdateData(FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// Library names
+
+void CCompressDialog::ReadLibraryNames(const CString& path) {
+    for (int i = 0; i < kLibrarySlots; ++i) m_bitmapLibraries[i].Empty(), m_shapeLibraries[i].Empty();
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) return;
+    CKDDoc doc;
+    g_context.m_quietLoad = 1;
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_pDocument = &doc;
+        doc.SerializeLoadOnly(ar, 0);
+    } catch (CException* e) {
+        // A project that does not read to its end still names what it read.
+        e->Delete();
+    }
+    for (int i = 0; i < kLibrarySlots; ++i) {
+        m_bitmapLibraries[i] = doc.GetBitmapLibName(i);
+        m_shapeLibraries[i] = doc.GetShapeLibName(i);
+    }
+}
+
+void CCompressDialog::ReadLibraryNamesFromFile(CFile& file) {
+    for (int i = 0; i < kLibrarySlots; ++i) m_bitmapLibraries[i].Empty(), m_shapeLibraries[i].Empty();
+    CKDDoc doc;
+    g_context.m_quietLoad = 1;
+    try {
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_pDocument = &doc;
+        doc.SerializeLoadOnly(ar, 1);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    for (int i = 0; i < kLibrarySlots; ++i) {
+        m_bitmapLibraries[i] = doc.GetBitmapLibName(i);
+        m_shapeLibraries[i] = doc.GetShapeLibName(i);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Compress
+
+void CCompressDialog::OnCompress() {
+    WaitCursor wait;
+    m_overwriteAnswer = 0;
+    m_askBeforeOverwrite = 1;
+    UpdateData(TRUE);
+    if (m_compressSource.IsEmpty() || m_compressTarget.IsEmpty()) return;
+
+    StopSteps();
+    m_list.ResetContent();
+    ReadLibraryNames(m_compressSource);
+
+    m_dataLength = m_codedLength = 0;
+    DWORD coded = 0;
+    if (ReadPlainFile(m_compressSource, m_data, coded)) {
+        m_haveBlock = true;
+        m_dataLength = DWORD(m_data.size());
+        m_codedLength = coded;
+    }
+    if (!m_haveBlock) return Warn("No buffer to save!");
+    if (m_dataLength == 0) return Warn("The size of the data is zero!");
+
+    std::unique_ptr<CCompressedFile> target(CreateCompressedFile("", CCompressedFile::kLzw));
+    if (!target) return Warn("Couldn't compress!");
+    m_packTarget = std::make_unique<hmi::FileReplacement>(FileSystemPath(m_compressTarget));
+    if (!m_packTarget->IsReady() || !target->OpenStream(m_packTarget->TempPath().c_str(), CCompressedFile::kCreate)) {
+        m_packTarget.reset();
+        return;
+    }
+    m_progress.SetPos(kFirstProgress);
+    target->WriteData(m_data.data(), m_dataLength);
+    target->Close();
+    if (target->WriteFailed()) {
+        m_packTarget.reset();
+        return Warn("Couldn't compress!");
+    }
+
+    m_stepKind = 0;
+    m_stepSlot = 0;
+    m_stepsRunning = 1;
+    m_packing = 1;
+    m_progress.ShowWindow(SW_SHOW);
+    AddLine("Compressing .... ");
+    AddLine("Compressing .... " + m_compressTarget);
+}
+
+void CCompressDialog::PackLibrary(const CString& name, bool shape) {
+    if (!m_packTarget) return;
+    const CString packed = m_packTarget->TempPath().c_str();
+    m_stream = CreateCompressedFile(packed, CCompressedFile::kLzw);
+    if (!m_stream) return;
+    m_stream->m_uncompressedLength = m_stream->m_codedLength = 0;
+    if (!m_stream->OpenStream(packed, CCompressedFile::kAppend)) {
+        delete m_stream;
+        m_stream = nullptr;
+        return;
+    }
+    const CString path = LibraryPath(name, shape);
+    DWORD coded = 0;
+    if (ReadPlainFile(path, m_data, coded)) {
+        m_haveBlock = true;
+        m_dataLength = DWORD(m_data.size());
+        m_codedLength = coded;
+        m_stream->WriteData(m_data.data(), m_dataLength);
+        AddLine("Compressing .... " + path);
+    }
+    // A library that could not be read leaves an empty stream.
+    m_stream->Close();
+    const bool failed = m_stream->WriteFailed();
+    delete m_stream;
+    m_stream = nullptr;
+    if (failed) {
+        StopSteps();
+        Warn("Couldn't compress!");
+    }
+}
+
+void CCompressDialog::FinishPacking() {
+    const bool committed = m_packTarget && m_packTarget->Commit();
+    m_packTarget.reset();
+    if (!committed) {
+        EndSteps();
+        Warn("Couldn't compress!");
+        return;
+    }
+    AddLine("Success !");
+    EndSteps();
+}
+
+// ---------------------------------------------------------------------------
+// Uncompress
+
+bool CCompressDialog::CheckWholeFile(const CString& path, CString& reason) {
+    std::string bytes;
+    ULONGLONG lastEnd = 0;
+    for (int n = 0;; ++n) {
+        std::unique_ptr<CCompressedFile> file(CreateCompressedFile(path, CCompressedFile::kLzw));
+        if (!file || !file->OpenStream(path, CCompressedFile::kRead)) return n > 0;
+        if (file->GetType() == CCompressedFile::kPlain) {
+            reason = "It is not a compressed file.";
+            return false;
+        }
+        if (!file->SeekStream(n)) {
+            // After the last stream only a whole file ends.
+            if (n > 0 && lastEnd == file->FileLength()) return true;
+            reason = hmi::DamageText(CCompressedFile::kTruncated);
+            return false;
+        }
+        lastEnd = file->StreamEnd();
+        bool read = false;
+        try {
+            read = hmi::ReadWholeStream(*file, bytes);
+        } catch (const std::bad_alloc&) {
+            reason = "There is not enough memory to unpack it.";
+            return false;
+        }
+        if (!read) {
+            reason = hmi::DamageText(file->GetDamage());
+            return false;
+        }
+    }
+}
+
+bool CCompressDialog::ReadSourceStream(int n) {
+    m_stream = CreateCompressedFile(m_uncompressSource, CCompressedFile::kLzw);
+    if (!m_stream) return false;
+    m_stream->m_uncompressedLength = m_stream->m_codedLength = 0;
+    bool read = m_stream->OpenStream(m_uncompressSource, CCompressedFile::kRead) && m_stream->SeekStream(n);
+    if (read) {
+        try {
+            read = hmi::ReadWholeStream(*m_stream, m_data);
+        } catch (const std::bad_alloc&) {
+            read = false;
+        }
+        m_haveBlock = m_haveBlock || read;
+        m_dataLength = read ? DWORD(m_data.size()) : 0;
+        m_codedLength = m_stream->m_codedLength;
+    }
+    m_stream->Close();
+    delete m_stream;
+    m_stream = nullptr;
+    return read;
+}
+
+void CCompressDialog::OnUncompress() {
+    WaitCursor wait;
+    m_overwriteAnswer = 0;
+    m_askBeforeOverwrite = 1;
+    UpdateData(TRUE);
+    if (m_uncompressSource.IsEmpty() || m_uncompressTarget.IsEmpty()) return;
+
+    if (const CKDDoc* doc = g_context.GetActiveDoc(); doc && doc->GetPathName() == m_uncompressTarget) {
+        CErrorBox().Show(kDestinationInUse, 0, CString());
+        return;
+    }
+    StopSteps();
+    m_list.ResetContent();
+    if (!FileExists(m_uncompressSource)) return;
+    CString reason;
+    if (!CheckWholeFile(m_uncompressSource, reason)) {
+        Warn("The compressed file cannot be unpacked:\n" + m_uncompressSource + "\n" + reason);
+        return;
+    }
+    m_dataLength = m_codedLength = 0;
+    if (!ReadSourceStream(0)) return;
+    if (!m_haveBlock) return Warn("No buffer to save!");
+    if (m_dataLength == 0) return Warn("The size of the data is zero!");
+
+    if (!hmi::WriteWholeFileAtomic(FileSystemPath(m_uncompressTarget), m_data)) return;
+    m_progress.SetPos(kFirstProgress);
+    CMemFile project(reinterpret_cast<BYTE*>(m_data.data()), UINT(m_data.size()));
+    ReadLibraryNamesFromFile(project);
+
+    m_stepKind = 0;
+    m_stepSlot = 0;
+    m_streamNumber = 1;
+    m_stepsRunning = 1;
+    m_packing = 0;
+    m_tickCount = 0;
+    m_progress.ShowWindow(SW_SHOW);
+    AddLine("Uncompressing .... ");
+    AddLine("Extracting .... " + m_uncompressTarget);
+}
+
+void CCompressDialog::UnpackLibrary(const CString& name, bool shape) {
+    if (!ReadSourceStream(m_streamNumber)) return;
+    m_stepsRunning = 0;
+    const CString path = LibraryPath(name, shape);
+    bool write = true;
+    if (FileExists(path)) {
+        if (m_askBeforeOverwrite == 1) m_overwriteAnswer = CErrorBox().Show(kReplaceFileQuestion, 4, path);
+        switch (m_overwriteAnswer) {
+        case CErrorBox::kNo:
+            m_askBeforeOverwrite = 1;
+            write = false;
+            break;
+        case CErrorBox::kNoToAll:
+            m_askBeforeOverwrite = 0;
+            write = false;
+            break;
+        case CErrorBox::kOk:
+            m_askBeforeOverwrite = 1;
+            break;
+        case CErrorBox::kYesToAll:
+            m_askBeforeOverwrite = 0;
+            break;
+        default:
+            write = false;
+            break;
+        }
+    }
+    if (write && hmi::WriteWholeFileAtomic(FileSystemPath(path), std::string_view(m_data.data(), m_dataLength))) {
+        CString size;
+        if (m_dataLength > 0)
+            size.Format("size = %d bytes", int(m_dataLength));
+        else if (m_overwriteAnswer == CErrorBox::kYesToAll)
+            size.Format("size = %d byte (error, a invalid library !!!)", 0);
+        else
+            size.Format("size = %d byte (error, a invalid library)", 0);
+        AddLine("Extracting .... " + path);
+        AddLine(size);
+    }
+    ++m_streamNumber;
+    m_stepsRunning = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Steps
+
+void CCompressDialog::OnTimer(UINT_PTR) {
+    if (m_stepsRunning == 0) return;
+    if (m_packing || m_tickCount >= 2) {
+        const bool shape = m_stepKind == 0;
+        int noted = kLibrarySlots;
+        for (int slot = m_stepSlot; slot < kLibrarySlots; ++slot) {
+            m_progress.SetPos(slot + kLibrarySlots * m_stepKind + kFirstProgress);
+            const CString& name = shape ? m_shapeLibraries[slot] : m_bitmapLibraries[slot];
+            if (name.IsEmpty()) continue;
+            if (m_packing)
+                PackLibrary(name, shape);
+            else
+                UnpackLibrary(name, shape);
+            noted = slot;
+            break;
+        }
+        // A failed write has ended the steps.
+        if (m_stepsRunning == 0) return;
+        m_stepSlot = noted + 1;
+        if (m_stepKind == 1 && m_stepSlot >= kLibrarySlots) {
+            if (m_packing) {
+                FinishPacking();
+            } else {
+                AddLine("Success !");
+                EndSteps();
+            }
+        } else if (m_stepKind == 0 && m_stepSlot >= kLibrarySlots) {
+            m_stepKind = 1;
+            m_stepSlot = 0;
+        }
+    }
+    ++m_tickCount;
+}
+
+void CCompressDialog::EndSteps() {
+    m_progress.ShowWindow(SW_HIDE);
+    m_stepsRunning = 0;
+}
+
+void CCompressDialog::StopSteps() {
+    delete m_stream;
+    m_stream = nullptr;
+    // Dropping the replacement removes the unfinished compressed file.
+    m_packTarget.reset();
+    m_stepsRunning = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Close
+
+void CCompressDialog::OnOK() {
+    if (m_stepsRunning != 0) {
+        const bool packing = m_packing != 0;
+        if (MessageBox(packing ? "Stop compressing ?" : "Stop uncompressing ?", nullptr, MB_OKCANCEL) != IDOK) return;
+        StopSteps();
+        if (!packing) {
+            std::error_code error;
+            std::filesystem::remove(FileSystemPath(m_uncompressTarget), error);
+        }
+    }
+    if (m_timerId != 0) KillTimer(m_timerId);
+    m_timerId = 0;
+    EndDialog(IDOK);
+}
+
+void CCompressDialog::OnCancel() { OnOK(); }
+
+void CCompressDialog::AddLine(const CString& line) { m_list.SetCurSel(m_list.AddString(line)); }
+
+void CCompressDialog::Warn(LPCTSTR text) { MessageBox(text, nullptr, MB_OK | MB_ICONEXCLAMATION); }

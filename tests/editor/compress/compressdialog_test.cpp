@@ -1,0 +1,424 @@
+// The Compressing dialog driven by scripts: projects built by the document
+// packed with their libraries and unpacked again, the step machine's ticks,
+// the overwrite answers, stopping, and damaged files refused.
+#include "editor/ui/compressdialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/compiler/compressedfile.h"
+#include "editor/document/kddoc.h"
+#include "editor/model/drawobject.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/messagebuilder.h"
+#include "editor/model/objecttypes.h"
+#include "editor/ui/compressids.h"
+#include "editor/ui/errorbox.h"
+#include "platform/base/carchive.h"
+#include "platform/base/cfile.h"
+#include "platform/test/test_env.h"
+#include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "tests/editor/ui/dialogfixture.h"
+#include "tools/templates/templatebuilder.h"
+
+using hmi::test::DialogScript;
+using hmi::test::MakeTempDir;
+using hmi::test::ReadFileBytes;
+using hmi::test::UiScript;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Tick(CDialog& d) { hmi::test::FireTimer(d, CCompressDialog::kStepTimer); }
+Lines ListOf(CDialog& d) { return uitest::ListLines(d, IDC_COMPRESS_LIST); }
+CCompressDialog& Dialog(CDialog& d) { return static_cast<CCompressDialog&>(d); }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    file.Write(bytes.data(), UINT(bytes.size()));
+    file.Close();
+}
+
+// Stream n of a compressed file; "<none>" when there is no such stream.
+std::string StreamOf(const std::string& path, int n) {
+    std::unique_ptr<CCompressedFile> file(CreateCompressedFile(path.c_str(), CCompressedFile::kLzw));
+    if (!file->OpenStream(path.c_str(), CCompressedFile::kRead) || !file->SeekStream(n)) return "<none>";
+    std::string bytes;
+    return hmi::ReadWholeStream(*file, bytes) ? bytes : "<damaged>";
+}
+
+class CompressDialogTest : public ::testing::Test, public uitest::ProjectFixture {
+protected:
+    void SetUp() override {
+        m_dir = MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directory(m_dir + "/Library");
+        g_context.m_startDir = m_dir.c_str();
+    }
+    void TearDown() override { g_context.m_startDir.Empty(); }
+
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string LibraryFile(const std::string& name) const { return m_dir + "/Library/" + name; }
+    // The path as the dialog shows it.
+    static std::string Shown(const char* name, bool shape) {
+        return std::string(CCompressDialog::LibraryPath(name, shape));
+    }
+
+    // Stores the project as the editor's save does and answers its bytes.
+    std::string SaveProject(CKDDoc& project, const std::string& name) const {
+        const std::string path = Path(name);
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = &project;
+        project.SerializeStoreOnly(ar);
+        ar.Close();
+        file.Close();
+        return ReadFileBytes(path);
+    }
+
+    // A project attaching shape library slot 3 and bitmap slots 0 and 5; the
+    // library of slot 5 has no file.
+    std::string SaveProjectWithLibraries(const std::string& name) {
+        CKDDoc project;
+        project.SetShapeLibName("Pumps", 3);
+        project.SetBitmapLibName("Valves", 0);
+        project.SetBitmapLibName("Gone", 5);
+        WriteFile(LibraryFile("Pumps.slb"), "shape library bytes");
+        WriteFile(LibraryFile("Valves.blb"), "bitmap library bytes");
+        return SaveProject(project, name);
+    }
+
+    static DialogScript& Compress(DialogScript& s, const std::string& source, const std::string& target) {
+        return s.Type(IDC_COMPRESS_SOURCE, source.c_str())
+            .Type(IDC_COMPRESS_TARGET, target.c_str())
+            .Click(IDC_COMPRESS_RUN);
+    }
+    static DialogScript& Uncompress(DialogScript& s, const std::string& source, const std::string& target) {
+        return s.Type(IDC_UNCOMPRESS_SOURCE, source.c_str())
+            .Type(IDC_UNCOMPRESS_TARGET, target.c_str())
+            .Click(IDC_UNCOMPRESS_RUN);
+    }
+    static DialogScript& Ticks(DialogScript& s, int n) {
+        for (int i = 0; i < n; ++i) s.Then(Tick);
+        return s;
+    }
+    static void Run() {
+        CCompressDialog dialog;
+        dialog.DoModal();
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(CompressDialogTest, ProjectsOfEverySizeComeBackByteForByte) {
+    CKDDoc empty;
+    CKDDoc oneWindow;
+    oneWindow.m_windowExists[10] = 1;
+    oneWindow.m_windowNames[10] = "MAIN";
+    for (int i = 0; i < 5; ++i) {
+        auto* box = new CDrawObject;
+        box->m_type = hmi::kRectangle;
+        box->m_rect = CRect(i * 10, i * 10, i * 10 + 40, i * 10 + 20);
+        box->m_stateText[0] = "Box";
+        oneWindow.m_windowObjects[10].AddTail(box);
+    }
+    const std::string templates = MakeTempDir("templates");
+    ASSERT_TRUE(hmi::WriteTemplateProjects(templates, lib));
+    std::string largest;
+    for (const auto& entry : fs::directory_iterator(templates)) {
+        const std::string bytes = ReadFileBytes(entry.path().string());
+        if (bytes.size() > largest.size()) largest = bytes;
+    }
+    ASSERT_GT(largest.size(), 1000u);
+    WriteFile(Path("template.qpj"), largest);
+
+    const std::string projects[] = {SaveProject(empty, "empty.qpj"), SaveProject(oneWindow, "one.qpj"), largest};
+    const char* names[] = {"empty", "one", "template"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string source = Path(names[i] + std::string(".qpj"));
+        const std::string packed = Path(names[i] + std::string(".cmp"));
+        const std::string unpacked = Path(names[i] + std::string("_out.qpj"));
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        Compress(s, source, packed).Then([&](CDialog& d) {
+            EXPECT_EQ(ListOf(d), (Lines{"Compressing .... ", "Compressing .... " + packed}));
+            EXPECT_EQ(Dialog(d).m_dataLength, projects[i].size());
+            // The compressed file takes its name only when whole.
+            EXPECT_FALSE(fs::exists(packed));
+        });
+        // No libraries: one tick passes the shape slots, the next the bitmap slots.
+        Ticks(s, 1).Then([](CDialog& d) { EXPECT_EQ(ListOf(d).size(), 2u); });
+        Ticks(s, 1).Then([](CDialog& d) {
+            EXPECT_EQ(ListOf(d).back(), "Success !");
+            EXPECT_EQ(Dialog(d).m_stepsRunning, 0);
+        });
+        Uncompress(s, packed, unpacked).Then([&](CDialog& d) {
+            EXPECT_EQ(ListOf(d), (Lines{"Uncompressing .... ", "Extracting .... " + unpacked}));
+        });
+        Ticks(s, 3).Then([](CDialog& d) { EXPECT_EQ(ListOf(d).size(), 2u); });
+        Ticks(s, 1).Then([](CDialog& d) { EXPECT_EQ(ListOf(d).back(), "Success !"); });
+        s.Click(IDOK);
+        Run();
+        EXPECT_EQ(StreamOf(packed, 0), projects[i]);
+        EXPECT_EQ(StreamOf(packed, 1), "<none>");
+        EXPECT_TRUE(ReadFileBytes(unpacked) == projects[i]);
+    }
+}
+
+TEST_F(CompressDialogTest, LibrariesTravelAsStreamsInSlotOrder) {
+    const std::string project = SaveProjectWithLibraries("plant.qpj");
+    const std::string packed = Path("plant.cmp");
+    {
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        Compress(s, Path("plant.qpj"), packed);
+        Ticks(s, 1).Then([&](CDialog& d) { EXPECT_EQ(ListOf(d).back(), "Compressing .... " + Shown("Pumps", true)); });
+        Ticks(s, 2).Then([&](CDialog& d) { EXPECT_EQ(ListOf(d).back(), "Compressing .... " + Shown("Valves", false)); });
+        // The missing library: an empty stream and no line.
+        Ticks(s, 1).Then([](CDialog& d) { EXPECT_EQ(ListOf(d).size(), 4u); });
+        Ticks(s, 1).Then([](CDialog& d) { EXPECT_EQ(ListOf(d).back(), "Success !"); });
+        s.Click(IDOK);
+        Run();
+    }
+    EXPECT_EQ(StreamOf(packed, 0), project);
+    EXPECT_EQ(StreamOf(packed, 1), "shape library bytes");
+    EXPECT_EQ(StreamOf(packed, 2), "bitmap library bytes");
+    EXPECT_EQ(StreamOf(packed, 3), "");
+    EXPECT_EQ(StreamOf(packed, 4), "<none>");
+
+    fs::remove(LibraryFile("Pumps.slb"));
+    fs::remove(LibraryFile("Valves.blb"));
+    const std::string unpacked = Path("restored.qpj");
+    UiScript ui;
+    DialogScript& s = ui.Dialog("IDD_COMPRESS");
+    Uncompress(s, packed, unpacked);
+    // The first library is handled on the third tick.
+    Ticks(s, 2).Then([&](CDialog&) { EXPECT_FALSE(fs::exists(LibraryFile("Pumps.slb"))); });
+    Ticks(s, 1).Then([&](CDialog& d) {
+        EXPECT_EQ(ReadFileBytes(LibraryFile("Pumps.slb")), "shape library bytes");
+        EXPECT_EQ(ListOf(d).back(), "size = 19 bytes");
+    });
+    Ticks(s, 4).Then([&](CDialog& d) {
+        EXPECT_EQ(ListOf(d),
+                  (Lines{"Uncompressing .... ", "Extracting .... " + unpacked, "Extracting .... " + Shown("Pumps", true),
+                         "size = 19 bytes", "Extracting .... " + Shown("Valves", false), "size = 20 bytes",
+                         "Extracting .... " + Shown("Gone", false), "size = 0 byte (error, a invalid library)",
+                         "Success !"}));
+        EXPECT_EQ(uitest::ListSelection(d, IDC_COMPRESS_LIST), 8);
+    });
+    s.Click(IDOK);
+    Run();
+    EXPECT_TRUE(ReadFileBytes(unpacked) == project);
+    EXPECT_EQ(ReadFileBytes(LibraryFile("Valves.blb")), "bitmap library bytes");
+    EXPECT_TRUE(fs::exists(LibraryFile("Gone.blb")));
+    EXPECT_EQ(fs::file_size(LibraryFile("Gone.blb")), 0u);
+}
+
+TEST_F(CompressDialogTest, OverwriteAnswersDecideWhichLibrariesAreReplaced) {
+    SaveProjectWithLibraries("plant.qpj");
+    const std::string packed = Path("plant.cmp");
+    {
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        Compress(s, Path("plant.qpj"), packed);
+        Ticks(s, 5).Click(IDOK);
+        Run();
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> buttons;  // the confirmation's buttons, in order
+        std::string pumps, valves, gone;
+        const char* goneLine;
+    } cases[] = {
+        {"Yes to all", {IDC_CONFIRM_YES_TO_ALL}, "shape library bytes", "bitmap library bytes", "",
+         "size = 0 byte (error, a invalid library !!!)"},
+        {"No to all", {IDC_CONFIRM_NO_TO_ALL}, "old", "old", "old", nullptr},
+        // No keeps the first; the later streams still land on their libraries.
+        {"No, OK, OK", {IDCANCEL, IDOK, IDOK}, "old", "bitmap library bytes", "",
+         "size = 0 byte (error, a invalid library)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"Pumps.slb", "Valves.blb", "Gone.blb"}) WriteFile(LibraryFile(name), "old");
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        Uncompress(s, packed, Path("restored.qpj"));
+        Ticks(s, 7).Then([&](CDialog& d) {
+            const Lines lines = ListOf(d);
+            EXPECT_EQ(lines.back(), "Success !");
+            const bool hasGone = std::find(lines.begin(), lines.end(), c.goneLine ? c.goneLine : "") != lines.end();
+            EXPECT_EQ(hasGone, c.goneLine != nullptr);
+        });
+        s.Click(IDOK);
+        for (int button : c.buttons) {
+            ui.Dialog("IDD_CONFIRM").Click(button);
+        }
+        Run();
+        EXPECT_EQ(ReadFileBytes(LibraryFile("Pumps.slb")), c.pumps);
+        EXPECT_EQ(ReadFileBytes(LibraryFile("Valves.blb")), c.valves);
+        EXPECT_EQ(ReadFileBytes(LibraryFile("Gone.blb")), c.gone);
+    }
+}
+
+TEST_F(CompressDialogTest, StoppingAsksAndLeavesNoPartialFile) {
+    SaveProjectWithLibraries("plant.qpj");
+    const std::string packed = Path("plant.cmp");
+    WriteFile(packed, "an older compressed file");
+    {
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        Compress(s, Path("plant.qpj"), packed);
+        Ticks(s, 1);
+        // Cancel: the steps go on.
+        ui.MessageBox("Stop compressing ?", IDCANCEL);
+        s.Click(IDOK).Then([](CDialog& d) { EXPECT_EQ(Dialog(d).m_stepsRunning, 1); });
+        ui.MessageBox("Stop compressing ?", IDOK);
+        s.Click(IDOK);
+        Run();
+    }
+    EXPECT_EQ(ReadFileBytes(packed), "an older compressed file");
+    // Nothing but the files of the test is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Library", "plant.cmp", "plant.qpj"}));
+
+    // Pack it whole, then stop an unpacking: the unpacked project goes again.
+    fs::remove(packed);
+    {
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        Ticks(Compress(s, Path("plant.qpj"), packed), 5);
+        Uncompress(s, packed, Path("restored.qpj")).Then([&](CDialog&) {
+            EXPECT_TRUE(fs::exists(Path("restored.qpj")));
+        });
+        ui.MessageBox("Stop uncompressing ?", IDOK);
+        s.Cancel();
+        Run();
+    }
+    EXPECT_FALSE(fs::exists(Path("restored.qpj")));
+}
+
+TEST_F(CompressDialogTest, DamagedFilesAreRefusedAndWriteNothing) {
+    const std::string project = SaveProjectWithLibraries("plant.qpj");
+    const std::string packed = Path("plant.cmp");
+    {
+        UiScript ui;
+        Ticks(Compress(ui.Dialog("IDD_COMPRESS"), Path("plant.qpj"), packed), 5).Click(IDOK);
+        Run();
+    }
+    const std::string whole = ReadFileBytes(packed);
+    std::string badLength = whole;
+    badLength[8] = char(badLength[8] + 1);  // stream 0 one byte longer than its data
+    std::string badCode = whole;
+    for (int i = 0; i < 6; ++i) badCode[40 + size_t(i)] = char(0xFF);
+
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"cut", whole.substr(0, whole.size() / 2), hmi::DamageText(CCompressedFile::kTruncated)},
+        {"last stream's data cut", whole.substr(0, whole.size() - 1), hmi::DamageText(CCompressedFile::kTruncated)},
+        {"last stream's header cut", whole.substr(0, whole.size() - 5), hmi::DamageText(CCompressedFile::kTruncated)},
+        {"bad length", badLength, hmi::DamageText(CCompressedFile::kBadLength)},
+        {"bad code", badCode, hmi::DamageText(CCompressedFile::kBadCode)},
+        {"no header", whole.substr(0, 12), hmi::DamageText(CCompressedFile::kTruncated)},
+        {"not compressed", project, "It is not a compressed file."},
+    };
+    WriteFile(LibraryFile("Pumps.slb"), "kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = Path("damaged.cmp");
+        WriteFile(source, c.file);
+        WriteFile(Path("restored.qpj"), "kept");
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        ui.MessageBox(("The compressed file cannot be unpacked:\n" + source + "\n" + c.reason).c_str());
+        Uncompress(s, source, Path("restored.qpj")).Then([](CDialog& d) {
+            EXPECT_TRUE(ListOf(d).empty());
+            EXPECT_EQ(Dialog(d).m_stepsRunning, 0);
+        });
+        s.Click(IDOK);
+        Run();
+        EXPECT_EQ(ReadFileBytes(Path("restored.qpj")), "kept");
+        EXPECT_EQ(ReadFileBytes(LibraryFile("Pumps.slb")), "kept");
+    }
+}
+
+TEST_F(CompressDialogTest, OpeningProposesTheOpenProjectAndRefusesToUnpackOntoIt) {
+    CKDDoc empty;
+    SaveProject(empty, "open.qpj");
+    doc->SetPathName(Path("open.qpj").c_str(), FALSE);
+    const std::string open = static_cast<LPCTSTR>(doc->GetPathName());
+    const std::string before = ReadFileBytes(open);
+    UiScript ui;
+    DialogScript& s = ui.Dialog("IDD_COMPRESS").Then([&](CDialog& d) {
+        EXPECT_EQ(std::string(Dialog(d).m_compressSource), open);
+        EXPECT_EQ(std::string(Dialog(d).m_compressTarget), open.substr(0, open.find('.')) + ".cmp");
+    });
+    ui.MessageBox(CMessageBuilder().BuildMessage(-49, CString()), IDOK);
+    Uncompress(s, Path("any.cmp"), open).Click(IDOK);
+    Run();
+    EXPECT_EQ(ui.Boxes().at(0).caption, "Error");
+    EXPECT_EQ(ReadFileBytes(open), before);
+}
+
+TEST_F(CompressDialogTest, MessagesForMissingAndEmptySources) {
+    WriteFile(Path("empty.qpj"), "");
+    UiScript ui;
+    DialogScript& s = ui.Dialog("IDD_COMPRESS");
+    // Empty fields: the buttons do nothing.
+    s.Click(IDC_COMPRESS_RUN).Click(IDC_UNCOMPRESS_RUN);
+    ui.MessageBox("No buffer to save!");
+    Compress(s, Path("missing.qpj"), Path("missing.cmp"));
+    ui.MessageBox("The size of the data is zero!");
+    Compress(s, Path("empty.qpj"), Path("empty.cmp")).Then([&](CDialog& d) {
+        EXPECT_EQ(Dialog(d).m_stepsRunning, 0);
+        EXPECT_FALSE(fs::exists(Path("empty.cmp")));
+        EXPECT_FALSE(fs::exists(Path("missing.cmp")));
+    });
+    s.Click(IDOK);
+    Run();
+}
+
+TEST_F(CompressDialogTest, BrowseButtonsFillTheFields) {
+    UiScript ui;
+    for (const char* name : {"a.qpj", "other.cmp", "b.cmp", "c.qpj"}) ui.FileDialog(Path(name).c_str());
+    ui.Dialog("IDD_COMPRESS")
+        .Click(IDC_COMPRESS_SOURCE_BROWSE)
+        .Then([&](CDialog& d) {
+            CString target;
+            d.GetDlgItemText(IDC_COMPRESS_TARGET, target);
+            const std::string a = Path("a.qpj");
+            EXPECT_EQ(std::string(target), a.substr(0, a.find('.')) + ".cmp");
+        })
+        .Click(IDC_COMPRESS_TARGET_BROWSE)
+        .Click(IDC_UNCOMPRESS_SOURCE_BROWSE)
+        .Click(IDC_UNCOMPRESS_TARGET_BROWSE)
+        .Then([&](CDialog& d) {
+            CString text;
+            d.GetDlgItemText(IDC_COMPRESS_TARGET, text);
+            EXPECT_EQ(std::string(text), Path("other.cmp"));
+            d.GetDlgItemText(IDC_UNCOMPRESS_SOURCE, text);
+            EXPECT_EQ(std::string(text), Path("b.cmp"));
+            d.GetDlgItemText(IDC_UNCOMPRESS_TARGET, text);
+            EXPECT_EQ(std::string(text), Path("c.qpj"));
+        })
+        .Click(IDOK);
+    Run();
+    EXPECT_EQ(ui.FileFilters(), (std::vector<std::string>{"QProject.(*.qpj)|*.qpj|", "Compressed File.(*.cmp)|*.cmp|",
+                                                          "Compressed File.(*.cmp)|*.cmp|",
+                                                          "QProject.(*.qpj)|*.qpj|"}));
+}
+
+}  // namespace
