@@ -105,6 +105,7 @@ void Compress(const std::string& path) {
 
 void BM_LzwCompressProject(benchmark::State& state) {
     const std::string path = TempPath("bench.cmp");
+    Project();  // built once, outside the timing
     for (auto _ : state) Compress(path);
     Report(state, size_t(std::filesystem::file_size(path)));
     std::filesystem::remove(path);
@@ -139,6 +140,7 @@ std::vector<unsigned char> LzoCompress() {
 }
 
 void BM_Lzo1x1CompressProject(benchmark::State& state) {
+    Project();
     size_t coded = 0;
     for (auto _ : state) coded = LzoCompress().size();
     Report(state, coded);
