@@ -1,0 +1,163 @@
+// The Compiling dialog driven by scripts on an open project: the outcome
+// lines, the compressed object file, automatic mode and the object path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/model/editorcontext.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "editor/ui/compiledialog.h"
+#include "editor/ui/compileids.h"
+#include "platform/base/bytes.h"
+#include "platform/test/test_env.h"
+#include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/dialog.h"
+#include "tests/editor/ui/dialogfixture.h"
+
+using hmi::test::DialogScript;
+using hmi::test::UiScript;
+using uitest::ListLines;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CompileDialogTest : public ::testing::Test, public uitest::ProjectFixture {
+protected:
+    CompileDialogTest() {
+        dir = hmi::test::MakeTempDir("compile");
+        g_context.OpenAsciiFonts(CString(hmi::test::SourceDir() + "/data"));
+        g_context.m_startDir = CString(dir);
+        doc->SetPathName(CString(dir + "/demo.qpj"), FALSE);
+        doc->SetWindowExists(10, 1);
+        doc->m_needsCompile = 1;
+    }
+    ~CompileDialogTest() override {
+        for (CFile* font : {&g_context.m_asciiFont8, &g_context.m_asciiFont16, &g_context.m_asciiFont24}) font->Close();
+        g_context.m_asciiFontsOpen = 0;
+    }
+
+    // Presses "Compile" (or lets the automatic timer fire) and keeps the lines.
+    Lines Run(int autoCompile, bool closesItself) {
+        UiScript ui;
+        Lines lines;
+        DialogScript& script = ui.Dialog("IDD_COMPILE");
+        if (autoCompile) script.Then([](CDialog& d) { hmi::test::FireTimer(d, 1); });
+        else script.Click(IDC_COMPILE_RUN);
+        if (!closesItself) script.Then([&](CDialog& d) { lines = ListLines(d, IDC_COMPILE_RESULTS); }).Cancel();
+        CCompileDialog dialog;
+        dialog.m_autoCompile = autoCompile;
+        result = int(dialog.DoModal());
+        ui.Verify();
+        errorCount = dialog.m_errorCount;
+        objectPath = dialog.m_objectPath.str();
+        return lines;
+    }
+
+    std::string ObjectFile() const { return hmi::test::ReadFileBytes(dir + "/demo.qob"); }
+
+    std::string dir;
+    int result = 0;
+    int errorCount = -1;
+    std::string objectPath;
+};
+
+TEST_F(CompileDialogTest, ErrorFreeCompileListsTheSizes) {
+    AddPart(10, hmi::kBitLamp, 1, 0, nullptr);
+    g_context.m_zoom = 3;
+    const Lines lines = Run(0, false);
+    const std::string file = ObjectFile();
+    ASSERT_FALSE(file.empty());
+    const DWORD a = hmi::GetLE32(reinterpret_cast<const BYTE*>(file.data()));
+    ASSERT_EQ(lines.size(), 6u);  // no macros: no "Macro size" line
+    EXPECT_EQ(lines[0], "0 error");
+    EXPECT_EQ(lines[1], "  ");
+    EXPECT_EQ(lines[2], "Program size\t: 0 bytes");
+    EXPECT_EQ(lines[4], "Library size\t: " + std::to_string(a + 8) + " bytes");
+    EXPECT_EQ(lines[5], "Total size\t: " + std::to_string(file.size()) + " bytes");
+    EXPECT_EQ(errorCount, 0);
+    EXPECT_EQ(doc->m_needsCompile, 0u);
+    EXPECT_EQ(g_context.m_zoom, 3);
+    EXPECT_EQ(objectPath, dir + "/demo.qob");
+
+    // The driver binary's size joins the total.
+    lib.m_driverBinaries[0] = "driver.bin";
+    hmi::test::WriteTempFile("compile/driver.bin", std::string(100, 'd'));
+    const Lines withProgram = Run(0, false);
+    EXPECT_EQ(withProgram[2], "Program size\t: 100 bytes");
+    EXPECT_EQ(withProgram[5], "Total size\t: " + std::to_string(file.size() + 100) + " bytes");
+}
+
+TEST_F(CompileDialogTest, CompressedObjectFile) {
+    doc->m_compressObject = 1;
+    const Lines lines = Run(0, false);
+    const std::string file = ObjectFile();
+    ASSERT_GT(file.size(), 120u);
+    EXPECT_EQ(file.substr(0, 4), "CQOB");
+    const BYTE* head = reinterpret_cast<const BYTE*>(file.data());
+    const DWORD a = hmi::GetLE32(head + 100);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "Object size\t: " + std::to_string(hmi::GetLE32(head + 116)) + " bytes");
+    EXPECT_EQ(lines[4], "Library size\t: " + std::to_string(a) + " bytes");
+    EXPECT_EQ(lines[5], "Total size\t: " + std::to_string(file.size()) + " bytes");
+    EXPECT_EQ(errorCount, 0);
+}
+
+TEST_F(CompileDialogTest, ErrorsAreListed) {
+    AddPart(10, hmi::kBitLamp, 4, 0, "NoSuchTag");
+    Lines lines = Run(0, false);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "1 error");
+    EXPECT_EQ(lines[1], "  ");
+    EXPECT_EQ(lines[2], "A tag (NoSuchTag) not defined Window 10 : Part<BL_4>");
+    EXPECT_EQ(errorCount, 1);
+    EXPECT_EQ(doc->m_needsCompile, 1u);
+
+    CPartObject& direct = AddPart(10, hmi::kDirectWindow, 5, 0, nullptr);
+    direct.m_windowNo = 30;
+    lines = Run(0, false);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "2 errors");
+    EXPECT_EQ(lines[1], "  ");
+    EXPECT_EQ(errorCount, 2);
+}
+
+TEST_F(CompileDialogTest, NoPlcTypeWritesNothing) {
+    doc->m_plcTypeIndex = 7;  // an empty slot
+    const Lines lines = Run(0, false);
+    EXPECT_EQ(lines, Lines{"PLC type undefined"});
+    EXPECT_TRUE(ObjectFile().empty());
+    EXPECT_NE(errorCount, 0);  // automatic callers stop
+}
+
+TEST_F(CompileDialogTest, AutomaticMode) {
+    // Without errors the dialog closes itself.
+    Run(1, true);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(errorCount, 0);
+    EXPECT_FALSE(ObjectFile().empty());
+    // With errors it stays open on the list.
+    AddPart(10, hmi::kBitLamp, 4, 0, "NoSuchTag");
+    const Lines lines = Run(1, false);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(errorCount, 1);
+    EXPECT_EQ(lines.front(), "1 error");
+}
+
+TEST(CompileDialog, BasePath) {
+    struct Case {
+        const char* project;
+        const char* base;
+    } cases[] = {
+        {"/work/v1.2/line.qpj", "/work/v1.2/line"},   // the dot of a folder stays
+        {"C:\\PROJ.X\\LINE.QPJ", "C:\\PROJ.X\\LINE"},
+        {"/work/v1.2/line.dat", "/work/v1"},          // without ".qpj", cut at the first dot
+        {"/work/line", "/work/line"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CCompileDialog::BasePath(c.project), c.base) << c.project;
+}
+
+}  // namespace
