@@ -8,6 +8,7 @@
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/screenmanager.h"
 
 namespace {
 
@@ -183,6 +184,27 @@ void DebugWizardDump() {
       "\n\n#Screen Manager:\n",
   };
   for (const char* line : kLines) host.WriteDebugFile(line, std::strlen(line));
-  // The screen manager's eleven field lines follow here once the screen
-  // manager is part of the build.
+  // The screen manager's fields: 32-bit ones as they are, bytes sign-extended.
+  const ScreenManager& m = w_stScreenManager;
+  const struct {
+    const char* name;
+    INT value;
+  } fields[] = {
+      {"w_dwWindowPatternId", m.w_dwWindowPatternId},
+      {"w_dwCommonPageEnable", m.w_dwCommonPageEnable},
+      {"w_dwBaseWindow", m.w_dwBaseWindow},
+      {"w_dwCommonPage", m.w_dwCommonPage},
+      {"w_wScreenWindowNumber", m.w_wScreenWindowNumber},
+      {"w_wDirtyRectangleNumber", m.w_wDirtyRectangleNumber},
+      {"w_bFirstDrawWindow", static_cast<signed char>(m.w_bFirstDrawWindow)},
+      {"w_bShowWindowMode", static_cast<signed char>(m.w_bShowWindowMode)},
+      {"w_bSystemWindowNumber", m.w_bSystemWindowNumber},
+      {"w_bCommonTopMostWindowNumber", m.w_bCommonTopMostWindowNumber},
+      {"w_dwDisableChangePage", static_cast<signed char>(m.w_dwDisableChangePage)},
+  };
+  for (const auto& field : fields) {
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "\nw_stScreenManager.%s=0x%x", field.name, unsigned(field.value));
+    host.WriteDebugFile(line, size_t(std::clamp(n, 0, int(sizeof line) - 1)));
+  }
 }

@@ -6,6 +6,7 @@
 
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/screenmanager.h"
 #include "tests/emulator/kernel/kernelfixture.h"
 
 namespace {
@@ -141,6 +142,7 @@ TEST_F(MemoryPoolTest, CheckFindsWritesPastTheAllocatedPart) {
   block[0] = 0;  // inside a block: fine
   KernelRunning = 1;
   host.debugFileOpen = true;
+  ScreenManagerInit();
   CheckMemoryPools();
   EXPECT_TRUE(raised.empty());
 
@@ -149,6 +151,11 @@ TEST_F(MemoryPoolTest, CheckFindsWritesPastTheAllocatedPart) {
   EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10028, 10028}}));
   EXPECT_EQ(host.debugFile.rfind("*****************************************************************", 0), 0u);
   EXPECT_NE(host.debugFile.find("#Screen Manager:"), std::string::npos);
+  // The screen manager's fields close the dump, bytes sign-extended.
+  EXPECT_NE(host.debugFile.find("\nw_stScreenManager.w_dwWindowPatternId=0x1e240"), std::string::npos);
+  EXPECT_NE(host.debugFile.find("\nw_stScreenManager.w_dwCommonPage=0xffffffff"), std::string::npos);
+  const std::string last = "\nw_stScreenManager.w_dwDisableChangePage=0x0";
+  EXPECT_EQ(host.debugFile.substr(host.debugFile.size() - last.size()), last);
 
   // Not running: no check. A closed debug file gets nothing.
   raised.clear();
