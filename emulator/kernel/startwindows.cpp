@@ -3,6 +3,7 @@
 // print and base windows.
 #include "emulator/kernel/startwindows.h"
 
+#include "emulator/kernel/imagetables.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
@@ -142,6 +143,8 @@ void OpenBaseWindow() {
 }  // namespace
 
 void OpenStartWindows() {
+  // The image parser has just sized the window table and its scratch slot.
+  w_stScreenManager.w_dwScratchWindow = INT(w_dwScratchWindow);
   OpenAlwaysOpenWindow(kWindowZero, WK_WINDOW_ZERO, true);
   OpenAlwaysOpenWindow(kWindowOne, WK_WINDOW_ONE, false);
   SetShowWindowMode(0);

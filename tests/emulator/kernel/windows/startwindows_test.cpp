@@ -41,6 +41,7 @@ TEST_F(StartWindowsTest, StartShowsTheBaseWindowWithItsFrameAndObjects) {
   EXPECT_EQ(GetSystemWindowCount(), 5);
   EXPECT_TRUE(IsCommonPageEnabled());
   EXPECT_EQ(w_stScreenManager.w_bMessageBoardReady, 1);
+  EXPECT_EQ(w_stScreenManager.w_dwScratchWindow, 2000);
 
   // Frame style 1 in colour 100: four rings, light top and left, dark right
   // and bottom; the background inside; the base and common objects drawn.
