@@ -1,5 +1,7 @@
 #include "emulator/objects/objecttables.h"
 
+#include "emulator/objects/drawingobjects.h"
+
 #include "formats/objectfile.h"
 
 ObjectConverter ObjectInitTable[kObjectTypeCount];
@@ -16,6 +18,7 @@ constexpr INT kObjectRecordSize = 256;
 void InitObjectHandlerTable() {
   // The behaviour of every other type joins here with its object family.
   for (INT type : kNoBehaviour) ObjectHandlerTable[type] = AlwaysTrue;
+  InstallDrawingObjects();
 }
 
 void InstallObjectTables() {
