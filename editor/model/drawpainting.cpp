@@ -57,7 +57,7 @@ void CDrawObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
         if (!cut.IntersectRect(&clip, &reach)) return;
     }
     if (m_type < kLine || m_type > kScale) {
-        ReportMessage(kTextMessage, kMessageError, "An invalid Object !");
+        ReportText("An invalid Object !", kMessageWarning);
         return;
     }
     const ScreenMap map{src, dst, scaled != 0};

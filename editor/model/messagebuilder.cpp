@@ -42,8 +42,6 @@ CString CMessageBuilder::BuildMessage(int code, CString p) {
     const WORD portrait = docOpen ? ctx.GetActivePortrait() : ctx.m_currentPortrait;
 
     switch (code) {
-    case 0:
-        return p;
     case 40:
         return S(IDS_UNATTACH_LIBRARY);
     case 30:

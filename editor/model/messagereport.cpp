@@ -13,6 +13,11 @@ MessageReporter& Reporter() {
     return reporter;
 }
 
+TextReporter& Texts() {
+    static TextReporter reporter;
+    return reporter;
+}
+
 }  // namespace
 
 MessageReporter SetMessageReporter(MessageReporter reporter) { return std::exchange(Reporter(), std::move(reporter)); }
@@ -23,6 +28,16 @@ void ReportMessage(int code, int kind, const CString& param) {
         return;
     }
     CString text = CMessageBuilder().BuildMessage(code, param);
+    std::fprintf(stderr, "%s\n", text.GetString());
+}
+
+TextReporter SetTextReporter(TextReporter reporter) { return std::exchange(Texts(), std::move(reporter)); }
+
+void ReportText(const CString& text, int kind) {
+    if (Texts()) {
+        Texts()(text, kind);
+        return;
+    }
     std::fprintf(stderr, "%s\n", text.GetString());
 }
 

@@ -13,13 +13,17 @@ namespace hmi {
 // Warning and error box kinds as the editor's message box takes them.
 inline constexpr int kMessageWarning = 0;
 inline constexpr int kMessageError = 16;
-// The code of a message whose parameter is its whole text.
-inline constexpr int kTextMessage = 0;
 
 using MessageReporter = std::function<void(int code, int kind, const CString& param)>;
 
 // Installs the reporter and gives back the one it replaces.
 MessageReporter SetMessageReporter(MessageReporter reporter);
 void ReportMessage(int code, int kind, const CString& param);
+
+// Messages that have no code, only their text; the editor installs its
+// message box here too.
+using TextReporter = std::function<void(const CString& text, int kind)>;
+TextReporter SetTextReporter(TextReporter reporter);
+void ReportText(const CString& text, int kind);
 
 }  // namespace hmi

@@ -39,12 +39,10 @@ protected:
         g_context.m_selGroupSeen = g_context.m_selMixed = 0;
         g_context.m_selFirstGroup = -1;
         g_context.OpenAsciiFonts(CString((hmi::test::SourceDir() + "/data").c_str()));
-        m_previous = SetMessageReporter([this](int code, int, const CString& p) {
-            m_messages.push_back(std::to_string(code) + ":" + p.GetString());
-        });
+        m_previous = SetTextReporter([this](const CString& text, int) { m_messages.push_back(text.GetString()); });
     }
     void TearDown() override {
-        SetMessageReporter(m_previous);
+        SetTextReporter(m_previous);
         g_context.m_zoom = 1;
     }
 
@@ -60,7 +58,7 @@ protected:
     }
 
     std::vector<std::string> m_messages;
-    MessageReporter m_previous;
+    TextReporter m_previous;
 };
 
 const RECT kNone{0, 0, 0, 0};
@@ -174,7 +172,7 @@ TEST_F(PaintingTest, ClipScaleAndBadTypes) {
     dc.ClearCalls();
     odd->Draw(&dc, kNone, kNone, kNone, FALSE);
     EXPECT_TRUE(dc.Calls().empty());
-    EXPECT_EQ(m_messages, std::vector<std::string>({"0:An invalid Object !"}));
+    EXPECT_EQ(m_messages, std::vector<std::string>({"An invalid Object !"}));
 }
 
 TEST_F(PaintingTest, ThickStraightLineStaysInsideThePreviewCell) {
@@ -312,7 +310,9 @@ TEST_F(PaintingTest, TextMasksAndAlignment) {
     // Nothing outside the 16 x 16 block changed.
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x)
-            if (x < 10 || x >= 26 || y < 4 || y >= 20) EXPECT_EQ(dc.GetPixel(x, y), RGB(0, 255, 0)) << x << "," << y;
+            if (x < 10 || x >= 26 || y < 4 || y >= 20) {
+                EXPECT_EQ(dc.GetPixel(x, y), RGB(0, 255, 0)) << x << "," << y;
+            }
 
     // In the 8-pixel font a double-byte pair draws as two 8-pixel glyphs.
     BYTE g0[8], g1[8];
@@ -326,6 +326,29 @@ TEST_F(PaintingTest, TextMasksAndAlignment) {
         EXPECT_EQ(twoDc.GetPixel(col, 3) == Color(128), bool((g0[3] >> (7 - col)) & 1)) << col;
         EXPECT_EQ(twoDc.GetPixel(8 + col, 3) == Color(128), bool((g1[3] >> (7 - col)) & 1)) << col;
     }
+}
+
+TEST_F(PaintingTest, DoubleByteGlyphsInTheSixteenPixelFont) {
+    // A pair of bytes from 127 up is one 16 x 16 glyph of the language font:
+    // the block is 16 wide, ink in the colour, the rest transparent.
+    CPartObject part;
+    part.m_type = kBitLamp;
+    BYTE expected[32];
+    g_context.RenderGlyphBitmap("\xC4\xD6", expected, 16, 0, 0, 0, 0);
+    QImage image(24, 20, QImage::Format_RGB32);
+    image.fill(QColor(0, 255, 0));
+    CDC dc(&image);
+    part.DrawText(&dc, "\xC4\xD6", 1, 2, 2, 135, 0, 0, 0);
+    EXPECT_EQ(part.GetTextExtent("\xC4\xD6", 1), CSize(16, 16));
+    int inked = 0;
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 16; ++col) {
+            const bool ink = !((expected[row * 2 + col / 8] >> (7 - col % 8)) & 1);
+            inked += ink;
+            EXPECT_EQ(dc.GetPixel(2 + col, 2 + row), ink ? Color(135) : RGB(0, 255, 0)) << row << "," << col;
+        }
+    EXPECT_GT(inked, 10);
+    EXPECT_EQ(dc.GetPixel(18, 2), RGB(0, 255, 0));
 }
 
 TEST_F(PaintingTest, GlyphKindsAndMagnification) {
