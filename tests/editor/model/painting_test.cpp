@@ -585,7 +585,9 @@ TEST_F(PaintingTest, PartHitTestsAtBothZooms) {
             const CRect got = part.HitTest(CPoint(c.panel.x * zoom + c.screenDx, c.panel.y * zoom));
             EXPECT_EQ(!got.IsRectEmpty(), c.hit)
                 << int(c.type) << " zoom " << zoom << " at " << c.panel.x << "+" << c.screenDx << "," << c.panel.y;
-            if (c.hit) EXPECT_TRUE(got == CRect(20 * zoom, 20 * zoom, 60 * zoom, 50 * zoom));
+            if (c.hit) {
+                EXPECT_TRUE(got == CRect(20 * zoom, 20 * zoom, 60 * zoom, 50 * zoom));
+            }
         }
     }
 }
