@@ -180,6 +180,7 @@ private:
         int testIndex = 0;
         Instr* exit = nullptr;
         std::vector<Instr*> breaks;
+        std::vector<Instr*> continues;  // For: jumps to the step at Next
     };
 
     // Lexer.
@@ -218,6 +219,7 @@ private:
     void CompileElse(Control& rec);
     void CompileCondition(Control& rec);
     void CloseLoop(Control& rec);
+    static const char* UnitConstant(int type);
     void ArrangeSelect(Control& rec);
     void CompileFor();
     void CompileWhile();

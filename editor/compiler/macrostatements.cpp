@@ -116,8 +116,10 @@ bool CMacroCompiler::DeclareScalarInit(const Variable& var) {
     return true;
 }
 
-// "{" c0, c1, ... "}": each element is stored through the index slot; the
-// constant's pool bytes are taken in the element type as they stand.
+// "{" c0, c1, ... "}": each element is stored through the index slot. The
+// constant's pool bytes are taken in the element type as they stand, except
+// between a float and an integer type, where the bytes would mean another
+// number: those are converted.
 bool CMacroCompiler::DeclareArrayInit(const Variable& var, int count) {
     NextToken();
     if (!IsDelim(kDelimBraceOpen)) {
@@ -131,9 +133,14 @@ bool CMacroCompiler::DeclareArrayInit(const Variable& var, int count) {
         Operand c = InitialiserConstant();
         if (!c.Valid()) return false;
         if (k < count) {
-            c.type = BYTE(var.type);
             const Operand index = AddConstant(Decimal(k));
             EmitInstruction(kOpAssign, &slot, &index);
+            if (c.type != var.type && (c.type == kTypeFloat || var.type == kTypeFloat)) {
+                const Operand target{var.offset, base, BYTE(var.type)};
+                c = EmitInstruction(kOpConvert, &target, &c);
+            } else {
+                c.type = BYTE(var.type);
+            }
             EmitInstruction(kOpAssign, &element, &c);
         } else if (k == count) {
             ReportError(kErrArrayDecl);
@@ -543,13 +550,13 @@ void CMacroCompiler::CompileFor() {
             if (RangeClobbers(rec.var, loaded)) ReplayLoads(rec.varLoads);
             ConvertOperand(rec.var, limit);
             const Operand passed = EmitInstruction(rec.down ? kOpLess : kOpGreater, &rec.var, &limit);
-            rec.exit = EmitTest(passed, "1", kOpJumpIfFlag);
+            rec.exit = EmitTest(passed, UnitConstant(passed.type), kOpJumpIfFlag);
         }
         if (IsKeyword(kKwStep)) {
             rec.step = Stabilize(CompileExpression());
             if (!rec.step.Valid()) ReportError(kErrSyntax, m_token.text);
         } else {
-            rec.step = AddConstant("1");
+            rec.step = AddConstant(UnitConstant(rec.var.type));
         }
         if (!IsEnd()) ReportError(kErrSyntax, m_token.text);
     }
@@ -557,6 +564,8 @@ void CMacroCompiler::CompileFor() {
     if (!rec.closed) {
         ReportError(kErrNoNext);
     } else if (rec.var.Valid() && rec.step.Valid()) {
+        for (Instr* jump : rec.continues) PatchJump(jump, int(m_code.size()));
+        rec.continues.clear();
         ReplayLoads(rec.varLoads);
         Operand step = rec.step;
         ConvertOperand(rec.var, step);
@@ -567,11 +576,19 @@ void CMacroCompiler::CompileFor() {
     CloseLoop(rec);
 }
 
-// The loop's exit and Break jumps aim past it; its record is popped.
+// The constant 1 of a loop's step and limit test, as a float in a float loop:
+// an int's bytes read as a float are almost 0, and the loop would never end.
+const char* CMacroCompiler::UnitConstant(int type) {
+    return type == kTypeFloat ? "1.0" : "1";
+}
+
+// The loop's exit and Break jumps (and Continue jumps left without a step)
+// aim past it; its record is popped.
 void CMacroCompiler::CloseLoop(Control& rec) {
     const int end = int(m_code.size());
     PatchJump(rec.exit, end);
     for (Instr* jump : rec.breaks) PatchJump(jump, end);
+    for (Instr* jump : rec.continues) PatchJump(jump, end);
     m_ctl.pop_back();
 }
 
@@ -660,7 +677,11 @@ void CMacroCompiler::CompileContinue() {
         ReportError(kErrContinue);
         return;
     }
-    EmitBackJump(loop->testIndex);
+    // In a For loop Continue goes through the step, or the loop would not end.
+    if (loop->kind == kCtlFor)
+        loop->continues.push_back(EmitJump(kOpJump, 0));
+    else
+        EmitBackJump(loop->testIndex);
 }
 
 void CMacroCompiler::CompileReturn() {

@@ -80,9 +80,10 @@ struct CProjectCompiler::TempFiles {
         if (!path.empty()) m_paths.push_back(path);
         return path;
     }
-    // Hands a finished file over to its final name.
+    // Hands a finished file over to its final name, with the mode an
+    // ordinary create (or the file it replaces) would give it.
     bool Keep(const std::string& path, const std::string& target) {
-        if (std::rename(path.c_str(), target.c_str()) != 0) return false;
+        if (!hmi::MoveIntoPlace(path, target)) return false;
         std::erase(m_paths, path);
         return true;
     }

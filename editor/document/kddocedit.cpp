@@ -287,4 +287,5 @@ void CKDDoc::FlipRotateSelection(BYTE kind, int multi) {
     }
     RECT placed = turned;
     selected->SetObjectRect(placed, area, 1);
+    SetModifiedFlag(TRUE);
 }

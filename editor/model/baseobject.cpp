@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/model/coordinates.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objectservices.h"
 #include "editor/model/objecttypes.h"
@@ -18,7 +19,23 @@ namespace {
 // A line is widened by this much either side where it has no width or height.
 constexpr int kLineSlack = 5;
 
-int RoundUp8(int v) { return ((v + 7) / 8) * 8; }
+LONGLONG RoundUp8(LONGLONG v) { return ((v + 7) / 8) * 8; }
+
+// A line without width or height is widened either side, so it can be hit.
+void WidenLine(CRect& r) {
+    if (r.left == r.right) {
+        r.left = Saturate(LONGLONG(r.left) - kLineSlack);
+        r.right = Saturate(LONGLONG(r.right) + kLineSlack);
+    } else if (r.top == r.bottom) {
+        r.top = Saturate(LONGLONG(r.top) - kLineSlack);
+        r.bottom = Saturate(LONGLONG(r.bottom) + kLineSlack);
+    }
+}
+
+// The rectangle from a corner and a size.
+CRect RectAt(LONGLONG x, LONGLONG y, LONGLONG cx, LONGLONG cy) {
+    return CRect(Saturate(x), Saturate(y), Saturate(x + cx), Saturate(y + cy));
+}
 
 bool Contains(const RECT& outer, const RECT& inner) {
     RECT u;
@@ -118,20 +135,20 @@ CPoint CBaseObject::GetTextPos(int s, int, BOOL clamp) {
         if (pos.x < m_rect.left || pos.x > m_rect.right) pos.x = m_rect.left;
         if (pos.y < m_rect.top || pos.y > m_rect.bottom) pos.y = m_rect.top;
     }
-    return CPoint(pos.x * Zoom(), pos.y * Zoom());
+    return CPoint(Saturate(LONGLONG(pos.x) * Zoom()), Saturate(LONGLONG(pos.y) * Zoom()));
 }
 
 void CBaseObject::SetTextPos(int x, int y, int s, int l) {
     s = TextIndex(s);
     const int zoom = Zoom();
     CSize extent = GetTextExtent(GetStateText(s, l), GetFontSize(s));
-    CRect text(x * zoom, y * zoom, x * zoom + extent.cx, y * zoom + extent.cy);
+    const CRect text = RectAt(LONGLONG(x) * zoom, LONGLONG(y) * zoom, extent.cx, extent.cy);
     bool fits;
     if (m_type == kWindowAttribute) {
         fits = true;
     } else if (m_type == kAnimation) {
-        CRect panel(x, y, x + extent.cx / zoom, y + extent.cy / zoom);
-        CRect box(m_rect.left, m_rect.top, m_rect.left + LONG(m_frameWidth), m_rect.top + LONG(m_frameHeight));
+        const CRect panel = RectAt(x, y, extent.cx / zoom, extent.cy / zoom);
+        const CRect box = RectAt(m_rect.left, m_rect.top, LONG(m_frameWidth), LONG(m_frameHeight));
         fits = Contains(box, panel);
     } else {
         fits = Contains(GetZoomedRect(), text);
@@ -173,32 +190,28 @@ void CBaseObject::CentreStateTexts() {
                 continue;
             }
             CSize extent = GetTextExtent(GetStateText(s, l), GetFontSize(s));
-            int w = extent.cx / zoom, h = extent.cy / zoom;
-            SetTextPos(m_rect.left + (m_rect.Width() - w) / 2, m_rect.top + (m_rect.Height() - h) / 2, s, l);
+            const LONGLONG w = extent.cx / zoom, h = extent.cy / zoom;
+            SetTextPos(Saturate(m_rect.left + (Span(m_rect.left, m_rect.right) - w) / 2),
+                       Saturate(m_rect.top + (Span(m_rect.top, m_rect.bottom) - h) / 2), s, l);
         }
     }
 }
 
 CRect CBaseObject::GetZoomedRect() const {
-    const int zoom = Zoom();
-    return CRect(m_rect.left * zoom, m_rect.top * zoom, m_rect.right * zoom, m_rect.bottom * zoom);
+    const LONGLONG zoom = Zoom();
+    return CRect(Saturate(m_rect.left * zoom), Saturate(m_rect.top * zoom), Saturate(m_rect.right * zoom),
+                 Saturate(m_rect.bottom * zoom));
 }
 
 CRect CBaseObject::GetHitRect() const {
     CRect r = GetZoomedRect();
-    if (m_type == kLine) {
-        if (r.left == r.right) r.InflateRect(kLineSlack, 0);
-        else if (r.top == r.bottom) r.InflateRect(0, kLineSlack);
-    }
+    if (m_type == kLine) WidenLine(r);
     return r;
 }
 
 DWORD CBaseObject::SelectIfInRect(const RECT& band) {
     CRect test = m_grouped ? m_groupRect : m_rect;
-    if (!m_grouped && m_type == kLine) {
-        if (test.left == test.right) test.InflateRect(kLineSlack, 0);
-        else if (test.top == test.bottom) test.InflateRect(0, kLineSlack);
-    }
+    if (!m_grouped && m_type == kLine) WidenLine(test);
     bool inside = test.left >= band.left && test.top >= band.top && test.right <= band.right &&
                   test.bottom <= band.bottom;
     m_selected = inside && !IsNonVisualType(m_type) ? 1 : 0;
@@ -213,12 +226,19 @@ CRect CBaseObject::GetLabelTextRect(int s, int l) {
     int ll = (l < 0 || l >= kLanguages || IsFieldType(m_type)) ? 0 : l;
     if (!project->GetLabelText(labelText, m_labelName, ll, ls)) return CRect();
     CPoint pos = GetTextPos(s, l, FALSE);
-    return CRect(pos, GetTextExtent(labelText, GetFontSize(s)));
+    const CSize extent = GetTextExtent(labelText, GetFontSize(s));
+    return RectAt(pos.x, pos.y, extent.cx, extent.cy);
 }
 
 void CBaseObject::KeepInside(RECT& r, const RECT& area) {
-    if (r.right > area.right) ::OffsetRect(&r, area.right - r.right, 0);
-    if (r.bottom > area.bottom) ::OffsetRect(&r, 0, area.bottom - r.bottom);
+    if (r.right > area.right) {
+        r.left = Saturate(r.left + Span(r.right, area.right));
+        r.right = area.right;
+    }
+    if (r.bottom > area.bottom) {
+        r.top = Saturate(r.top + Span(r.bottom, area.bottom));
+        r.bottom = area.bottom;
+    }
 }
 
 void CBaseObject::SetObjectRect(RECT& r, RECT area, BOOL screen) {
@@ -245,14 +265,14 @@ void CBaseObject::SetObjectRect(RECT& r, RECT area, BOOL screen) {
         return;
     }
     if (m_type == kScale && m_scaleStyle == 0) {
-        int w = r.right - r.left, h = r.bottom - r.top;
-        const int wo = old.Width(), ho = old.Height();
+        LONGLONG w = Span(r.left, r.right), h = Span(r.top, r.bottom);
+        const LONGLONG wo = Span(old.left, old.right), ho = Span(old.top, old.bottom);
         if (w != wo) h = w / 2;
         else if (h != ho) w = 2 * h;
         else if (w != 2 * ho) h = w / 2;
         else if (h != wo / 2) w = 2 * h;
-        r.right = r.left + w;
-        r.bottom = r.top + h;
+        r.right = Saturate(r.left + w);
+        r.bottom = Saturate(r.top + h);
         KeepInside(r, area);
     }
     m_rect = r;
@@ -265,42 +285,44 @@ void CBaseObject::FitPartRect(RECT& r, const RECT& area, BOOL screen) {
     for (int s = 0; s < m_stateCount && s < kStates; ++s) {
         CString text = GetStateText(s, 0);
         CSize extent = GetTextExtent(text, GetFontSize(s));
-        const int w = extent.cx / zoom, h = extent.cy / zoom;
-        int dx = 0, dy = 0;
+        const LONGLONG w = extent.cx / zoom, h = extent.cy / zoom;
+        LONGLONG dx = 0, dy = 0;
         if (!text.IsEmpty()) {
-            CPoint pos = GetTextPos(s, 0, FALSE);
-            dx = pos.x / zoom - old.left;
-            dy = pos.y / zoom - old.top;
+            const POINT pos = m_textPos[TextIndex(s)];
+            dx = Span(old.left, pos.x);
+            dy = Span(old.top, pos.y);
         }
         if (m_type == kAnimation) {
-            if (dx + w > LONG(m_frameWidth)) m_frameWidth = DWORD(RoundUp8(dx + w));
-            if (dy + h > LONG(m_frameHeight)) m_frameHeight = DWORD(RoundUp8(dy + h));
+            if (dx + w > LONGLONG(m_frameWidth)) m_frameWidth = DWORD(std::min<LONGLONG>(RoundUp8(dx + w), 0xFFFFFFF8));
+            if (dy + h > LONGLONG(m_frameHeight)) m_frameHeight = DWORD(std::min<LONGLONG>(RoundUp8(dy + h), 0xFFFFFFF8));
             if (r.right > area.right) {
                 r.right = area.right;
-                r.left = area.right - LONG(m_frameWidth);
+                r.left = Saturate(LONGLONG(area.right) - LONG(m_frameWidth));
             }
             if (r.bottom > area.bottom) {
                 r.bottom = area.bottom;
-                r.top = area.bottom - LONG(m_frameHeight);
+                r.top = Saturate(LONGLONG(area.bottom) - LONG(m_frameHeight));
             }
         } else if (m_type == kText || m_type == kNumericDisplay || m_type == kAsciiDisplay) {
-            r.right = r.left + w;
-            r.bottom = r.top + h;
+            r.right = Saturate(r.left + w);
+            r.bottom = Saturate(r.top + h);
         } else {
-            int width = r.right - r.left, height = r.bottom - r.top;
-            if (old.Width()) dx = int(LONGLONG(dx) * width / old.Width());
-            if (old.Height()) dy = int(LONGLONG(dy) * height / old.Height());
+            LONGLONG width = Span(r.left, r.right), height = Span(r.top, r.bottom);
+            const LONGLONG oldWidth = Span(old.left, old.right), oldHeight = Span(old.top, old.bottom);
+            // The products stay inside 64 bits: each factor is below 2^32.
+            if (oldWidth) dx = Saturate(Saturate(dx) * width / oldWidth);
+            if (oldHeight) dy = Saturate(Saturate(dy) * height / oldHeight);
             if (dx + w > width) width = RoundUp8(dx + w);
             if (dy + h > height) height = RoundUp8(dy + h);
-            r.right = r.left + width;
-            r.bottom = r.top + height;
+            r.right = Saturate(r.left + width);
+            r.bottom = Saturate(r.top + height);
         }
         if (m_type != kAnimation) KeepInside(r, area);
         if (screen) {
             r.left /= zoom; r.top /= zoom; r.right /= zoom; r.bottom /= zoom;
         }
         m_rect = r;
-        SetTextPos(m_rect.left + dx, m_rect.top + dy, s, 0);
+        SetTextPos(Saturate(m_rect.left + dx), Saturate(m_rect.top + dy), s, 0);
         if (IsFieldType(m_type)) break;
     }
     if (!screen) RemapPoints(r, old);
@@ -317,14 +339,15 @@ void CBaseObject::PlaceNew(int left, int top, int right, int bottom, BYTE direct
 void CBaseObject::RemapPoints(const RECT& newRect, const RECT& oldRect) {
     const CRect from = ::IsRectEmpty(&oldRect) ? CRect(m_rect) : CRect(oldRect);
     const CRect to(newRect);
-    const float sx = from.Width() ? float(to.Width()) / float(from.Width()) : 1.0f;
-    const float sy = from.Height() ? float(to.Height()) / float(from.Height()) : 1.0f;
+    const LONGLONG fromWidth = Span(from.left, from.right), fromHeight = Span(from.top, from.bottom);
+    const float sx = fromWidth ? float(Span(to.left, to.right)) / float(fromWidth) : 1.0f;
+    const float sy = fromHeight ? float(Span(to.top, to.bottom)) / float(fromHeight) : 1.0f;
     bool first = true;
     CRect bounds;
     for (POSITION pos = m_points.GetHeadPosition(); pos;) {
         auto* point = static_cast<CPointObject*>(m_points.GetNext(pos));
-        point->x = LONG(sx * float(point->x - from.left)) + to.left;
-        point->y = LONG(sy * float(point->y - from.top)) + to.top;
+        point->x = Saturate(Truncate(sx * float(Span(from.left, point->x))) + to.left);
+        point->y = Saturate(Truncate(sy * float(Span(from.top, point->y))) + to.top);
         if (first) {
             bounds = CRect(point->x, point->y, point->x, point->y);
             first = false;
@@ -420,9 +443,10 @@ int CBaseObject::StoredStateCount(int version, bool inDocument) const {
 
 bool CBaseObject::HasDegenerateRect() const {
     if (IsNonVisualType(m_type)) return false;
-    if (m_type == kText) return m_rect.Width() < 8 || m_rect.Height() < 8;
-    if (m_type == kLine) return m_rect.Width() == 0 && m_rect.Height() == 0;
-    return m_rect.Width() == 0 || m_rect.Height() == 0;
+    const LONGLONG width = Span(m_rect.left, m_rect.right), height = Span(m_rect.top, m_rect.bottom);
+    if (m_type == kText) return width < 8 || height < 8;
+    if (m_type == kLine) return width == 0 && height == 0;
+    return width == 0 || height == 0;
 }
 
 void CBaseObject::Serialize(CArchive& ar) {

@@ -29,9 +29,11 @@ CString WithLineBreaks(const CString& field) {
 }
 
 CLabelObject* MakeLabel(const std::vector<CString>& fields) {
+    // Fields up to the last non-empty text; when every text is empty the
+    // number of fields keeps the state count a label of empty texts exports.
     size_t used = fields.size();
-    while (used > 0 && fields[used - 1].IsEmpty()) --used;
-    if (used == 0) used = fields.size();
+    while (used > 1 && fields[used - 1].IsEmpty()) --used;
+    if (used <= 1) used = fields.size();
     // A record of a name alone still makes a label of one state, as the
     // dialogs make them; with none it would be exported as a line without a
     // comma, which is no record.

@@ -1,5 +1,6 @@
 #include "editor/model/partobject.h"
 
+#include "editor/model/coordinates.h"
 #include "editor/model/objectservices.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/editorcontext.h"
@@ -269,8 +270,8 @@ void CPartObject::SetObjectRect(RECT& r, RECT area, BOOL) {
     if (m_type == kMeterDisplay) {
         // A meter keeps its dial's proportion: twice as wide as high for the
         // half dials, square for the others.
-        const int wo = m_rect.Width(), ho = m_rect.Height();
-        int w = r.right - r.left, h = r.bottom - r.top;
+        const LONGLONG wo = Span(m_rect.left, m_rect.right), ho = Span(m_rect.top, m_rect.bottom);
+        LONGLONG w = Span(r.left, r.right), h = Span(r.top, r.bottom);
         if (m_formatB == 0 || m_formatB == 4) {
             if (w != wo) h = w / 2;
             else if (h != ho) w = 2 * h;
@@ -282,8 +283,8 @@ void CPartObject::SetObjectRect(RECT& r, RECT area, BOOL) {
             else if (w != ho) h = w;
             else if (h != wo) w = h;
         }
-        r.right = r.left + w;
-        r.bottom = r.top + h;
+        r.right = Saturate(r.left + w);
+        r.bottom = Saturate(r.top + h);
     }
     CBaseObject::SetObjectRect(r, area, 0);
 }

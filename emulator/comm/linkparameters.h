@@ -19,7 +19,6 @@ inline constexpr DWORD kMultiStation = 205;
 inline constexpr DWORD kRequestGap = 214;     // i16, 10 ms units
 inline constexpr DWORD kPanelNetwork = 232;
 inline constexpr DWORD kAuxStation = 307;
-inline constexpr DWORD kAuxReplyTimeout = 320;
 
 inline constexpr BYTE kRoleServer = 1;
 inline constexpr BYTE kRoleClient = 2;

@@ -171,60 +171,58 @@ T* Allocate(INT pool) {
   return block ? new (block) T() : nullptr;
 }
 
-// Lays the pending reads into ranges: a range per device type, station, link
-// and access, new ranges at the head of their list, nodes in address order
-// (bit nodes of one address by bit number; equal word addresses in the order
-// registered).
+// Lays the pending reads into ranges in the order the objects registered
+// them: a range per device type, station, link and access, each new range put
+// at the head of its list, and each range's nodes in address order (bit nodes
+// of one address by bit number; equal addresses after the ones registered
+// before them).
 void BuildLists(INT window, INT pool, WindowPollLists& lists) {
-  std::stable_sort(s_aPending.begin(), s_aPending.end(), [](const PendingRead& a, const PendingRead& b) {
-    if (a.nAddress != b.nAddress) return a.nAddress < b.nAddress;
-    if (a.bWord != b.bWord) return a.bWord;
-    return !a.bWord && a.nCount < b.nCount;
-  });
   const INT patternId = g_stKernelServices.pfnGetWindowPatternId ? g_stKernelServices.pfnGetWindowPatternId(window) : 0;
-  // Ranges in the order they were first met, each with its last node.
-  struct Open {
-    PlcRequest* pRange;
-    PollAddressNode* pLast;
-  };
-  std::vector<Open> open;
+  std::vector<std::vector<const PendingRead*>> groups;   // by first registration
   for (const PendingRead& read : s_aPending) {
-    auto it = std::find_if(open.begin(), open.end(), [&](const Open& o) {
-      const PlcRequest& r = *o.pRange;
-      return r.bTarget == (read.bInternal ? 0 : 1) && r.bDeviceType == read.bDeviceType &&
-             r.wStation == read.wStation && r.wLink == read.wLink && r.bAccess == (read.bWord ? 1 : 0);
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+      const PendingRead& first = *group.front();
+      return first.bInternal == read.bInternal && first.bDeviceType == read.bDeviceType &&
+             first.wStation == read.wStation && first.wLink == read.wLink && first.bWord == read.bWord;
     });
-    PollAddressNode* node = Allocate<PollAddressNode>(pool);
-    if (!node) return;
-    node->nAddress = read.nAddress;
-    node->nCount = read.nCount;
-    node->nOwner = read.nOwner;
-    if (it == open.end()) {
-      PlcRequest* range = Allocate<PlcRequest>(pool);
-      if (!range) return;
-      range->nWindow = window;
-      range->wStation = read.wStation;
-      range->bDeviceType = read.bDeviceType;
-      range->wLink = read.wLink;
-      range->bTarget = read.bInternal ? 0 : 1;
-      range->bAccess = read.bWord ? 1 : 0;
-      range->nAddress = range->nBaseAddress = read.nAddress;
-      range->nWindowPatternId = patternId;
-      range->nMonitorItem = -1;
-      range->pFirstNode = node;
-      range->nNodeCount = 1;
-      PlcRequest*& head = read.bInternal ? lists.pInternalFirst : lists.pPlcFirst;
-      range->pNext = head;
-      if (head) head->pPrevious = range;
-      head = range;
-      ++(read.bInternal ? lists.nInternalCount : lists.nPlcCount);
-      open.push_back({range, node});
-      continue;
+    if (it == groups.end()) groups.push_back({&read});
+    else it->push_back(&read);
+  }
+  for (auto& group : groups) {
+    const PendingRead& first = *group.front();
+    PlcRequest* range = Allocate<PlcRequest>(pool);
+    if (!range) return;
+    range->nWindow = window;
+    range->wStation = first.wStation;
+    range->bDeviceType = first.bDeviceType;
+    range->wLink = first.wLink;
+    range->bTarget = first.bInternal ? 0 : 1;
+    range->bAccess = first.bWord ? 1 : 0;
+    range->nWindowPatternId = patternId;
+    range->nMonitorItem = -1;
+    PlcRequest*& head = first.bInternal ? lists.pInternalFirst : lists.pPlcFirst;
+    range->pNext = head;
+    if (head) head->pPrevious = range;
+    head = range;
+    ++(first.bInternal ? lists.nInternalCount : lists.nPlcCount);
+
+    std::stable_sort(group.begin(), group.end(), [](const PendingRead* a, const PendingRead* b) {
+      if (a->nAddress != b->nAddress) return a->nAddress < b->nAddress;
+      return !a->bWord && a->nCount < b->nCount;
+    });
+    PollAddressNode* last = nullptr;
+    for (const PendingRead* read : group) {
+      PollAddressNode* node = Allocate<PollAddressNode>(pool);
+      if (!node) return;
+      node->nAddress = read->nAddress;
+      node->nCount = read->nCount;
+      node->nOwner = read->nOwner;
+      node->pPrevious = last;
+      (last ? last->pNext : range->pFirstNode) = node;
+      last = node;
+      ++range->nNodeCount;
     }
-    it->pLast->pNext = node;
-    node->pPrevious = it->pLast;
-    it->pLast = node;
-    ++it->pRange->nNodeCount;
+    range->nAddress = range->nBaseAddress = range->pFirstNode->nAddress;
   }
 }
 

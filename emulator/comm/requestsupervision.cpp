@@ -12,6 +12,7 @@
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
+#include "emulator/kernel/imagetables.h"
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/kernel/kernelservices.h"
 
@@ -63,7 +64,7 @@ bool PlcReplyTimeoutTick() {
     s.nRefreshCounter = 0;
     s.bRefreshDue = 1;
   }
-  const INT limit = INT(std::int8_t(SystemParameterByte(s.bAuxCurrent ? linkparam::kAuxReplyTimeout : linkparam::kReplyTimeout)));
+  const INT limit = s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
   if (++s.nTimeoutCounter <= limit) return false;
   s.nTimeoutCounter = 0;
   if (s.bState == LINK_IDLE) return false;

@@ -3,6 +3,7 @@
 // through an ImageCursor and refuses, as a bad image, anything that would take
 // it past the bytes that were loaded.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -28,8 +29,8 @@ constexpr INT kBadSection = 1;
 constexpr INT kBadItem = 0;
 constexpr INT kSystemMessageWindow = 5;
 constexpr SHORT kWindowAttributesType = 33;
-constexpr BYTE kDriverLimitDefault = 30;
-constexpr BYTE kDriverLimitScale = 10;
+constexpr INT kDriverLimitDefault = 30;
+constexpr INT kDriverLimitScale = 10;
 
 ImageTables& T() { return g_stImageTables; }
 
@@ -109,32 +110,57 @@ bool TakeDriverCode(ImageCursor& at, WORD kind) {
     if (!(T().pbAuxDriver = CopyToPool(aux, auxLength))) return false;
     T().dwAuxDriverLength = auxLength;
   }
-  const BYTE limit = SystemParameterByte(sp::kCommCountLimit);
-  SetSystemParameterByte(sp::kCommCountLimit, limit ? BYTE(limit * kDriverLimitScale) : kDriverLimitDefault);
+  // Scaled from the image's own byte, so a second walk of the image does not
+  // scale again. The copy's byte keeps the low eight bits for readers of the
+  // block; the link compares against the wide value.
+  const INT limit = std::int8_t(g_stKernelImage.pbPanelImage[sp::kCommCountLimit]);
+  T().nAuxReplyLimit = limit ? limit * kDriverLimitScale : kDriverLimitDefault;
+  T().bAuxLimitScaled = true;
+  SetSystemParameterByte(sp::kCommCountLimit, BYTE(T().nAuxReplyLimit));
   return true;
 }
 
-// One resource section; false on an unknown tag or a section that does not fit.
-bool WalkSection(ImageCursor& at) {
+// The sections of one resource part, each of which an object file holds at most once.
+constexpr INT kDriverSection = RS_COUNT;
+
+INT SectionSlot(WORD tag) {
+  for (INT font = RS_FONT8; font <= RS_FONT24X24; ++font)
+    if (tag == of::kTagFont8 + (font << 8)) return font;
+  switch (tag) {
+    case of::kTagBitmapLibrary: return RS_BITMAPS;
+    case of::kTagShapeLibrary: return RS_SHAPES;
+    case of::kTagDriverCode: return kDriverSection;
+    default: return -1;
+  }
+}
+
+// One resource section; false on an unknown or repeated tag or a section that
+// does not fit.
+bool WalkSection(ImageCursor& at, DWORD& seen) {
   at.Skip(4);
   const WORD tag = at.U16();
   const WORD count = at.U16();
   if (!at.Good()) return false;
-  for (INT font = RS_FONT8; font <= RS_FONT24X24; ++font) {
-    if (tag != of::kTagFont8 + (font << 8)) continue;
-    T().apbSection[font] = at.Here();
-    T().adwSectionCount[font] = count;
-    return at.Skip(ULONGLONG(count) * of::kGlyphBytes[font]);
+  const INT slot = SectionSlot(tag);
+  if (slot < 0 || (seen & (1u << slot))) return false;
+  // Driver code of an unknown kind keeps nothing and steps over nothing.
+  const bool keeps = slot != kDriverSection || (count >= of::kDriverPlc && count <= of::kDriverBoth);
+  if (!keeps) return true;
+  seen |= 1u << slot;
+  if (slot <= RS_FONT24X24) {
+    T().apbSection[slot] = at.Here();
+    T().adwSectionCount[slot] = count;
+    return at.Skip(ULONGLONG(count) * of::kGlyphBytes[slot]);
   }
   switch (tag) {
     case of::kTagDriverCode:
-      // An unknown kind keeps nothing and steps over nothing.
-      return count < of::kDriverPlc || count > of::kDriverBoth || TakeDriverCode(at, count);
+      return TakeDriverCode(at, count);
     case of::kTagBitmapLibrary:
       T().apbSection[RS_BITMAPS] = at.Here();
       T().ppbBitmaps = Carve<const BYTE*>(count);
       T().pbBitmapKinds = Carve<BYTE>(count);
       if (!T().ppbBitmaps || !T().pbBitmapKinds) return false;
+      T().dwBitmapTableSize = count;
       for (WORD i = 0; i < count; ++i)
         if (!WalkBitmap(at)) return false;
       return true;
@@ -142,6 +168,7 @@ bool WalkSection(ImageCursor& at) {
       T().apbSection[RS_SHAPES] = at.Here();
       T().ppbShapes = Carve<const BYTE*>(count);
       if (!T().ppbShapes) return false;
+      T().dwShapeTableSize = count;
       for (WORD i = 0; i < count; ++i)
         if (!WalkShape(at)) return false;
       return true;
@@ -155,8 +182,9 @@ void WalkResourcePart() {
   if (k.dwResourceLength == 0) return;  // a file without resources
   ImageCursor at(k.pbResource, k.dwResourceLength, of::kResourceSectionCount);
   const WORD sections = at.U16();
+  DWORD seen = 0;
   for (WORD i = 0; i < sections && !KernelHalted; ++i)
-    if (!WalkSection(at)) KernelHalted = 1;
+    if (!WalkSection(at, seen)) KernelHalted = 1;
   if (!at.Good()) KernelHalted = 1;
 }
 

@@ -1,6 +1,7 @@
 #include "emulator/kernel/imagetables.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "emulator/kernel/imagetablestate.h"
 #include "emulator/kernel/kernelimage.h"
@@ -103,15 +104,15 @@ DWORD GetResourceSectionCount(INT s) {
 }
 
 const BYTE* GetBitmapData(INT i) {
-  return i >= 0 && DWORD(i) < T().adwSectionCount[RS_BITMAPS] ? T().ppbBitmaps[i] : nullptr;
+  return i >= 0 && DWORD(i) < T().dwBitmapTableSize ? T().ppbBitmaps[i] : nullptr;
 }
 
 BYTE GetBitmapKind(INT i) {
-  return i >= 0 && DWORD(i) < T().adwSectionCount[RS_BITMAPS] ? T().pbBitmapKinds[i] : 0;
+  return i >= 0 && DWORD(i) < T().dwBitmapTableSize ? T().pbBitmapKinds[i] : 0;
 }
 
 const BYTE* GetShapeData(INT i) {
-  return i >= 0 && DWORD(i) < T().adwSectionCount[RS_SHAPES] ? T().ppbShapes[i] : nullptr;
+  return i >= 0 && DWORD(i) < T().dwShapeTableSize ? T().ppbShapes[i] : nullptr;
 }
 
 WORD GetDriverCodeKind() { return T().wDriverKind; }
@@ -124,6 +125,10 @@ const BYTE* GetPlcDriverCode(DWORD* length) {
 const BYTE* GetAuxDriverCode(DWORD* length) {
   *length = T().dwAuxDriverLength;
   return T().pbAuxDriver;
+}
+
+INT GetAuxReplyLimit() {
+  return T().bAuxLimitScaled ? T().nAuxReplyLimit : INT(std::int8_t(SystemParameterByte(sp::kCommCountLimit)));
 }
 
 const BYTE* GetMacroSection(DWORD* length) {

@@ -77,6 +77,10 @@ const BYTE* GetShapeData(INT i);
 WORD GetDriverCodeKind();
 const BYTE* GetPlcDriverCode(DWORD* length);
 const BYTE* GetAuxDriverCode(DWORD* length);
+// The auxiliary link's reply time-out in ticks: ten times system parameter
+// byte +320 (30 for 0) once the image brought driver code, else the byte
+// itself. Held wider than the byte, so every project value keeps its meaning.
+INT GetAuxReplyLimit();
 
 // The macro section ("ME" excluded) and its macros; none when the image has none.
 const BYTE* GetMacroSection(DWORD* length);

@@ -9,15 +9,21 @@ struct ImageTables {
   const BYTE* apbSection[RS_COUNT] = {};
   DWORD adwSectionCount[RS_COUNT] = {};
 
+  // The tables have a slot per entry the section head counts; entries the
+  // walk skipped stay empty.
   const BYTE** ppbBitmaps = nullptr;
   BYTE* pbBitmapKinds = nullptr;
+  DWORD dwBitmapTableSize = 0;
   const BYTE** ppbShapes = nullptr;
+  DWORD dwShapeTableSize = 0;
 
   WORD wDriverKind = 1;
   const BYTE* pbPlcDriver = nullptr;
   DWORD dwPlcDriverLength = 0;
   const BYTE* pbAuxDriver = nullptr;
   DWORD dwAuxDriverLength = 0;
+  bool bAuxLimitScaled = false;
+  INT nAuxReplyLimit = 0;
 
   DWORD dwWindowTableSize = 0;
   const BYTE** ppbWindowDefs = nullptr;

@@ -11,15 +11,12 @@
 
 #include "editor/libraries/plctypelib.h"
 #include "platform/base/paths.h"
+#include "fuzz/fuzzfolder.h"
 
 namespace {
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = hmi::JoinPath(hmi::TempDirectory(), "pdsfuzzXXXXXX");
-        if (!mkdtemp(pattern.data())) std::abort();
-        return pattern;
-    }();
+    static const std::string folder = fuzzfolder::Make("pdsfuzz");
     return folder;
 }
 

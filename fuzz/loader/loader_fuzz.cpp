@@ -18,6 +18,7 @@
 #include "emulator/objects/objecttables.h"
 #include "formats/objectfile.h"
 #include "platform/base/bytes.h"
+#include "fuzz/fuzzfolder.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ unsigned Touch() {
       }
     }
   }
+  for (DWORD i = 0; i < GetResourceSectionCount(RS_BITMAPS); ++i)
+    if (const BYTE* bitmap = GetBitmapData(INT(i))) sum += bitmap[0] + GetBitmapKind(INT(i));
+  for (DWORD i = 0; i < GetResourceSectionCount(RS_SHAPES); ++i)
+    if (const BYTE* shape = GetShapeData(INT(i))) sum += shape[0];
   for (INT w = 0; w < INT(GetWindowTableSize()); ++w) sum += GetDefinedWindowWidth(w) + *WindowDataAddress(w);
   for (DWORD i = 0; i < GetMacroCount(); ++i) {
     const MacroEntry* m = GetMacro(INT(i));
@@ -51,12 +56,7 @@ unsigned Touch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    char name[] = "/tmp/loader_fuzz_XXXXXX";
-    const char* made = mkdtemp(name);
-    if (!made || chdir(made) != 0) std::abort();
-    return std::string(made);
-  }();
+  static const std::string dir = fuzzfolder::Enter("loader_fuzz_");
   static FakeKernelHost host;
   static FakeKernelLink link;
   SetKernelHost(&host);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::FILE* file = std::fopen("flash.rom", "wb");
   if (!file) std::abort();
-  std::fwrite(data, 1, size, file);
+  if (size > 0) std::fwrite(data, 1, size, file);
   std::fclose(file);
 
   KernelInit();

@@ -36,15 +36,17 @@ IniDocument::IniDocument(std::string_view text) {
       if (!newlineSeen) newline_ = end;
       newlineSeen = true;
     }
-    lines_.push_back(ParseLine(std::string(text.substr(start, stop - start)), end));
+    lines_.push_back(ParseLine(std::string(text.substr(start, stop - start)), end, start == 0));
     start = lf == kNone ? text.size() : lf + 1;
   }
 }
 
-IniDocument::Line IniDocument::ParseLine(std::string text, std::string end) {
+IniDocument::Line IniDocument::ParseLine(std::string text, std::string end, bool fileStart) {
   Line line{std::move(text), std::move(end)};
   std::string_view body = line.text;
-  if (line.text.compare(0, 3, "\xEF\xBB\xBF") == 0) body.remove_prefix(3);  // a byte order mark
+  // A byte order mark can only stand at the start of the file; elsewhere
+  // those bytes belong to the name.
+  if (fileStart && line.text.compare(0, 3, "\xEF\xBB\xBF") == 0) body.remove_prefix(3);
   body = Trim(body);
   if (!body.empty() && body.front() == '[') {
     const size_t close = body.find(']');
@@ -109,7 +111,7 @@ std::optional<std::vector<std::string>> IniDocument::KeyNames(std::string_view s
 
 void IniDocument::InsertLine(size_t at, std::string text) {
   if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = newline_;
-  lines_.insert(lines_.begin() + std::ptrdiff_t(at), ParseLine(std::move(text), newline_));
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at), ParseLine(std::move(text), newline_, false));
 }
 
 void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -125,7 +127,7 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
     Line& line = lines_[i];
     if (line.kind != Kind::kKey) continue;
     if (EqualNoCase(line.name, name)) {
-      line = ParseLine(line.name + "=" + std::string(value), line.end);
+      line = ParseLine(line.name + "=" + std::string(value), line.end, false);
       return;
     }
     insertAt = i + 1;

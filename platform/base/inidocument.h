@@ -46,7 +46,8 @@ class IniDocument {
     std::string value;  // key value
   };
 
-  static Line ParseLine(std::string text, std::string end);
+  // fileStart: the file's first line, which may begin with a byte order mark.
+  static Line ParseLine(std::string text, std::string end, bool fileStart);
   size_t FindSection(std::string_view section) const;
   size_t SectionEnd(size_t header) const;
   void InsertLine(size_t at, std::string text);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +24,47 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The process's umask, read without changing it where the system tells it.
+mode_t CurrentUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return mode_t(mask & 0777);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+void SyncFolderOf(const std::string& path) {
+  const std::string folder = PathDirectory(path);
+  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
 }  // namespace
+
+mode_t ReplacementMode(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  return 0666 & ~CurrentUmask();
+}
+
+bool MoveIntoPlace(const std::string& temp, const std::string& path) {
+  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fchmod(fd, ReplacementMode(path)) == 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) return false;
+  // The rename itself must reach the disk too.
+  SyncFolderOf(path);
+  return true;
+}
 
 FileBytes ReadWholeFile(const std::string& path, size_t maxBytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -49,8 +90,6 @@ FileReplacement::FileReplacement(const std::string& path) : m_target(path) {
     m_target = real;
     std::free(real);
   }
-  struct stat st;
-  if (::stat(m_target.c_str(), &st) == 0) m_mode = st.st_mode & 07777;
   const std::string folder = PathDirectory(m_target);
   m_temp = CreateTempFile(folder.empty() ? "." : folder, ".save");
 }
@@ -61,18 +100,8 @@ FileReplacement::~FileReplacement() {
 
 bool FileReplacement::Commit() {
   if (m_temp.empty()) return false;
-  const int fd = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && ::fchmod(fd, m_mode) == 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+  if (!MoveIntoPlace(m_temp, m_target)) return false;
   m_temp.clear();
-  // The rename itself must reach the disk too.
-  const std::string folder = PathDirectory(m_target);
-  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
   return true;
 }
 

@@ -44,8 +44,16 @@ class FileReplacement {
  private:
   std::string m_target;
   std::string m_temp;
-  mode_t m_mode = 0644;
 };
+
+// The mode a file written through a temporary file and renamed to `path`
+// should get: that of the file it replaces, else what an ordinary create
+// gives (0666 less the process's umask).
+mode_t ReplacementMode(const std::string& path);
+
+// Gives the finished temporary file that mode and renames it to `path`;
+// false when a step fails (the target is then untouched).
+bool MoveIntoPlace(const std::string& temp, const std::string& path);
 
 // Replaces a file's content: the bytes go to a temporary file in the same
 // folder, which is flushed to disk and renamed over the file, so a crash leaves

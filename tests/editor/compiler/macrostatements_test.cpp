@@ -1,6 +1,9 @@
 // Statements: their error codes and what the compiled code does.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "editor/compiler/macroerrors.h"
 #include "macrotestsupport.h"
 
@@ -10,6 +13,10 @@ using macrotest::GlobalInt;
 using macrotest::RunMacro;
 
 namespace {
+
+float GlobalFloat(const std::vector<BYTE>& globals, int offset) {
+    return std::bit_cast<float>(uint32_t(GlobalInt(globals, offset)));
+}
 
 struct ErrorCase {
     const char* body;  // lines inside Macro_Command, with int a, i and float f declared
@@ -97,7 +104,7 @@ TEST(MacroStatements, ProcedureErrors) {
 
 TEST(MacroStatements, InitialisersOfGlobals) {
     // A bool initialised with 1 is converted first; an array list stores each
-    // element through the index slot; float elements take the int bytes as they stand.
+    // element through the index slot; int constants of float elements are converted.
     auto m = CompileMacro("bool b = 1\nint x[3] = {1, 2, 3}\nfloat y[2] = {1, 2}\nMacro_Command m()\nEnd Macro_Command\n");
     ASSERT_TRUE(m.errors.empty());
     EXPECT_EQ(m.code[0].opcode, kOpConvert);
@@ -116,7 +123,24 @@ TEST(MacroStatements, InitialisersOfGlobals) {
     EXPECT_EQ(GlobalInt(g, 2), 1);
     EXPECT_EQ(GlobalInt(g, 6), 2);
     EXPECT_EQ(GlobalInt(g, 10), 3);
-    EXPECT_EQ(GlobalInt(g, 18), 2);  // the int's bytes, not 2.0
+    EXPECT_EQ(GlobalFloat(g, 14), 1.0f);
+    EXPECT_EQ(GlobalFloat(g, 18), 2.0f);  // 2.0, not the int's bytes
+}
+
+TEST(MacroStatements, FloatLoopsAndContinueInForEnd) {
+    const auto m = CompileMacro(
+        "int ups, downs, kept\nfloat sum\n"
+        "Macro_Command main()\nfloat f\nint i\n"
+        "For f = 0.5 To 3\nups = ups + 1\nsum = sum + f\nNext\n"
+        "For f = 2 Down 0\ndowns = downs + 1\nNext f\n"
+        "For i = 1 To 5\nIf i == 2 Then\nContinue\nEnd If\nkept = kept + i\nNext\n"
+        "End Macro_Command\n");
+    ASSERT_EQ(m.errors, std::vector<int>{});
+    const auto g = RunMacro(m);
+    EXPECT_EQ(GlobalInt(g, 0), 3);
+    EXPECT_EQ(GlobalInt(g, 4), 3);
+    EXPECT_EQ(GlobalInt(g, 8), 1 + 3 + 4 + 5);  // Continue still steps the variable
+    EXPECT_EQ(GlobalFloat(g, 12), 0.5f + 1.5f + 2.5f);
 }
 
 TEST(MacroStatements, ControlFlowRuns) {

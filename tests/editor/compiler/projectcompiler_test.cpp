@@ -3,6 +3,8 @@
 // result by the panel kernel.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <stdlib.h>
 #include <time.h>
 
@@ -222,6 +224,22 @@ TEST_F(ProjectCompilerTest, TwoCompilesGiveTheSameBytesAndTheKernelLoadsThem) {
     hmi::ChangeDirectory(saved);
     EXPECT_EQ(report.bRunning, 1);
     for (const auto& [code, param] : report.systemMessages) EXPECT_NE(code, 10007);
+}
+
+// The object file is readable as any file made under the umask: a new one
+// takes 0666 less the umask, a replaced one keeps its mode.
+TEST_F(ProjectCompilerTest, ObjectFileModeFollowsTheUmask) {
+    AddWindow(12, "Second");
+    const mode_t saved = ::umask(002);
+    Compile();
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/demo.qob").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+    ::chmod((dir + "/demo.qob").c_str(), 0640);
+    Compile();
+    ASSERT_EQ(::stat((dir + "/demo.qob").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::umask(saved);
 }
 
 TEST_F(ProjectCompilerTest, SystemParaPatches) {

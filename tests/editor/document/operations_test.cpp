@@ -360,10 +360,12 @@ TEST_F(WindowOperationsTest, LayersMoveTheSelectedObjectAlongTheList) {
     for (const Case& test : cases) {
         m_doc->m_selectedObjects[kWindow] = test.selected;
         const int depth = m_doc->m_undo.m_undoDepth[kWindow];
+        m_doc->SetModifiedFlag(FALSE);
         EXPECT_EQ((m_doc.get()->*test.move)(), test.result);
         EXPECT_EQ(LeftsOf(kWindow), test.order);
-        // Only a move records a step.
+        // Only a move records a step and marks the project modified.
         EXPECT_EQ(m_doc->m_undo.m_undoDepth[kWindow] > depth, test.result == TRUE);
+        EXPECT_EQ(m_doc->IsModified() != FALSE, test.result == TRUE);
     }
     (void)b;
 }
@@ -442,11 +444,51 @@ TEST_F(WindowOperationsTest, FlipAndRotate) {
         object->m_drawStyle = c.style;
         doc.m_windowObjects[kWindow].AddTail(object);
         doc.m_selectedObjects[kWindow] = object;
+        doc.SetModifiedFlag(FALSE);
         doc.FlipRotateSelection(c.kind, 0);
         EXPECT_EQ(object->m_rect, c.expectedRect);
         EXPECT_EQ(object->m_drawStyle, c.expectedStyle);
         EXPECT_EQ(doc.m_undo.m_undoAvailable[kWindow], c.recorded ? 1 : 0);
+        // A turn that happened must be saved; a refused one leaves the flag.
+        EXPECT_EQ(doc.IsModified() != FALSE, c.recorded);
     }
+}
+
+// Every operation that changes a window marks the project modified; Paste
+// leaves that to its caller.
+TEST_F(WindowOperationsTest, ChangingOperationsMarkTheProjectModified) {
+    const struct {
+        const char* name;
+        void (*run)(CKDDoc&);
+        bool modified;
+    } cases[] = {
+        {"delete selection", [](CKDDoc& d) { d.DeleteSelection(1); }, true},
+        {"delete window", [](CKDDoc& d) { d.DeleteWindow(kWindow); }, true},
+        {"font size", [](CKDDoc& d) { d.SetSelectedFontSize(2); }, true},
+        {"text alignment", [](CKDDoc& d) { d.AlignText(2, 0, 0); }, true},
+        {"move texts", [](CKDDoc& d) { d.AlignText(1, 1, 1); }, true},
+        {"multi move", [](CKDDoc& d) { RECT r{0, 0, 5, 5}; d.MoveSelectedObjects(&r, 1, 1); }, true},
+        {"align", [](CKDDoc& d) { d.AlignSelection(0); }, true},
+        {"same size", [](CKDDoc& d) { d.MakeSameSize(2); }, true},
+        {"flip", [](CKDDoc& d) { d.FlipRotateSelection(1, 0); }, true},
+        {"mirror", [](CKDDoc& d) { d.FlipRotateSelection(2, 0); }, true},
+        {"rotate", [](CKDDoc& d) { d.FlipRotateSelection(3, 0); }, true},
+        {"paste", [](CKDDoc& d) { d.CopySelection(0, 0, 0, 0); d.PasteObjects(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        CBaseObject* reference = Selected(Put(kWindow, kRectangle, CRect(100, 100, 150, 140)));
+        reference->m_dominant = 1;
+        CBaseObject* other = Selected(Put(kWindow, kText, CRect(200, 100, 240, 120)));
+        other->m_stateText[0] = "AB";
+        m_doc->m_selectedObjects[kWindow] = other;
+        m_doc->SetModifiedFlag(FALSE);
+        c.run(*m_doc);
+        EXPECT_EQ(m_doc->IsModified() != FALSE, c.modified);
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(WindowOperationsTest, TurnedPolygonKeepsItsVerticesInItsBox) {

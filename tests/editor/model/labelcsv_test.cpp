@@ -70,6 +70,8 @@ TEST_F(LabelCsvTest, StateCountComesFromTheLastNonEmptyField) {
         {"L,a,b,c,d,e\r\n", 2},            // name and five texts
         {"L,a\r\n", 1},
         {"L,,,,\r\n", 1},                  // a name alone still makes one state
+        {"L,,,,,,,,,,,,\r\n", 3},          // every text empty: the field count decides
+        {"L,,,,,,,,,x,,,\r\n", 3},
         {",,,,\r\n", 1},                   // all fields empty: the field count decides
         {",,,,,,,,\r\n", 2},
     };
@@ -83,6 +85,15 @@ TEST_F(LabelCsvTest, StateCountComesFromTheLastNonEmptyField) {
     hmi::ParseLabelCsv("L,a,b,c,d,e\r\n", read);
     EXPECT_EQ(Read(0)->Text(0, 1), "e");
     EXPECT_EQ(Read(0)->Text(1, 1), "");
+}
+
+TEST_F(LabelCsvTest, LabelOfEmptyTextsKeepsItsStateCount) {
+    Add("Blank", 3);
+    Add("Wide", 32);
+    hmi::ParseLabelCsv(hmi::FormatLabelCsv(labels), read);
+    ASSERT_EQ(read.GetCount(), 2);
+    EXPECT_EQ(Read(0)->m_stateCount, 3);
+    EXPECT_EQ(Read(1)->m_stateCount, 32);
 }
 
 TEST_F(LabelCsvTest, MoreThanThirtyTwoStatesKeepsThirtyTwo) {

@@ -217,6 +217,57 @@ TEST_F(ObjectRecord, DegenerateTextRectIsRefittedToItsText) {
     EXPECT_EQ(o.m_hasText, 0);
 }
 
+// Coordinates a crafted file can hold: the checks and fix-ups on reading
+// neither overflow nor turn them into a rectangle of the wrong sign.
+TEST_F(ObjectRecord, ExtremeCoordinatesLoadWithoutOverflow) {
+    constexpr LONG kMin = INT32_MIN, kMax = INT32_MAX;
+    const struct {
+        BYTE type;
+        CRect rect;
+        POINT text;
+        bool degenerate;
+    } cases[] = {
+        {hmi::kText, CRect(kMin, 0, kMax, 100), POINT{kMax, kMin}, false},
+        {hmi::kText, CRect(kMax, kMax, kMin, kMin), POINT{kMin, kMax}, true},
+        {hmi::kRectangle, CRect(kMin, kMin, kMax, kMin), POINT{0, 0}, true},
+        {hmi::kScale, CRect(kMin, 5, kMax, 5), POINT{0, 0}, true},
+        {hmi::kPolygon, CRect(kMin, kMax, kMax, kMax), POINT{0, 0}, true},
+        {hmi::kLine, CRect(kMax, kMin, kMax, kMin), POINT{0, 0}, true},
+        {hmi::kBitLamp, CRect(kMin, kMin, kMax, kMin), POINT{kMax, kMin}, true},
+        {hmi::kBitLamp, CRect(kMax, 0, kMax, 0), POINT{kMin, kMax}, true},
+        {hmi::kAnimation, CRect(kMin, 3, kMax, 3), POINT{kMax, kMax}, true},
+        {hmi::kMeterDisplay, CRect(kMin, kMin, kMax, kMin), POINT{kMin, kMin}, true},
+    };
+    for (int zoom : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << int(c.type) << " zoom " << zoom);
+            g_context.m_zoom = 1;
+            auto source = NewObject(c.type);
+            Fill(*source, 1);
+            source->m_grouped = 0;
+            source->m_rect = c.rect;
+            source->m_textPos.fill(c.text);
+            if (auto* part = dynamic_cast<CPartObject*>(source.get())) part->m_frameWidth = 0xFFFFFFFF;
+            if (c.type == hmi::kPolygon || c.type == hmi::kAnimation) {
+                for (POSITION pos = source->m_points.GetHeadPosition(); pos;) delete source->m_points.GetNext(pos);
+                source->m_points.RemoveAll();
+                source->m_points.AddTail(new CPointObject(kMin, kMax));
+                source->m_points.AddTail(new CPointObject(kMax, kMin));
+            }
+            const std::vector<BYTE> bytes = Store(*source, 36);
+            g_context.m_zoom = zoom;
+            auto loaded = NewObject(c.type);
+            EXPECT_EQ(Load(*loaded, bytes, 36), 0u);
+            // A degenerate rectangle is placed again at the top left corner.
+            if (c.degenerate) EXPECT_LE(loaded->m_rect.left, 8);
+            loaded->GetHitRect();
+            loaded->GetLabelTextRect(0, 0);
+            loaded->CentreStateTexts();
+        }
+    }
+    g_context.m_zoom = 1;
+}
+
 TEST_F(ObjectRecord, PolygonVerticesUseTheObjectListForm) {
     CDrawObject o;
     o.m_type = hmi::kPolygon;

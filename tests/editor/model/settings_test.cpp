@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "editor/model/editorcontext.h"
 #include "platform/base/paths.h"
@@ -9,10 +11,20 @@
 
 namespace {
 
-// The editor's profile: a registry-style store under the company key.
+// The editor's profile: a registry-style store under the company key, in a
+// folder of each test's own, so no test sees what another one wrote when
+// they run in one process.
 class Settings : public ::testing::Test {
 protected:
-    Settings() : profile("Kaldor70") { profile.SetRegistryKey("Arvelon Labs., Inc. Kaldor 70"); }
+    Settings() : profile("Kaldor70") {
+        const char* shared = std::getenv("HMI_REGISTRY");
+        m_sharedRegistry = shared ? shared : "";
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        setenv("HMI_REGISTRY", hmi::test::MakeTempDir(std::string("registry-") + test->name()).c_str(), 1);
+        profile.SetRegistryKey("Arvelon Labs., Inc. Kaldor 70");
+    }
+    ~Settings() override { setenv("HMI_REGISTRY", m_sharedRegistry.c_str(), 1); }
+    std::string m_sharedRegistry;
     CProfileStore profile;
 };
 

@@ -102,6 +102,25 @@ TEST_F(PollListTest, ListsByDeviceTypeAndRole) {
   }
 }
 
+// Ranges come in the order the objects registered, each new one at the head
+// of the list; inside a range the nodes go by address, then by bit number,
+// equal ones in registration order.
+TEST_F(PollListTest, RangesFollowRegistrationOrderNewestFirst) {
+  Parameters({{17, 1}, {82, 0}});
+  Word(0, 50, 1, 5).Word(0, 10, 1, 6).Bit(0, 30, 3, 7).Bit(0, 30, 1, 7).Word(0, 40, 1, 5).Bit(0, 30, 1, 7);
+  RegisterWindowReads(0, POOL_BASE_WINDOW);
+  EXPECT_EQ(PlcBlocks(0), (BlockList{{30, 1, 3}, {10, 1, 1}, {40, 1, 1}, {50, 1, 1}}));
+  std::vector<std::array<INT, 2>> nodes;   // {bit, owner} of the bit range
+  for (const PollAddressNode* n = windows[0].lists.pPlcFirst->pFirstNode; n; n = n->pNext)
+    nodes.push_back({n->nCount, n->nOwner});
+  EXPECT_EQ(nodes, (std::vector<std::array<INT, 2>>{{1, 3}, {1, 5}, {3, 2}}));
+  openList = {};
+  INT urgent = 0;
+  const PlcRequest* firstPolled = PollNextNode(&urgent);
+  ASSERT_NE(firstPolled, nullptr);
+  EXPECT_EQ(firstPolled->nAddress, 30);
+}
+
 TEST_F(PollListTest, RoundRobinOverOpenWindowsSkipsHiddenOnes) {
   Parameters({{17, 1}, {82, 0}});
   openList = {10, 11, 12};

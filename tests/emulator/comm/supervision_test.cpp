@@ -1,6 +1,10 @@
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/imageloader.h"
+#include "emulator/kernel/imagetables.h"
+#include "platform/test/test_env.h"
 #include "tests/emulator/comm/linkfixture.h"
+#include "tests/support/objectfilebuilder.h"
 
 namespace {
 
@@ -28,7 +32,7 @@ class SupervisionTest : public LinkFixture {
   }
   // 100 ms ticks until one reports a time-out; the count of ticks it took.
   int TicksToTimeout() {
-    for (int ticks = 1; ticks <= 100; ++ticks)
+    for (int ticks = 1; ticks <= 2000; ++ticks)
       if (PlcReplyTimeoutTick()) return ticks;
     return -1;
   }
@@ -74,6 +78,27 @@ TEST_F(SupervisionTest, AuxiliaryLinkUsesItsOwnTimeout) {
   SetCurrentRequest(r);
   SetLinkState(LINK_READ);
   EXPECT_EQ(TicksToTimeout(), 3);
+}
+
+// A project's auxiliary time-out of 13 is 130 ticks once the image with its
+// driver code is loaded, not a value wrapped negative that times out at once.
+TEST_F(SupervisionTest, AuxiliaryTimeoutOfALoadedImage) {
+  for (const BYTE stored : {BYTE(13), BYTE(100)}) {
+    ObjectFileBuilder b;
+    b.SetParam8(320, stored);
+    b.AddDriverCode(3, {1}, {2});
+    host.projectFileName = hmi::test::MakeTempDir("auxtimeout") + "/flash.rom";
+    ASSERT_TRUE(WriteBytes(host.projectFileName, b.Plain()));
+    PoolInit(6, 1);
+    ASSERT_TRUE(LoadProjectFile() && ParseImageContents());
+    PlcRequest r;
+    r.bTarget = 1;
+    r.wLink = 1;
+    SetCurrentRequest(r);
+    SetLinkState(LINK_READ);
+    EXPECT_EQ(TicksToTimeout(), stored * 10 + 1) << int(stored);
+    ResourceTablesReset();
+  }
 }
 
 TEST_F(SupervisionTest, MultiStationSwitchesAFailingStationOff) {

@@ -49,6 +49,13 @@ ObjectFileBuilder RichProject() {
   return b;
 }
 
+// The data of a bitmap library section holding one 8 x 1 plain bitmap of 8 bits.
+std::vector<BYTE> OnePlainBitmap() {
+  std::vector<BYTE> data = {'B', 'E', 1, 0, 8, 0, 1, 0, 8, 0};
+  data.resize(data.size() + 8, 0x11);
+  return data;
+}
+
 std::string Bytes(const BYTE* p, size_t n) {
   return p ? std::string(reinterpret_cast<const char*>(p), n) : std::string("<none>");
 }
@@ -139,6 +146,7 @@ TEST_F(ImageLoaderTest, IndexesEveryPartOfTheImage) {
   const BYTE* aux = GetAuxDriverCode(&length);
   EXPECT_EQ(Bytes(aux, length), std::string("\x09\x08", 2));
   EXPECT_EQ(SystemParameterByte(320), 30);   // with driver code: times 10
+  EXPECT_EQ(GetAuxReplyLimit(), 30);
 
   EXPECT_EQ(GetDefinedWindowWidth(10), 320);
   EXPECT_EQ(GetDefinedWindowHeight(1999), 32);
@@ -218,6 +226,47 @@ TEST_F(ImageLoaderTest, SectionsLoadInAnyOrder) {
   EXPECT_EQ(SystemParameterByte(320), 30);  // 0 becomes 30
 }
 
+TEST_F(ImageLoaderTest, AuxiliaryTimeoutIsScaledOnceWithoutWrapping) {
+  const struct {
+    BYTE stored;
+    bool driverCode;
+    INT limit;
+  } cases[] = {{0, true, 30}, {3, true, 30}, {13, true, 130}, {127, true, 1270}, {13, false, 13}, {0, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + (c.driverCode ? " with driver code" : ""));
+    ObjectFileBuilder b;
+    b.SetParam8(320, c.stored);
+    if (c.driverCode) b.AddDriverCode(2, {}, {7});
+    ASSERT_TRUE(Run(b.Plain()));
+    EXPECT_EQ(GetAuxReplyLimit(), c.limit);
+    // A second walk of the same image (a new start) scales from the project's value again.
+    ASSERT_TRUE(ParseImageContents());
+    EXPECT_EQ(GetAuxReplyLimit(), c.limit);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ImageLoaderTest, BitmapAndShapeAccessorsStayInsideTheirTables) {
+  ObjectFileBuilder b;
+  // Three table slots; the middle bitmap has neither tag and takes none.
+  std::vector<BYTE> data = OnePlainBitmap();
+  const std::vector<BYTE> untagged = {'X', 'X', 0, 0};
+  data.insert(data.end(), untagged.begin(), untagged.end());
+  const std::vector<BYTE> second = OnePlainBitmap();
+  data.insert(data.end(), second.begin(), second.end());
+  b.AddRawSection("BL", 3, data);
+  b.AddShape({1});
+  ASSERT_TRUE(Run(b.Plain()));
+  EXPECT_EQ(GetResourceSectionCount(RS_BITMAPS), 2u);
+  EXPECT_NE(GetBitmapData(1), nullptr);
+  EXPECT_EQ(GetBitmapData(2), nullptr);
+  EXPECT_EQ(GetBitmapData(3), nullptr);
+  EXPECT_EQ(GetBitmapKind(3), 0);
+  EXPECT_NE(GetShapeData(0), nullptr);
+  EXPECT_EQ(GetShapeData(1), nullptr);
+}
+
 TEST_F(ImageLoaderTest, FileWithoutResourcesOrMacros) {
   ObjectFileBuilder b;
   b.AddWindow(10, 8, 8);
@@ -255,6 +304,12 @@ TEST_F(ImageLoaderTest, BadImagesStopTheLoad) {
       {"unknown record", [](ObjectFileBuilder& b) { b.AddWindow(10, 8, 8).Add("BL").AddRaw("QQ", {}); }, 0},
       {"window number", [](ObjectFileBuilder& b) { b.AddWindow(2001, 8, 8); }, 0},
       {"window count", [](ObjectFileBuilder& b) { b.AddWindow(10, 8, 8); b.SetWindowCountField(2); }, 0},
+      // Each section at most once: a second bitmap or shape library would fill
+      // past the table the first one sized.
+      {"second bitmap library", [](ObjectFileBuilder& b) { b.AddRawSection("BL", 1, OnePlainBitmap()); b.AddBitmap(false, 8, 1, {8}); b.AddBitmap(false, 8, 1, {8}); }, 1},
+      {"second shape library", [](ObjectFileBuilder& b) { b.AddRawSection("SL", 0, {}); b.AddShape({0}); }, 1},
+      {"second font", [](ObjectFileBuilder& b) { b.AddFont(0, 1); b.AddRawSection("F1", 0, {}); }, 1},
+      {"second driver code", [](ObjectFileBuilder& b) { b.AddDriverCode(1, {1}, {}); b.AddDriverCode(1, {2}, {}); }, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -143,6 +143,22 @@ TEST_F(ProfileTest, WritingKeepsEveryOtherLine) {
   EXPECT_EQ(hmi::test::ReadFileBytes(path_), "; shared settings\r\n[Other]\r\n[Launcher]\r\nDir=C:\\Work\r\n");
 }
 
+// A byte order mark is skipped at the start of the file only; a key whose
+// name begins with those bytes reads back as it was written.
+TEST_F(ProfileTest, ByteOrderMarkOnlyAtTheFileStart) {
+  hmi::test::WriteTempFile("profile/Marked.ini", "\xEF\xBB\xBF[A]\r\nk=1\r\n");
+  const std::string marked = dir_ + "/Marked.ini";
+  DWORD n = 0;
+  char buffer[16] = {};
+  n = GetPrivateProfileString("A", "k", "", buffer, sizeof buffer, marked.c_str());
+  EXPECT_EQ(std::string(buffer, n), "1");
+  ASSERT_TRUE(WritePrivateProfileString("A", "\xEF\xBB\xBFkey", "2", marked.c_str()));
+  n = GetPrivateProfileString("A", "\xEF\xBB\xBFkey", "", buffer, sizeof buffer, marked.c_str());
+  EXPECT_EQ(std::string(buffer, n), "2");
+  n = GetPrivateProfileString("A", "key", "none", buffer, sizeof buffer, marked.c_str());
+  EXPECT_EQ(std::string(buffer, n), "none");
+}
+
 TEST_F(ProfileTest, BareNamesLiveInTheWindowsDirectory) {
   const std::string windir = std::getenv("HMI_WINDIR");
   char buffer[256];
@@ -177,6 +193,21 @@ TEST_F(ProfileTest, RefusesWritesThatWouldBreakTheFile) {
   fs::create_directories(dir_ + "/folder.ini");
   EXPECT_FALSE(WritePrivateProfileString("S", "K", "x", (dir_ + "/folder.ini").c_str()));
   EXPECT_EQ(hmi::test::ReadFileBytes(path_), kShared);
+}
+
+// A new file gets what an ordinary create gives under the umask, not the
+// private mode of the temporary file it was written to.
+TEST_F(ProfileTest, NewFileTakesItsModeFromTheUmask) {
+  const mode_t saved = ::umask(0);
+  for (const mode_t mask : {mode_t(002), mode_t(027), mode_t(022)}) {
+    ::umask(mask);
+    const std::string path = dir_ + "/New" + std::to_string(mask) + ".ini";
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "v", path.c_str()));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
+  ::umask(saved);
 }
 
 TEST_F(ProfileTest, ReplacesTheTargetOfALinkAndKeepsItsMode) {
