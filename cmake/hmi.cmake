@@ -67,3 +67,14 @@ function(hmi_add_child_dirs)
     add_subdirectory(${child} ${CMAKE_CURRENT_BINARY_DIR}/${bin})
   endforeach()
 endfunction()
+
+# hmi_program(<name> SOURCES <files...> LIBS <targets...>)
+# A program of the suite under its deliverable name, built into the program
+# directory (HMI_BIN_DIR) beside the other programs and the data files.
+# Resource object libraries (hmi_res_<program>) go into LIBS like any other.
+function(hmi_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${HMI_BIN_DIR})
+endfunction()

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/base/bytes.h"
 #include "platform/base/types.h"
@@ -96,6 +98,26 @@ inline void SwapDriverCode(BYTE* code, size_t n) {
     code[i] = code[i + 100];
     code[i + 100] = b;
   }
+}
+
+// A whole package from its parts: the header as given with the three part
+// sizes set, then the parts. A header that asks for a scrambled code part
+// gets the plain code scrambled. Parts of 4 GiB or more do not fit a size
+// field: the result is then empty.
+inline std::string BuildPackage(Header h, std::string_view text, std::string_view code, std::string_view library) {
+  constexpr uint64_t kMaxPart = 0xFFFFFFFFu;
+  if (text.size() > kMaxPart || code.size() > kMaxPart || library.size() > kMaxPart) return {};
+  h.textSize = DWORD(text.size());
+  h.codeSize = DWORD(code.size());
+  h.librarySize = DWORD(library.size());
+  std::string bytes(kHeaderSize, '\0');
+  WriteHeader(reinterpret_cast<BYTE*>(bytes.data()), h);
+  bytes.append(text);
+  const size_t codeAt = bytes.size();
+  bytes.append(code);
+  if (h.IsScrambled()) SwapDriverCode(reinterpret_cast<BYTE*>(bytes.data()) + codeAt, code.size());
+  bytes.append(library);
+  return bytes;
 }
 
 }  // namespace hmi::pds
