@@ -10,7 +10,12 @@
 namespace hmi::ui {
 
 namespace {
-CString g_caption;
+// Made on first use: a program's application object is a static too, and sets
+// the caption while static objects are built.
+CString& Caption() {
+  static CString caption;
+  return caption;
+}
 
 struct ButtonSet {
   QMessageBox::StandardButtons buttons;
@@ -51,8 +56,8 @@ QMessageBox::Icon IconOf(UINT type) {
 }
 }  // namespace
 
-void SetDefaultMessageCaption(LPCTSTR caption) { g_caption = caption; }
-LPCTSTR DefaultMessageCaption() { return g_caption; }
+void SetDefaultMessageCaption(LPCTSTR caption) { Caption() = caption; }
+LPCTSTR DefaultMessageCaption() { return Caption(); }
 
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   if (!caption) caption = DefaultMessageCaption();
