@@ -18,6 +18,7 @@
 
 #include "editor/compiler/compressedobjectfile.h"
 #include "editor/compiler/macroobject.h"
+#include "editor/compiler/objectfiletables.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/compiler/projectcompiler.h"
 #include "editor/compiler/systemparameterblock.h"
@@ -442,6 +443,49 @@ TEST_F(EveryPartTest, CompilesLoadsAndCompresses) {
               LZO_E_OK);
     EXPECT_EQ(out, b - 256);
     EXPECT_EQ(expanded, plain);
+}
+
+TEST_F(ProjectCompilerTest, DecompilerReadsTheTablesBack) {
+    AddWindow(11, "Conveyor line number twelve");
+    AddWindow(6, "Common");
+    CPartObject* text = MakePart(hmi::kText, CRect(30, 40, 46, 56));
+    text->m_stateText[0] = "Hi";
+    doc->m_windowObjects[11].AddTail(text);
+    CDrawObject* polygon = MakeDrawing(hmi::kPolygon, CRect(0, 0, 50, 50));
+    polygon->m_points.AddTail(new CPointObject(1, 2));
+    doc->m_windowObjects[11].AddTail(polygon);
+    doc->m_macroList.AddTail(compilertest::MakeMacro(7, 1, "good", "Macro_Command m()\r\nEnd Macro_Command\r\n"));
+    const std::string bytes = Compile();
+    std::vector<BYTE> file(bytes.begin(), bytes.end());
+    namespace dc = hmi::decompiler;
+    dc::ObjectFileTables tables;
+    ASSERT_TRUE(dc::ReadObjectFileTables(file, tables));
+    EXPECT_EQ(tables.imageStart, 8 + kResourceLength);
+    EXPECT_EQ(tables.windowNames[11], "Conveyor line number");  // 20 characters kept
+    EXPECT_EQ(tables.windowNames[6], "Common");
+    EXPECT_TRUE(tables.windowNames[12].IsEmpty());
+    ASSERT_EQ(tables.macros.size(), 1u);
+    EXPECT_EQ(tables.macros[0].id, 7);
+    EXPECT_EQ(tables.macros[0].downloaded, 1);
+    EXPECT_EQ(tables.macros[0].name, "good");
+    EXPECT_EQ(tables.macros[0].source, "Macro_Command m()\r\nEnd Macro_Command\r\n");
+    // Two items: the text's state texts and the polygon's vertices.
+    const std::vector<DWORD> items = dc::IndexItems(file, tables.imageStart, 10000);
+    ASSERT_EQ(items.size(), 2u);
+    for (DWORD at : items) EXPECT_EQ(bytes.substr(at - 2, 2), "HA");
+    EXPECT_EQ(file[items[0]], 4);
+    EXPECT_EQ(file[items[1]], 1);
+    EXPECT_EQ(dc::IndexItems(file, tables.imageStart, 1).size(), 1u);
+
+    // A file cut inside its tables keeps what was whole and reads nothing past its end.
+    file.resize(file.size() - 12);
+    dc::ObjectFileTables cut;
+    EXPECT_TRUE(dc::ReadObjectFileTables(file, cut));
+    EXPECT_TRUE(cut.macros.empty());
+    EXPECT_TRUE(cut.windowNames[11].IsEmpty());
+    file.resize(6);
+    EXPECT_FALSE(dc::ReadObjectFileTables(file, cut));
+    EXPECT_TRUE(dc::IndexItems(file, 0, 10000).empty());
 }
 
 TEST(CompileEnvironment, FromTheEditorContext) {
