@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/compiler/filecursor.h"
 #include "formats/objectfile.h"
 #include "platform/base/bytes.h"
 
@@ -12,43 +13,6 @@ namespace hmi::decompiler {
 
 namespace {
 
-// A reader that never passes the end: a short read fails and stays failed.
-class Cursor {
-public:
-    Cursor(const std::vector<BYTE>& file, size_t at) : m_file(file), m_at(at), m_ok(at <= file.size()) {}
-    bool Ok() const { return m_ok; }
-    size_t At() const { return m_at; }
-    const BYTE* Take(size_t n) {
-        if (!m_ok || n > m_file.size() - m_at) {
-            m_ok = false;
-            return nullptr;
-        }
-        const BYTE* p = m_file.data() + m_at;
-        m_at += n;
-        return p;
-    }
-    BYTE U8() {
-        const BYTE* p = Take(1);
-        return p ? *p : 0;
-    }
-    WORD U16() {
-        const BYTE* p = Take(2);
-        return p ? GetLE16(p) : 0;
-    }
-    DWORD U32() {
-        const BYTE* p = Take(4);
-        return p ? GetLE32(p) : 0;
-    }
-    bool Marker(const char* text, size_t n) {
-        const BYTE* p = Take(n);
-        return p && std::memcmp(p, text, n) == 0;
-    }
-
-private:
-    const std::vector<BYTE>& m_file;
-    size_t m_at;
-    bool m_ok;
-};
 
 // The text of a fixed field up to its first zero byte.
 CString FieldText(const BYTE* p, size_t n) {
@@ -57,7 +21,7 @@ CString FieldText(const BYTE* p, size_t n) {
     return CString(std::string(reinterpret_cast<const char*>(p), length).c_str());
 }
 
-void ReadWindowNames(Cursor at, ObjectFileTables& tables) {
+void ReadWindowNames(FileCursor at, ObjectFileTables& tables) {
     if (!at.Marker(of::kWindowNameMarker, sizeof of::kWindowNameMarker)) return;
     const WORD count = at.U16();
     for (WORD i = 0; i < count && at.Ok(); ++i) {
@@ -75,7 +39,7 @@ CString MacroText(const BYTE* p, size_t n) {
     return CString(text.c_str());
 }
 
-void ReadMacros(Cursor at, ObjectFileTables& tables) {
+void ReadMacros(FileCursor at, ObjectFileTables& tables) {
     if (!at.Marker(of::kMacroTableMarker, sizeof of::kMacroTableMarker)) return;
     const WORD count = at.U16();
     for (WORD i = 0; i < count && at.Ok(); ++i) {
@@ -101,13 +65,13 @@ bool ReadObjectFileTables(const std::vector<BYTE>& file, ObjectFileTables& table
     tables.imageStart = DWORD(std::min<ULONGLONG>(a + of::kPlainHeadSize, 0xFFFFFFFFull));
     if (length == a + b + of::kPlainHeadSize && length >= of::kPlainHeadSize + of::kTrailerSize) {
         const DWORD names = GetLE32(&file[length - of::kTrailerSize]);
-        if (names < length) ReadWindowNames(Cursor(file, names), tables);
+        if (names < length) ReadWindowNames(FileCursor(file, names), tables);
     }
     if (length > a + b + 15) {
-        ReadMacros(Cursor(file, size_t(a + b + of::kPlainHeadSize)), tables);
+        ReadMacros(FileCursor(file, size_t(a + b + of::kPlainHeadSize)), tables);
     } else if (length == a + b + of::kPlainHeadSize && length >= of::kPlainHeadSize + of::kTrailerSize) {
         const DWORD macros = GetLE32(&file[length - 4]);
-        if (macros < length) ReadMacros(Cursor(file, macros), tables);
+        if (macros < length) ReadMacros(FileCursor(file, macros), tables);
     }
     return a + of::kPlainHeadSize <= length;
 }
@@ -120,7 +84,7 @@ std::vector<DWORD> IndexItems(const std::vector<BYTE>& file, DWORD imageStart, s
         if (at >= file.size() || file.size() - at < of::kMarkerSize + 2) return positions;
         if (std::memcmp(&file[at], of::kItemMarker, of::kMarkerSize) == 0) break;
     }
-    Cursor items(file, at + of::kMarkerSize);
+    FileCursor items(file, at + of::kMarkerSize);
     const WORD count = items.U16();
     for (WORD i = 0; i < count && positions.size() < limit; ++i) {
         if (items.U16() != of::kTagItem || !items.Ok()) break;

@@ -1,12 +1,16 @@
 // The decompiler's first reading of an object file over arbitrary bytes: the
-// window-name and macro tables, and the item index, whose every position
-// must name the kind byte of a "HA" item inside the file.
+// window-name and macro tables, the item index, whose every position must
+// name the kind byte of a "HA" item inside the file, the character table and
+// the items read back into parts (texts, labels, vertices, channels).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "editor/compiler/itemreader.h"
 #include "editor/compiler/objectfiletables.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<BYTE> file(data, data + size);
@@ -18,5 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (items.size() > 10000) std::abort();
     for (DWORD at : items)
         if (at < 2 || at + 2 > size || data[at - 2] != 'H' || data[at - 1] != 'A') std::abort();
+    const hmi::decompiler::CharacterTable characters = hmi::decompiler::ReadCharacterTable(file, 0);
+    if (characters.entries.size() >= hmi::decompiler::CharacterTable::kMaxEntries) std::abort();
+    CObList labels;
+    for (bool single : {false, true}) {
+        hmi::decompiler::CItemReader reader(file, items, characters, labels, single, true);
+        for (size_t i = 0; i < items.size() && i < 64; ++i) {
+            CPartObject part;
+            part.m_type = i % 2 ? hmi::kTrendDisplay : hmi::kText;
+            reader.ReadItem(part, WORD(i));
+            if (part.m_points.GetCount() > 255) std::abort();
+        }
+    }
+    while (!labels.IsEmpty()) delete labels.RemoveHead();
     return 0;
 }
