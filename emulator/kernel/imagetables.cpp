@@ -43,6 +43,10 @@ const BYTE* GetWindowDefinition(INT n) {
   return IsWindow(n) ? T().ppbWindowDefs[n] : nullptr;
 }
 
+void SetWindowDefinition(INT n, const BYTE* definition) {
+  if (IsWindow(n)) g_stImageTables.ppbWindowDefs[n] = definition;
+}
+
 INT GetDefinedWindowWidth(INT n) {
   const BYTE* def = GetWindowDefinition(n);
   return def ? hmi::GetLE16(def + of::kDefWidth) : 0;

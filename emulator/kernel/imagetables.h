@@ -49,6 +49,9 @@ void ResourceTablesReset();
 // Window n's definition (its number field), or null when n is outside the
 // table or not in the image.
 const BYTE* GetWindowDefinition(INT n);
+// Enters a definition made by the kernel itself (the system-message window's
+// default) into the table; numbers outside the table are ignored.
+void SetWindowDefinition(INT n, const BYTE* definition);
 INT GetDefinedWindowWidth(INT n);
 INT GetDefinedWindowHeight(INT n);
 INT IsFullScreenWindow(INT n);

@@ -39,6 +39,13 @@ class KernelLink {
   virtual BOOL RegisterWindowReads(INT window, INT pool) = 0;
   virtual BOOL UnregisterWindowReads(INT window) = 0;
 
+  // The communication pause and the count of bad replies, as the
+  // system-message window uses them.
+  virtual bool CommPauseActive() = 0;
+  virtual void ResponseErrorCountInc() = 0;
+  virtual DWORD ResponseErrorCount() = 0;
+  virtual void ResponseErrorCountReset() = 0;
+
   // The scan.
   virtual void CommPauseUpdate() = 0;
   virtual void CommPauseReset() = 0;

@@ -152,6 +152,9 @@ struct KernelServices {
 
   // Link state the kernel keeps, and the macros a failed request aborts.
   void (*pfnSetPlcConnected)() = nullptr;
+  void (*pfnResetPlcConnected)() = nullptr;
+  // Clears the transfer state of PLC-control objects whose macro waits, so it asks again.
+  void (*pfnMacroResetWaitingTransfers)() = nullptr;
   void (*pfnMacroAbortAll)() = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "emulator/objects/objecttables.h"
 
 #include "emulator/objects/drawingobjects.h"
+#include "emulator/objects/systemmessages.h"
 
 #include "formats/objectfile.h"
 
@@ -19,6 +20,7 @@ void InitObjectHandlerTable() {
   // The behaviour of every other type joins here with its object family.
   for (INT type : kNoBehaviour) ObjectHandlerTable[type] = AlwaysTrue;
   InstallDrawingObjects();
+  ObjectHandlerTable[34] = SystemMessageWindow;
 }
 
 void InstallObjectTables() {

@@ -13,6 +13,7 @@
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/objecttables.h"
+#include "emulator/objects/systemmessages.h"
 #include "editor/model/colorpalette.h"
 #include "formats/systemparameters.h"
 #include "tools/kernelrun/pngwriter.h"
@@ -34,9 +35,14 @@ KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE
   SetKernelLink(&link);
   s_pRaised = &report.systemMessages;
   KernelServices savedServices = g_stKernelServices;
-  g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) { s_pRaised->emplace_back(code, param); };
   InstallObjectTables();
   InstallScreenManager();
+  InstallSystemMessages();
+  // Every message is recorded and then shown by the system-message window.
+  g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) {
+    s_pRaised->emplace_back(code, param);
+    RaiseSystemMessageToWindow(code, param);
+  };
 
   KernelInit();
   report.nImageBytes = GetImageLength();

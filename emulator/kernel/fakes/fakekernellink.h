@@ -46,6 +46,11 @@ class FakeKernelLink : public KernelLink {
   BOOL RegisterWindowReads(INT window, INT pool) override;
   BOOL UnregisterWindowReads(INT window) override;
 
+  bool CommPauseActive() override { return commPauseActive; }
+  void ResponseErrorCountInc() override { ++responseErrors; }
+  DWORD ResponseErrorCount() override { return responseErrors; }
+  void ResponseErrorCountReset() override { responseErrors = 0; }
+
   void CommPauseUpdate() override { Record("CommPauseUpdate"); }
   void CommPauseReset() override { Record("CommPauseReset"); }
   void PlcReplyDistribute(INT force) override;
@@ -70,6 +75,8 @@ class FakeKernelLink : public KernelLink {
   std::deque<QueuedPlcRequest> queued;
   std::vector<std::vector<INT>> notifications;   // {code, event, data}
   INT bitWriteModeAnswer = 0;
+  bool commPauseActive = false;
+  DWORD responseErrors = 0;
   INT bitWriteMode = -1;
   std::function<void(const PlcRequest&, const std::vector<BYTE>&)> onReply;
 

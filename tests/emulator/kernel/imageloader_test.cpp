@@ -25,6 +25,7 @@ ObjectFileBuilder RichProject() {
   ObjectFileBuilder b;
   b.SetParam16(4, 7);       // PLC type
   b.SetParam16(88, 100);    // alarm-history size
+  b.SetParam16(8, 10);      // base window
   b.SetParam16(102, 5);     // message board: too low a number
   for (DWORD i = 256; i < 512; ++i) b.SetParam8(i, BYTE(i));  // past the raw bytes of the compressed form
   b.SetParam8(320, 3);      // communication count limit
@@ -180,10 +181,16 @@ TEST_F(ImageLoaderTest, AdjustsTheSystemParameterCopy) {
   ObjectFileBuilder b = RichProject();
   b.SetParam8(16, 4);
   b.SetParam8(17, 6);
-  ASSERT_TRUE(Run(b.Plain()));
+  ASSERT_TRUE(WriteBytes("flash.rom", b.Plain()));
+  KernelInit();
+  // The load marks a message board below 10 as none (-1); the start then
+  // stores the 0 it uses for none.
+  EXPECT_EQ(SystemParameterWord(102), 0xFFFF);
+  KernelStart();
+  ASSERT_EQ(KernelRunning, 1);
+  EXPECT_EQ(SystemParameterWord(102), 0);
   EXPECT_EQ(SystemParameterWord(88), 300);
   EXPECT_EQ(SystemParameterWord(6), 7);
-  EXPECT_EQ(SystemParameterWord(102), 0xFFFF);
   EXPECT_EQ(SystemParameterByte(17), 9);
   EXPECT_EQ(g_stKernelImage.bSavedPanelStation, 4);
   EXPECT_EQ(g_stKernelImage.bSavedPlcStation, 6);
