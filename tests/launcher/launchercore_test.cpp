@@ -10,6 +10,7 @@
 #include "launcher/launchercommandline.h"
 #include "launcher/launchersettings.h"
 #include "launcher/objectfilehead.h"
+#include "launcher/panellink.h"
 #include "launcher/plcprograms.h"
 #include "launcher/processstarter.h"
 #include "launcherfixtures.h"
@@ -17,6 +18,8 @@
 #include "platform/base/profile.h"
 #include "platform/base/wholefile.h"
 #include "platform/sys/kernelobject.h"
+#include "platform/sys/lasterror.h"
+#include "platform/sys/virtualserialline.h"
 #include "platform/sys/wait.h"
 #include "platform/test/test_env.h"
 
@@ -24,6 +27,7 @@ using namespace hmi::launcher;
 using namespace launchertest;
 using hmi::test::MakeTempDir;
 using hmi::test::ReadFileBytes;
+using hmi::sys::VirtualSerialLine;
 
 namespace {
 
@@ -287,4 +291,87 @@ TEST(ProcessStarter, StartsProgramsOfTheProgramDirectoryWithTheWholeLine) {
     EXPECT_FALSE(error.empty());
   }
   unsetenv("SYS_CHILD_OUT");
+}
+
+namespace {
+
+class TestPort : public CPanelLink {
+ public:
+  TestPort() : CPanelLink(nullptr, 1025) {
+    SetReportHook([this](const std::string& text) { reports.push_back(text); });
+  }
+  void EndProcess() override { ++ends; }
+  std::vector<std::string> reports;
+  int ends = 0;
+};
+
+}  // namespace
+
+TEST(LauncherPort, OpensWritesAndClosesAsThePanelLinkNeeds) {
+  auto line = VirtualSerialLine::Attach("COM3");
+  TestPort port;
+  port.SetPortNumber(4);
+  EXPECT_EQ(port.OpenComPort(TRUE), 0);
+  EXPECT_EQ(port.GetLastPortError(), CCommPort::kOpenFailed);
+  EXPECT_EQ(port.OpenComPort(FALSE), 0);
+  EXPECT_EQ(port.GetLastPortError(), CCommPort::kNotOpen);
+
+  port.SetPortNumber(3);
+  port.SetParityCheck(true);
+  port.SetParity(EVENPARITY);
+  port.SetHandshaking(0);
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  EXPECT_TRUE(line->Dtr());
+  DCB state = line->State();
+  EXPECT_EQ(state.BaudRate, 115200u);
+  EXPECT_EQ(state.Parity, EVENPARITY);
+  EXPECT_EQ(state.fParity, 1u);
+  EXPECT_EQ(state.fOutX, 0u);
+  EXPECT_EQ(state.fOutxCtsFlow, 0u);
+  EXPECT_EQ(state.fDtrControl, DWORD(DTR_CONTROL_ENABLE));
+  EXPECT_EQ(state.fRtsControl, DWORD(RTS_CONTROL_ENABLE));
+  port.SetBaudRate(38400);
+  EXPECT_EQ(line->State().BaudRate, 38400u);
+  ASSERT_EQ(port.SendJumpToApplication(), 1);
+  ASSERT_TRUE(port.WaitWritesDone(INFINITE));
+  EXPECT_EQ(line->Written(), std::string("\x60\x71\x17\x06\x04\0\0\0", 8));
+  ASSERT_EQ(port.OpenComPort(FALSE), 1);
+  EXPECT_FALSE(line->IsOpen());
+  // Nothing is queued on a closed port.
+  EXPECT_EQ(port.SendJumpToApplication(), 0);
+
+  std::vector<COMMTIMEOUTS> timeouts;
+  DWORD purge = 0;
+  for (const auto& r : line->Records()) {
+    if (r.kind == VirtualSerialLine::Kind::kTimeouts) timeouts.push_back(r.timeouts);
+    if (r.kind == VirtualSerialLine::Kind::kPurge) purge = r.code;
+  }
+  ASSERT_EQ(timeouts.size(), 2u);
+  EXPECT_EQ(timeouts[0].ReadIntervalTimeout, 1u);
+  EXPECT_EQ(timeouts[0].ReadTotalTimeoutConstant, 0u);
+  EXPECT_EQ(timeouts[1].ReadIntervalTimeout, 0u);  // the port's own time-outs put back
+  EXPECT_EQ(purge, DWORD(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR));
+  // A second open uses the same object.
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  ASSERT_EQ(port.OpenComPort(FALSE), 1);
+  EXPECT_TRUE(port.reports.empty());
+  EXPECT_EQ(port.ends, 0);
+}
+
+TEST(LauncherPort, FatalErrorsAreReportedAndEndTheProcess) {
+  auto line = VirtualSerialLine::Attach("COM3");
+  TestPort port;
+  port.SetPortNumber(3);
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  port.SetHandshaking(2);
+  EXPECT_EQ(line->State().fOutxCtsFlow, 1u);
+  EXPECT_EQ(line->State().fDtrControl, DWORD(DTR_CONTROL_HANDSHAKE));
+  SetLastError(EINVAL);
+  port.SetHandshaking(7);
+  EXPECT_EQ(port.ends, 1);
+  EXPECT_FALSE(port.IsComPortOpen());
+  ASSERT_EQ(port.reports.size(), 1u);
+  EXPECT_EQ(port.reports[0], CCommPort::ErrorText(EINVAL, "SetHandshaking"));
+  EXPECT_EQ(port.reports[0].rfind("Error 22: SetHandshaking.\n\r", 0), 0u);
+  EXPECT_EQ(port.reports[0].substr(port.reports[0].size() - 2), "\r\n");
 }
