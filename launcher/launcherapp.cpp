@@ -1,7 +1,6 @@
 #include "launcher/launcherapp.h"
 
 #include "launcher/launcherdialog.h"
-#include "platform/sys/commandline.h"
 
 namespace hmi::launcher {
 
@@ -11,7 +10,6 @@ BOOL CLauncherApp::InitInstance() {
   // A running launcher comes to the front; this start ends.
   if (ActivatePreviousInstance(kInstanceKey)) return FALSE;
   CLauncherDialog dialog;
-  dialog.SetCommandLine(GetCommandLine());
   m_pMainWnd = &dialog;
   dialog.DoModal();
   m_pMainWnd = nullptr;

@@ -9,6 +9,7 @@
 #include "launcher/processstarter.h"
 #include "platform/base/paths.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/commandline.h"
 #include "platform/ui/button.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/stringtable.h"
@@ -61,7 +62,7 @@ BEGIN_MESSAGE_MAP(CLauncherDialog, CDialog)
   ON_BN_CLICKED(IDC_EXIT, OnExit)
 END_MESSAGE_MAP()
 
-CLauncherDialog::CLauncherDialog(CWnd* pParent) : CDialog(IDD, pParent) {}
+CLauncherDialog::CLauncherDialog(CWnd* pParent) : CDialog(IDD, pParent), m_commandLine(GetCommandLine()) {}
 
 CLauncherDialog::~CLauncherDialog() = default;
 

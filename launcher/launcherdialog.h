@@ -27,7 +27,7 @@ class CLauncherDialog : public CDialog {
   void OnOK() override;
   void OnClose() override;
 
-  // The process command line the actions read (set before the dialog starts).
+  // The command line the actions read: the process's, unless set before the dialog starts.
   void SetCommandLine(const CString& commandLine) { m_commandLine = commandLine; }
 
   // Command line (see launchercommandline.h).
