@@ -74,6 +74,13 @@ std::string WithStation(const std::string& station, const std::string& text) {
 
 }  // namespace
 
+bool IsWordDevice(const AddressTextContext& context, WORD device, bool aux) {
+    if (!context.types) return false;
+    const WORD p = WORD(context.types->FindPLCIndexById(aux ? context.auxTypeId : context.plcTypeId, aux ? 1 : 0));
+    const BYTE row = context.types->FindDeviceIndex(p, device);
+    return row != 255 && context.types->GetDeviceKind(p, row) == pt::kWordDevice;
+}
+
 bool TakeAuxBit(DWORD& address) {
     const bool aux = (address & 0x80000000u) != 0;
     address &= 0x7FFFFFFFu;

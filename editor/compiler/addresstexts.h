@@ -24,6 +24,9 @@ struct AddressTextContext {
 // (the address is on the auxiliary link).
 bool TakeAuxBit(DWORD& address);
 
+// True when the PLC type knows the device as a word device.
+bool IsWordDevice(const AddressTextContext& context, WORD device, bool aux);
+
 CString WordAddressText(const AddressTextContext& context, WORD device, DWORD address, bool aux);
 CString BitAddressText(const AddressTextContext& context, WORD device, DWORD address, BYTE bit, bool aux);
 
