@@ -21,6 +21,7 @@
 #include "editor/compiler/objectfiletables.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/compiler/projectcompiler.h"
+#include "editor/compiler/projectdecompiler.h"
 #include "editor/compiler/systemparameterblock.h"
 #include "editor/document/kddoc.h"
 #include "editor/model/dib.h"
@@ -346,6 +347,16 @@ protected:
                 part->m_paramA = 3;
             }
             if (type == hmi::kAnimation) part->m_points.AddTail(new CPointObject(30, 30));
+            // As the editor leaves them: a half meter twice as wide as high, a
+            // field sized to its mask with its text at the corner.
+            if (type == hmi::kMeterDisplay) part->m_rect = CRect(20, 20, 120, 70);
+            if (type >= hmi::kNumericInput && type <= hmi::kAsciiDisplay) {
+                const bool numeric = type == hmi::kNumericInput || type == hmi::kNumericDisplay;
+                part->m_hasText = 0;
+                part->SetStateText(numeric ? part->GetNumericMask() : part->GetAsciiMask(), 0, 0, 0,
+                                   RECT{0, 0, 640, 480}, TRUE);
+                part->m_textPos[0] = POINT{part->m_rect.left, part->m_rect.top};
+            }
             doc->m_windowObjects[size_t(window)].AddTail(part);
         }
         doc->SetWindowExists(2, 1);
@@ -486,6 +497,34 @@ TEST_F(ProjectCompilerTest, DecompilerReadsTheTablesBack) {
     file.resize(6);
     EXPECT_FALSE(dc::ReadObjectFileTables(file, cut));
     EXPECT_TRUE(dc::IndexItems(file, 0, 10000).empty());
+}
+
+TEST_F(EveryPartTest, DecompiledProjectCompilesToTheSameWindows) {
+    const std::string first = Compile();
+    ASSERT_FALSE(first.empty());
+    CProjectDecompiler decompiler(plcTypes.get(), 1);
+    ASSERT_TRUE(decompiler.Decompile(std::vector<BYTE>(first.begin(), first.end())));
+    EXPECT_EQ(decompiler.m_messages.GetSize(), 0);
+    CKDDoc& rebuilt = decompiler.GetDocument();
+    EXPECT_EQ(rebuilt.GetWindowName(12), "Trends");
+    EXPECT_EQ(rebuilt.m_macroList.GetCount(), 1);
+    // The system parameters are not rebuilt yet: the PLC type's slot is given here.
+    rebuilt.m_plcTypeIndex = doc->m_plcTypeIndex;
+    rebuilt.SetTitle("demo.qpj");
+    CProjectCompiler again(rebuilt, environment);
+    again.SetProjectPath(CString(dir + "/again.qpj"));
+    ASSERT_TRUE(again.Run());
+    for (int i = 0; i < again.GetErrorCount(); ++i) ADD_FAILURE() << again.GetErrors()[i].str();
+    const ObjectFile a(first), b(hmi::test::ReadFileBytes(dir + "/again.qob"));
+    // The window stream and the item stream, byte for byte; then the tables.
+    const size_t fromA = a.Image() + 512, fromB = b.Image() + 512;
+    const size_t itemsA = fromA + 12 + a.U32(fromA + 6), itemsB = fromB + 12 + b.U32(fromB + 6);
+    EXPECT_EQ(b.bytes.substr(fromB, itemsB - fromB), a.bytes.substr(fromA, itemsA - fromA));
+    const size_t macroA = a.bytes.find("ME", itemsA), macroB = b.bytes.find("ME", itemsB);
+    EXPECT_EQ(b.bytes.substr(itemsB, macroB - itemsB), a.bytes.substr(itemsA, macroA - itemsA));
+    const size_t namesA = a.U32(a.bytes.size() - 8), namesB = b.U32(b.bytes.size() - 8);
+    EXPECT_EQ(b.bytes.substr(namesB), a.bytes.substr(namesA).substr(0, b.bytes.size() - namesB - 8) +
+                                          b.bytes.substr(b.bytes.size() - 8));
 }
 
 TEST(CompileEnvironment, FromTheEditorContext) {
