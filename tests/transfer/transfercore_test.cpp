@@ -1,0 +1,335 @@
+// The transfer program's command line, download address plans, driver and
+// object file reading, and the frame lists of its jobs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/panelframe.h"
+#include "platform/base/bytes.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
+#include "platform/test/test_env.h"
+#include "transfer/transfercommandline.h"
+#include "transfer/transferplan.h"
+
+using namespace hmi::transfer;
+using hmi::PutLE16;
+using hmi::PutLE32;
+namespace panel = hmi::panel;
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<BYTE> Bytes(size_t n, BYTE seed) {
+  std::vector<BYTE> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = BYTE(seed + i * 7);
+  return out;
+}
+
+panel::PanelInfoBlock Block(DWORD model, DWORD objectAddress = 0, DWORD fontSize = 0x100) {
+  panel::PanelInfoBlock block;
+  block.SetDword(panel::kInfoModelCode, model);
+  block.SetDword(panel::kInfoObjectAddress, objectAddress);
+  block.SetDword(panel::kInfoFontSize, fontSize);
+  return block;
+}
+
+}  // namespace
+
+TEST(TransferCommandLine, SwitchesInEitherCaseWithDefaults) {
+  const std::string dir = hmi::test::MakeTempDir("cmdline");
+  const std::string up = hmi::JoinPath(dir, "Up.qob");
+  struct Case {
+    std::string text;
+    int mode;
+    bool jump;
+    int rate;
+    int port;
+    std::string file;
+    std::string driver;
+    bool complete;
+  };
+  const Case cases[] = {
+      {" -m1 -c0 -b4 -f/w/Plant.qob -dmodbusrtu.bin -k1", kModeProjectDownload, false, 115200, 1, "/w/Plant.qob",
+       "modbusrtu.bin", true},
+      {"-M2 -C3 -B2 -F" + up, kModeProjectUpload, false, 38400, 4, up, "", false},
+      {"-mg -f/w/a.qob", kModeProjectDownload, false, 9600, 1, "/w/a.qob", "", false},
+      {"-mh -f/w/a.qob -k0", kModeProjectDownload, true, 9600, 1, "/w/a.qob", "", false},
+      {"-m9 -f/w/r.rcp -b1 -c8", kModeRecipeDownload, false, 19200, 9, "/w/r.rcp", "", false},
+      {"-ma -f" + up, kModeRecipeUpload, false, 9600, 1, up, "", false},
+      {"-m8", kModeInfo8, false, 9600, 1, "", "", false},
+      {"-mc", kModeInfo9, false, 9600, 1, "", "", false},
+      {"-mf", kModeInfo9, false, 9600, 1, "", "", false},
+      {"-md", kModeInfo10, false, 9600, 1, "", "", false},
+      {"-me", kModeInfo11, false, 9600, 1, "", "", false},
+      {"-m0", kModeNone, false, 9600, 1, "", "", false},
+      // A value ends at a blank and dash; a switch text inside an earlier value is found first.
+      {"-m1 -f/w/My -Plant.qob", kModeProjectDownload, false, 9600, 1, "/w/My", "", false},
+      {"-m1 -d/w/x-f.bin -f/w/a.qob", kModeProjectDownload, false, 9600, 1, ".bin", "/w/x-f.bin", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CommandLineResult r = ParseTransferCommandLine(c.text);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.line.mode, c.mode);
+    EXPECT_EQ(r.line.jumpAfterDownload, c.jump);
+    EXPECT_EQ(r.line.baudRate, c.rate);
+    EXPECT_EQ(r.line.port, c.port);
+    EXPECT_EQ(r.line.filePath, c.file);
+    EXPECT_EQ(r.line.driverName, c.driver);
+    EXPECT_EQ(r.line.complete, c.complete);
+  }
+  EXPECT_FALSE(Exists(up)) << "checking the upload target leaves no file behind";
+}
+
+TEST(TransferCommandLine, RefusalsInReadingOrder) {
+  const std::string dir = hmi::test::MakeTempDir("cmdrefuse");
+  const std::string missing = hmi::JoinPath(dir, "no/such/folder/Up.qob");
+  const std::pair<std::string, std::string> cases[] = {
+      {"-m1 -b5 -f/w/a.qob", "Set baud rate failed!"},
+      {"-m1 -b-1 -c9", "Set baud rate failed!"},
+      {"-m1 -c9 -f/w/a.qob", "Set commuication port failed!"},
+      {"-m1 -c-1 -f/w/a.qob", "Set commuication port failed!"},
+      {"-m1 -cx -f/w/a.qob", "Set commuication port failed!"},
+      {"-m1", "Can't open QOB file"},
+      {"-mh -k1", "Can't open QOB file"},
+      {"-m2 -f" + missing, "Can't create QOB file!"},
+      {"-m2", "Can't create QOB file!"},
+      {"-m9", "Not specify RCP file"},
+      {"-ma -f" + missing, "Can't create recipe file!"},
+      {"-mz -f/w/a.qob", "Mode error"},
+      {"-f/w/a.qob", "Mode error"},
+  };
+  for (const auto& [text, message] : cases) {
+    const CommandLineResult r = ParseTransferCommandLine(text);
+    EXPECT_FALSE(r.ok) << text;
+    EXPECT_EQ(r.error, message) << text;
+  }
+}
+
+TEST(TransferCommandLine, UploadTargetKeepsItsContentAndTitles) {
+  const std::string dir = hmi::test::MakeTempDir("cmdkeep");
+  const std::string up = hmi::JoinPath(dir, "Old.qob");
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(up, "old project"));
+  const CommandLineResult r = ParseTransferCommandLine(" -m2 -c0 -b4 -f" + up);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(hmi::ReadWholeFile(up, 100).bytes, "old project");
+  EXPECT_EQ(TransferTitle(r.line), "Lumo Upload project - " + up + " -COM1");
+
+  TransferCommandLine line;
+  line.mode = kModeProjectDownload;
+  line.complete = true;
+  line.filePath = "/w/a.qob";
+  EXPECT_EQ(TransferTitle(line), "Lumo Download (complete project) - /w/a.qob - COM1");
+  line.mode = kModeRecipeDownload;
+  line.complete = false;
+  line.port = 3;
+  EXPECT_EQ(TransferTitle(line), "Lumo Download (partial recipe) - /w/a.qob - COM3");
+  line.mode = kModeRecipeUpload;
+  EXPECT_EQ(TransferTitle(line), "Lumo Upload (partial recipe) - /w/a.qob - COM3");
+  line.mode = kModeInfo8;
+  EXPECT_EQ(TransferTitle(line), "");
+}
+
+TEST(TransferPlan, DownloadAddressPlans) {
+  struct Case {
+    const char* name;
+    int panelType;
+    bool complete;
+    DWORD driver, font, object, panelObject;
+    bool padded;
+    DWORD objectAddress, fontAddress;
+    std::optional<DWORD> mask;
+  };
+  const Case cases[] = {
+      {"padded", 0, true, 0x21000, 0x3000, 0x40000, 0, true, 0x08030000, 0x08070000, 0xFF},
+      // The erase reaches the font part's end, the alignment gap after the driver included.
+      {"packed", 0, true, 0x21000, 0x3000, 0xC0000, 0, false, 0x08021004, 0x080E1004, 0x7FFF},
+      {"whole blocks", 2, true, 0x20000, 0x100, 0x100, 0, true, 0x08050000, 0x08050100, 0x3C},
+      {"partial", 0, false, 0, 0x100, 0x1000, 0x08030000, false, 0x08030000, 0x08031000, 0x08},
+      {"partial past the window", 0, false, 0, 0x10000, 0x10000, 0x081F0000, false, 0x081F0000, 0x08200000,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DownloadLayout l = PlanDownloadAddresses(c.panelType, c.complete, c.driver, c.font, c.object, c.panelObject);
+    EXPECT_EQ(l.driverAddress, c.panelType < 2 ? 0x08000000u : 0x08020000u);
+    EXPECT_EQ(l.padded, c.padded);
+    EXPECT_EQ(l.objectAddress, c.objectAddress);
+    EXPECT_EQ(l.fontAddress, c.fontAddress);
+    EXPECT_EQ(EraseMask(l.eraseStart, l.eraseBytes), c.mask);
+  }
+  EXPECT_EQ(PlanDownloadAddresses(0, true, 0x20000, 0, 0, 0).paddedAreaSize, 0x30000u);
+  EXPECT_EQ(EraseMask(0x08020000, 0x23000), 0x1Cu);
+  EXPECT_EQ(EraseMask(0x08020000, 0), 0x04u);
+}
+
+TEST(TransferPlan, PacketListsOfWritesReadsAndErase) {
+  PacketList list;
+  const std::vector<BYTE> data = Bytes(300, 1);
+  AddWritePackets(list, kStepObject, 0x1000, data);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].kind, TransferPacket::kWriteHead);
+  EXPECT_EQ(list[0].count, 256);
+  EXPECT_EQ(list[2].address, 0x1100u);
+  EXPECT_EQ(list[2].count, 44);
+  EXPECT_EQ(list[3].kind, TransferPacket::kData);
+  const std::vector<BYTE> frame = list[3].Frame();
+  ASSERT_EQ(frame.size(), panel::kDataFrameSize);
+  EXPECT_TRUE(std::equal(data.begin() + 256, data.end(), frame.begin() + 8));
+  EXPECT_EQ(frame[8 + 44], panel::Sum8(std::span(data).subspan(256)));
+  const auto head = *panel::BuildWriteHead(256, 0x1000);
+  EXPECT_EQ(list[0].Frame(), std::vector<BYTE>(head.begin(), head.end()));
+
+  PacketList exact;
+  AddWritePackets(exact, kStepObject, 0, Bytes(512, 3));
+  EXPECT_EQ(exact.size(), 4u);
+  PacketList reads;
+  AddReadPackets(reads, kStepRecipeRead, 0x18840000, kRecipeAreaSize);
+  ASSERT_EQ(reads.size(), 512u);
+  EXPECT_EQ(reads[511].address, 0x18840000u + 511 * 256);
+  EXPECT_EQ(reads[0].kind, TransferPacket::kReadRequest);
+
+  const TransferPlan info = PlanInfoBlockRead();
+  ASSERT_EQ(info.lists[kStepInfoRead].size(), 1u);
+  const std::vector<BYTE> expected = {0x60, 0x71, 0x17, 0x06, 0x00, 0x00, 0x08, 0x00,
+                                      0xA2, 0x01, 0x00, 0x00, 0xFE, 0x01, 0x01, 0xA3};
+  EXPECT_EQ(info.lists[kStepInfoRead][0].Frame(), expected);
+}
+
+TEST(TransferPlan, ProjectDownloadPlansAndBlockUpdate) {
+  ObjectFileParts parts;
+  parts.font = Bytes(0x3000, 5);
+  parts.object = Bytes(0x40000, 9);
+  PutLE16(&parts.object[4], 12);
+  PutLE32(&parts.object[112], 1);
+  {
+    panel::PanelInfoBlock block = Block(0x03);
+    block.SetDword(34 + 5, 0xABCD);
+    const PlanResult r = PlanProjectDownload(block, true, parts, Bytes(0x21000, 2));
+    ASSERT_TRUE(r.plan) << r.error;
+    EXPECT_EQ(r.plan->steps, (std::vector<int>{kStepDriver, kStepObject, kStepFont, kStepInfoWrite}));
+    const PacketList& driver = r.plan->lists[kStepDriver];
+    EXPECT_EQ(driver.front().kind, TransferPacket::kErase);
+    EXPECT_EQ(driver.front().address, 0xFFu);
+    EXPECT_EQ(driver.size(), 1 + 2 * 0x210u);
+    EXPECT_EQ(r.plan->parts[kStepObject].address, 0x08030000u);
+    EXPECT_EQ(r.plan->parts[kStepFont].address, 0x08070000u);
+    EXPECT_EQ(block.Dword(panel::kInfoDriverAreaSize), 0x30000u);
+    EXPECT_EQ(block.Dword(panel::kInfoHeadPlcType), 12u);
+    EXPECT_EQ(block.Dword(panel::kInfoUploadPassword), 1u);
+    EXPECT_EQ(block.Dword(34 + 5), 0xABCDu);
+    EXPECT_EQ(r.plan->parts[kStepInfoWrite].data,
+              std::vector<BYTE>(block.Bytes().begin(), block.Bytes().end()));
+  }
+  {
+    parts.object.resize(0xC0000);
+    panel::PanelInfoBlock block = Block(0x03);
+    const PlanResult r = PlanProjectDownload(block, true, parts, Bytes(0x21000, 2));
+    ASSERT_TRUE(r.plan);
+    EXPECT_EQ(r.plan->parts[kStepObject].address, 0x08021004u);
+    EXPECT_EQ(block.Dword(panel::kInfoDriverAreaSize), 0x21000u);
+    EXPECT_TRUE(block.NeedsCompleteDownload());
+  }
+  {
+    parts.object.resize(0x1000);
+    panel::PanelInfoBlock block = Block(0x23, 0x08030000);
+    block.SetDword(panel::kInfoDriverAreaSize, 0x30000);
+    const PlanResult r = PlanProjectDownload(block, false, parts, {});
+    ASSERT_TRUE(r.plan);
+    EXPECT_EQ(r.plan->steps, (std::vector<int>{kStepObject, kStepFont, kStepInfoWrite}));
+    EXPECT_EQ(r.plan->lists[kStepObject].front().kind, TransferPacket::kErase);
+    EXPECT_EQ(r.plan->lists[kStepObject].front().address, 0x08u);
+    EXPECT_EQ(block.Dword(panel::kInfoDriverAreaSize), 0x30000u);
+    EXPECT_EQ(block.Dword(panel::kInfoDriverAddress), 0x08020000u);
+    EXPECT_EQ(block.Dword(panel::kInfoFontAddress), 0x08031000u);
+  }
+  {
+    parts.object.resize(0x10000);
+    panel::PanelInfoBlock block = Block(0x03, 0x081F0000);
+    const PlanResult r = PlanProjectDownload(block, false, parts, {});
+    EXPECT_FALSE(r.plan);
+    EXPECT_FALSE(r.error.empty());
+  }
+}
+
+TEST(TransferPlan, UploadAndRecipePlans) {
+  panel::PanelInfoBlock block = Block(0x47);
+  block.SetDword(panel::kInfoFontAddress, 0x08070000);
+  block.SetDword(panel::kInfoFontSize, 0x300);
+  block.SetDword(panel::kInfoObjectAddress, 0x08030000);
+  block.SetDword(panel::kInfoObjectSize, 0x101);
+  PlanResult up = PlanProjectUpload(block);
+  ASSERT_TRUE(up.plan);
+  EXPECT_EQ(up.plan->steps, (std::vector<int>{kStepFontRead, kStepObjectRead}));
+  EXPECT_EQ(up.plan->lists[kStepFontRead].size(), 3u);
+  EXPECT_EQ(up.plan->lists[kStepObjectRead].back().count, 1);
+  EXPECT_EQ(up.plan->uploadHead, (std::vector<BYTE>{0x00, 0x03, 0, 0, 0x01, 0x01, 0, 0}));
+  block.SetDword(34, 0x424F5143);  // "CQOB"
+  up = PlanProjectUpload(block);
+  ASSERT_EQ(up.plan->uploadHead.size(), 120u);
+  EXPECT_EQ(std::string(up.plan->uploadHead.begin(), up.plan->uploadHead.begin() + 4), "CQOB");
+
+  const std::pair<int, DWORD> areas[] = {{4, 0x0B000000}, {0, 0x18840000}, {2, 0x18F00000}, {-1, 0x18840000}};
+  for (const auto& [type, address] : areas) {
+    const PlanResult r = PlanRecipeUpload(type);
+    EXPECT_EQ(r.plan->lists[kStepRecipeRead].front().address, address) << type;
+    EXPECT_EQ(r.plan->lists[kStepRecipeRead].size(), 512u);
+  }
+  const PlanResult down = PlanRecipeDownload(0, Bytes(1000, 4));
+  ASSERT_TRUE(down.plan);
+  const PacketList& list = down.plan->lists[kStepRecipe];
+  ASSERT_EQ(list.size(), 8u);
+  EXPECT_EQ(list[0].address, 0x18840000u);
+  EXPECT_EQ(list[6].count, 232);
+  for (const TransferPacket& p : list) EXPECT_NE(p.kind, TransferPacket::kErase);
+  EXPECT_FALSE(PlanRecipeDownload(0, Bytes(kRecipeAreaSize + 1, 0)).plan);
+}
+
+TEST(TransferFiles, ObjectFileDriverAndPlcTypeNames) {
+  std::string plain(8, '\0');
+  PutLE32(reinterpret_cast<BYTE*>(plain.data()), 3);
+  PutLE32(reinterpret_cast<BYTE*>(plain.data()) + 4, 2);
+  plain += "fntob";
+  auto parts = SplitObjectFile(plain);
+  ASSERT_TRUE(parts);
+  EXPECT_EQ(std::string(parts->font.begin(), parts->font.end()), "fnt");
+  EXPECT_EQ(std::string(parts->object.begin(), parts->object.end()), "ob");
+  EXPECT_FALSE(SplitObjectFile(plain.substr(0, 12)));
+  std::string huge = plain;
+  PutLE32(reinterpret_cast<BYTE*>(huge.data()), 0xFFFFFFF0);
+  EXPECT_FALSE(SplitObjectFile(huge));
+  std::string compressed = "CQOB" + std::string(116, '\0');
+  PutLE32(reinterpret_cast<BYTE*>(compressed.data()) + 104, 1);
+  PutLE32(reinterpret_cast<BYTE*>(compressed.data()) + 116, 2);
+  compressed += "FOB";
+  parts = SplitObjectFile(compressed);
+  ASSERT_TRUE(parts);
+  EXPECT_EQ(parts->font.size(), 1u);
+  EXPECT_EQ(parts->object.size(), 2u);
+  EXPECT_FALSE(SplitObjectFile("CQOB"));
+
+  EXPECT_EQ(DriverBytes("CBIN" + std::string(16, 'h') + std::string(980, 'd'))->size(), 980u);
+  EXPECT_FALSE(DriverBytes("CBIN" + std::string(10, 'h')));
+  EXPECT_EQ(DriverBytes("raw driver")->size(), 10u);
+
+  const std::string plb =
+      "\"4\",\"MODBUS RTU\",\"modbusrtu.bin\",\"Orvix.exe\";\r\n\"B\",\"LB\"\r\n\r\n"
+      "\"12\",\t\"Other PLC\", \" OTHER.BIN \",\"x.exe\"\r\n";
+  EXPECT_EQ(DriverNameFromPlcTypes(plb, 4), "modbusrtu.bin");
+  EXPECT_EQ(DriverNameFromPlcTypes(plb, 12), "other.bin");
+  EXPECT_EQ(DriverNameFromPlcTypes(plb, 0x10000 + 12), "other.bin");
+  EXPECT_EQ(DriverNameFromPlcTypes(plb, 5), "");
+
+  EXPECT_EQ(ChooseDriverFile(1200, 4, "", "x.bin"), "kerneldrv_v4.bin");
+  EXPECT_EQ(ChooseDriverFile(1200, 0, "", "x.bin"), "kerneldrv.bin");
+  EXPECT_EQ(ChooseDriverFile(4, 4, "modbusrtu.bin", "other.bin"), "modbusrtu_v4.bin");
+  EXPECT_EQ(ChooseDriverFile(4, 4, "modbusrtu.bin", "modbusrtu.bin"), "modbusrtu.bin");
+}

@@ -1,0 +1,143 @@
+#include "transfer/transfercommandline.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/base/paths.h"
+
+namespace hmi::transfer {
+namespace {
+
+// Leading blanks, an optional sign, then decimal digits up to the first other
+// character; digits is false when there are none.
+long DecimalValue(std::string_view text, bool* digits) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long value = 0;
+  *digits = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    *digits = true;
+    if (value < 100000000) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+void LowerSwitch(std::string& line, char letter) {
+  const char capital = char(letter - 'a' + 'A');
+  for (size_t at = line.find(std::string{'-', capital}); at != std::string::npos;
+       at = line.find(std::string{'-', capital}, at + 2))
+    line[at + 1] = letter;
+}
+
+CommandLineResult Refuse(const char* message) {
+  CommandLineResult result;
+  result.error = message;
+  return result;
+}
+
+}  // namespace
+
+std::string GetSwitchValue(std::string_view line, std::string_view name) {
+  const size_t at = line.find(name);
+  if (at == std::string_view::npos) return {};
+  const size_t start = at + name.size();
+  const size_t end = line.find(" -", start);
+  return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+bool CanCreateFile(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string resolved = ResolvePath(path);
+  int fd = ::open(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(resolved.c_str());
+    return true;
+  }
+  if (errno != EEXIST) return false;
+  fd = ::open(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+CommandLineResult ParseTransferCommandLine(std::string_view text) {
+  std::string line(text);
+  if (!line.empty() && line[0] == ' ') line.erase(0, 1);
+  TransferCommandLine out;
+
+  LowerSwitch(line, 'b');
+  static const int kRates[] = {9600, 19200, 38400, 57600, 115200};
+  bool digits = false;
+  const long rate = DecimalValue(GetSwitchValue(line, "-b"), &digits);
+  if (rate < 0 || rate > 4) return Refuse("Set baud rate failed!");
+  out.baudRate = kRates[rate];
+
+  LowerSwitch(line, 'c');
+  const std::string portText = GetSwitchValue(line, "-c");
+  const long port = DecimalValue(portText, &digits) + 1;
+  // Port codes run from 0 (COM1) to 8 (COM9); a value without digits names none.
+  if (port < 1 || port > 9 || (!portText.empty() && !digits)) return Refuse("Set commuication port failed!");
+  out.port = int(port);
+
+  LowerSwitch(line, 'd');
+  out.driverName = GetSwitchValue(line, "-d");
+  LowerSwitch(line, 'f');
+  out.filePath = GetSwitchValue(line, "-f");
+  LowerSwitch(line, 'k');
+  out.complete = DecimalValue(GetSwitchValue(line, "-k"), &digits) != 0;
+
+  LowerSwitch(line, 'm');
+  const std::string mode = GetSwitchValue(line, "-m");
+  switch (mode.empty() ? '\0' : mode[0]) {
+    case 'h':
+      out.jumpAfterDownload = true;
+      [[fallthrough]];
+    case '1':
+    case 'g':
+      out.mode = kModeProjectDownload;
+      if (out.filePath.empty()) return Refuse("Can't open QOB file");
+      break;
+    case '2':
+      out.mode = kModeProjectUpload;
+      if (!CanCreateFile(out.filePath)) return Refuse("Can't create QOB file!");
+      break;
+    case '9':
+      out.mode = kModeRecipeDownload;
+      if (out.filePath.empty()) return Refuse("Not specify RCP file");
+      break;
+    case 'a':
+      out.mode = kModeRecipeUpload;
+      if (!CanCreateFile(out.filePath)) return Refuse("Can't create recipe file!");
+      break;
+    case '8': out.mode = kModeInfo8; break;
+    case 'c':
+    case 'f': out.mode = kModeInfo9; break;
+    case 'd': out.mode = kModeInfo10; break;
+    case 'e': out.mode = kModeInfo11; break;
+    case '0': out.mode = kModeNone; break;
+    default: return Refuse("Mode error");
+  }
+  CommandLineResult result;
+  result.ok = true;
+  result.line = std::move(out);
+  return result;
+}
+
+std::string TransferTitle(const TransferCommandLine& line) {
+  const std::string method = line.complete ? "complete" : "partial";
+  const std::string port = "COM" + std::to_string(line.port);
+  switch (line.mode) {
+    case kModeProjectDownload: return "Lumo Download (" + method + " project) - " + line.filePath + " - " + port;
+    case kModeProjectUpload: return "Lumo Upload project - " + line.filePath + " -" + port;
+    case kModeRecipeDownload: return "Lumo Download (" + method + " recipe) - " + line.filePath + " - " + port;
+    case kModeRecipeUpload: return "Lumo Upload (" + method + " recipe) - " + line.filePath + " - " + port;
+    default: return {};
+  }
+}
+
+}  // namespace hmi::transfer
