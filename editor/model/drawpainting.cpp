@@ -48,6 +48,7 @@ struct RoundTicks {
 
 void CDrawObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
     if (!dc) return;
+    if (!IsNear(m_rect)) return;
     CRect r = GetZoomedRect();
     if (!::IsRectEmpty(&clip)) {
         CRect reach = r;
@@ -64,7 +65,7 @@ void CDrawObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
     if (!map.Usable()) return;
     const CRect screen = r;
     if (scaled) r = map.Map(r);
-    if (!IsNear(screen) || !IsNear(r)) return;
+    if (!IsNear(r)) return;
 
     const COLORREF penColor = g_context.PaletteColor(m_penColor);
     CPen pen;

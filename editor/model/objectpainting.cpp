@@ -112,8 +112,9 @@ void CBaseObject::DrawHandles(CDC* dc, int) {
     auto* oldPen = static_cast<CPen*>(dc->SelectStockObject(light ? BLACK_PEN : WHITE_PEN));
     CBrush* oldBrush = red ? dc->SelectObject(&redBrush)
                            : static_cast<CBrush*>(dc->SelectStockObject(light ? WHITE_BRUSH : BLACK_BRUSH));
-    const int zoom = Zoom();
     const CRect& box = m_grouped ? m_groupRect : m_rect;
+    if (!hmi::IsNear(box)) return;
+    const int zoom = Zoom();
     const LONG l = box.left * zoom, t = box.top * zoom, r = box.right * zoom, b = box.bottom * zoom;
     dc->Rectangle(l - kHandleReach, t - kHandleReach, l + 1, t + 1);
     dc->Rectangle(r - 1, t - kHandleReach, r + kHandleReach, t + 1);

@@ -10,7 +10,7 @@ class CDC;
 
 namespace hmi {
 
-// Screen coordinates beyond this distance are never on a surface; objects
+// Panel or screen coordinates beyond this distance are never on a surface; objects
 // (or vertices) out there, which only damaged files hold, are not painted,
 // so the painting arithmetic stays far inside int.
 inline constexpr LONG kFarCoordinate = 1 << 24;

@@ -79,6 +79,7 @@ void CPartObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
     int s = g_context.m_currentState;
     if (s >= m_stateCount) s = m_stateCount ? m_stateCount - 1 : 0;
 
+    if (!IsNear(m_rect)) return;
     const CRect screen = GetZoomedRect();
     if (screen.IsRectEmpty()) return;
     if (!::IsRectEmpty(&clip)) {
@@ -93,7 +94,7 @@ void CPartObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
     const ScreenMap map{src, dst, scaled != 0};
     if (!map.Usable()) return;
     const CRect r = scaled ? map.Map(screen) : screen;
-    if (!IsNear(screen) || !IsNear(r)) return;
+    if (!IsNear(r)) return;
 
     const BYTE bitmaps = BitmapCount(m_bitmapLib, m_bitmapNo);
     const BYTE shapes = ShapeStateCount(m_shapeLib, m_shapeNo);
@@ -348,6 +349,7 @@ CRect CPartObject::HitTest(CPoint point) {
     default:
         break;
     }
+    if (!IsNear(m_rect)) return CRect();
     const CRect r = GetZoomedRect();
     bool solid = m_type == kBarGraph || m_type == kMeterDisplay || m_bitmapLib != kNoLibrary ||
                  m_shapeLib != kNoLibrary || m_type == kText || IsInputOrDisplay(m_type);
