@@ -18,6 +18,8 @@ class PtyPair {
 
   // The device end, which the serial API opens.
   const std::string& DevicePath() const { return device_; }
+  // The test's end, for a peer that runs on its own thread.
+  int MasterFd() const { return master_; }
   // Points $HMI_COMn at the device end, so "COMn" opens it.
   void AttachAsCom(int n) const;
 

@@ -1,0 +1,85 @@
+// A panel on the far end of the serial line, for tests and for trying the
+// transfer program without hardware: it answers the frames of the panel
+// protocol (information block, erase, write and read requests with their
+// sums, the upload password), keeps what is written in memory, refuses
+// writes to flash that was not erased, and misbehaves on cue.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "formats/panelinfoblock.h"
+#include "platform/base/types.h"
+
+namespace hmi::test {
+
+class SimulatedPanel {
+ public:
+  enum class Fault {
+    kNone,
+    kSilent,       // no reply
+    kBadReadSum,   // a read reply whose sum is wrong
+    kSumError,     // reply 0x15
+    kRefuse,       // reply 0xF5
+    kCutShort,     // a read reply without its last bytes
+  };
+  static constexpr DWORD kFlashBase = 0x08000000;
+  static constexpr DWORD kFlashEnd = 0x08200000;
+
+  explicit SimulatedPanel(const panel::PanelInfoBlock& info);
+
+  // Takes bytes the PC sent, in any split; returns the panel's replies.
+  std::string Receive(std::string_view bytes);
+
+  // The fault to show on the frame numbered `frame` (counted from 0 over the
+  // whole session) and on every frame after it.
+  void SetFault(Fault fault, int frame) {
+    m_fault = fault;
+    m_faultFrame = frame;
+  }
+  // Uploads need this password number once the block asks for one.
+  void SetPassword(DWORD number) { m_password = number; }
+
+  std::vector<BYTE> Memory(DWORD address, size_t size) const;
+  void SetMemory(DWORD address, std::span<const BYTE> bytes);
+  panel::PanelInfoBlock Info() const;
+  int Frames() const { return m_frames; }
+  int Erases() const { return m_erases; }
+  DWORD LastEraseMask() const { return m_lastMask; }
+
+ private:
+  std::string Answer(const struct panel::PanelFrame& frame, bool* handled);
+
+  std::map<DWORD, BYTE> m_memory;
+  std::vector<bool> m_erased;  // 64 KB flash blocks
+  std::string m_input;
+  WORD m_pendingWrite = 0;
+  DWORD m_writeAddress = 0;
+  DWORD m_password = 0;
+  bool m_passwordGiven = false;
+  Fault m_fault = Fault::kNone;
+  int m_faultFrame = -1;
+  int m_frames = 0;
+  int m_erases = 0;
+  DWORD m_lastMask = 0;
+};
+
+// Runs a simulated panel on the test's end of a pseudo-terminal (its master
+// descriptor) in a thread of its own until destroyed.
+class SimulatedPanelLine {
+ public:
+  SimulatedPanelLine(SimulatedPanel& panel, int masterFd);
+  ~SimulatedPanelLine();
+
+ private:
+  SimulatedPanel& m_panel;
+  int m_fd;
+  int m_stop[2] = {-1, -1};
+  std::thread m_thread;
+};
+
+}  // namespace hmi::test

@@ -1,0 +1,312 @@
+// The step machine against the simulated panel: downloads leave the parts at
+// their addresses, uploads give the bytes back, and the panel's faults end
+// the job with their messages, an upload target keeping its old content.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/bytes.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
+#include "platform/test/test_env.h"
+#include "tests/support/simulatedpanel.h"
+#include "transfer/transferjob.h"
+#include "transfer/transfersession.h"
+
+using namespace hmi::transfer;
+using hmi::test::SimulatedPanel;
+namespace panel = hmi::panel;
+
+namespace {
+
+std::vector<BYTE> Pattern(size_t n, BYTE seed) {
+  std::vector<BYTE> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = BYTE(seed + i * 13 + (i >> 8));
+  return out;
+}
+
+// An object part for PLC type 12 without an upload password.
+std::vector<BYTE> ObjectPart(size_t n, BYTE seed) {
+  std::vector<BYTE> object = Pattern(n, seed);
+  hmi::PutLE16(&object[4], 12);
+  hmi::PutLE32(&object[112], 0);
+  return object;
+}
+
+// A plain object file of the two parts.
+std::string ObjectFile(const std::vector<BYTE>& font, const std::vector<BYTE>& object) {
+  std::string file(8, '\0');
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
+  file.append(font.begin(), font.end());
+  file.append(object.begin(), object.end());
+  return file;
+}
+
+// The dialog's part: the serial line is the panel's Receive, replies are
+// handed to the session in pieces of `split` bytes, and the job is planned
+// when the information block is in.
+class LoopHost : public TransferHost {
+ public:
+  LoopHost(SimulatedPanel& panel, TransferCommandLine line) : m_panel(panel), line(std::move(line)) {}
+
+  bool Send(std::span<const BYTE> frame) override {
+    if (!portOpen) return false;
+    ++sent;
+    m_replies += m_panel.Receive(std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()));
+    return true;
+  }
+  void RestartReplyTimer() override {}
+  void StopReplyTimer() override {}
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void SetProgress(int, int last) override { progressLast = last; }
+  void InfoBlockArrived() override {
+    panel::PanelInfoBlock info = session->InfoBlock();
+    JobPlan job = PlanJob(line, info);
+    title = job.title;
+    if (!job.error.empty()) {
+      failed = job.error;
+      return;
+    }
+    if (job.askPassword) session->SendPassword(password);
+    if (job.plan) session->Continue(std::move(*job.plan), line.filePath);
+  }
+  void Failed(const std::string& message) override { failed = message; }
+  void Completed() override { completed = true; }
+
+  // Runs the job until the panel has nothing more to say.
+  void Run(size_t split = 0) {
+    session->Begin();
+    while (!m_replies.empty() && !session->Ended() && failed.empty()) {
+      std::string replies = std::move(m_replies);
+      m_replies.clear();
+      const size_t piece = split ? split : replies.size();
+      for (size_t at = 0; at < replies.size() && !session->Ended(); at += piece) {
+        const std::string part = replies.substr(at, piece);
+        session->OnCommEvent(std::span(reinterpret_cast<const BYTE*>(part.data()), part.size()));
+      }
+    }
+  }
+
+  SimulatedPanel& m_panel;
+  TransferCommandLine line;
+  TransferSession* session = nullptr;
+  std::string m_replies;
+  std::vector<std::string> statuses;
+  std::string failed;
+  std::string title;
+  std::string password;
+  bool completed = false;
+  bool portOpen = true;
+  int progressLast = -1;
+  int sent = 0;
+};
+
+struct Job {
+  Job(SimulatedPanel& panel, TransferCommandLine line) : host(panel, std::move(line)), session(host) {
+    host.session = &session;
+  }
+  LoopHost host;
+  TransferSession session;
+};
+
+panel::PanelInfoBlock FreshPanel(DWORD model) {
+  panel::PanelInfoBlock info;
+  info.SetDword(panel::kInfoModelCode, model);
+  return info;
+}
+
+class TransferJobs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = hmi::test::MakeTempDir("transferjob");
+    ASSERT_TRUE(hmi::ChangeDirectory(dir));
+    font = Pattern(0x3000, 1);
+    object = ObjectPart(0x5123, 2);
+    driver = Pattern(0x21000, 3);
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), ObjectFile(font, object)));
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(
+        hmi::JoinPath(dir, "PLCType.plb"), "\"12\",\"Test PLC\",\"TESTDRV.BIN\",\"x.exe\";\r\n\"B\",\"LB\"\r\n"));
+    std::string cbin = "CBIN" + std::string(16, 'h') + std::string(driver.begin(), driver.end());
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "testdrv.bin"), cbin));
+  }
+  TransferCommandLine Line(const std::string& text) {
+    CommandLineResult r = ParseTransferCommandLine(text);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r.line;
+  }
+  std::string dir;
+  std::vector<BYTE> font, object, driver;
+};
+
+}  // namespace
+
+TEST_F(TransferJobs, CompleteDownloadThenPartialLeavesThePartsAtTheirAddresses) {
+  SimulatedPanel panel(FreshPanel(0x03));
+  {
+    Job job(panel, Line(" -m1 -c0 -b4 -fPlant.qob -dother.bin -k0"));
+    job.host.Run(7);
+    ASSERT_TRUE(job.host.completed) << job.host.failed;
+    EXPECT_EQ(job.host.title, "Lumo Download (complete project) - Plant.qob - COM1");
+    EXPECT_EQ(job.host.statuses, (std::vector<std::string>{"Uploading image table...", "Downloading binary file...",
+                                                          "Downloading object file...", "Downloading font file...",
+                                                          "Downloading image table..."}));
+  }
+  EXPECT_EQ(panel.Memory(0x08000000, driver.size()), driver);
+  EXPECT_EQ(panel.Memory(0x08030000, object.size()), object);
+  EXPECT_EQ(panel.Memory(0x08030000 + DWORD(object.size()), font.size()), font);
+  panel::PanelInfoBlock info = panel.Info();
+  EXPECT_EQ(info.Dword(panel::kInfoDriverAreaSize), 0x30000u);
+  EXPECT_EQ(info.Dword(panel::kInfoObjectAddress), 0x08030000u);
+  EXPECT_EQ(info.Dword(panel::kInfoHeadPlcType), 12u);
+  EXPECT_EQ(panel.Erases(), 1);
+
+  // A partial download rewrites the parts in place and leaves the driver alone.
+  object = ObjectPart(object.size(), 9);
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), ObjectFile(font, object)));
+  Job partial(panel, Line("-m1 -fPlant.qob -k0"));
+  partial.host.Run();
+  ASSERT_TRUE(partial.host.completed) << partial.host.failed;
+  EXPECT_EQ(partial.host.statuses.size(), 4u);
+  EXPECT_EQ(panel.LastEraseMask(), 0x08u);
+  EXPECT_EQ(panel.Memory(0x08030000, object.size()), object);
+  EXPECT_EQ(panel.Memory(0x08000000, driver.size()), driver);
+}
+
+TEST_F(TransferJobs, PackedDownloadAndMissingDriver) {
+  object = ObjectPart(0xC0000, 4);
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Big.qob"), ObjectFile(font, object)));
+  SimulatedPanel panel(FreshPanel(0x03));
+  Job job(panel, Line("-m1 -fBig.qob -k1"));
+  job.host.Run(300);
+  ASSERT_TRUE(job.host.completed) << job.host.failed;
+  EXPECT_EQ(panel.Memory(0x08021004, object.size()), object);
+  EXPECT_EQ(panel.Memory(0x08021004 + DWORD(object.size()), font.size()), font);
+  EXPECT_EQ(panel.Info().Dword(panel::kInfoDriverAreaSize), 0x21000u);
+
+  ASSERT_EQ(::unlink(hmi::JoinPath(dir, "testdrv.bin").c_str()), 0);
+  SimulatedPanel fresh(FreshPanel(0x03));
+  Job missing(fresh, Line("-m1 -fPlant.qob -k1"));
+  missing.host.Run();
+  EXPECT_EQ(missing.host.failed, "Can't open Bin file!testdrv.bin");
+  EXPECT_EQ(fresh.Frames(), 1) << "only the information block was read";
+}
+
+TEST_F(TransferJobs, UploadsGiveBackWhatWasDownloaded) {
+  SimulatedPanel panel(FreshPanel(0x03));
+  Job down(panel, Line("-m1 -fPlant.qob -k1"));
+  down.host.Run();
+  ASSERT_TRUE(down.host.completed) << down.host.failed;
+  const std::string original = hmi::ReadWholeFile(hmi::JoinPath(dir, "Plant.qob"), 1 << 20).bytes;
+
+  Job up(panel, Line("-m2 -fUp.qob"));
+  up.host.Run(100);
+  ASSERT_TRUE(up.host.completed) << up.host.failed;
+  EXPECT_EQ(hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.qob"), 1 << 20).bytes, original);
+
+  const std::vector<BYTE> recipe = Pattern(1000, 7);
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "r.rcp"), std::string(recipe.begin(), recipe.end())));
+  Job recipeDown(panel, Line("-m9 -fr.rcp"));
+  recipeDown.host.Run();
+  ASSERT_TRUE(recipeDown.host.completed) << recipeDown.host.failed;
+  EXPECT_EQ(panel.Memory(0x18840000, recipe.size()), recipe);
+  EXPECT_EQ(panel.Erases(), 1) << "a recipe download erases nothing";
+
+  Job recipeUp(panel, Line("-ma -fBack.rcp"));
+  recipeUp.host.Run();
+  ASSERT_TRUE(recipeUp.host.completed) << recipeUp.host.failed;
+  const std::string back = hmi::ReadWholeFile(hmi::JoinPath(dir, "Back.rcp"), 1 << 20).bytes;
+  ASSERT_EQ(back.size(), kRecipeAreaSize);
+  EXPECT_EQ(back.substr(0, 1000), std::string(recipe.begin(), recipe.end()));
+}
+
+TEST_F(TransferJobs, PanelFaultsEndTheJobAndKeepTheOldUploadFile) {
+  SimulatedPanel source(FreshPanel(0x03));
+  Job down(source, Line("-m1 -fPlant.qob -k1"));
+  down.host.Run();
+  ASSERT_TRUE(down.host.completed) << down.host.failed;
+  const std::string oldFile = hmi::JoinPath(dir, "Old.qob");
+
+  struct Case {
+    const char* name;
+    const char* command;
+    SimulatedPanel::Fault fault;
+    int frame;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bad read sum", "-m2 -fOld.qob", SimulatedPanel::Fault::kBadReadSum, 8, "Checksum error!"},
+      {"sum error", "-m2 -fOld.qob", SimulatedPanel::Fault::kSumError, 3, "Checksum error!"},
+      {"refused write", "-m1 -fPlant.qob -k1", SimulatedPanel::Fault::kRefuse, 5, "Operation failed!"},
+      {"silence", "-m2 -fOld.qob", SimulatedPanel::Fault::kSilent, 4, "Communication timeout!"},
+      {"cut short", "-m2 -fOld.qob", SimulatedPanel::Fault::kCutShort, 2, "Communication timeout!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(oldFile, "old project"));
+    SimulatedPanel panel(source.Info());
+    panel.SetMemory(0x08000000, source.Memory(0x08000000, 0x40000));
+    panel.SetFault(c.fault, c.frame);
+    Job job(panel, Line(c.command));
+    job.host.Run(50);
+    // Silence: the reply timer ticks with a reply awaited.
+    for (int tick = 0; tick < 3 && !job.session.Ended(); ++tick) job.session.OnTimer();
+    EXPECT_FALSE(job.host.completed);
+    EXPECT_EQ(job.host.failed, c.message);
+    EXPECT_EQ(hmi::ReadWholeFile(oldFile, 100).bytes, "old project");
+  }
+}
+
+TEST_F(TransferJobs, PasswordModesAndEmptyRecipe) {
+  panel::PanelInfoBlock info = FreshPanel(0x03);
+  info.SetDword(panel::kInfoUploadPassword, 1);
+  info.SetDword(panel::kInfoFontSize, 0x100);
+  info.SetDword(panel::kInfoFontAddress, 0x08070000);
+  info.SetDword(panel::kInfoObjectSize, 0x100);
+  info.SetDword(panel::kInfoObjectAddress, 0x08030000);
+  SimulatedPanel panel(info);
+  panel.SetPassword(4711);
+  {
+    Job job(panel, Line("-ma -fR.rcp"));
+    job.host.password = "4711";
+    job.host.Run();
+    EXPECT_TRUE(job.host.completed) << job.host.failed;
+  }
+  {
+    Job job(panel, Line("-m2 -fP.qob"));
+    job.host.password = "4712";
+    job.host.Run();
+    EXPECT_EQ(job.host.failed, "Password error!");
+    EXPECT_NE(::access(hmi::JoinPath(dir, "P.qob").c_str(), F_OK), 0) << "no file is left by a failed upload";
+  }
+  {
+    Job job(panel, Line("-m8"));
+    EXPECT_FALSE(job.session.SendPassword("12x"));
+    EXPECT_FALSE(job.session.SendPassword(""));
+    EXPECT_EQ(job.host.sent, 0);
+    job.host.Run();
+    EXPECT_FALSE(job.session.Ended()) << "information only: idle until cancelled";
+    EXPECT_EQ(job.host.sent, 1);
+    EXPECT_EQ(job.host.title, "");
+  }
+  {
+    Job job(panel, Line("-m0"));
+    job.host.Run();
+    EXPECT_EQ(job.host.failed, "Mode error!");
+  }
+  {
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "empty.rcp"), ""));
+    Job job(panel, Line("-m9 -fempty.rcp"));
+    job.host.Run();
+    EXPECT_EQ(job.host.failed, "Nothing to transfer!");
+  }
+  {
+    Job job(panel, Line("-m1 -fPlant.qob"));
+    job.host.portOpen = false;
+    job.host.Run();
+    EXPECT_EQ(job.host.failed, "Communication break!");
+  }
+}

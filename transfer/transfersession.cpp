@@ -1,0 +1,187 @@
+#include "transfer/transfersession.h"
+
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
+
+namespace hmi::transfer {
+
+TransferSession::TransferSession(TransferHost& host) : m_host(host) {}
+
+TransferSession::~TransferSession() {
+  if (m_uploadFile) std::fclose(m_uploadFile);
+}
+
+int TransferSession::CurrentStep() const { return m_stepIndex < m_steps.size() ? m_steps[m_stepIndex] : -1; }
+
+void TransferSession::Begin() {
+  m_plan = PlanInfoBlockRead();
+  m_steps = {kStepInfoRead};
+  m_stepIndex = 0;
+  StartStep(kStepInfoRead);
+}
+
+bool TransferSession::Continue(TransferPlan plan, const std::string& uploadPath) {
+  if (m_ended) return false;
+  const std::vector<BYTE> head = plan.uploadHead;
+  bool upload = false;
+  for (int step : plan.steps) upload |= IsReadStep(step);
+  if (upload) {
+    m_upload = std::make_unique<FileReplacement>(ResolvePath(uploadPath));
+    if (m_upload->IsReady()) m_uploadFile = std::fopen(m_upload->TempPath().c_str(), "wb");
+    if (!m_uploadFile || (!head.empty() && std::fwrite(head.data(), 1, head.size(), m_uploadFile) != head.size())) {
+      Fail(uploadPath.empty() ? "Can't create QOB file!" : "Can't create file " + uploadPath);
+      return false;
+    }
+  }
+  plan.lists[kStepInfoRead] = std::move(m_plan.lists[kStepInfoRead]);
+  m_plan = std::move(plan);
+  m_steps.resize(1);
+  m_steps.insert(m_steps.end(), m_plan.steps.begin(), m_plan.steps.end());
+  m_stepIndex = 1;
+  if (m_steps.size() > 1) StartStep(m_steps[1]);
+  return true;
+}
+
+void TransferSession::StartStep(int step) {
+  const PacketList& list = m_plan.lists[step];
+  if (list.empty()) {
+    Fail("Nothing to transfer!");
+    return;
+  }
+  m_position = 0;
+  m_host.SetProgress(0, int(list.size()) - 1);
+  m_host.ShowStatus(StepStatusText(step));
+  SendCurrent();
+}
+
+void TransferSession::SendCurrent() {
+  const PacketList& list = m_plan.lists[CurrentStep()];
+  m_packet = &list[m_position++];
+  const std::vector<BYTE> frame = m_packet->Frame();
+  m_reader.Expect(m_packet->kind == TransferPacket::kReadRequest ? m_packet->count : 0);
+  if (m_packet->kind == TransferPacket::kErase) m_erasePending = true;
+  m_host.StopReplyTimer();
+  m_host.RestartReplyTimer();
+  m_awaiting = true;
+  if (!m_host.Send(frame)) Fail("Communication break!");
+}
+
+void TransferSession::Next() {
+  const PacketList& list = m_plan.lists[CurrentStep()];
+  if (m_position < list.size()) {
+    m_host.SetProgress(int(m_position), int(list.size()) - 1);
+    SendCurrent();
+    return;
+  }
+  ++m_stepIndex;
+  if (m_stepIndex < m_steps.size()) {
+    StartStep(m_steps[m_stepIndex]);
+    return;
+  }
+  m_ended = true;
+  m_host.StopReplyTimer();
+  if (m_upload) {
+    const bool written = std::fclose(m_uploadFile) == 0;
+    m_uploadFile = nullptr;
+    if (!written || !m_upload->Commit()) {
+      m_host.Failed("Can't write the upload file!");
+      return;
+    }
+  }
+  m_host.Completed();
+}
+
+void TransferSession::Fail(const std::string& message) {
+  if (m_ended) return;
+  m_ended = true;
+  m_host.StopReplyTimer();
+  if (m_uploadFile) std::fclose(m_uploadFile);
+  m_uploadFile = nullptr;
+  m_upload.reset();  // the target keeps its old content
+  m_host.Failed(message);
+}
+
+bool TransferSession::DeliverRead(std::span<const BYTE> data) {
+  if (CurrentStep() == kStepInfoRead) {
+    m_info = *panel::PanelInfoBlock::FromBytes(data);
+    m_host.InfoBlockArrived();
+    return false;
+  }
+  if (!m_uploadFile || std::fwrite(data.data(), 1, data.size(), m_uploadFile) != data.size()) {
+    Fail("Can't write the upload file!");
+    return false;
+  }
+  return true;
+}
+
+void TransferSession::OnCommEvent(std::span<const BYTE> received) {
+  m_awaiting = false;
+  if (received.empty() || m_ended || m_passwordError || !m_packet) return;
+  m_erasePending = false;
+  size_t used = 0;
+  switch (m_reader.Feed(received, &used)) {
+    case panel::ReplyKind::Pending:
+      // A reply begun but not complete is still awaited, so a reply cut short times out.
+      m_awaiting = true;
+      return;
+    case panel::ReplyKind::Ack:
+      if (!IsReadStep(CurrentStep())) {
+        Next();
+      } else if (used < received.size()) {
+        // More than the reply: the collector holds one reply and no more.
+        Fail("Checksum error!");
+      } else if (DeliverRead(m_reader.Data())) {
+        Next();
+      }
+      return;
+    case panel::ReplyKind::SumError:
+    case panel::ReplyKind::BadReadSum: Fail("Checksum error!"); return;
+    case panel::ReplyKind::Failed:
+      if (!IsReadStep(CurrentStep())) {
+        Fail("Operation failed!");
+      } else {
+        // Ignored in a read step: the reply is still awaited.
+        m_reader.Expect(m_packet->count);
+        if (used < received.size()) OnCommEvent(received.subspan(used));
+      }
+      return;
+    case panel::ReplyKind::BadPassword:
+      m_passwordError = true;
+      Fail("Password error!");
+      return;
+  }
+}
+
+void TransferSession::OnTimer() {
+  if (m_ended || m_erasePending || !m_awaiting) return;
+  if (++m_ticks > kTimeoutTicks) Fail("Communication timeout!");
+}
+
+bool TransferSession::SendPassword(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  DWORD number = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    number = number * 10 + DWORD(text[i] - '0');
+  }
+  if (negative) number = DWORD(0) - number;
+  const auto frame = panel::BuildPasswordFrame(number);
+  m_reader.Expect(0);
+  m_awaiting = true;
+  if (!m_host.Send(frame)) {
+    Fail("Communication break!");
+    return false;
+  }
+  return true;
+}
+
+bool TransferSession::SendStartApplication() {
+  const auto frame = panel::BuildShortFrame(panel::kCmdStartApplication, 0);
+  return m_host.Send(frame);
+}
+
+}  // namespace hmi::transfer
