@@ -53,6 +53,38 @@ void DashByAngle(Coverage& outline, double cx, double cy, double start, int styl
     for (const auto& [angle, p] : order) outline.Set(p.x, p.y, dash.NextIsInk() ? Coverage::kInk : Coverage::kGap);
 }
 
+// Every pixel of r (inside the surface) mixed with ink by the mix mode.
+void RopRect(QImage& image, const DevRect& r, int rop2, DWORD ink) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (rop2 == R2_COPYPEN) {
+            std::fill(row + r.left, row + r.right, QRgb(0xFF000000 | ink));
+            continue;
+        }
+        for (int x = r.left; x < r.right; ++x) row[x] = 0xFF000000 | hmi::gdi::Rop2(rop2, ink, row[x]);
+    }
+}
+
+// Every pixel of r (inside the surface) mixed with the brush tile laid from
+// origin; transparent tile pixels (a hatch's gaps) are left alone.
+void TileRect(QImage& image, const DevRect& r, const QImage& tile, POINT origin, int rop2) {
+    const int tw = tile.width(), th = tile.height();
+    if (tw == 1 && th == 1) {
+        const QRgb t = tile.pixel(0, 0);
+        if (qAlpha(t) != 0) RopRect(image, r, rop2, t & hmi::gdi::kRgbMask);
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* tileRow = reinterpret_cast<const QRgb*>(tile.constScanLine(Wrap(y - origin.y, th)));
+        for (int x = r.left, tx = Wrap(r.left - origin.x, tw); x < r.right; ++x, tx = tx + 1 == tw ? 0 : tx + 1) {
+            const QRgb t = tileRow[tx];
+            if (qAlpha(t) == 0) continue;
+            row[x] = 0xFF000000 | hmi::gdi::Rop2(rop2, t & hmi::gdi::kRgbMask, row[x]);
+        }
+    }
+}
+
 }  // namespace
 
 int CDC::PenWidth() const {
@@ -101,16 +133,21 @@ void CDC::PaintPen(const Coverage& coverage) {
     QImage* image = Image();
     if (!image || m_state.pen.lopnStyle == PS_NULL) return;
     const DevRect area = coverage.Box().Intersected(ClipBox());
+    if (area.Empty()) return;
     const DWORD ink = InkPixel(m_state.pen.lopnColor);
     const bool gaps = m_state.bkMode == OPAQUE;
     const DWORD gap = InkPixel(m_state.bkColor);
+    const int rop2 = m_state.rop2;
+    const int n = area.Width();
     for (int y = area.top; y < area.bottom; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-        for (int x = area.left; x < area.right; ++x) {
-            const auto v = coverage.At(x, y);
-            if (v == Coverage::kInk || (v == Coverage::kGap && gaps))
-                row[x] = 0xFF000000 | hmi::gdi::Rop2(m_state.rop2, v == Coverage::kInk ? ink : gap, row[x]);
-        }
+        const std::uint8_t* cells = coverage.Row(y) + (area.left - coverage.Box().left);
+        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y)) + area.left;
+        Coverage::ForEachRun(cells, n, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const bool isInk = cells[i] == Coverage::kInk;
+                if (isInk || gaps) row[i] = 0xFF000000 | hmi::gdi::Rop2(rop2, isInk ? ink : gap, row[i]);
+            }
+        });
     }
 }
 
@@ -118,22 +155,45 @@ void CDC::PaintBrush(const Coverage& coverage, const QImage& tile, int rop2) {
     QImage* image = Image();
     if (!image || tile.isNull()) return;
     const DevRect area = coverage.Box().Intersected(ClipBox());
+    if (area.Empty()) return;
     const int tw = tile.width(), th = tile.height();
+    const int n = area.Width();
+    const bool solid = tw == 1 && th == 1;
+    const QRgb solidPixel = tile.pixel(0, 0);
+    if (solid && qAlpha(solidPixel) == 0) return;
+    const int tx0 = Wrap(area.left - m_state.brushOrg.x, tw);
     for (int y = area.top; y < area.bottom; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-        const auto* tileRow = reinterpret_cast<const QRgb*>(tile.constScanLine(Wrap(y - m_state.brushOrg.y, th)));
-        for (int x = area.left; x < area.right; ++x) {
-            if (!coverage.At(x, y)) continue;
-            const QRgb t = tileRow[Wrap(x - m_state.brushOrg.x, tw)];
-            if (qAlpha(t) == 0) continue;
-            row[x] = 0xFF000000 | hmi::gdi::Rop2(rop2, t & hmi::gdi::kRgbMask, row[x]);
+        const std::uint8_t* cells = coverage.Row(y) + (area.left - coverage.Box().left);
+        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y)) + area.left;
+        if (solid) {
+            const DWORD fill = solidPixel & hmi::gdi::kRgbMask;
+            Coverage::ForEachRun(cells, n, [&](int begin, int end) {
+                if (rop2 == R2_COPYPEN) {
+                    std::fill(row + begin, row + end, QRgb(0xFF000000 | fill));
+                    return;
+                }
+                for (int i = begin; i < end; ++i) row[i] = 0xFF000000 | hmi::gdi::Rop2(rop2, fill, row[i]);
+            });
+            continue;
         }
+        const auto* tileRow = reinterpret_cast<const QRgb*>(tile.constScanLine(Wrap(y - m_state.brushOrg.y, th)));
+        Coverage::ForEachRun(cells, n, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const QRgb t = tileRow[(tx0 + i) % tw];
+                if (qAlpha(t) == 0) continue;
+                row[i] = 0xFF000000 | hmi::gdi::Rop2(rop2, t & hmi::gdi::kRgbMask, row[i]);
+            }
+        });
     }
 }
 
 void CDC::PaintClosedFigure(Coverage& region, Coverage& outline) {
-    region.Subtract(outline);
-    PaintBrush(region, BrushTile(m_state.brush, m_state.brushPattern), m_state.rop2);
+    const QImage tile = BrushTile(m_state.brush, m_state.brushPattern);
+    // A hollow brush paints nothing inside: the outline alone is drawn.
+    if (!tile.isNull()) {
+        region.Subtract(outline);
+        PaintBrush(region, tile, m_state.rop2);
+    }
     PaintPen(outline);
 }
 
@@ -180,7 +240,8 @@ BOOL CDC::Polyline(const POINT* points, int count) {
     DashPattern dash(w == 1 ? int(m_state.pen.lopnStyle) : PS_SOLID);
     // A wide pen is a round tip swept along the path, ends included.
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) line.AddLine(pts[i], pts[i + 1], w > 1, &dash);
-    PaintPen(line.Dilated(w));
+    if (w > 1) line = line.Dilated(w);
+    PaintPen(line);
     return TRUE;
 }
 
@@ -194,7 +255,7 @@ BOOL CDC::Polygon(const POINT* points, int count) {
     if (m_state.pen.lopnStyle != PS_NULL) {
         DashPattern dash(w == 1 ? int(m_state.pen.lopnStyle) : PS_SOLID);
         for (std::size_t i = 0; i < pts.size(); ++i) outline.AddLine(pts[i], pts[(i + 1) % pts.size()], false, &dash);
-        outline = outline.Dilated(w);
+        if (w > 1) outline = outline.Dilated(w);
     }
     PaintClosedFigure(region, outline);
     return TRUE;
@@ -205,6 +266,24 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
     DevRect r = ToDevice(left, top, right, bottom);
     if (r.Empty()) return TRUE;
     const int w = PenWidth();
+    const int style = int(m_state.pen.lopnStyle);
+    if (w == 1 && style != PS_NULL && !IsStyled(style) && r.Width() >= 2 && r.Height() >= 2) {
+        // A one-pixel solid outline is the rectangle's border, each pixel
+        // once; the brush fills what it encloses.
+        QImage& image = *Image();
+        const DevRect clip = ClipBox();
+        const QImage tile = BrushTile(m_state.brush, m_state.brushPattern);
+        if (!tile.isNull())
+            TileRect(image, DevRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}.Intersected(clip), tile,
+                     m_state.brushOrg, m_state.rop2);
+        const DWORD ink = InkPixel(m_state.pen.lopnColor);
+        const DevRect sides[] = {{r.left, r.top, r.right, r.top + 1},
+                                 {r.left, r.bottom - 1, r.right, r.bottom},
+                                 {r.left, r.top + 1, r.left + 1, r.bottom - 1},
+                                 {r.right - 1, r.top + 1, r.right, r.bottom - 1}};
+        for (const DevRect& side : sides) RopRect(image, side.Intersected(clip), m_state.rop2, ink);
+        return TRUE;
+    }
     Coverage region = StrokeBox(r), outline = StrokeBox(r);
     if (m_state.pen.lopnStyle == PS_NULL) {
         // Without a pen the fill is one pixel smaller to the right and bottom.
@@ -215,7 +294,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
         const DevPoint corners[] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
         for (int i = 0; i < 4; ++i) outline.AddLine(corners[i], corners[(i + 1) % 4], false, &dash);
         if (r.Width() == 1 || r.Height() == 1) outline.AddRect(r);
-        outline = outline.Dilated(w);
+        if (w > 1) outline = outline.Dilated(w);
     }
     PaintClosedFigure(region, outline);
     return TRUE;
@@ -234,7 +313,7 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
         const int w = PenWidth();
         if (w == 1 && IsStyled(int(m_state.pen.lopnStyle)))
             DashByAngle(outline, (r.left + r.right - 1) / 2.0, (r.top + r.bottom - 1) / 2.0, 0, int(m_state.pen.lopnStyle));
-        outline = outline.Dilated(w);
+        if (w > 1) outline = outline.Dilated(w);
     }
     PaintClosedFigure(region, outline);
     return TRUE;
@@ -251,7 +330,8 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
         region.AddRoundRect({r.left, r.top, r.right - 1, r.bottom - 1}, cw, ch);
     } else {
         region.AddRoundRect(r, cw, ch);
-        outline = region.Boundary().Dilated(PenWidth());
+        outline = region.Boundary();
+        if (PenWidth() > 1) outline = outline.Dilated(PenWidth());
     }
     PaintClosedFigure(region, outline);
     return TRUE;
@@ -316,7 +396,7 @@ BOOL CDC::DrawArcFigure(int kind, int left, int top, int right, int bottom, int 
         outline = Coverage(region.Box());
     } else {
         if (w == 1 && IsStyled(int(m_state.pen.lopnStyle))) DashByAngle(outline, cx, cy, a0, int(m_state.pen.lopnStyle));
-        outline = outline.Dilated(w);
+        if (w > 1) outline = outline.Dilated(w);
     }
     if (kind == 0)
         PaintPen(outline);

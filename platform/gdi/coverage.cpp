@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdidefs.h"
 
@@ -181,53 +182,84 @@ void Coverage::AddPolygon(const std::vector<DevPoint>& points, bool winding) {
 
 Coverage Coverage::Boundary() const {
     Coverage out(m_box);
+    const int w = m_box.Width();
     // A neighbour beyond the box is unknown and counts as inside, so a box
     // that cuts a figure does not invent an outline along the cut.
-    auto inside = [this](int x, int y) { return !m_box.Contains(x, y) || m_cells[Index(x, y)] != kNone; };
-    for (int y = m_box.top; y < m_box.bottom; ++y)
-        for (int x = m_box.left; x < m_box.right; ++x) {
-            const std::uint8_t v = m_cells[Index(x, y)];
-            if (v && (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1)))
-                out.m_cells[Index(x, y)] = v;
-        }
+    for (int y = m_box.top; y < m_box.bottom; ++y) {
+        const std::uint8_t* row = Row(y);
+        const std::uint8_t* above = y > m_box.top ? Row(y - 1) : nullptr;
+        const std::uint8_t* below = y + 1 < m_box.bottom ? Row(y + 1) : nullptr;
+        std::uint8_t* outRow = out.m_cells.data() + Index(m_box.left, y);
+        ForEachRun(row, w, [&](int begin, int end) {
+            // The ends of a run have an empty neighbour in the row (unless
+            // the box ends there); every pixel one above or below.
+            for (int i = begin; i < end; ++i) {
+                const bool edge = (i == begin && i > 0) || (i == end - 1 && end < w) || (above && !above[i]) ||
+                                  (below && !below[i]);
+                if (edge) outRow[i] = row[i];
+            }
+        });
+    }
     return out;
 }
 
 Coverage Coverage::Dilated(int width) const {
     if (width <= 1) return *this;
     // The tip covers [p - w/2, p - w/2 + w - 1] on each axis, so an even pen
-    // leans to the top-left, and is rounded by its circle.
+    // leans to the top-left, and is rounded by its circle: per tip row, the
+    // span of offsets it covers.
     const int lo = -(width / 2);
     const double c = (width - 1) / 2.0 - width / 2;
     const double r2 = (width / 2.0) * (width / 2.0) + 1e-9;
-    std::vector<DevPoint> tip;
-    for (int dy = lo; dy < lo + width; ++dy)
+    struct TipRow {
+        int dy, dx0, dx1;
+    };
+    std::vector<TipRow> tip;
+    for (int dy = lo; dy < lo + width; ++dy) {
+        int dx0 = INT32_MAX, dx1 = INT32_MIN;
         for (int dx = lo; dx < lo + width; ++dx)
-            if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) tip.push_back({dx, dy});
+            if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) {
+                dx0 = std::min(dx0, dx);
+                dx1 = std::max(dx1, dx);
+            }
+        if (dx0 <= dx1) tip.push_back({dy, dx0, dx1});
+    }
     Coverage out(m_box);
-    for (int y = m_box.top; y < m_box.bottom; ++y)
-        for (int x = m_box.left; x < m_box.right; ++x)
-            if (m_cells[Index(x, y)])
-                for (const auto& t : tip) out.Set(x + t.x, y + t.y, kInk);
+    const int w = m_box.Width();
+    // Each run of set cells in a row stamps one span per tip row.
+    for (int y = m_box.top; y < m_box.bottom; ++y) {
+        ForEachRun(Row(y), w, [&](int begin, int end) {
+            for (const TipRow& t : tip)
+                out.SetSpan(y + t.dy, m_box.left + begin + t.dx0, m_box.left + end - 1 + t.dx1, kInk);
+        });
+    }
     return out;
 }
 
 void Coverage::Subtract(const Coverage& other) {
-    for (int y = m_box.top; y < m_box.bottom; ++y)
-        for (int x = m_box.left; x < m_box.right; ++x)
-            if (other.At(x, y)) m_cells[Index(x, y)] = kNone;
+    const DevRect common = m_box.Intersected(other.m_box);
+    if (common.Empty()) return;
+    const int n = common.Width();
+    for (int y = common.top; y < common.bottom; ++y) {
+        const std::uint8_t* theirs = other.Row(y) + (common.left - other.m_box.left);
+        std::uint8_t* mine = m_cells.data() + Index(common.left, y);
+        ForEachRun(theirs, n, [mine](int begin, int end) { std::memset(mine + begin, kNone, std::size_t(end - begin)); });
+    }
 }
 
 std::vector<DevPoint> Coverage::Pixels() const {
     std::vector<DevPoint> out;
-    for (int y = m_box.top; y < m_box.bottom; ++y)
-        for (int x = m_box.left; x < m_box.right; ++x)
-            if (m_cells[Index(x, y)]) out.push_back({x, y});
+    const int w = m_box.Width();
+    for (int y = m_box.top; y < m_box.bottom; ++y) {
+        const std::uint8_t* row = Row(y);
+        for (int i = NextSet(row, 0, w); i < w; i = NextSet(row, i + 1, w)) out.push_back({m_box.left + i, y});
+    }
     return out;
 }
 
 bool Coverage::Empty() const {
-    return std::all_of(m_cells.begin(), m_cells.end(), [](std::uint8_t v) { return v == kNone; });
+    const int n = int(m_cells.size());
+    return NextSet(m_cells.data(), 0, n) == n;
 }
 
 }  // namespace hmi::gdi

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace hmi::gdi {
@@ -83,6 +84,33 @@ public:
         for (int y = m_box.top; y < m_box.bottom; ++y)
             for (int x = m_box.left; x < m_box.right; ++x)
                 if (m_cells[Index(x, y)] && !keep(x, y)) m_cells[Index(x, y)] = kNone;
+    }
+    // The cells of row y from the box's left edge (y inside the box).
+    const std::uint8_t* Row(int y) const { return m_cells.data() + Index(m_box.left, y); }
+    // The first index i >= from (below count) whose cell is set, else count;
+    // runs of empty cells are skipped eight at a time.
+    static int NextSet(const std::uint8_t* cells, int from, int count) {
+        int i = from;
+        for (; i < count && (i & 7); ++i)
+            if (cells[i]) return i;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, cells + i, 8);
+            if (word) break;
+        }
+        for (; i < count; ++i)
+            if (cells[i]) return i;
+        return count;
+    }
+    // Calls f(begin, end) for each run of set cells among count cells.
+    template <class F>
+    static void ForEachRun(const std::uint8_t* cells, int count, F f) {
+        for (int i = NextSet(cells, 0, count); i < count;) {
+            int end = i + 1;
+            while (end < count && cells[end]) ++end;
+            f(i, end);
+            i = NextSet(cells, end, count);
+        }
     }
     // Ink and gap pixels of the set, row by row.
     std::vector<DevPoint> Pixels() const;
