@@ -5,11 +5,18 @@
 #include <filesystem>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "platform/ui/uitext.h"
+
+// Qt's own entry for key events that may be shortcuts (what its test
+// library calls before a key press).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
 
 namespace hmi::test {
 
@@ -60,13 +67,36 @@ void DoubleClick(CWnd& wnd, POINT point) {
   MouseUp(wnd, point);
 }
 
-void KeyPress(CWnd& wnd, int qtKey, const char* text, UINT keys) {
-  QWidget* widget = wnd.GetQWidget();
-  QString qtext = hmi::ui::ToQt(text);
-  QKeyEvent press(QEvent::KeyPress, qtKey, Modifiers(keys), qtext);
+
+namespace {
+void SendKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
   QCoreApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, qtKey, Modifiers(keys), qtext);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
   QCoreApplication::sendEvent(widget, &release);
+}
+}  // namespace
+
+void KeyPress(CWnd& wnd, int qtKey, const char* text, UINT keys) {
+  SendKey(wnd.GetQWidget(), qtKey, Modifiers(keys), hmi::ui::ToQt(text));
+}
+
+void KeyToFocus(CWnd& wnd, int qtKey, const char* text, UINT keys) {
+  QWidget* window = wnd.GetQWidget()->window();
+  QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+  SendKey(focus, qtKey, Modifiers(keys), hmi::ui::ToQt(text));
+}
+
+void AltKey(CWnd& wnd, char letter) {
+  QWidget* window = wnd.GetQWidget()->window();
+  QApplication::setActiveWindow(window);
+  QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+  char upper = (letter >= 'a' && letter <= 'z') ? char(letter - 'a' + 'A') : letter;
+  int key = Qt::Key_A + (upper - 'A');
+  const QString text = QString(QChar(letter));
+  // The shortcut map sees the key first, as the window system hands it over.
+  if (qt_sendShortcutOverrideEvent(focus, 0, key, Qt::AltModifier, text)) return;
+  SendKey(focus, key, Qt::AltModifier, text);
 }
 
 void TypeText(CWnd& wnd, const char* text) {

@@ -23,6 +23,11 @@ void Click(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
 void DoubleClick(CWnd& wnd, POINT point);
 // A key by its Qt key code, with the text it types (if any).
 void KeyPress(CWnd& wnd, int qtKey, const char* text = "", UINT keys = 0);
+// A key pressed where the keyboard focus of wnd's window is.
+void KeyToFocus(CWnd& wnd, int qtKey, const char* text = "", UINT keys = 0);
+// Alt and a letter as the window system delivers it, shortcuts and
+// mnemonics first (the window is made the active one).
+void AltKey(CWnd& wnd, char letter);
 // Types each character as a key press.
 void TypeText(CWnd& wnd, const char* text);
 

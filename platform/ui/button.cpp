@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/uitext.h"
 
 BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -60,21 +61,9 @@ void CButton::OnUserClick() {
   if (kind == BS_AUTORADIOBUTTON) {
     SetCheck(BST_CHECKED);
     // Clear the other radio buttons of the group.
-    QWidget* parent = m_widget->parentWidget();
-    auto siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    int self = int(siblings.indexOf(m_widget.data()));
-    int first = self;
-    while (first > 0) {
-      CWnd* wnd = FromQWidget(siblings[first]);
-      if (wnd && (wnd->GetStyle() & WS_GROUP)) break;
-      --first;
-    }
-    for (int i = first; i < siblings.size(); ++i) {
-      CWnd* wnd = FromQWidget(siblings[i]);
-      if (!wnd) continue;
-      if (i > first && (wnd->GetStyle() & WS_GROUP)) break;
+    for (CWnd* wnd : hmi::ui::DialogGroupOf(*this)) {
       auto* other = dynamic_cast<CButton*>(wnd);
-      if (other && other != this && other->IsRadio()) other->SetCheck(BST_UNCHECKED);
+      if (other && other->GetQWidget() != m_widget && other->IsRadio()) other->SetCheck(BST_UNCHECKED);
     }
   } else if (kind == BS_CHECKBOX || kind == BS_RADIOBUTTON || kind == BS_3STATE) {
     // Buttons without AUTO keep their state; the owner sets it.
@@ -82,6 +71,16 @@ void CButton::OnUserClick() {
     Button()->setChecked(!Button()->isChecked());
   }
   SendNotify(m_nID, BN_CLICKED);
+}
+
+void CButton::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  const bool back = nChar == VK_LEFT || nChar == VK_UP;
+  auto* dialog = dynamic_cast<CDialog*>(GetParent());
+  if (!dialog || !(back || nChar == VK_RIGHT || nChar == VK_DOWN)) return CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+  auto* next = dynamic_cast<CButton*>(dialog->GetNextDlgGroupItem(this, back));
+  if (!next || next->GetQWidget() == m_widget) return;
+  dialog->GotoDlgCtrl(next);
+  if (next->GetButtonStyle() == BS_AUTORADIOBUTTON && next->GetCheck() != BST_CHECKED) next->OnUserClick();
 }
 
 int CButton::GetCheck() const {

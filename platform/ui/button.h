@@ -22,6 +22,9 @@ class CButton : public CWnd {
   // A picture on the button instead of its caption.
   void SetBitmap(const QImage& image);
   BOOL IsRadio() const;
+  // In a dialog the arrow keys move the focus within the button's group; an
+  // automatic radio button that gets it is checked and reports its click.
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
  private:
   QAbstractButton* Button() const;

@@ -39,6 +39,14 @@ class CDialog : public CWnd {
   void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
   int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
   void GotoDlgCtrl(CWnd* pWndCtrl);
+  // Keyboard order: the controls with WS_TABSTOP in template order (a page's
+  // controls inside its sheet's), a group of radio buttons counting once at
+  // its checked button; the group runs from a WS_GROUP control to the next.
+  CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+  CWnd* GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+  // Tab and Shift+Tab: the focus moves to the next (previous) tab stop.
+  void NextDlgCtrl() const;
+  void PrevDlgCtrl() const;
   void MapDialogRect(LPRECT lpRect) const;
 
   // Rebinds a template control to a member object (DDX_Control).
@@ -77,3 +85,12 @@ class CDialog : public CWnd {
 
 // A template control of the given kind (used by dialogs and property pages).
 std::unique_ptr<CWnd> CreateTemplateControl(const hmi::ui::DlgItem& item, CWnd* parent);
+
+namespace hmi::ui {
+// The controls of the group that holds control (its siblings from the
+// WS_GROUP control at or before it to the next WS_GROUP control), in order.
+std::vector<CWnd*> DialogGroupOf(const CWnd& control);
+// Moves the keyboard focus among the tab stops of the dialog window that
+// holds widget; false when widget's window is no dialog.
+bool MoveDialogFocus(QWidget* widget, bool next);
+}  // namespace hmi::ui

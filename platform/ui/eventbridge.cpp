@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QThread>
 #include <QTimerEvent>
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/uitext.h"
 #include "platform/ui/wnd.h"
 
@@ -18,9 +20,40 @@ namespace hmi::ui {
 namespace {
 // The window whose mouse handler runs, for SetCursor.
 CWnd* g_mouseWnd = nullptr;
+// How many window events are being delivered now, nested.
+int g_eventDepth = 0;
 }  // namespace
 
 CWnd* MouseWindow() { return g_mouseWnd; }
+
+void ForgetMouseWindow(const CWnd* wnd) {
+  if (g_mouseWnd == wnd) g_mouseWnd = nullptr;
+}
+
+WndWatch::WndWatch(const CWnd* wnd) : m_wnd(wnd), m_life(wnd->m_life), m_widget(wnd->GetQWidget()) {}
+
+bool WndWatch::Alive() const { return !m_life.expired() && m_wnd->GetQWidget() == m_widget && m_widget; }
+
+bool DeliveringEvents() { return g_eventDepth > 0 || QThread::currentThread()->loopLevel() > 0; }
+
+void DisposeWidget(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  if (!DeliveringEvents()) {
+    delete widget;
+    return;
+  }
+  // Signals connected to handlers of objects that are gone must stay quiet
+  // until the loop deletes the widget.
+  widget->blockSignals(true);
+  for (QObject* child : widget->findChildren<QObject*>()) child->blockSignals(true);
+  widget->deleteLater();
+}
+
+void EventBridge::Orphan() {
+  m_wnd = nullptr;
+  deleteLater();
+}
 
 UINT VirtualKeyOf(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return UINT('A' + (key - Qt::Key_A));
@@ -121,6 +154,7 @@ void ForwardInput(const CWnd* wnd) {
 
 bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
+  if (!m_wnd) return false;
   QWidget* own = m_wnd->GetQWidget();
   if (!widget || !own) return false;
   if (event == g_forwarded && watched == g_forwardedTo) return false;
@@ -131,8 +165,12 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
     if (!area || area->viewport() != widget || !IsInput(event->type())) return false;
     viewport = true;
   }
+  // A handler may delete the window (and orphan this bridge, which then
+  // lives until the event loop runs).
   ++m_depth;
+  ++g_eventDepth;
   bool taken = viewport ? ControlInputEvent(widget, event) : Dispatch(widget, event);
+  --g_eventDepth;
   --m_depth;
   return taken;
 }
@@ -215,9 +253,11 @@ bool EventBridge::DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input) {
       UINT flags = ke->isAutoRepeat() ? 0x4000 : 0;
       CString chars = CharsOf(ke);
       if (input) input->charsFollow = !chars.IsEmpty();
+      WndWatch watch(wnd);
       if (vk) wnd->OnKeyDown(vk, 1, flags);
       if (input) input->inChar = true;
-      for (int i = 0; i < chars.GetLength(); ++i)
+      // OnKeyDown may have ended the window (Esc on a modeless dialog).
+      for (int i = 0; i < chars.GetLength() && watch.Alive(); ++i)
         wnd->OnChar(static_cast<unsigned char>(static_cast<LPCTSTR>(chars)[i]), 1, flags);
       return vk != 0 || !chars.IsEmpty();
     }
@@ -238,7 +278,9 @@ bool EventBridge::DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input) {
 }
 
 void EventBridge::Paint(QWidget* widget, const QRect& area) {
+  if (!m_wnd) return;
   ++m_depth;
+  ++g_eventDepth;
   QImage& surface = m_wnd->Surface();
   m_paintRect = area;
   if (m_wnd->m_erasePending) {
@@ -246,13 +288,23 @@ void EventBridge::Paint(QWidget* widget, const QRect& area) {
     QPainter erase(&surface);
     erase.fillRect(area, m_wnd->BackgroundColor());
   }
+  WndWatch watch(m_wnd);
   m_wnd->OnPaint();
-  QPainter painter(widget);
-  painter.drawImage(area, surface, area);
+  if (watch.Alive()) {
+    QPainter painter(widget);
+    painter.drawImage(area, surface, area);
+  }
   m_paintRect = QRect();
+  --g_eventDepth;
   --m_depth;
 }
 
-void WndWidget::paintEvent(QPaintEvent* event) { m_bridge->Paint(this, event->rect()); }
+void WndWidget::paintEvent(QPaintEvent* event) {
+  if (m_bridge) m_bridge->Paint(this, event->rect());
+}
+
+bool WndWidget::focusNextPrevChild(bool next) {
+  return MoveDialogFocus(this, next) || QWidget::focusNextPrevChild(next);
+}
 
 }  // namespace hmi::ui

@@ -2,7 +2,10 @@
 // paint themselves use WndWidget, whose paint event draws OnPaint's surface.
 #pragma once
 
+#include <memory>
+
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -16,9 +19,34 @@ struct ControlInput;
 // Hands the control input event whose handlers run now to Qt (CWnd::Default).
 void ForwardInput(const CWnd* wnd);
 
+// Watches a window across a call into its handlers: a handler may destroy
+// the window or delete its object, after which nothing may touch it.
+class WndWatch {
+ public:
+  explicit WndWatch(const CWnd* wnd);
+  // The object still exists and its window has not been destroyed.
+  bool Alive() const;
+
+ private:
+  const CWnd* m_wnd;
+  std::weak_ptr<const bool> m_life;
+  const QWidget* m_widget;
+};
+
+// True while a window's event is being delivered (any window's), or an event
+// loop runs: a widget must not be deleted then, only handed to the loop.
+bool DeliveringEvents();
+// Ends a widget its window owned: hidden, silent (its signals and its
+// children's reach no handler any more) and deleted at once, or by the event
+// loop while events are being delivered.
+void DisposeWidget(QWidget* widget);
+
 class EventBridge : public QObject {
  public:
   explicit EventBridge(CWnd* wnd) : m_wnd(wnd) {}
+  // The window's object is going away while its event is delivered: the
+  // bridge stays until the event loop deletes it and forwards nothing more.
+  void Orphan();
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Runs OnPaint for the dirty area and copies the surface to the widget.
   void Paint(QWidget* widget, const QRect& area);
@@ -43,9 +71,11 @@ class WndWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Tab and Shift+Tab inside a dialog follow its tab stops.
+  bool focusNextPrevChild(bool next) override;
 
  private:
-  EventBridge* m_bridge;
+  QPointer<EventBridge> m_bridge;  // gone once its window's object is
 };
 
 // Windows-style key code of a Qt key (0 when there is none).

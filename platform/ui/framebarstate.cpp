@@ -1,6 +1,10 @@
 // The frame's bar state in the application profile: per bar its id (so a
 // program whose bars changed skips what no longer fits), its edge or its
-// floating place, and whether it is shown.
+// floating place, and whether it is shown; then the whole arrangement (the
+// order of the bars on each edge, their rows and splits) and the main
+// window's place and size in "<name>-Summary".
+#include <QMainWindow>
+
 #include "platform/ui/controlbar.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/winapp.h"
@@ -13,6 +17,30 @@ CString BarSection(LPCTSTR lpszProfileName, std::size_t index) {
 }
 
 bool IsDockBar(UINT id) { return hmi::ui::EdgeOfDockBar(id) != 0 || id == AFX_IDW_DOCKBAR_FLOAT; }
+
+CString SummarySection(LPCTSTR lpszProfileName) {
+  CString section;
+  section.Format("%s-Summary", lpszProfileName);
+  return section;
+}
+
+constexpr int kLayoutVersion = 1;
+
+// The arrangement names each bar by its id.
+void NameBars(const std::vector<CControlBar*>& bars) {
+  for (CControlBar* bar : bars)
+    if (QWidget* dock = bar->DockWidget()) dock->setObjectName(QString("Bar%1").arg(bar->GetDlgCtrlID()));
+}
+
+QByteArray ReadBytes(CWinApp& app, const CString& section, LPCTSTR entry) {
+  std::vector<BYTE> data;
+  if (!app.GetProfileBinary(section, entry, data)) return {};
+  return QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+}
+
+void WriteBytes(CWinApp& app, const CString& section, LPCTSTR entry, const QByteArray& bytes) {
+  app.WriteProfileBinary(section, entry, reinterpret_cast<const BYTE*>(bytes.constData()), UINT(bytes.size()));
+}
 }  // namespace
 
 void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
@@ -31,6 +59,12 @@ void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
       app->WriteProfileInt(section, "YPos", place.y());
     }
   }
+  if (QMainWindow* window = MainWindow()) {
+    NameBars(m_bars);
+    CString summary = SummarySection(lpszProfileName);
+    WriteBytes(*app, summary, "Layout", window->saveState(kLayoutVersion));
+    WriteBytes(*app, summary, "Geometry", window->saveGeometry());
+  }
 }
 
 void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
@@ -48,5 +82,14 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
       DockControlBar(bar, dockBar);
     }
     ShowControlBar(bar, app->GetProfileInt(section, "Visible", 1) != 0, FALSE);
+  }
+  // Qt checks the stored arrangement and geometry and ignores what does not read.
+  if (QMainWindow* window = MainWindow()) {
+    NameBars(m_bars);
+    CString summary = SummarySection(lpszProfileName);
+    QByteArray layout = ReadBytes(*app, summary, "Layout");
+    if (!layout.isEmpty()) window->restoreState(layout, kLayoutVersion);
+    QByteArray geometry = ReadBytes(*app, summary, "Geometry");
+    if (!geometry.isEmpty()) window->restoreGeometry(geometry);
   }
 }

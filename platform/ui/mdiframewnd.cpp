@@ -1,6 +1,9 @@
 #include "platform/ui/mdiframewnd.h"
 
+#include <algorithm>
+
 #include <QMainWindow>
+#include <QStyle>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -89,6 +92,19 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
   return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pResult);
 }
 
+namespace hmi::ui {
+QRect CascadedChildPlace(QSize client, int index, int captionHeight) {
+  // Three quarters of the client area, each new child one caption further
+  // down and right, starting over at the corner before it would leave it.
+  const QSize size(std::max(client.width() * 3 / 4, 160), std::max(client.height() * 3 / 4, 120));
+  const int step = std::max(captionHeight, 8) + 4;
+  const int room = std::min(client.width() - size.width(), client.height() - size.height());
+  const int places = std::max(room / step + 1, 1);
+  const int offset = (index % places) * step;
+  return QRect(QPoint(offset, offset), size);
+}
+}  // namespace hmi::ui
+
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD, CWnd* pParentWnd, CCreateContext* pContext) {
   m_pMDIFrame = dynamic_cast<CMDIFrameWnd*>(pParentWnd ? pParentWnd : AfxGetMainWnd());
   if (!m_pMDIFrame || !m_pMDIFrame->MdiArea()) return FALSE;
@@ -101,9 +117,13 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD, CWnd* pParentWnd, CCreateC
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   AdoptWidget(client, WS_CHILD, nIDResource, false);
-  QMdiSubWindow* sub = m_pMDIFrame->MdiArea()->addSubWindow(client);
-  sub->resize(320, 240);
-  CREATESTRUCT cs{pContext, 240, 320, 0, 0, WS_CHILD, m_strTitle};
+  QMdiArea* area = m_pMDIFrame->MdiArea();
+  const int existing = int(area->subWindowList().size());
+  QMdiSubWindow* sub = area->addSubWindow(client);
+  QRect place = hmi::ui::CascadedChildPlace(area->viewport()->size(), existing,
+                                             sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+  sub->setGeometry(place);
+  CREATESTRUCT cs{pContext, place.height(), place.width(), place.y(), place.x(), WS_CHILD, m_strTitle};
   if (OnCreate(&cs) == -1 || !OnCreateClient(&cs, pContext)) {
     DestroyWindow();
     return FALSE;

@@ -4,6 +4,9 @@
 // the frame's own menu while no child with such a menu is active.
 #pragma once
 
+#include <QRect>
+#include <QSize>
+
 #include <QPointer>
 
 #include "platform/ui/framewnd.h"
@@ -60,3 +63,9 @@ class CMDIChildWnd : public CFrameWnd {
   CMDIFrameWnd* m_pMDIFrame = nullptr;
   CMenu* m_pMenuShared = nullptr;
 };
+
+namespace hmi::ui {
+// Where the index-th child opened in an MDI client area of the given size
+// goes: three quarters of the area, cascaded by the caption height.
+QRect CascadedChildPlace(QSize client, int index, int captionHeight);
+}  // namespace hmi::ui

@@ -4,8 +4,31 @@
 
 #include "platform/ui/uitext.h"
 
+namespace {
+constexpr const char* kRawText = "hmiRawText";
+
+// The text as shown without a buddy: each '&' takes the next character
+// literally, so "&&" shows one ampersand and "&N" an N.
+QString WithoutMnemonics(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+void ShowText(QLabel* label, DWORD style, const QString& raw) {
+  label->setProperty(kRawText, raw);
+  bool literal = (style & SS_NOPREFIX) || label->buddy();
+  label->setText(literal ? raw : WithoutMnemonics(raw));
+}
+}  // namespace
+
 BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-  auto* label = new QLabel(hmi::ui::ToQt(lpszText));
+  auto* label = new QLabel;
+  ShowText(label, dwStyle, hmi::ui::ToQt(lpszText));
   DWORD kind = dwStyle & 0x1F;
   if (kind == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   else if (kind == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -18,9 +41,17 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
 QLabel* CStatic::Label() const { return qobject_cast<QLabel*>(m_widget.data()); }
 
 void CStatic::SetWindowText(LPCTSTR lpszString) {
-  if (QLabel* label = Label()) label->setText(hmi::ui::ToQt(lpszString));
+  if (QLabel* label = Label()) ShowText(label, m_dwStyle, hmi::ui::ToQt(lpszString));
 }
 
 void CStatic::GetWindowText(CString& rString) const {
-  rString = Label() ? hmi::ui::FromQt(Label()->text()) : CString();
+  rString = Label() ? hmi::ui::FromQt(Label()->property(kRawText).toString()) : CString();
+}
+
+void CStatic::SetMnemonicTarget(QWidget* target) {
+  QLabel* label = Label();
+  if (!label || (m_dwStyle & SS_NOPREFIX)) return;
+  QString raw = label->property(kRawText).toString();
+  label->setBuddy(target);
+  ShowText(label, m_dwStyle, raw);
 }

@@ -53,6 +53,7 @@ constexpr DWORD SS_CENTER = 0x1;
 constexpr DWORD SS_RIGHT = 0x2;
 constexpr DWORD SS_BITMAP = 0xE;
 constexpr DWORD SS_ETCHEDFRAME = 0x12;
+constexpr DWORD SS_NOPREFIX = 0x80;  // '&' is shown, not a mnemonic
 
 constexpr DWORD CBS_DROPDOWN = 0x2;
 constexpr DWORD CBS_DROPDOWNLIST = 0x3;

@@ -8,6 +8,7 @@
 
 #include "platform/ui/eventbridge.h"
 #include "platform/ui/framewnd.h"
+#include "platform/ui/guithread.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownerdraw.h"
 #include "platform/ui/uitext.h"
@@ -17,6 +18,7 @@ struct CursorHandle {
   Qt::CursorShape shape;
 };
 CWnd* MouseWindow();
+void ForgetMouseWindow(const CWnd* wnd);
 }  // namespace hmi::ui
 
 namespace {
@@ -32,12 +34,23 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
+  hmi::ui::AssertGuiThread("CWnd::~CWnd");
   if (g_capture == this) g_capture = nullptr;
-  if (!m_widget) return;
-  for (const auto& [id, timer] : m_timers) m_widget->killTimer(timer);
-  if (FromQWidget(m_widget) == this) m_widget->setProperty(kWndProperty, QVariant());
-  if (m_bridge) m_widget->removeEventFilter(m_bridge.get());
-  if (m_ownsWidget) delete m_widget.data();
+  hmi::ui::ForgetMouseWindow(this);
+  // The object may be deleted from inside its own event (a modeless dialog's
+  // OnCancel); the bridge that delivers it outlives the object.
+  std::unique_ptr<hmi::ui::EventBridge> bridge = std::move(m_bridge);
+  if (m_widget) {
+    for (const auto& [id, timer] : m_timers) m_widget->killTimer(timer);
+    if (FromQWidget(m_widget) == this) m_widget->setProperty(kWndProperty, QVariant());
+    if (bridge) {
+      m_widget->removeEventFilter(bridge.get());
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(m_widget.data()))
+        area->viewport()->removeEventFilter(bridge.get());
+    }
+    if (m_ownsWidget) hmi::ui::DisposeWidget(m_widget.data());
+  }
+  if (bridge && bridge->InEvent()) bridge.release()->Orphan();
 }
 
 BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
@@ -48,6 +61,7 @@ BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& re
 
 BOOL CWnd::CreateInWidget(QWidget* container, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, UINT nID,
                           LPVOID lpCreateParams) {
+  hmi::ui::AssertGuiThread("CWnd::Create");
   m_bridge = std::make_unique<hmi::ui::EventBridge>(this);
   auto* widget = new hmi::ui::WndWidget(m_bridge.get(), container);
   widget->setGeometry(ToQRect(rect));
@@ -86,6 +100,7 @@ BOOL CWnd::CreateControl(QWidget* widget, DWORD dwStyle, const RECT& rect, CWnd*
 }
 
 void CWnd::Attach(QWidget* widget) {
+  hmi::ui::AssertGuiThread("CWnd::Attach");
   m_widget = widget;
   widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
   if (!m_bridge) m_bridge = std::make_unique<hmi::ui::EventBridge>(this);
@@ -112,6 +127,7 @@ CWnd* CWnd::FromQWidget(const QWidget* widget) {
 }
 
 BOOL CWnd::DestroyWindow() {
+  hmi::ui::AssertGuiThread("CWnd::DestroyWindow");
   if (!m_widget) return FALSE;
   OnDestroy();
   for (const auto& [id, timer] : m_timers) m_widget->killTimer(timer);
@@ -120,13 +136,11 @@ BOOL CWnd::DestroyWindow() {
   QWidget* widget = m_widget;
   widget->setProperty(kWndProperty, QVariant());
   widget->removeEventFilter(m_bridge.get());
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->removeEventFilter(m_bridge.get());
   m_widget = nullptr;
-  if (m_ownsWidget) {
-    widget->hide();
-    // A window may close itself from one of its own handlers.
-    if (m_bridge && m_bridge->InEvent()) widget->deleteLater();
-    else delete widget;
-  }
+  // A window may close itself from one of its own handlers: the widget goes
+  // when its events are delivered.
+  if (m_ownsWidget) hmi::ui::DisposeWidget(widget);
   m_ownsWidget = false;
   return TRUE;
 }
@@ -147,6 +161,7 @@ CWnd* CWnd::GetDlgItem(int nID) const {
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
+  hmi::ui::AssertGuiThread("CWnd::ShowWindow");
   if (!m_widget) return FALSE;
   BOOL wasVisible = m_widget->isVisible();
   switch (nCmdShow) {
@@ -163,6 +178,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 BOOL CWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
+  hmi::ui::AssertGuiThread("CWnd::EnableWindow");
   if (!m_widget) return FALSE;
   BOOL wasDisabled = !m_widget->isEnabled();
   m_widget->setEnabled(bEnable != FALSE);
@@ -172,6 +188,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 BOOL CWnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
 
 void CWnd::SetWindowText(LPCTSTR lpszString) {
+  hmi::ui::AssertGuiThread("CWnd::SetWindowText");
   if (m_widget) m_widget->setWindowTitle(hmi::ui::ToQt(lpszString));
 }
 
@@ -198,6 +215,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
+  hmi::ui::AssertGuiThread("CWnd::MoveWindow");
   if (m_widget) m_widget->setGeometry(x, y, nWidth, nHeight);
 }
 
@@ -234,12 +252,14 @@ void CWnd::ScreenToClient(LPRECT lpRect) const {
 }
 
 void CWnd::Invalidate(BOOL bErase) {
+  hmi::ui::AssertGuiThread("CWnd::Invalidate");
   if (!m_widget) return;
   if (bErase) m_erasePending = true;
   m_widget->update();
 }
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+  hmi::ui::AssertGuiThread("CWnd::InvalidateRect");
   if (!lpRect) return Invalidate(bErase);
   if (!m_widget) return;
   if (bErase) m_erasePending = true;
@@ -247,6 +267,7 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
 }
 
 void CWnd::UpdateWindow() {
+  hmi::ui::AssertGuiThread("CWnd::UpdateWindow");
   if (m_widget && m_widget->isVisible()) m_widget->repaint();
 }
 
@@ -256,6 +277,7 @@ const QRect& CWnd::PendingPaintRect() const {
 }
 
 QImage& CWnd::Surface() {
+  hmi::ui::AssertGuiThread("CWnd::Surface");
   QSize size = m_widget ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
   if (m_surface.size() != size) {
     m_surface = QImage(size, QImage::Format_RGB32);
@@ -284,6 +306,7 @@ BOOL ReleaseCapture() {
 }
 
 CWnd* CWnd::SetFocus() {
+  hmi::ui::AssertGuiThread("CWnd::SetFocus");
   CWnd* previous = GetFocus();
   if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
   return previous;
@@ -296,6 +319,7 @@ CWnd* CWnd::GetFocus() {
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) {
+  hmi::ui::AssertGuiThread("CWnd::SetTimer");
   if (!m_widget) return 0;
   KillTimer(nIDEvent);
   m_timers[nIDEvent] = m_widget->startTimer(int(nElapse ? nElapse : 1));

@@ -25,6 +25,7 @@ using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
 namespace hmi::ui {
 class EventBridge;
+class WndWatch;
 struct CursorHandle;
 }  // namespace hmi::ui
 using HCURSOR = const hmi::ui::CursorHandle*;
@@ -170,6 +171,9 @@ class CWnd : public CCmdTarget {
 
  private:
   friend class hmi::ui::EventBridge;
+  friend class hmi::ui::WndWatch;
+  // Expires when the object is deleted (WndWatch).
+  std::shared_ptr<const bool> m_life = std::make_shared<const bool>(true);
   bool m_ownsWidget = false;
   bool m_paintsItself = false;
   bool m_erasePending = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,4 +278,40 @@ TEST(StatusBars, AFrameKeepsTwoStatusBarsWithTheirPanes) {
   frame.ShowControlBar(&second, FALSE, FALSE);
   EXPECT_FALSE(second.IsVisible());
   EXPECT_TRUE(first.IsVisible());
+}
+
+TEST_F(ControlBars, BarOrderOnAnEdgeAndTheWindowPlaceSurvive) {
+  auto addSecond = [](CBarFrame* f) {
+    auto bar = std::make_unique<CSizingControlBarCF>();
+    EXPECT_TRUE(bar->Create("Second", f, 151));
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    f->DockControlBar(bar.get(), AFX_IDW_DOCKBAR_LEFT);
+    QApplication::processEvents();
+    return bar;
+  };
+  auto second = addSecond(frame);
+  auto* tree = static_cast<QDockWidget*>(frame->m_wndTreeBar.DockWidget());
+  auto* other = static_cast<QDockWidget*>(second->DockWidget());
+  // The user puts the second bar above the tree bar, and moves and sizes the window.
+  frame->MainWindow()->splitDockWidget(other, tree, Qt::Vertical);
+  frame->MoveWindow(20, 30, 700, 500);
+  QApplication::processEvents();
+  ASSERT_LT(other->y(), tree->y());
+  const QRect treePlace = tree->geometry(), otherPlace = other->geometry();
+  frame->SaveBarState("Order");
+
+  second.reset();
+  delete frame;
+  frame = MakeFrame();
+  second = addSecond(frame);
+  tree = static_cast<QDockWidget*>(frame->m_wndTreeBar.DockWidget());
+  other = static_cast<QDockWidget*>(second->DockWidget());
+  EXPECT_NE(other->geometry(), otherPlace) << "a new frame starts in the program's order";
+  frame->LoadBarState("Order");
+  QApplication::processEvents();
+  EXPECT_EQ(frame->MainWindow()->size(), QSize(700, 500));
+  EXPECT_LT(other->y(), tree->y());
+  EXPECT_EQ(other->geometry(), otherPlace);
+  EXPECT_EQ(tree->geometry(), treePlace);
+  second.reset();
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
 #include <QMenu>
 
 #include "platform/test/uiinput.h"
@@ -202,4 +204,27 @@ TEST(ApplicationProfile, IniFileUntilARegistryKeyThenTheRegistryStore) {
   EXPECT_EQ(back, std::vector<BYTE>(std::begin(bytes), std::end(bytes)));
   EXPECT_EQ(app.GetProfileString("Recent File List", "File1"), "C:\\p\\a.qpj");
   EXPECT_TRUE(fs::exists(fs::path(std::getenv("HMI_REGISTRY")) / "Arvelon" / "Sample.reg"));
+}
+
+TEST_F(Framework, NewChildrenOpenCascadedOverThreeQuartersOfTheClientArea) {
+  frame->MoveWindow(0, 0, 800, 600);
+  QApplication::processEvents();
+  QMdiArea* area = frame->MdiArea();
+  const QSize client = area->viewport()->size();
+  CDocument* third = app.OpenDocumentFile(nullptr);
+  CDocument* fourth = app.OpenDocumentFile(nullptr);
+  ASSERT_TRUE(third && fourth);
+  QWidget* a = ViewOf(third)->GetParentFrame()->GetQWidget()->parentWidget();
+  QWidget* b = ViewOf(fourth)->GetParentFrame()->GetQWidget()->parentWidget();
+  EXPECT_EQ(a->size(), QSize(client.width() * 3 / 4, client.height() * 3 / 4));
+  EXPECT_EQ(b->size(), a->size());
+  EXPECT_GT(b->x(), a->x());
+  EXPECT_EQ(b->x() - a->x(), b->y() - a->y());
+  // The cascade starts over before a child would leave the area.
+  for (int i = 0; i < 40; ++i) {
+    QRect place = hmi::ui::CascadedChildPlace(client, i, 20);
+    EXPECT_TRUE(QRect(QPoint(0, 0), client).contains(place)) << i;
+  }
+  EXPECT_EQ(hmi::ui::CascadedChildPlace(QSize(800, 600), 0, 20), QRect(0, 0, 600, 450));
+  EXPECT_EQ(hmi::ui::CascadedChildPlace(QSize(800, 600), 1, 20).topLeft(), QPoint(24, 24));
 }

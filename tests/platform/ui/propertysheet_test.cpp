@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
 #include "tests/platform/ui/samplesheet.h"
 
@@ -80,5 +81,23 @@ TEST(PropertySheetPages, PagesCanBeRemovedAndTheStartPageChosen) {
     sheet.RemovePage(&option);
     EXPECT_EQ(sheet.GetActivePage(), &level);
   }).Ok();
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+}
+
+TEST_F(PropertySheet, EnterOnTheFocusedApplyButtonAppliesAndKeepsTheSheetOpen) {
+  ui.Dialog("Settings")
+      .Type(IDC_LEVEL, "4")
+      .Then([&](CDialog& d) {
+        level.SetModified(TRUE);
+        d.GotoDlgCtrl(d.GetDlgItem(int(ID_APPLY_NOW)));
+        hmi::test::KeyToFocus(d, Qt::Key_Return, "\r");
+        EXPECT_TRUE(d.IsModalRunning());
+        EXPECT_EQ(level.m_applied, 1);
+        EXPECT_EQ(level.m_level, 4);
+        // In a page's field Enter goes to the sheet's default button.
+        d.GotoDlgCtrl(d.GetDlgItem(IDC_LEVEL));
+        hmi::test::KeyToFocus(d, Qt::Key_Return, "\r");
+        EXPECT_FALSE(d.IsModalRunning());
+      });
   EXPECT_EQ(sheet.DoModal(), IDOK);
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/cbrush.h"
 #include "platform/test/uiinput.h"
 #include "platform/ui/framewnd.h"
+#include "platform/ui/guithread.h"
 #include "platform/ui/paintdc.h"
 #include "platform/ui/scrollview.h"
 
@@ -140,3 +146,50 @@ TEST(Window, ScrollViewDrawsAtTheScrolledOrigin) {
   EXPECT_EQ(image.pixel(50, 50), Red());
   EXPECT_NE(image.pixel(49, 49), Red());
 }
+
+namespace {
+// Shows the last frame a producer handed over.
+class CFrameSink : public CWnd {
+ public:
+  QImage frame;
+  void OnPaint() override {
+    CPaintDC dc(this);
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) dc.SetPixel(x, y, RGB(qRed(frame.pixel(x, y)), qGreen(frame.pixel(x, y)), qBlue(frame.pixel(x, y))));
+  }
+};
+}  // namespace
+
+TEST(GuiThread, FramePostedFromAWorkerIsPaintedOnTheGuiThread) {
+  CFrameSink wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "sink", WS_VISIBLE, RECT{0, 0, 32, 24}, nullptr, 1));
+  QEventLoop loop;
+  QThread* ranOn = nullptr;
+  std::thread worker([&] {
+    QImage frame(32, 24, QImage::Format_RGB32);
+    frame.fill(qRgb(0, 0, 255));
+    frame.setPixel(5, 6, qRgb(255, 255, 0));
+    EXPECT_FALSE(hmi::ui::IsGuiThread());
+    hmi::ui::PostToGuiThread([&wnd, &loop, &ranOn, frame] {
+      ranOn = QThread::currentThread();
+      wnd.frame = frame;
+      wnd.Invalidate();
+      loop.quit();
+    });
+  });
+  loop.exec();
+  worker.join();
+  EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+  QImage shown = hmi::test::GrabWindow(wnd);
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(shown.pixel(5, 6), qRgb(255, 255, 0));
+}
+
+#ifndef NDEBUG
+TEST(GuiThreadDeathTest, TouchingAWindowOffTheGuiThreadStopsADebugBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  CProbeWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "probe", WS_VISIBLE, RECT{0, 0, 16, 16}, nullptr, 1));
+  EXPECT_DEATH(std::thread([&wnd] { wnd.Invalidate(); }).join(), "CWnd::Invalidate called off the GUI thread");
+}
+#endif
