@@ -209,11 +209,14 @@ double CDC::ScaleX() const { return double(m_state.viewportExt.cx) / m_state.win
 double CDC::ScaleY() const { return double(m_state.viewportExt.cy) / m_state.windowExt.cy; }
 
 DevPoint CDC::ToDevice(int x, int y) const {
+    const int d = m_deviceScale;
     if (m_state.mapMode == MM_TEXT)
-        return {x - m_state.windowOrg.x + m_state.viewportOrg.x, y - m_state.windowOrg.y + m_state.viewportOrg.y};
-    return {int(std::lround((x - m_state.windowOrg.x) * ScaleX())) + m_state.viewportOrg.x,
-            int(std::lround((y - m_state.windowOrg.y) * ScaleY())) + m_state.viewportOrg.y};
+        return {(x - m_state.windowOrg.x + m_state.viewportOrg.x) * d, (y - m_state.windowOrg.y + m_state.viewportOrg.y) * d};
+    return {(int(std::lround((x - m_state.windowOrg.x) * ScaleX())) + m_state.viewportOrg.x) * d,
+            (int(std::lround((y - m_state.windowOrg.y) * ScaleY())) + m_state.viewportOrg.y) * d};
 }
+
+void CDC::SetDeviceScale(int scale) { m_deviceScale = std::max(1, scale); }
 
 DevRect CDC::ToDevice(int left, int top, int right, int bottom) const {
     const DevPoint a = ToDevice(left, top), b = ToDevice(right, bottom);
@@ -281,7 +284,8 @@ int CDC::SelectClipRgn(CRgn* region) {
     CRect box;
     if (region->GetRgnBox(&box) == RGN_ERROR) return RGN_ERROR;
     m_state.clipped = true;
-    m_state.clip = box;
+    m_state.clip = CRect(box.left * m_deviceScale, box.top * m_deviceScale, box.right * m_deviceScale,
+                         box.bottom * m_deviceScale);
     return ClipBox().Empty() ? NULLREGION : SIMPLEREGION;
 }
 
@@ -297,7 +301,9 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
 
 int CDC::GetClipBox(LPRECT rect) const {
     const DevRect box = ClipBox();
-    CRect r(box.left, box.top, box.right, box.bottom);
+    const int d = m_deviceScale;
+    // Device pixels of a denser surface back to client pixels, whole ones.
+    CRect r(box.left / d, box.top / d, (box.right + d - 1) / d, (box.bottom + d - 1) / d);
     DPtoLP(&r);
     r.NormalizeRect();
     if (rect) *rect = r;

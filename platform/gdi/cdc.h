@@ -54,6 +54,13 @@ public:
     // Whether drawing lands in a monochrome bitmap.
     bool IsMonochrome() const;
     BOOL IsPrinting() const { return m_printing; }
+    // Device pixels per logical pixel (a whole number, 1 by default): a
+    // window surface on a screen of higher pixel density. Coordinates, clip
+    // rectangles, fonts, pens wider than one pixel and blits scale by it; a
+    // one-pixel pen stays one device pixel wide. Text extents, the clip box
+    // and LPtoDP/DPtoLP stay in logical (client) pixels.
+    void SetDeviceScale(int scale);
+    int GetDeviceScale() const { return m_deviceScale; }
 
     // Drawing objects. The previous object is returned; for a region the
     // kind of the new clip region.
@@ -262,6 +269,8 @@ private:
 
     // Text helpers (device pixels).
     QFont DeviceFont() const;
+    // The font at the mapping's scale without the device scale (text metrics).
+    QFont LogicalFont() const;
     void PaintText(int x, int y, const QString& text, bool opaque, const hmi::gdi::DevRect* clip);
 
     State m_state;
@@ -274,4 +283,5 @@ private:
     int m_dpiX = 96;
     int m_dpiY = 96;
     int m_stretchMode = 1;
+    int m_deviceScale = 1;
 };

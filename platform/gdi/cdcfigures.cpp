@@ -90,8 +90,8 @@ void TileRect(QImage& image, const DevRect& r, const QImage& tile, POINT origin,
 int CDC::PenWidth() const {
     const int w = m_state.pen.lopnWidth;
     if (w <= 1) return 1;
-    if (m_state.mapMode == MM_TEXT) return w;
-    return std::max(1, int(std::lround(w * std::fabs(ScaleX()))));
+    if (m_state.mapMode == MM_TEXT) return w * m_deviceScale;
+    return std::max(1, int(std::lround(w * std::fabs(ScaleX()) * m_deviceScale)));
 }
 
 QImage CDC::BrushTile(const LOGBRUSH& brush, const hmi::gdi::SurfacePtr& pattern) const {
@@ -323,8 +323,8 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
     if (!Image()) return FALSE;
     DevRect r = ToDevice(left, top, right, bottom);
     if (r.Empty()) return TRUE;
-    const int cw = std::abs(int(std::lround(width * (m_state.mapMode == MM_TEXT ? 1.0 : ScaleX()))));
-    const int ch = std::abs(int(std::lround(height * (m_state.mapMode == MM_TEXT ? 1.0 : ScaleY()))));
+    const int cw = std::abs(int(std::lround(width * (m_state.mapMode == MM_TEXT ? 1.0 : ScaleX()) * m_deviceScale)));
+    const int ch = std::abs(int(std::lround(height * (m_state.mapMode == MM_TEXT ? 1.0 : ScaleY()) * m_deviceScale)));
     Coverage region = StrokeBox(r), outline = StrokeBox(r);
     if (m_state.pen.lopnStyle == PS_NULL) {
         region.AddRoundRect({r.left, r.top, r.right - 1, r.bottom - 1}, cw, ch);

@@ -55,8 +55,12 @@ TextLine StripPrefix(const QString& s) {
 
 }  // namespace
 
+QFont CDC::LogicalFont() const {
+    return CFont::ToQFont(m_state.font, m_state.mapMode == MM_TEXT ? 1.0 : std::fabs(ScaleY()));
+}
+
 QFont CDC::DeviceFont() const {
-    const double scale = m_state.mapMode == MM_TEXT ? 1.0 : std::fabs(ScaleY());
+    const double scale = (m_state.mapMode == MM_TEXT ? 1.0 : std::fabs(ScaleY())) * m_deviceScale;
     if (scale != m_cachedScale || std::memcmp(&m_cachedLog, &m_state.font, sizeof(LOGFONT)) != 0) {
         m_cachedFont = CFont::ToQFont(m_state.font, scale);
         m_cachedLog = m_state.font;
@@ -125,7 +129,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
         top -= m.height();
     PaintText(left, top, s, m_state.bkMode == OPAQUE, nullptr);
     if (updateCp && (m_state.textAlign & TA_CENTER) != TA_CENTER) {
-        CSize advance(width, 0);
+        CSize advance(width / m_deviceScale, 0);
         DPtoLP(&advance);
         m_state.position.x += (m_state.textAlign & TA_RIGHT) ? -advance.cx : advance.cx;
     }
@@ -194,11 +198,11 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
         else if (format & DT_BOTTOM)
             top = box.bottom - lineHeight;
     }
-    const double sy = m_state.mapMode == MM_TEXT ? 1.0 : std::fabs(ScaleY());
+    const double sy = (m_state.mapMode == MM_TEXT ? 1.0 : std::fabs(ScaleY())) * m_deviceScale;
     const int result = int(std::lround((top - box.top + total) / sy));
 
     if (format & DT_CALCRECT) {
-        CSize extent(widest, total);
+        CSize extent(widest / m_deviceScale, total / m_deviceScale);
         DPtoLP(&extent);
         rect->right = rect->left + std::abs(extent.cx);
         rect->bottom = rect->top + std::abs(extent.cy);
@@ -242,7 +246,7 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
 }
 
 CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
-    const QFontMetrics m(DeviceFont());
+    const QFontMetrics m(m_deviceScale == 1 ? DeviceFont() : LogicalFont());
     CSize size(m.horizontalAdvance(ToQt(text, count)), m.height());
     DPtoLP(&size);
     return CSize(std::abs(size.cx), std::abs(size.cy));
@@ -250,7 +254,7 @@ CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC metrics) const {
     if (!metrics) return FALSE;
-    const QFont font = DeviceFont();
+    const QFont font = m_deviceScale == 1 ? DeviceFont() : LogicalFont();
     const QFontMetrics m(font);
     TEXTMETRIC tm;
     tm.tmAscent = m.ascent();

@@ -285,14 +285,17 @@ void EventBridge::Paint(QWidget* widget, const QRect& area) {
   m_paintRect = area;
   if (m_wnd->m_erasePending) {
     m_wnd->m_erasePending = false;
-    QPainter erase(&surface);
+    QPainter erase(&surface);  // logical pixels: the painter knows the surface's density
     erase.fillRect(area, m_wnd->BackgroundColor());
   }
   WndWatch watch(m_wnd);
   m_wnd->OnPaint();
   if (watch.Alive()) {
+    // The surface's device pixels go to the screen's one to one.
+    const qreal scale = surface.devicePixelRatio();
+    const QRectF source(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
     QPainter painter(widget);
-    painter.drawImage(area, surface, area);
+    painter.drawImage(QRectF(area), surface, source);
   }
   m_paintRect = QRect();
   --g_eventDepth;

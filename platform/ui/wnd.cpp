@@ -11,6 +11,7 @@
 #include "platform/ui/guithread.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownerdraw.h"
+#include "platform/ui/pixelscale.h"
 #include "platform/ui/uitext.h"
 
 namespace hmi::ui {
@@ -278,9 +279,12 @@ const QRect& CWnd::PendingPaintRect() const {
 
 QImage& CWnd::Surface() {
   hmi::ui::AssertGuiThread("CWnd::Surface");
-  QSize size = m_widget ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
+  // Device pixels: the surface is as dense as the screen, at a whole scale.
+  const int scale = m_widget ? hmi::ui::WholeDeviceScale(m_widget->devicePixelRatioF()) : 1;
+  QSize size = (m_widget ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1)) * scale;
   if (m_surface.size() != size) {
     m_surface = QImage(size, QImage::Format_RGB32);
+    m_surface.setDevicePixelRatio(scale);
     m_surface.fill(BackgroundColor());
   }
   return m_surface;
