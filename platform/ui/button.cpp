@@ -3,11 +3,36 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/uitext.h"
+
+namespace {
+// Check boxes and radio buttons with the original's indicator: a 13-pixel
+// box and 4 pixels to the caption, which the templates' widths allow for.
+class DialogButtonStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight: return 13;
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing: return 4;
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
+QStyle* ButtonStyle() {
+  static QStyle* style = new DialogButtonStyle;  // lives as long as the program
+  return style;
+}
+}  // namespace
 
 BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   QString caption = hmi::ui::ToQt(lpszCaption);
@@ -19,6 +44,7 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
     case BS_AUTO3STATE: {
       auto* box = new QCheckBox(caption);
       box->setTristate((dwStyle & BS_TYPEMASK) == BS_3STATE || (dwStyle & BS_TYPEMASK) == BS_AUTO3STATE);
+      box->setStyle(ButtonStyle());
       widget = box;
       break;
     }
@@ -26,6 +52,7 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
     case BS_AUTORADIOBUTTON: {
       auto* radio = new QRadioButton(caption);
       radio->setAutoExclusive(false);  // the group runs from WS_GROUP to WS_GROUP, not by Qt parent
+      radio->setStyle(ButtonStyle());
       widget = radio;
       break;
     }

@@ -138,7 +138,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, QWidget* area) {
     return FALSE;
   }
   m_controls.clear();
-  RECT rect{0, 0, hmi::ui::DluToPixelX(m_template->cx), hmi::ui::DluToPixelY(m_template->cy)};
+  RECT rect{0, 0, hmi::ui::DluToPixelX(m_template->cx, m_template), hmi::ui::DluToPixelY(m_template->cy, m_template)};
   DWORD style = area ? WS_CHILD : WS_POPUP | WS_CAPTION;
   if (!CWnd::Create(nullptr, m_template->caption, style, rect, nullptr, m_nIDTemplate)) return FALSE;
   if (area) {
@@ -148,6 +148,8 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, QWidget* area) {
     m_widget->setFixedSize(rect.right, rect.bottom);
   }
   m_widget->setFocusPolicy(Qt::NoFocus);
+  // The controls take the template's font from the dialog.
+  m_widget->setFont(hmi::ui::DialogFont(m_template));
   for (std::size_t i = 0; i < m_template->count; ++i)
     if (auto control = CreateTemplateControl(m_template->items[i], this)) m_controls.push_back(std::move(control));
   // A label's mnemonic gives the focus to the next control that takes it.
@@ -347,10 +349,10 @@ void CDialog::NextDlgCtrl() const { hmi::ui::MoveDialogFocus(m_widget, true); }
 void CDialog::PrevDlgCtrl() const { hmi::ui::MoveDialogFocus(m_widget, false); }
 
 void CDialog::MapDialogRect(LPRECT lpRect) const {
-  lpRect->left = hmi::ui::DluToPixelX(lpRect->left);
-  lpRect->right = hmi::ui::DluToPixelX(lpRect->right);
-  lpRect->top = hmi::ui::DluToPixelY(lpRect->top);
-  lpRect->bottom = hmi::ui::DluToPixelY(lpRect->bottom);
+  lpRect->left = hmi::ui::DluToPixelX(lpRect->left, m_template);
+  lpRect->right = hmi::ui::DluToPixelX(lpRect->right, m_template);
+  lpRect->top = hmi::ui::DluToPixelY(lpRect->top, m_template);
+  lpRect->bottom = hmi::ui::DluToPixelY(lpRect->bottom, m_template);
 }
 
 void CDialog::BindControl(int nID, CWnd& control) {

@@ -103,8 +103,8 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParentWnd) {
   int pageWidth = 0, pageHeight = 0;
   for (CPropertyPage* page : m_pages) {
     if (const hmi::ui::DlgTemplate* tmpl = hmi::ui::FindDialogTemplate(page->TemplateId())) {
-      pageWidth = std::max(pageWidth, hmi::ui::DluToPixelX(tmpl->cx));
-      pageHeight = std::max(pageHeight, hmi::ui::DluToPixelY(tmpl->cy));
+      pageWidth = std::max(pageWidth, hmi::ui::DluToPixelX(tmpl->cx, tmpl));
+      pageHeight = std::max(pageHeight, hmi::ui::DluToPixelY(tmpl->cy, tmpl));
     }
   }
   int margin = hmi::ui::DluToPixelX(kMargin);
@@ -116,6 +116,7 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParentWnd) {
   m_widget->setParent(pParentWnd ? pParentWnd->GetQWidget() : nullptr, Qt::Dialog);
   m_widget->setFixedSize(width, height);
   m_widget->setFocusPolicy(Qt::NoFocus);
+  m_widget->setFont(hmi::ui::DialogFont());
 
   m_tabs = new QTabBar(m_widget);
   m_tabs->setObjectName("sheetTabs");

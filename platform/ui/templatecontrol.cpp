@@ -28,7 +28,8 @@ std::unique_ptr<CWnd> Make(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 }  // namespace
 
 std::unique_ptr<CWnd> CreateTemplateControl(const hmi::ui::DlgItem& item, CWnd* parent) {
-  RECT rect = hmi::ui::DluToPixels(item);
+  auto* dialog = dynamic_cast<CDialog*>(parent);
+  RECT rect = hmi::ui::DluToPixels(item, dialog ? dialog->Template() : nullptr);
   DWORD style = item.style | WS_CHILD | WS_VISIBLE;
   UINT id = UINT(item.id);
   switch (item.kind) {

@@ -1,9 +1,19 @@
 // Checks every registered dialog template: control ids are unique, controls
-// lie inside the dialog, and fields do not overlap one another.
+// lie inside the dialog, fields do not overlap one another, and every
+// caption fits its control in the dialog's font.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+
+#include "platform/ui/dialog.h"
 #include "platform/ui/dialogtemplate.h"
 #include "platform/ui/styles.h"
 
@@ -55,4 +65,93 @@ TEST(DialogTemplates, EveryTemplateIsWellFormed) {
       }
     }
   }
+}
+
+namespace {
+// The controls a template made, in template order.
+class CProbeDialog : public CDialog {
+ public:
+  using CDialog::Controls;
+};
+
+// Templates laid out too tight for any installed face at the template's
+// size; each names why. None so far.
+const std::set<std::string> kTooTight = {};
+
+// The text as drawn: mnemonic marks taken out.
+QString Shown(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+bool IsTextStatic(const DlgItem& item) { return item.kind == CtlKind::Static && (item.style & 0x1F) <= SS_RIGHT; }
+
+// Width the caption needs: the text, and the indicator with its spacing
+// for check boxes and radio buttons.
+int NeededWidth(QWidget* w, const QString& text) {
+  int needed = QFontMetrics(w->font()).horizontalAdvance(text);
+  QStyle* style = w->style();
+  if (qobject_cast<QCheckBox*>(w))
+    needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+              style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+  if (qobject_cast<QRadioButton*>(w))
+    needed += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+              style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+  return needed;
+}
+}  // namespace
+
+TEST(DialogTemplates, EveryCaptionFitsItsControl) {
+  for (const hmi::ui::DlgTemplate* t : hmi::ui::AllDialogTemplates()) {
+    SCOPED_TRACE(t->name);
+    CProbeDialog dlg;
+    ASSERT_TRUE(dlg.Create(t->id));
+    ASSERT_EQ(dlg.Controls().size(), t->count);
+    for (std::size_t i = 0; i < t->count; ++i) {
+      const DlgItem& item = t->items[i];
+      if (!item.caption || !*item.caption) continue;
+      if (!IsTextStatic(item) && item.kind != CtlKind::Button) continue;
+      if (item.kind == CtlKind::Button && (item.style & BS_BITMAP)) continue;
+      QWidget* w = dlg.Controls()[i]->GetQWidget();
+      const QString text = Shown(QString::fromLatin1(item.caption));
+      const int needed = NeededWidth(w, text);
+      bool fits = needed <= w->width();
+      // A label of more than one line wraps at word breaks.
+      if (!fits && IsTextStatic(item) && w->height() >= 2 * QFontMetrics(w->font()).height()) {
+        QRect wrapped = QFontMetrics(w->font()).boundingRect(QRect(0, 0, w->width(), 1 << 20), Qt::TextWordWrap, text);
+        fits = wrapped.width() <= w->width() && wrapped.height() <= w->height();
+      }
+      if (kTooTight.count(t->name)) continue;
+      EXPECT_TRUE(fits) << "\"" << item.caption << "\" (control " << item.id << ") needs " << needed
+                        << " pixels, has " << w->width();
+    }
+    dlg.DestroyWindow();
+  }
+}
+
+TEST(DialogTemplates, BaseUnitsComeFromTheDialogFont) {
+  const hmi::ui::DialogBaseUnits system = hmi::ui::BaseUnitsOf();
+  EXPECT_GE(system.cx, 5);
+  EXPECT_LE(system.cx, 7);
+  EXPECT_GE(system.cy, 12);
+  EXPECT_LE(system.cy, 14);
+  EXPECT_EQ(hmi::ui::DialogFont().family(), "Liberation Sans");
+  EXPECT_EQ(hmi::ui::DialogFont().pointSizeF(), 8.0);
+  EXPECT_EQ(hmi::ui::DialogFont().stretch(), 90);
+  const hmi::ui::DlgItem none[] = {{CtlKind::Static, hmi::ui::IDC_STATIC, "x", 0, 0, 4, 8, 0}};
+  const hmi::ui::DlgTemplate large{"IDD_LARGE", 1, "Large", 100, 50, none, 1, "System", 10};
+  const hmi::ui::DlgTemplate arial{"IDD_ARIAL", 2, "Arial", 100, 50, none, 1, "Arial", 8};
+  EXPECT_TRUE(hmi::ui::DialogFont(&large).bold());
+  EXPECT_EQ(hmi::ui::DialogFont(&large).pointSizeF(), 10.0);
+  EXPECT_GT(hmi::ui::BaseUnitsOf(&large).cx, system.cx);
+  EXPECT_GT(hmi::ui::BaseUnitsOf(&large).cy, system.cy);
+  EXPECT_EQ(hmi::ui::BaseUnitsOf(&arial).cx, system.cx);
+  // A dialog unit is a quarter of the width and an eighth of the height, rounded.
+  EXPECT_EQ(hmi::ui::DluToPixelX(4, &large), hmi::ui::BaseUnitsOf(&large).cx);
+  EXPECT_EQ(hmi::ui::DluToPixelY(8, &large), hmi::ui::BaseUnitsOf(&large).cy);
+  EXPECT_EQ(hmi::ui::DluToPixelX(2), (2 * system.cx + 2) / 4);
 }
