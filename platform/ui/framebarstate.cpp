@@ -87,9 +87,10 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
   if (QMainWindow* window = MainWindow()) {
     NameBars(m_bars);
     CString summary = SummarySection(lpszProfileName);
-    QByteArray layout = ReadBytes(*app, summary, "Layout");
-    if (!layout.isEmpty()) window->restoreState(layout, kLayoutVersion);
+    // The window's size first, so the bars share the space they had.
     QByteArray geometry = ReadBytes(*app, summary, "Geometry");
     if (!geometry.isEmpty()) window->restoreGeometry(geometry);
+    QByteArray layout = ReadBytes(*app, summary, "Layout");
+    if (!layout.isEmpty()) window->restoreState(layout, kLayoutVersion);
   }
 }

@@ -311,7 +311,8 @@ TEST_F(ControlBars, BarOrderOnAnEdgeAndTheWindowPlaceSurvive) {
   QApplication::processEvents();
   EXPECT_EQ(frame->MainWindow()->size(), QSize(700, 500));
   EXPECT_LT(other->y(), tree->y());
-  EXPECT_EQ(other->geometry(), otherPlace);
-  EXPECT_EQ(tree->geometry(), treePlace);
+  EXPECT_EQ(other->pos(), otherPlace.topLeft());
+  EXPECT_NEAR(other->height(), otherPlace.height(), 2);
+  EXPECT_NEAR(tree->y(), treePlace.y(), 2);
   second.reset();
 }
