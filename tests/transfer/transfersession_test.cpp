@@ -12,8 +12,10 @@
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
 #include "platform/test/test_env.h"
+#include "platform/test/ptypair.h"
 #include "tests/support/simulatedpanel.h"
 #include "transfer/transferjob.h"
+#include "transfer/transferport.h"
 #include "transfer/transfersession.h"
 
 using namespace hmi::transfer;
@@ -309,4 +311,55 @@ TEST_F(TransferJobs, PasswordModesAndEmptyRecipe) {
     job.host.Run();
     EXPECT_EQ(job.host.failed, "Communication break!");
   }
+}
+
+namespace {
+
+// The same job over a serial port whose far end is the simulated panel on a pseudo-terminal.
+class PortHost : public LoopHost {
+ public:
+  using LoopHost::LoopHost;
+  bool Send(std::span<const BYTE> frame) override { return port.Send(frame); }
+  void RunOverPort() {
+    session->Begin();
+    while (!session->Ended() && failed.empty() && !(completed)) {
+      const std::vector<BYTE> bytes = port.Receive(5000);
+      if (bytes.empty()) {
+        session->OnTimer();
+        continue;
+      }
+      session->OnCommEvent(bytes);
+    }
+  }
+  TransferPort port;
+};
+
+}  // namespace
+
+TEST_F(TransferJobs, DownloadAndUploadOverAPseudoTerminal) {
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(3);
+  SimulatedPanel panel(FreshPanel(0x23));
+  {
+    hmi::test::SimulatedPanelLine line(panel, pty.MasterFd());
+    PortHost down(panel, Line("-m1 -c2 -b4 -fPlant.qob -k1"));
+    TransferSession session(down);
+    down.session = &session;
+    ASSERT_TRUE(down.port.Open(3, 115200));
+    down.RunOverPort();
+    ASSERT_TRUE(down.completed) << down.failed;
+    EXPECT_TRUE(session.SendStartApplication());
+    down.port.Close();
+
+    PortHost up(panel, Line("-m2 -c2 -b4 -fBack.qob"));
+    TransferSession upSession(up);
+    up.session = &upSession;
+    ASSERT_TRUE(up.port.Open(3, 115200));
+    up.RunOverPort();
+    ASSERT_TRUE(up.completed) << up.failed;
+  }
+  EXPECT_EQ(panel.Memory(0x08020000, driver.size()), driver);
+  EXPECT_EQ(panel.Memory(0x08050000, object.size()), object);
+  EXPECT_EQ(hmi::ReadWholeFile(hmi::JoinPath(dir, "Back.qob"), 1 << 20).bytes,
+            hmi::ReadWholeFile(hmi::JoinPath(dir, "Plant.qob"), 1 << 20).bytes);
 }
