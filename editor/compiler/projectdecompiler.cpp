@@ -6,6 +6,7 @@
 #include "editor/compiler/filecursor.h"
 #include "editor/compiler/macroobject.h"
 #include "editor/compiler/objectfiletables.h"
+#include "editor/compiler/systemparameterreader.h"
 #include "editor/document/kddoc.h"
 #include "editor/model/baseobject.h"
 #include "editor/model/editorcontext.h"
@@ -25,7 +26,6 @@ constexpr size_t kMaxItems = 10000;
 // System-parameter byte whose value 10 marks texts compiled in the single-byte mode.
 constexpr DWORD kSingleByteMarker = 86;
 constexpr BYTE kSingleByteValue = 10;
-constexpr WORD kNoAuxType = 0xFFFF;
 
 // Versions 30 and above, and the current 10, carry the "WINDOW" head at 512.
 bool CurrentLayout(int version) { return version >= 30 || version == 10; }
@@ -101,11 +101,8 @@ void CProjectDecompiler::ReadParameters() {
         m_success = 0;
         return;
     }
-    m_version = int(hmi::GetLE32(block + sp::kFormatVersion));
-    m_doc->m_formatVersion = DWORD(m_version);
-    m_doc->m_plcTypeId = hmi::GetLE16(block + sp::kPlcType);
-    m_doc->m_auxTypeIndex = SHORT(hmi::GetLE16(block + sp::kAuxPlcType));
-    m_doc->m_languageCount = 4;
+    dc::ReadSystemParameters(block, *m_doc);
+    m_version = int(m_doc->m_formatVersion);
     m_singleByteText = block[kSingleByteMarker] == kSingleByteValue;
     // The character table lies in the resource part, after the glyph and library sections.
     m_characters = dc::ReadCharacterTable(m_fileBytes, of::kPlainHeadSize);

@@ -500,6 +500,9 @@ TEST_F(ProjectCompilerTest, DecompilerReadsTheTablesBack) {
 }
 
 TEST_F(EveryPartTest, DecompiledProjectCompilesToTheSameWindows) {
+    doc->m_buzzer = 100;
+    doc->m_password = 1234;
+    doc->m_localIp = "10.0.0.2";
     const std::string first = Compile();
     ASSERT_FALSE(first.empty());
     CProjectDecompiler decompiler(plcTypes.get(), 1);
@@ -508,7 +511,10 @@ TEST_F(EveryPartTest, DecompiledProjectCompilesToTheSameWindows) {
     CKDDoc& rebuilt = decompiler.GetDocument();
     EXPECT_EQ(rebuilt.GetWindowName(12), "Trends");
     EXPECT_EQ(rebuilt.m_macroList.GetCount(), 1);
-    // The system parameters are not rebuilt yet: the PLC type's slot is given here.
+    EXPECT_EQ(rebuilt.m_buzzer, 100);
+    EXPECT_EQ(rebuilt.m_password, 1234u);
+    EXPECT_EQ(rebuilt.m_localIp, "10.0.0.2");
+    // The project file turns the PLC type id into the library's slot; here it is given.
     rebuilt.m_plcTypeIndex = doc->m_plcTypeIndex;
     rebuilt.SetTitle("demo.qpj");
     CProjectCompiler again(rebuilt, environment);
@@ -516,6 +522,9 @@ TEST_F(EveryPartTest, DecompiledProjectCompilesToTheSameWindows) {
     ASSERT_TRUE(again.Run());
     for (int i = 0; i < again.GetErrorCount(); ++i) ADD_FAILURE() << again.GetErrors()[i].str();
     const ObjectFile a(first), b(hmi::test::ReadFileBytes(dir + "/again.qob"));
+    // The system parameters, but for the title, image size and stamps of the compile.
+    for (DWORD at = 0; at < 512; ++at)
+        if ((at < 136 || at > 163) && (at < 180 || at > 203)) EXPECT_EQ(b.Param(at), a.Param(at)) << "offset " << at;
     // The window stream and the item stream, byte for byte; then the tables.
     const size_t fromA = a.Image() + 512, fromB = b.Image() + 512;
     const size_t itemsA = fromA + 12 + a.U32(fromA + 6), itemsB = fromB + 12 + b.U32(fromB + 6);
