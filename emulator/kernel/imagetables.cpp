@@ -119,6 +119,34 @@ const BYTE* GetShapeData(INT i) {
   return i >= 0 && DWORD(i) < T().dwShapeTableSize ? T().ppbShapes[i] : nullptr;
 }
 
+namespace {
+
+std::span<const BYTE> Until(const BYTE* item, const BYTE* base, DWORD length) {
+  if (!item || !base || item < base || item >= base + length) return {};
+  return {item, size_t(base + length - item)};
+}
+
+}  // namespace
+
+std::span<const BYTE> ShapeItemSpan(INT i) {
+  return Until(GetShapeData(i), g_stKernelImage.pbResource, g_stKernelImage.dwResourceLength);
+}
+
+std::span<const BYTE> BitmapItemSpan(INT i, INT* kind) {
+  *kind = GetBitmapKind(i);
+  return Until(GetBitmapData(i), g_stKernelImage.pbResource, g_stKernelImage.dwResourceLength);
+}
+
+std::span<const BYTE> ResourceItemSpan(INT i) {
+  return Until(GetResourceItem(i), g_stKernelImage.pbPanelImage, g_stKernelImage.dwPanelLength);
+}
+
+void InstallImageItems() {
+  g_stKernelServices.pfnGetShapeData = ShapeItemSpan;
+  g_stKernelServices.pfnGetBitmapData = BitmapItemSpan;
+  g_stKernelServices.pfnGetResourceItem = ResourceItemSpan;
+}
+
 WORD GetDriverCodeKind() { return T().wDriverKind; }
 
 const BYTE* GetPlcDriverCode(DWORD* length) {

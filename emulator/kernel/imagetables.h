@@ -6,6 +6,8 @@
 // lie inside the image, with the bytes its layout promises behind it.
 #pragma once
 
+#include <span>
+
 #include "platform/base/types.h"
 
 // Resource sections by number: fonts F1 to F5, bitmaps, shapes.
@@ -75,6 +77,15 @@ DWORD GetResourceSectionCount(INT s);
 const BYTE* GetBitmapData(INT i);
 BYTE GetBitmapKind(INT i);       // 1 packed ("C0"), 0 plain ("BE")
 const BYTE* GetShapeData(INT i);
+
+// An item's bytes for the picture and polygon drawers: from the item to the
+// end of the part that holds it (resource part, panel image), so a drawer
+// reading a damaged item stays inside the loaded image. Empty when the item
+// does not exist. `InstallImageItems` puts them into the kernel services.
+std::span<const BYTE> ShapeItemSpan(INT i);
+std::span<const BYTE> BitmapItemSpan(INT i, INT* kind);
+std::span<const BYTE> ResourceItemSpan(INT i);
+void InstallImageItems();
 
 // 1 PLC driver code, 2 auxiliary driver code, 3 both; 1 without a "PD" section.
 WORD GetDriverCodeKind();

@@ -110,6 +110,8 @@ void InstallScreenManager() {
   s.pfnDrawTargetWindow = ScreenManagerDrawTarget;
   s.pfnInvalidateArea = InvalidateArea;
   s.pfnRefreshScreen = RefreshScreen;
+  // The drawing that windows are composed from reads pictures and point lists.
+  InstallImageItems();
 }
 
 // ---- Window table ------------------------------------------------------------
