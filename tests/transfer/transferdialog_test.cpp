@@ -1,0 +1,111 @@
+// The Fernloe window: command-line and port refusals, and jobs run against
+// the simulated panel on a pseudo-terminal with their messages and the
+// upload password dialog.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/bytes.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
+#include "platform/test/ptypair.h"
+#include "platform/test/test_env.h"
+#include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "tests/support/simulatedpanel.h"
+#include "transfer/transferdialog.h"
+#include "transfer/transferids.h"
+
+using namespace hmi::transfer;
+using hmi::test::SimulatedPanel;
+namespace panel = hmi::panel;
+
+namespace {
+
+// Runs the window's timers as their periods would end until the job ends.
+void Pump(CDialog& d) {
+  auto& dialog = static_cast<CTransferDialog&>(d);
+  for (long i = 0; i < 50000000 && !dialog.Ended(); ++i)
+    hmi::test::FireTimer(dialog, dialog.StartPending() ? CTransferDialog::kStartTimer : CTransferDialog::kReceiveTimer);
+}
+
+class TransferDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = hmi::test::MakeTempDir("fernloe");
+    ASSERT_TRUE(hmi::ChangeDirectory(dir));
+    pty.AttachAsCom(2);
+  }
+  std::string dir;
+  hmi::test::PtyPair pty;
+  hmi::test::UiScript script;
+};
+
+}  // namespace
+
+TEST_F(TransferDialogTest, RefusedLinesAndPortsEndAtOnce) {
+  const std::pair<const char*, const char*> cases[] = {
+      {" -m1 -b5 -fa.qob", "Set baud rate failed!"},
+      {" -m1 -c-1 -fa.qob", "Set commuication port failed!"},
+      {" -mz", "Mode error"},
+      {" -m8 -c7", "Open COM8 failed!"},
+  };
+  for (const auto& [line, message] : cases) {
+    script.MessageBox(message);
+    CTransferDialog dialog;
+    dialog.SetCommandLine(line);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << line;
+  }
+}
+
+TEST_F(TransferDialogTest, PartialDownloadAndPasswordUpload) {
+  std::vector<BYTE> font(300, 0x11), object(0x700, 0x22);
+  hmi::PutLE16(&object[4], 12);
+  hmi::PutLE32(&object[112], 1);  // the project asks for the upload password
+  std::string file(8, '\0');
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
+  file.append(font.begin(), font.end());
+  file.append(object.begin(), object.end());
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), file));
+
+  panel::PanelInfoBlock info;
+  info.SetDword(panel::kInfoModelCode, 0x20);
+  info.SetDword(panel::kInfoFontSize, 0x100);
+  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
+  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  SimulatedPanel sim(info);
+  sim.SetPassword(4711);
+  {
+    hmi::test::SimulatedPanelLine line(sim, pty.MasterFd());
+    CTransferDialog down;
+    down.SetCommandLine(" -m1 -c1 -b4 -fPlant.qob -k0");
+    script.Dialog("IDD_TRANSFER").Then([&](CDialog& d) {
+      Pump(d);
+      CString title;
+      d.GetWindowText(title);
+      EXPECT_STREQ(title, "Lumo Download (partial project) - Plant.qob - COM2");
+    });
+    script.MessageBox("Mission complete");
+    EXPECT_EQ(down.DoModal(), IDOK);
+
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Up.qob"), "old"));
+    CTransferDialog wrong;
+    wrong.SetCommandLine(" -m2 -c1 -b4 -fUp.qob");
+    script.Dialog("IDD_TRANSFER").Then(Pump);
+    script.Dialog("IDD_UPLOAD_PASSWORD").Type(IDC_PASSWORD, "4712").Ok();
+    script.MessageBox("Password error!");
+    EXPECT_EQ(wrong.DoModal(), IDCANCEL);
+    EXPECT_EQ(hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.qob"), 100).bytes, "old");
+
+    CTransferDialog up;
+    up.SetCommandLine(" -m2 -c1 -b4 -fUp.qob");
+    script.Dialog("IDD_TRANSFER").Then(Pump);
+    script.Dialog("IDD_UPLOAD_PASSWORD").Type(IDC_PASSWORD, "4711").Ok();
+    script.MessageBox("Mission complete");
+    EXPECT_EQ(up.DoModal(), IDOK);
+  }
+  EXPECT_EQ(sim.Memory(0x08050000, object.size()), object);
+  EXPECT_EQ(hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.qob"), 1 << 20).bytes, file);
+}

@@ -1,0 +1,14 @@
+// Resource and control ids of the transfer program's dialogs.
+#pragma once
+
+namespace hmi::transfer {
+
+enum TransferIds : unsigned {
+  IDD_TRANSFER = 102,
+  IDD_UPLOAD_PASSWORD = 130,
+  IDC_PROGRESS = 1000,
+  IDC_STATUS = 1001,
+  IDC_PASSWORD = 1000,
+};
+
+}  // namespace hmi::transfer
