@@ -19,6 +19,7 @@ constexpr DWORD kFastSelectPoolSize = 100000;
 struct PoolTableEntry {
   DWORD dwSize = 0;
   std::unique_ptr<BYTE[]> pbBlock;
+  DWORD dwBlockSize = 0;   // bytes of pbBlock, kept for the next init
   MemoryPool stPool;
 };
 
@@ -77,7 +78,13 @@ void PoolAllocateAll() {
   for (INT pool = kPoolCount - 1; pool >= 0; --pool) {
     PoolTableEntry& entry = s_aPools[pool];
     // A pool of size 0 still gets a block, so its descriptor names real memory.
-    entry.pbBlock = std::make_unique<BYTE[]>(std::max<DWORD>(entry.dwSize, 1));
+    // A new init of the same size (a restart) fills the block it has again;
+    // blocks keep their exact size, so nothing can run past a pool unseen.
+    const DWORD bytes = std::max<DWORD>(entry.dwSize, 1);
+    if (!entry.pbBlock || entry.dwBlockSize != bytes) {
+      entry.pbBlock = std::make_unique_for_overwrite<BYTE[]>(bytes);
+      entry.dwBlockSize = bytes;
+    }
     std::memset(entry.pbBlock.get(), kPoolFill, entry.dwSize);
     entry.stPool.pbBase = entry.pbBlock.get();
     entry.stPool.pbCurrent = entry.stPool.pbBase;

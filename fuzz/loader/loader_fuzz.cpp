@@ -79,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.messageBoxes.clear();
   KernelRunning = 0;
   KernelFilesClose();
-  PoolFreeAll();
+  // The pools stay: the next KernelInit fills the same blocks again.
   return 0;
 }
