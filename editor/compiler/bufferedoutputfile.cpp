@@ -43,3 +43,10 @@ void CBufferedOutputFile::Abort() {
     m_count = 0;
     CFile::Abort();
 }
+
+void CopyWholeFile(CFile& from, CFile& out) {
+    from.Flush();
+    from.SeekToBegin();
+    BYTE piece[4096];
+    for (UINT n; (n = from.Read(piece, sizeof piece)) > 0;) out.Write(piece, n);
+}

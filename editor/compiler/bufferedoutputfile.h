@@ -25,3 +25,7 @@ private:
     std::array<BYTE, kBufferSize> m_buffer{};
     UINT m_count = 0;
 };
+
+// Copies a temporary file from its start to `out`, after flushing what it
+// still holds.
+void CopyWholeFile(CFile& from, CFile& out);

@@ -11,20 +11,12 @@
 #include "editor/model/baseobject.h"
 #include "editor/model/dib.h"
 #include "formats/objectfile.h"
+#include "platform/base/byteappend.h"
 #include "platform/base/bytes.h"
 #include "platform/base/cfile.h"
 
 namespace of = hmi::objfile;
 using hmi::compiler::StateImageSource;
-
-namespace {
-
-void Put16(std::vector<BYTE>& out, WORD v) {
-    out.push_back(BYTE(v));
-    out.push_back(BYTE(v >> 8));
-}
-
-}  // namespace
 
 CLibraryCompiler::CLibraryCompiler(CLibraryNumbers& numbers, CItemStream& items, CCompileLog& log,
                                    const CEditorContext& context)
@@ -79,8 +71,8 @@ void CLibraryCompiler::CompileBitmaps(const CBitmapLIB& library, const SlotNames
                 return;
             }
             std::vector<BYTE> record;
-            Put16(record, packed ? of::kTagBitmapPacked : of::kTagBitmapPlain);
-            Put16(record, states);
+            hmi::AppendLE16(record, packed ? of::kTagBitmapPacked : of::kTagBitmapPlain);
+            hmi::AppendLE16(record, states);
             for (const StateImageSource& image : images) {
                 const std::vector<BYTE> bytes = hmi::compiler::BuildStateImage(m_context, image, packed);
                 record.insert(record.end(), bytes.begin(), bytes.end());
@@ -102,14 +94,14 @@ void CLibraryCompiler::CompileShapes(const CShapeLIB& library, const SlotNames& 
                 return;
             }
             std::vector<BYTE> record;
-            Put16(record, of::kTagShape);
-            Put16(record, states);
+            hmi::AppendLE16(record, of::kTagShape);
+            hmi::AppendLE16(record, states);
             for (int s = 0; s < states; ++s) {
                 const CRect rect = library.GetStateRect(BYTE(slot), BYTE(item), BYTE(s));
                 const CObList* objects = library.GetStateObjects(BYTE(slot), BYTE(item), BYTE(s));
-                Put16(record, WORD(rect.right - rect.left + 1));
-                Put16(record, WORD(rect.bottom - rect.top + 1));
-                Put16(record, WORD(objects ? objects->GetCount() : 0));
+                hmi::AppendLE16(record, WORD(rect.right - rect.left + 1));
+                hmi::AppendLE16(record, WORD(rect.bottom - rect.top + 1));
+                hmi::AppendLE16(record, WORD(objects ? objects->GetCount() : 0));
                 for (POSITION pos = objects ? objects->GetHeadPosition() : nullptr; pos;) {
                     const auto* object = static_cast<const CBaseObject*>(objects->GetNext(pos));
                     CRect r = object->m_rect;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/compiler/bufferedoutputfile.h"
 #include "formats/objectfile.h"
+#include "platform/base/byteappend.h"
 #include "platform/base/bytes.h"
 #include "platform/base/cfile.h"
 
@@ -12,16 +14,7 @@ namespace of = hmi::objfile;
 namespace hmi::compiler {
 namespace {
 
-constexpr UINT kCopyPiece = 4096;
 
-void Put16(std::string& out, WORD v) {
-    out += char(v & 0xFF);
-    out += char(v >> 8);
-}
-void Put32(std::string& out, DWORD v) {
-    Put16(out, WORD(v));
-    Put16(out, WORD(v >> 16));
-}
 // The first `chars` bytes of a text in a field of `width` bytes, zero-filled.
 void PutField(std::string& out, const CString& text, size_t chars, size_t width) {
     const std::string& s = text.str();
@@ -32,9 +25,9 @@ void PutField(std::string& out, const CString& text, size_t chars, size_t width)
 
 std::string WindowNameTable(const std::vector<WindowName>& windows) {
     std::string out(of::kWindowNameMarker, of::kMarkerSize);
-    Put16(out, WORD(windows.size()));
+    AppendLE16(out, WORD(windows.size()));
     for (const WindowName& w : windows) {
-        Put16(out, w.number);
+        AppendLE16(out, w.number);
         PutField(out, w.name, of::kWindowNameChars, of::kWindowNameBytes);
     }
     return out;
@@ -44,13 +37,13 @@ std::string WindowNameTable(const std::vector<WindowName>& windows) {
 std::string MacroTable(const std::vector<MacroSource>& macros, size_t marked) {
     if (marked == 0) return {};
     std::string out(of::kMacroTableMarker, sizeof of::kMacroTableMarker);
-    Put16(out, WORD(marked));
+    AppendLE16(out, WORD(marked));
     for (const MacroSource& m : macros) {
         if (!m.downloaded) continue;
         PutField(out, m.name, of::kMacroNameBytes, of::kMacroNameBytes);
-        Put32(out, m.id);
+        AppendLE32(out, m.id);
         out += char(1);
-        Put32(out, DWORD(m.source.GetLength()));
+        AppendLE32(out, DWORD(m.source.GetLength()));
         // The panel shows sources as plain text: other bytes become blanks.
         for (char c : m.source.str()) {
             const BYTE b = BYTE(c);
@@ -61,11 +54,6 @@ std::string MacroTable(const std::vector<MacroSource>& macros, size_t marked) {
     return out;
 }
 
-void CopyFrom(CFile& from, CFile& out) {
-    from.SeekToBegin();
-    BYTE piece[kCopyPiece];
-    for (UINT n; (n = from.Read(piece, sizeof piece)) > 0;) out.Write(piece, n);
-}
 
 }  // namespace
 
@@ -90,18 +78,18 @@ bool WriteObjectFile(CFile& out, CFile& resource, CFile& image, const std::vecto
     }
 
     std::string head;
-    Put32(head, DWORD(resourceLength));
-    Put32(head, DWORD(rest));
+    AppendLE32(head, DWORD(resourceLength));
+    AppendLE32(head, DWORD(rest));
     out.Write(head.data(), UINT(head.size()));
-    CopyFrom(resource, out);
-    CopyFrom(image, out);
+    CopyWholeFile(resource, out);
+    CopyWholeFile(image, out);
     const DWORD namesAt = DWORD(of::kPlainHeadSize + resourceLength + imageLength);
     out.Write(names.data(), UINT(names.size()));
     const DWORD macrosAt = macroTable.empty() ? 0 : DWORD(namesAt + names.size());
     if (!macroTable.empty()) out.Write(macroTable.data(), UINT(macroTable.size()));
     std::string trailer;
-    Put32(trailer, namesAt);
-    Put32(trailer, macrosAt);
+    AppendLE32(trailer, namesAt);
+    AppendLE32(trailer, macrosAt);
     out.Write(trailer.data(), UINT(trailer.size()));
 
     sizes.resourceLength = DWORD(resourceLength);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/compiler/addressconverter.h"
+#include "editor/compiler/bufferedoutputfile.h"
 #include "editor/compiler/itemstream.h"
 #include "editor/compiler/librarycompiler.h"
 #include "editor/compiler/plctypemacrolookup.h"
@@ -30,19 +31,12 @@ using namespace hmi;
 namespace {
 
 constexpr int kWindows = CKDDoc::kWindows;
-constexpr UINT kCopyPiece = 4096;
 constexpr size_t kMaxPatchFile = 1 << 20;
 // Message codes of the compiler's checks.
 constexpr int kWindowTooLarge = -51;
 constexpr int kWindowMissing = -35;
 constexpr int kMacroFailed = -39;
 
-void CopyFrom(CFile& from, CFile& out) {
-    from.Flush();
-    from.SeekToBegin();
-    BYTE piece[kCopyPiece];
-    for (UINT n; (n = from.Read(piece, sizeof piece)) > 0;) out.Write(piece, n);
-}
 
 // The editing view's zoom scales object geometry; the compile needs panel pixels.
 class ZoomAtOne {
@@ -382,11 +376,11 @@ bool CProjectCompiler::WriteObjectPart(CFile& out, DWORD resourceLength) {
     PutLE32(head + of::kMarkerSize, DWORD(windowLength));
     PutLE16(head + of::kMarkerSize + 4, m_compiledWindows);
     out.Write(head, sizeof head);
-    CopyFrom(objects, out);
+    CopyWholeFile(objects, out);
     std::copy_n(of::kItemMarker, of::kMarkerSize, head);
     PutLE16(head + of::kMarkerSize, m_items->GetCount());
     out.Write(head, of::kMarkerSize + 2);
-    if (m_items->GetCount()) CopyFrom(items, out);
+    if (m_items->GetCount()) CopyWholeFile(items, out);
 
     compiler::BlockStamps stamps;
     stamps.title = m_doc.GetTitle();
@@ -427,7 +421,7 @@ bool CProjectCompiler::AppendMacroSection(CFile& out) {
         m_log.AddMessage(kMacroFailed, CEditorContext::IntToString(macros.m_failedIds[size_t(i)]) + " (\"" +
                                            macros.m_failedNames[size_t(i)] + "\")");
     }
-    CopyFrom(section, out);
+    CopyWholeFile(section, out);
     section.Abort();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "editor/compiler/resourcepart.h"
 
+#include "editor/compiler/bufferedoutputfile.h"
 #include "editor/compiler/glyphmaker.h"
 #include "formats/asciifont.h"
 #include "formats/driverpackage.h"
@@ -13,7 +14,6 @@ namespace af = hmi::asciifont;
 namespace hmi::compiler {
 namespace {
 
-constexpr UINT kCopyPiece = 4096;
 // Driver code is read whole; no panel holds more than this.
 constexpr DWORD kMaxDriverCode = 64u << 20;
 constexpr const char* kFontFiles[3] = {af::kFile8x8, af::kFile8x16, af::kFile16x24};
@@ -27,13 +27,6 @@ void SectionHead(CFile& out, DWORD size, WORD tag, WORD count) {
     out.Write(head, sizeof head);
 }
 
-// Copies a temporary file from its start.
-void CopyFrom(CFile& from, CFile& out) {
-    from.Flush();
-    from.SeekToBegin();
-    BYTE piece[kCopyPiece];
-    for (UINT n; (n = from.Read(piece, sizeof piece)) > 0;) out.Write(piece, n);
-}
 
 }  // namespace
 
@@ -123,7 +116,7 @@ bool WriteResourcePart(CFile& out, const ResourcePartInput& input, CString& erro
     for (int s = 0; s < 4; ++s) {
         if (!collected[s]->count) continue;
         SectionHead(out, 0, kCollectedTags[s], collected[s]->count);
-        CopyFrom(*collected[s]->file, out);
+        CopyWholeFile(*collected[s]->file, out);
     }
     if (drivers) {
         const WORD mode = WORD((input.plcDriver ? of::kDriverPlc : 0) | (input.auxDriver ? of::kDriverAux : 0));

@@ -4,6 +4,7 @@
 
 #include "editor/model/editorcontext.h"
 #include "formats/objectfile.h"
+#include "platform/base/byteappend.h"
 #include "platform/base/bytes.h"
 
 namespace of = hmi::objfile;
@@ -16,11 +17,6 @@ constexpr RgbEntry kPanelGrey{200, 200, 200};
 constexpr BYTE kPanelGreyIndex = 130;
 
 int Distance(int palette, int colour) { return std::abs(palette - colour) * (colour + 2000) / 200; }
-
-void Put16(std::vector<BYTE>& out, WORD v) {
-    out.push_back(BYTE(v));
-    out.push_back(BYTE(v >> 8));
-}
 
 }  // namespace
 
@@ -56,9 +52,9 @@ std::vector<BYTE> BuildStateImage(const CEditorContext& context, const StateImag
     }
 
     std::vector<BYTE> out;
-    Put16(out, WORD(image.width));
-    Put16(out, WORD(image.height));
-    Put16(out, WORD(image.bits));
+    AppendLE16(out, WORD(image.width));
+    AppendLE16(out, WORD(image.height));
+    AppendLE16(out, WORD(image.bits));
     // The palette has exactly the entries its depth calls for, whatever the
     // table held, so that a reader steps over it by the depth alone.
     for (DWORD i = 0; i < of::BitmapPaletteSize(image.bits); ++i) out.push_back(i < mapping.size() ? mapping[i] : 0);
@@ -87,7 +83,7 @@ std::vector<BYTE> PackRows(const std::vector<BYTE>& rows, DWORD rowBytes) {
     DWORD total = 0;
     for (size_t start = 0; rowBytes && start + rowBytes <= rows.size(); start += rowBytes) {
         const size_t head = out.size();
-        Put16(out, 0);
+        AppendLE16(out, 0);
         BYTE run = rows[start];
         BYTE length = 1;
         for (size_t i = start + 1; i < start + rowBytes; ++i) {

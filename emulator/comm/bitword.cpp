@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr INT kOwnerMask = 0x7FFFFFFF;
-constexpr DWORD kSecondAddress = 0x80000000u;
 constexpr WORD kSetBit = 8;
 constexpr WORD kToggleSwitch = 10;
 
@@ -16,11 +14,11 @@ WORD* RangeWord(bool pair) {
   const PollAddressNode* node = r.pFirstNode;
   const KernelServices& s = g_stKernelServices;
   if (!node || node->nOwner == -1 || !s.pfnGetWindowObject || !s.pfnGetArrivalFields) return nullptr;
-  ObjectRecord* object = s.pfnGetWindowObject(r.nWindow, node->nOwner & kOwnerMask);
+  ObjectRecord* object = s.pfnGetWindowObject(r.nWindow, node->nOwner & kOwnerIndexMask);
   const WORD type = object ? *reinterpret_cast<const WORD*>(object) : 0;
   if (type != kSetBit && type != kToggleSwitch) return nullptr;
   PlcArrivalFields fields;
-  const INT which = (DWORD(node->nOwner) & kSecondAddress) ? 1 : 0;
+  const INT which = (DWORD(node->nOwner) & kOwnerSecondAddress) ? 1 : 0;
   if (!s.pfnGetArrivalFields(object, type, which, &fields) || !fields.pReadRange || !fields.pReadRange->pData) return nullptr;
   const PlcRequest& range = *fields.pReadRange;
   const INT address = fields.pReadNode ? fields.pReadNode->nAddress : node->nAddress;

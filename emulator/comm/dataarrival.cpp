@@ -10,10 +10,6 @@ DataArrivalRoutine DataArrivalTable[kObjectTypeCount];
 
 namespace {
 
-constexpr INT kOwnerMask = 0x7FFFFFFF;
-constexpr DWORD kSecondAddress = 0x80000000u;
-constexpr INT kDeliverBelowDeviceType = 201;
-
 ObjectRecord* WindowObject(INT window, INT index) {
   return g_stKernelServices.pfnGetWindowObject ? g_stKernelServices.pfnGetWindowObject(window, index) : nullptr;
 }
@@ -26,7 +22,7 @@ PlcRequest* DeliverPass(const PlcRequest& request, const WORD* data, INT words, 
     if (node->nOwner == -1) continue;
     const INT offset = node->nAddress - base;
     if (offset < 0 || offset >= words) continue;   // never past what the reply carried
-    const INT index = node->nOwner & kOwnerMask;
+    const INT index = node->nOwner & kOwnerIndexMask;
     ObjectRecord* object = WindowObject(request.nWindow, index);
     if (!object) continue;
     const INT type = g_stKernelServices.pfnGetObjectRecordType ? g_stKernelServices.pfnGetObjectRecordType(object)
@@ -35,7 +31,7 @@ PlcRequest* DeliverPass(const PlcRequest& request, const WORD* data, INT words, 
     ArrivalContext context;
     context.nWindow = request.nWindow;
     context.nIndex = index;
-    context.nWhich = (DWORD(node->nOwner) & kSecondAddress) ? 1 : 0;
+    context.nWhich = (DWORD(node->nOwner) & kOwnerSecondAddress) ? 1 : 0;
     context.pData = data + offset;
     context.nWords = words - offset;
     context.pRequest = &request;

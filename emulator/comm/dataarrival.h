@@ -22,6 +22,9 @@ struct ArrivalContext {
   PollAddressNode* pNode = nullptr;
 };
 
+// Replies for a window's requests are delivered only for device types below this.
+inline constexpr INT kDeliverBelowDeviceType = 201;
+
 using DataArrivalRoutine = PlcRequest* (*)(ObjectRecord* object, const ArrivalContext& context);
 
 extern DataArrivalRoutine DataArrivalTable[kObjectTypeCount];

@@ -55,7 +55,7 @@ void SetCurrentRequest(const PlcRequest& request) {
   if (s.bAuxCurrent && (request.nWindow == -1 || WindowStillCurrent(request))) {
     PollAddressNode* node = request.pFirstNode;
     for (INT i = 0; node && i < request.nNodeCount; ++i, node = node->pNext)
-      if (node->nOwner != -1) node->nOwner = INT(DWORD(node->nOwner) & 0x7FFFFFFF);
+      if (node->nOwner != -1) node->nOwner &= kOwnerIndexMask;
   }
 }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr INT kSecondAddress = INT(0x80000000u);
 constexpr INT kSamplerWindow = 1;
 constexpr INT kBaseWindowPool = 5;
 constexpr BYTE kCountMask = 0x7F;
@@ -99,7 +98,7 @@ void AddDisplayReads(INT window, INT index, ObjectRecord* display) {
 }
 
 void AddObjectReads(INT window, INT index, ObjectRecord* object) {
-  const INT second = index | kSecondAddress;
+  const INT second = INT(DWORD(index) | kOwnerSecondAddress);
   switch (object->wType) {
     case 6: case 8: case 20:
       AddBit(ObjectAddressAt(object, 8), index);

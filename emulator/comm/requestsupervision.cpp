@@ -21,7 +21,6 @@ namespace {
 constexpr INT kNoResponse = 10000;
 constexpr INT kStatusSucceeded = 0;
 constexpr INT kStatusFailed = 1;
-constexpr INT kDeliverBelowDeviceType = 201;
 
 DWORD Now() { return Host().Clock().TickCount(); }
 

@@ -9,7 +9,10 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/raster.h"
+#include "formats/objectfile.h"
 #include "platform/base/bytes.h"
+
+namespace of = hmi::objfile;
 
 namespace {
 
@@ -84,15 +87,6 @@ void DrawShapeRecord(INT window, const KernelRect& t, const BYTE* image, INT des
     DrawPrimitive(window, &r, kDrawPlain, 1);
 }
 
-INT PaletteSize(INT bpp) {
-  return bpp == 1 ? 2 : bpp == 4 ? 16 : 0;
-}
-
-INT PlainRowBytes(INT width, INT bpp) {
-  const INT bits = width * bpp;
-  return bits % 16 == 0 ? bits / 8 : (bits / 16) * 2 + 2;
-}
-
 struct BitmapState {
   INT nWidth = 0;
   INT nHeight = 0;
@@ -112,13 +106,13 @@ bool ReadBitmapState(ItemReader& in, INT packing, BitmapState* out) {
   if (s.nBpp != 1 && s.nBpp != 4 && s.nBpp != 8) return false;
   in.Skip(kBitmapStateHeaderSize);
   s.pbPalette = in.Here();
-  if (!in.Skip(size_t(PaletteSize(s.nBpp)))) return false;
+  if (!in.Skip(size_t(of::BitmapPaletteSize(DWORD(s.nBpp))))) return false;
   if (packing == BITMAP_PACKED) {
     if (!in.Has(4)) return false;
     s.dwDataSize = in.Dword(0);
     in.Skip(4);
   } else {
-    s.dwDataSize = DWORD(PlainRowBytes(s.nWidth, s.nBpp)) * DWORD(s.nHeight);
+    s.dwDataSize = of::BitmapRowBytes(DWORD(s.nWidth), DWORD(s.nBpp)) * DWORD(s.nHeight);
   }
   s.pbData = in.Here();
   if (!in.Skip(s.dwDataSize)) return false;
@@ -238,7 +232,7 @@ INT DrawBitmapData(INT window, const KernelRect& target, std::span<const BYTE> p
   KernelRect pieces[4];
   if (!(IntersectAndSplitRect(&visible, pieces, d, ClipRect()) & 1)) return 0;
 
-  const INT rowBytes = PlainRowBytes(s.nWidth, s.nBpp);
+  const INT rowBytes = INT(of::BitmapRowBytes(DWORD(s.nWidth), DWORD(s.nBpp)));
   const BYTE* rows = s.pbData;
   if (packing == BITMAP_PACKED) {
     const LONGLONG size = LONGLONG(rowBytes) * s.nHeight;

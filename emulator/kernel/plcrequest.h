@@ -42,6 +42,11 @@ struct PlcRequest {
   WORD wLink = 0;               // 0 main PLC link, 1 auxiliary link
 };
 
+// A node's owner: the object's index in bits 0-30, bit 31 set for the
+// object's second address.
+inline constexpr INT kOwnerIndexMask = 0x7FFFFFFF;
+inline constexpr DWORD kOwnerSecondAddress = 0x80000000u;
+
 // One object's address inside a poll range or a one-shot request.
 struct PollAddressNode {
   INT nAddress = 0;

@@ -175,14 +175,16 @@ constexpr INT kPlcControlType = 30;
 constexpr INT kEventDisplaySize = 30;
 constexpr INT kEventLogSize = 14;
 
+const Item* ItemsFor(INT type, BYTE variant);
+DWORD FieldOffset(const Item* items, BYTE at, std::initializer_list<Op> ops);
+
 // The fields set after loading, by rule rather than from the image.
 void Finish(INT type, ObjectRecord* record, const BYTE* body) {
   BYTE* base = reinterpret_cast<BYTE*>(record);
   if (type == kSamplingType || type == kXySamplingType) {
-    // Without a mode in byte 16 the field loaded from byte 17 is 1. That
-    // field follows the two addresses, the u16 and the byte-16 field.
-    constexpr DWORD kByte17Field = kObjectRecordHeadSize + 2 * sizeof(PlcAddressRef) + 2 + 1;
-    if ((body[16] & 0x0F) == 0) base[kByte17Field] = 1;
+    // Without a mode in byte 16 the field loaded from byte 17 is 1.
+    const DWORD field = FieldOffset(ItemsFor(type, record->bVariant), 17, {kU8});
+    if ((body[16] & 0x0F) == 0 && field) base[field] = 1;
   } else if (type == kPlcControlType) {
     // Controls that write where they read take their second address from the first.
     constexpr BYTE kSameAddressKinds[] = {1, 2, 4, 7};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/objectfile.h"
+#include "platform/base/byteappend.h"
 #include "platform/base/bytes.h"
 
 namespace of = hmi::objfile;
@@ -14,14 +15,6 @@ namespace of = hmi::objfile;
 namespace {
 
 void Put8(std::vector<BYTE>& out, BYTE v) { out.push_back(v); }
-void Put16(std::vector<BYTE>& out, WORD v) {
-  out.push_back(BYTE(v));
-  out.push_back(BYTE(v >> 8));
-}
-void Put32(std::vector<BYTE>& out, DWORD v) {
-  Put16(out, WORD(v));
-  Put16(out, WORD(v >> 16));
-}
 void PutTag(std::vector<BYTE>& out, const char* tag) {
   out.push_back(BYTE(tag[0]));
   out.push_back(BYTE(tag[1]));
@@ -31,9 +24,9 @@ void AppendText(std::vector<BYTE>& out, const char* text, size_t n) { out.insert
 
 std::vector<BYTE> Section(const char* tag, WORD count, const std::vector<BYTE>& data, DWORD size = 0) {
   std::vector<BYTE> out;
-  Put32(out, size);
+  hmi::AppendLE32(out, size);
   PutTag(out, tag);
-  Put16(out, count);
+  hmi::AppendLE16(out, count);
   Append(out, data);
   return out;
 }
@@ -69,9 +62,9 @@ void ObjectFileBuilder::AddFont(INT font, WORD count) {
 
 void ObjectFileBuilder::AddDriverCode(WORD kind, const std::vector<BYTE>& plc, const std::vector<BYTE>& aux) {
   std::vector<BYTE> data;
-  Put32(data, DWORD(plc.size()));
-  Put32(data, DWORD(aux.size()));
-  Put32(data, 0);
+  hmi::AppendLE32(data, DWORD(plc.size()));
+  hmi::AppendLE32(data, DWORD(aux.size()));
+  hmi::AppendLE32(data, 0);
   Append(data, plc);
   Append(data, aux);
   m_sections.push_back(Section("PD", kind, data, DWORD(20 + plc.size() + aux.size())));
@@ -79,11 +72,11 @@ void ObjectFileBuilder::AddDriverCode(WORD kind, const std::vector<BYTE>& plc, c
 
 void ObjectFileBuilder::AddBitmap(bool packed, WORD width, WORD height, const std::vector<WORD>& depths) {
   PutTag(m_abBitmaps, packed ? "C0" : "BE");
-  Put16(m_abBitmaps, WORD(depths.size()));
+  hmi::AppendLE16(m_abBitmaps, WORD(depths.size()));
   for (WORD bits : depths) {
-    Put16(m_abBitmaps, width);
-    Put16(m_abBitmaps, height);
-    Put16(m_abBitmaps, bits);
+    hmi::AppendLE16(m_abBitmaps, width);
+    hmi::AppendLE16(m_abBitmaps, height);
+    hmi::AppendLE16(m_abBitmaps, bits);
     m_abBitmaps.insert(m_abBitmaps.end(), of::BitmapPaletteSize(bits), BYTE(7));
     const DWORD row = of::BitmapRowBytes(width, bits);
     if (packed) {
@@ -97,10 +90,10 @@ void ObjectFileBuilder::AddBitmap(bool packed, WORD width, WORD height, const st
           runs.push_back(BYTE(y));
           left -= n;
         }
-        Put16(rows, WORD(runs.size() + 2));
+        hmi::AppendLE16(rows, WORD(runs.size() + 2));
         Append(rows, runs);
       }
-      Put32(m_abBitmaps, DWORD(rows.size()));
+      hmi::AppendLE32(m_abBitmaps, DWORD(rows.size()));
       Append(m_abBitmaps, rows);
     } else {
       m_abBitmaps.insert(m_abBitmaps.end(), size_t(row) * height, BYTE(0x5A));
@@ -111,15 +104,15 @@ void ObjectFileBuilder::AddBitmap(bool packed, WORD width, WORD height, const st
 
 void ObjectFileBuilder::AddShape(const std::vector<WORD>& elementsPerState) {
   PutTag(m_abShapes, "SE");
-  Put16(m_abShapes, WORD(elementsPerState.size()));
+  hmi::AppendLE16(m_abShapes, WORD(elementsPerState.size()));
   for (WORD elements : elementsPerState) {
-    Put16(m_abShapes, 40);
-    Put16(m_abShapes, 30);
-    Put16(m_abShapes, elements);
+    hmi::AppendLE16(m_abShapes, 40);
+    hmi::AppendLE16(m_abShapes, 30);
+    hmi::AppendLE16(m_abShapes, elements);
     for (WORD e = 0; e < elements; ++e) {
-      for (WORD v : {WORD(1), WORD(2), WORD(30), WORD(20)}) Put16(m_abShapes, v);
+      for (WORD v : {WORD(1), WORD(2), WORD(30), WORD(20)}) hmi::AppendLE16(m_abShapes, v);
       for (BYTE v : {BYTE(1), BYTE(3), BYTE(255), BYTE(0), BYTE(1), BYTE(9)}) Put8(m_abShapes, v);
-      Put16(m_abShapes, 0xFFFF);
+      hmi::AppendLE16(m_abShapes, 0xFFFF);
     }
   }
   ++m_wShapes;
@@ -140,8 +133,8 @@ ObjectFileBuilder::Window& ObjectFileBuilder::AddWindow(WORD number, WORD width,
 void ObjectFileBuilder::AddPointItem(const std::vector<std::pair<WORD, WORD>>& points) {
   std::vector<BYTE> entries;
   for (const auto& [x, y] : points) {
-    Put16(entries, x);
-    Put16(entries, y);
+    hmi::AppendLE16(entries, x);
+    hmi::AppendLE16(entries, y);
   }
   AddRawItem(of::kItemPoints, BYTE(points.size()), entries);
 }
@@ -149,10 +142,10 @@ void ObjectFileBuilder::AddPointItem(const std::vector<std::pair<WORD, WORD>>& p
 void ObjectFileBuilder::AddTextItem(BYTE kind, const std::vector<std::string>& texts) {
   std::vector<BYTE> entries;
   for (const std::string& text : texts) {
-    for (WORD v : {WORD(1), WORD(2), WORD(100), WORD(20)}) Put16(entries, v);
+    for (WORD v : {WORD(1), WORD(2), WORD(100), WORD(20)}) hmi::AppendLE16(entries, v);
     Put8(entries, 4);
     Put8(entries, 1);
-    Put16(entries, WORD(text.size()));
+    hmi::AppendLE16(entries, WORD(text.size()));
     Put8(entries, 0);
     AppendText(entries, text.data(), text.size());
     if (text.size() % 2 == 0) Put8(entries, 0);
@@ -170,16 +163,16 @@ void ObjectFileBuilder::AddRawItem(BYTE kind, BYTE count, const std::vector<BYTE
 
 void ObjectFileBuilder::AddMacro(WORD id, WORD globals, const std::vector<BYTE>& constants, DWORD instructions,
                                  DWORD entry) {
-  Put16(m_abMacros, id);
-  Put16(m_abMacros, globals);
-  Put16(m_abMacros, 2048);
-  Put16(m_abMacros, WORD(constants.size()));
-  Put32(m_abMacros, instructions);
-  Put32(m_abMacros, entry);
+  hmi::AppendLE16(m_abMacros, id);
+  hmi::AppendLE16(m_abMacros, globals);
+  hmi::AppendLE16(m_abMacros, 2048);
+  hmi::AppendLE16(m_abMacros, WORD(constants.size()));
+  hmi::AppendLE32(m_abMacros, instructions);
+  hmi::AppendLE32(m_abMacros, entry);
   Append(m_abMacros, constants);
   for (DWORD i = 0; i < instructions; ++i) {
-    Put32(m_abMacros, i + 1 == instructions ? 31 : 2);
-    for (int j = 0; j < 3; ++j) Put32(m_abMacros, 0);
+    hmi::AppendLE32(m_abMacros, i + 1 == instructions ? 31 : 2);
+    for (int j = 0; j < 3; ++j) hmi::AppendLE32(m_abMacros, 0);
   }
   ++m_nMacros;
 }
@@ -189,7 +182,7 @@ std::vector<BYTE> ObjectFileBuilder::ResourcePart() const {
   std::vector<std::vector<BYTE>> sections = m_sections;
   if (m_wBitmaps) sections.push_back(Section("BL", m_wBitmaps, m_abBitmaps));
   if (m_wShapes) sections.push_back(Section("SL", m_wShapes, m_abShapes));
-  Put16(out, WORD(sections.size()));
+  hmi::AppendLE16(out, WORD(sections.size()));
   for (const std::vector<BYTE>& section : sections) Append(out, section);
   return out;
 }
@@ -201,19 +194,19 @@ std::vector<BYTE> ObjectFileBuilder::PanelImage() const {
     PutTag(windows, "WI");
     for (WORD v : {w.wNumber, w.wWidth, w.wHeight, w.wRecordCount, w.awUnderlay[0], w.awUnderlay[1],
                    w.awUnderlay[2], WORD(0), WORD(0)})
-      Put16(windows, v);
+      hmi::AppendLE16(windows, v);
     Append(windows, w.abRecords);
   }
   AppendText(out, of::kWindowMarker, of::kMarkerSize);
-  Put32(out, DWORD(windows.size()));
-  Put16(out, m_nWindowCountField >= 0 ? WORD(m_nWindowCountField) : WORD(m_windows.size()));
+  hmi::AppendLE32(out, DWORD(windows.size()));
+  hmi::AppendLE16(out, m_nWindowCountField >= 0 ? WORD(m_nWindowCountField) : WORD(m_windows.size()));
   Append(out, windows);
   AppendText(out, of::kItemMarker, of::kMarkerSize);
-  Put16(out, m_wItems);
+  hmi::AppendLE16(out, m_wItems);
   Append(out, m_abItems);
   if (m_nMacros) {
     PutTag(out, "ME");
-    Put16(out, WORD(m_nMacros));
+    hmi::AppendLE16(out, WORD(m_nMacros));
     Append(out, m_abMacros);
   }
   return out;
@@ -223,8 +216,8 @@ std::vector<BYTE> ObjectFileBuilder::Plain() const {
   const std::vector<BYTE> resource = ResourcePart();
   const std::vector<BYTE> image = PanelImage();
   std::vector<BYTE> out;
-  Put32(out, DWORD(resource.size()));
-  Put32(out, DWORD(image.size()));
+  hmi::AppendLE32(out, DWORD(resource.size()));
+  hmi::AppendLE32(out, DWORD(image.size()));
   Append(out, resource);
   Append(out, image);
   return out;
