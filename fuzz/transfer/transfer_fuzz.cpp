@@ -1,7 +1,8 @@
 // The transfer program's readers of outside data on arbitrary bytes: the
 // first byte picks the reader, the rest is its input. Command lines (never
 // an upload target, so no file is touched), object files split into their
-// parts, driver binaries and PLC type file texts.
+// parts, driver binaries, PLC type file texts, and panel replies fed in
+// pieces to the step machine reading the information block and a recipe.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "transfer/transfercommandline.h"
 #include "transfer/transferplan.h"
+#include "transfer/transfersession.h"
 
 namespace {
 
@@ -43,16 +45,54 @@ void PlcTypes(const std::string& text) {
   }
 }
 
+class QuietHost : public hmi::transfer::TransferHost {
+ public:
+  bool Send(std::span<const BYTE> frame) override { return !frame.empty(); }
+  void RestartReplyTimer() override {}
+  void StopReplyTimer() override {}
+  void ShowStatus(const std::string&) override {}
+  void SetProgress(int position, int last) override {
+    if (position < 0 || position > last) std::abort();
+  }
+  void InfoBlockArrived() override { arrived = true; }
+  void Failed(const std::string& message) override {
+    if (message.empty()) std::abort();
+  }
+  void Completed() override {}
+  bool arrived = false;
+};
+
+// The first byte of the input sets the size of the pieces.
+void Replies(const std::string& bytes) {
+  if (bytes.empty()) return;
+  QuietHost host;
+  hmi::transfer::TransferSession session(host);
+  session.Begin();
+  const size_t piece = size_t(BYTE(bytes[0])) + 1;
+  bool continued = false;
+  for (size_t at = 1; at < bytes.size() && !session.Ended(); at += piece) {
+    const std::string part = bytes.substr(at, piece);
+    session.OnCommEvent(std::span(reinterpret_cast<const BYTE*>(part.data()), part.size()));
+    if (host.arrived && !continued) {
+      continued = true;
+      session.Continue(hmi::transfer::PlanRecipeDownload(session.InfoBlock().PanelType(),
+                                                         std::vector<BYTE>(600, 0x5A)).plan.value());
+    }
+    session.OnTimer();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
     case 0: CommandLine(input); break;
     case 1: ObjectFile(input); break;
     case 2: Driver(input); break;
-    default: PlcTypes(input); break;
+    case 3: PlcTypes(input); break;
+    default: Replies(input); break;
   }
   return 0;
 }
