@@ -32,6 +32,16 @@ void Clock(INT direction) {
   if (g_stKernelServices.pfnReadClockNow) g_stKernelServices.pfnReadClockNow(direction);
 }
 
+constexpr INT kRecipeWords = 65536;
+
+bool RecipeRangeOk(INT address, INT count) {
+  return g_stKernelServices.pfnRecipeFetchWord && g_stKernelServices.pfnRecipeStoreWord && address >= 0 &&
+         count >= 0 && address <= kRecipeWords - count;
+}
+
+WORD RecipeFetch(INT word) { return g_stKernelServices.pfnRecipeFetchWord(word); }
+void RecipeStore(INT word, WORD value) { g_stKernelServices.pfnRecipeStoreWord(word, value); }
+
 struct Target {
   MemoryArea area;
   bool bitWrite;   // the count is a bit number within one word
@@ -60,6 +70,12 @@ bool Read(const PlcRequest& r, const Target& target) {
   // Reads of bit memories move the words that hold the bits.
   const INT words = r.nCount;
   if (target.recipe && TouchesClock(r.nAddress, words)) Clock(kClockToRecipe);
+  if (target.recipe) {
+    if (!RecipeRangeOk(r.nAddress, words) || words > kReplyDataWords) return Refuse();
+    for (INT i = 0; i < words; ++i) g_stLinkState.awReplyData[i] = RecipeFetch(r.nAddress + i);
+    SetReplyWordCount(words);
+    return true;
+  }
   const std::span<WORD> memory = Memory(target.area);
   if (r.nAddress < 0 || words < 0 || words > kReplyDataWords || size_t(r.nAddress) + size_t(words) > memory.size())
     return Refuse();
@@ -68,7 +84,33 @@ bool Read(const PlcRequest& r, const Target& target) {
   return true;
 }
 
+// Recipe memory keeps each word in a cell of its own, so its words are moved
+// one at a time through the kernel's cell accessors.
+bool WriteRecipe(const PlcRequest& r, const Target& target) {
+  if (!r.pData) return Refuse();
+  if (target.bitWrite) {
+    if (!RecipeRangeOk(r.nAddress, 1) || r.nCount < 0 || r.nCount > 15) return Refuse();
+    const WORD mask = WORD(1u << r.nCount);
+    const WORD word = RecipeFetch(r.nAddress);
+    RecipeStore(r.nAddress, (r.pData[0] & 1) ? WORD(word | mask) : WORD(word & ~mask));
+    g_stLinkState.awReplyData[0] = WORD(r.pData[0] & 1);
+    SetReplyWordCount(1);
+  } else {
+    if (!RecipeRangeOk(r.nAddress, r.nCount) || r.nCount > kReplyDataWords) return Refuse();
+    for (INT i = 0; i < r.nCount; ++i) {
+      WORD value = 0;
+      std::memcpy(&value, r.pData + size_t(i) * 2, 2);
+      RecipeStore(r.nAddress + i, value);
+      g_stLinkState.awReplyData[i] = RecipeFetch(r.nAddress + i);
+    }
+    SetReplyWordCount(r.nCount);
+  }
+  if (TouchesClock(r.nAddress, target.bitWrite ? 1 : r.nCount)) Clock(kRecipeToClock);
+  return true;
+}
+
 bool Write(const PlcRequest& r, const Target& target) {
+  if (target.recipe) return WriteRecipe(r, target);
   const std::span<WORD> memory = Memory(target.area);
   if (!r.pData || r.nAddress < 0 || size_t(r.nAddress) >= memory.size()) return Refuse();
   WORD* at = memory.data() + r.nAddress;
@@ -86,10 +128,7 @@ bool Write(const PlcRequest& r, const Target& target) {
     std::memcpy(g_stLinkState.awReplyData, at, size_t(r.nCount) * 2);
     SetReplyWordCount(r.nCount);
   }
-  if (target.recipe) {
-    const INT words = target.bitWrite ? 1 : r.nCount;
-    if (TouchesClock(r.nAddress, words)) Clock(kRecipeToClock);
-  } else if (r.bDeviceType == 0 || r.bDeviceType == 8) {
+  if (r.bDeviceType == 0 || r.bDeviceType == 8) {
     const INT address = r.bDeviceType == 0 ? r.nAddress * 16 + r.nCount : r.nAddress;
     if (address >= kSystemAddressFirst && g_stKernelServices.pfnSystemAddressWrite)
       g_stKernelServices.pfnSystemAddressWrite(r.bDeviceType == 8, address, r.pData);

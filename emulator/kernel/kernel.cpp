@@ -7,6 +7,8 @@
 #include "emulator/kernel/kernelinittable.h"
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/screenmanager.h"
@@ -51,7 +53,7 @@ void FinishStart() {
   link.CommPauseReset();
   link.PlcRequestScheduler(1);
   Host().Clock().Sleep(70);
-  // CheckDriverStartError (link and network state) joins here.
+  CheckDriverStartError();
 }
 
 void HandleOneTouch() {
@@ -115,14 +117,15 @@ BOOL KernelStart() {
   if (SystemParameterByte(sp::kExternalDriver)) link.BindPlcDriver();
   link.BindAuxDriver();
   link.CommInit();
-  // ReadClockNow 0 (clock) comes here.
+  ReadClockNow(0);
   MirrorParametersToLocal();
   SettingsPersistenceCheck();
   link.SetBitWriteMode(link.QueryBitWriteMode());
   // TaskBarPurge (task bar) comes here.
   SetShowWindowMode(0);
   WindowPoolSlotsReset();
-  // SetPlcConnected (link state) and CpuMonitorStart (timers) come here.
+  SetPlcConnected();
+  CpuMonitorStart();
   if (Host().RunMode() != kRunModeOffline) SetUpPlcPort();
   Host().Clock().Sleep(300);
   OpenStartWindows();

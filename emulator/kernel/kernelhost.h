@@ -73,6 +73,9 @@ class KernelHost {
   virtual void InitInfoPanes() = 0;
   virtual void SetInfoText(INT pane, const char* text) = 0;
 
+  // A tone of the panel's buzzer; returns when it has sounded.
+  virtual void Beep(DWORD frequency, DWORD milliseconds) = 0;
+
   // Only for a project that cannot be opened and an undefined window number.
   virtual void MessageBox(const char* text) = 0;
 

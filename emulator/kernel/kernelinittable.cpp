@@ -10,7 +10,10 @@
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/screenmanager.h"
 #include "formats/systemparameters.h"
 
@@ -29,15 +32,18 @@ void InitPools() {
 
 const KernelModuleInit kTable[] = {
     {1, "KernelHaltReset", KernelHaltReset},
-    // 2 RecipeMemoryLoad (memories)
+    {2, "RecipeMemoryLoad", RecipeMemoryLoad},
     {3, "LoadProjectFile", [] { LoadProjectFile(); }},
-    // 4 NetworkStateReset, NetworkRoleInit (link and network state)
+    {4, "NetworkStateReset", NetworkStateReset},
+    {4, "NetworkRoleInit", NetworkRoleInit},
     {5, "LinkReceiveInit", [] { Link().LinkReceiveInit(); }},
     {5, "NetReceiveRingInit", [] { Link().NetReceiveRingInit(); }},
-    // 6 TimerSecondTableReset (timers)
+    {6, "TimerSecondTableReset", TimerSecondTableReset},
     // 7 TouchStateReset (touch intake)
     {8, "LinkStateReset", [] { Link().LinkStateReset(); }},
     {8, "CommPauseStart", [] { Link().CommPauseStart(); }},
+    {8, "PlcConnectionReset", PlcConnectionReset},
+    {8, "PanelDeviceReset", PanelDeviceReset},
     {9, "PoolInit", InitPools},
     {10, "ScreenInit", ScreenInit},
     // 11 AlarmHistoryInit (alarm history)
@@ -58,15 +64,17 @@ const KernelModuleInit kTable[] = {
     {22, "LinkTimingInit", [] { Link().LinkTimingInit(); }},
     {23, "SetShowWindowMode", [] { SetShowWindowMode(0); }},
     // 24 PrinterStateReset (printer output)
-    // 25 CpuMonitorReset (ticks and timers)
-    // 26 LocalMemoryReset (memories)
+    {25, "CpuMonitorReset", CpuMonitorReset},
+    {25, "BacklightReset", BacklightReset},
+    {26, "LocalMemoryReset", LocalMemoryReset},
     // 27 ResetPreviousWindow (window-change services)
     {28, "InitObjectInitTable", [] { CallService(g_stKernelServices.pfnInitObjectInitTable); }},
     {28, "InitDataArrivalTable", [] { Link().InitDataArrivalTable(); }},
     {28, "InitObjectHandlerTable", [] { CallService(g_stKernelServices.pfnInitObjectHandlerTable); }},
     // 28 InitObjectDescribeTable and InitEventNameTable (monitor support)
     {29, "ReceiveHookReset", [] { Link().ReceiveHookReset(); }},
-    // 30 MsCounterReset, TimerMsTableReset (ticks and timers)
+    {30, "MsCounterReset", MsCounterReset},
+    {30, "TimerMsTableReset", TimerMsTableReset},
     {31, "MarkKernelReady", MarkKernelReady},
 };
 

@@ -53,6 +53,38 @@ class KernelLink {
   virtual void PlcRequestScheduler(INT flag) = 0;
   virtual void NetLinkPoll() = 0;
 
+  // The communication's share of the ticks: every millisecond the gap before
+  // the next request, the link's own tick (while the kernel runs), the pause
+  // count-down and, in off-line simulation, the simulated reply's count-down;
+  // every 100 ms the reply time-out.
+  virtual void RequestGapTick() = 0;
+  virtual void CommTick() = 0;
+  virtual void CommPauseTick() = 0;
+  virtual void OfflineReplyTick() = 0;
+  virtual void PlcReplyTimeoutTick() = 0;
+
+  // What the kernel's link state reads and sets of the link: the state byte
+  // (0 idle, 1 read, 2 write in flight) and the in-flight device type, the
+  // start error a driver can report, the panel-device
+  // query and the retry of the request in flight, and a station put into an
+  // address in multi-station mode.
+  virtual BYTE GetLinkState() = 0;
+  virtual void SetLinkState(BYTE state) = 0;
+  virtual BYTE InFlightDeviceType() = 0;
+  virtual void ClearInFlightDeviceType() = 0;
+  virtual BYTE DriverStartError() = 0;
+  virtual void SendPanelDeviceQuery() = 0;
+  virtual void ScheduleRequestRetry() = 0;
+  virtual INT EncodeStationAddress(INT address, INT station) = 0;
+
+  // Effects of writes to the system-reserved local addresses: the poll lists
+  // re-indexed from the recipe index register (all) or for the window of word
+  // 9100 (mode 1 adds word 9101), a station switched on again, the cycle divider.
+  virtual void PollListReindexAll() = 0;
+  virtual void PollListReindexWindow(INT mode, INT window) = 0;
+  virtual void EnableStation(INT station) = 0;
+  virtual void SetLinkCycleDivider(INT divider) = 0;
+
   // Communication codes 10000 to 99999 taken from the message rings.
   virtual void DriverNotify(INT code, INT event, LPARAM data) = 0;
 

@@ -150,6 +150,16 @@ struct KernelServices {
   void (*pfnCpuMonitorTick)() = nullptr;
   void (*pfnAttachFollowUp)() = nullptr;
 
+  // The recipe cells one word at a time, as stored (no byte-order conversion),
+  // for the internal-memory request service; reads outside give 0.
+  WORD (*pfnRecipeFetchWord)(INT word) = nullptr;
+  void (*pfnRecipeStoreWord)(INT word, INT value) = nullptr;
+  // The task bar's corner buttons (kTaskPageButton, kTaskBarButton): where the
+  // button lies and whether its target is hidden; false when there is none.
+  BOOL (*pfnFindTaskButton)(INT which, INT* window, INT* index, BOOL* targetHidden) = nullptr;
+  // Empties the alarm history.
+  void (*pfnAlarmHistoryClear)() = nullptr;
+
   // Link state the kernel keeps, and the macros a failed request aborts.
   void (*pfnSetPlcConnected)() = nullptr;
   void (*pfnResetPlcConnected)() = nullptr;
@@ -157,6 +167,9 @@ struct KernelServices {
   void (*pfnMacroResetWaitingTransfers)() = nullptr;
   void (*pfnMacroAbortAll)() = nullptr;
 };
+
+inline constexpr INT kTaskPageButton = 0;
+inline constexpr INT kTaskBarButton = 1;
 
 extern KernelServices g_stKernelServices;
 

@@ -10,7 +10,10 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/systemmessages.h"
@@ -43,6 +46,9 @@ KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE
     s_pRaised->emplace_back(code, param);
     RaiseSystemMessageToWindow(code, param);
   };
+  InstallPanelMemory();
+  InstallKernelTimers();
+  InstallPlcConnection();
 
   KernelInit();
   report.nImageBytes = GetImageLength();

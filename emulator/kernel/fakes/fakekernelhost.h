@@ -25,6 +25,11 @@ class FakeKernelHost : public KernelHost {
   void InitInfoPanes() override { ++infoPaneInits; }
   void SetInfoText(INT pane, const char* text) override { infoTexts.emplace_back(pane, text); }
 
+  void Beep(DWORD frequency, DWORD milliseconds) override {
+    tones.emplace_back(frequency, milliseconds);
+    clock.Advance(milliseconds);
+  }
+
   void MessageBox(const char* text) override { messageBoxes.emplace_back(text); }
 
   void PostDataChange(const DataChange& change) override { dataChanges.push_back(change); }
@@ -50,6 +55,7 @@ class FakeKernelHost : public KernelHost {
   int infoPaneInits = 0;
   std::vector<std::pair<INT, std::string>> infoTexts;
   std::vector<std::string> messageBoxes;
+  std::vector<std::pair<DWORD, DWORD>> tones;   // {frequency, milliseconds}
   std::vector<DataChange> dataChanges;
   std::string debugFile;
 };

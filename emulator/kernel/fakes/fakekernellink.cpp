@@ -48,6 +48,21 @@ void FakeKernelLink::PlcReplyDistribute(INT force) {
     if (onReply && reply.nWhich < queued.size()) onReply(queued[reply.nWhich].stRequest, reply.abData);
 }
 
+void FakeKernelLink::PollListReindexWindow(INT mode, INT window) {
+  Record("PollListReindexWindow");
+  reindexedWindows.emplace_back(mode, window);
+}
+
+void FakeKernelLink::EnableStation(INT station) {
+  Record("EnableStation");
+  enabledStations.push_back(station);
+}
+
+void FakeKernelLink::SetLinkCycleDivider(INT divider) {
+  Record("SetLinkCycleDivider");
+  cycleDivider = divider;
+}
+
 void FakeKernelLink::DriverNotify(INT code, INT event, LPARAM data) {
   Record("DriverNotify");
   notifications.push_back({code, event, INT(data)});

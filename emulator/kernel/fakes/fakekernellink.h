@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emulator/kernel/kernellink.h"
@@ -57,6 +58,26 @@ class FakeKernelLink : public KernelLink {
   void PlcRequestScheduler(INT flag) override { Record("PlcRequestScheduler"); }
   void NetLinkPoll() override { Record("NetLinkPoll"); }
 
+  void RequestGapTick() override { Record("RequestGapTick"); }
+  void CommTick() override { Record("CommTick"); }
+  void CommPauseTick() override { Record("CommPauseTick"); }
+  void OfflineReplyTick() override { Record("OfflineReplyTick"); }
+  void PlcReplyTimeoutTick() override { Record("PlcReplyTimeoutTick"); }
+
+  BYTE GetLinkState() override { return linkState; }
+  void SetLinkState(BYTE state) override { linkState = state; }
+  BYTE InFlightDeviceType() override { return inFlightDeviceType; }
+  void ClearInFlightDeviceType() override { inFlightDeviceType = 0; }
+  BYTE DriverStartError() override { return driverStartError; }
+  void SendPanelDeviceQuery() override { Record("SendPanelDeviceQuery"); }
+  void ScheduleRequestRetry() override { Record("ScheduleRequestRetry"); }
+  INT EncodeStationAddress(INT address, INT station) override { return address + stationAddressStep * station; }
+
+  void PollListReindexAll() override { Record("PollListReindexAll"); }
+  void PollListReindexWindow(INT mode, INT window) override;
+  void EnableStation(INT station) override;
+  void SetLinkCycleDivider(INT divider) override;
+
   void DriverNotify(INT code, INT event, LPARAM data) override;
 
   BYTE* PlcCommandQueuePut(const PlcRequest& request, INT kind, INT atHead) override;
@@ -74,6 +95,13 @@ class FakeKernelLink : public KernelLink {
 
   std::deque<QueuedPlcRequest> queued;
   std::vector<std::vector<INT>> notifications;   // {code, event, data}
+  BYTE linkState = 0;
+  BYTE inFlightDeviceType = 0;
+  BYTE driverStartError = 0;
+  INT stationAddressStep = 0;   // what EncodeStationAddress adds per station
+  std::vector<INT> enabledStations;
+  INT cycleDivider = 1;
+  std::vector<std::pair<INT, INT>> reindexedWindows;   // {mode, window}
   INT bitWriteModeAnswer = 0;
   bool commPauseActive = false;
   DWORD responseErrors = 0;

@@ -109,6 +109,8 @@ class LinkFixture : public CommFixture {
       }
       return {};
     };
+    s.pfnRecipeFetchWord = [](INT word) -> WORD { return s_pLink->recipe[size_t(word)]; };
+    s.pfnRecipeStoreWord = [](INT word, INT value) { s_pLink->recipe[size_t(word)] = WORD(value); };
     s.pfnTimerStartMs = [](INT owner, INT, INT oneShot, INT period, LPARAM) {
       s_pLink->msTimers.push_back({owner, oneShot, period});
     };

@@ -1,0 +1,259 @@
+#include "emulator/kernel/plcconnection.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelhost.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/objectevent.h"
+#include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/screenmanager.h"
+#include "formats/systemparameters.h"
+
+namespace sp = hmi::sysparam;
+
+namespace {
+
+constexpr INT kKeepQueueBit = 9055;
+constexpr INT kTouchLockBit = 9056;
+constexpr INT kAttachEvent = 66;
+constexpr INT kMaxOpenWindows = 2000;
+
+BOOL s_bPlcConnected = FALSE;
+BOOL s_bTouchLock = FALSE;
+BOOL s_bFollowUp = FALSE;
+BOOL s_bRecipeBusy = FALSE;
+
+constexpr INT kPanelDeviceSends = 3;
+constexpr INT kPanelReceiveSize = 1024;
+constexpr BYTE kAck = 0x06;
+constexpr DWORD kCurrentBootRom = 0x1002;
+INT s_nPanelDeviceSends = 0;
+BYTE s_abPanelReceive[kPanelReceiveSize];
+INT s_nPanelReceived = 0;
+BootRomState s_stBootRom;
+
+BYTE s_bNetworkRole = 0;
+RemoteRequest s_stRemote;
+BYTE s_abNetworkData[kNetworkDataSize];
+
+constexpr WORD kBeepFrequency = 800;
+constexpr DWORD kClickMs = 30;
+constexpr DWORD kRejectMs = 20;
+constexpr DWORD kRejectPauseMs = 40;
+constexpr INT kTaskBarWindow = 3;
+constexpr INT kCornerWindow = 2;
+
+bool BuzzerOn() { return SystemParameterByte(sp::kBuzzer) == 1; }
+
+// The touch-message object of window 3 is told of the touch's outcome.
+void TouchMessage(INT event) {
+  if (SystemParameterByte(sp::kTouchMessages) == 1 && IsWindowOpen(kCornerWindow))
+    PostObjectEvent(kTaskBarWindow, SystemParameterByte(sp::kPopupSlots), event, 0);
+}
+
+BYTE WordAccess(INT deviceType) { return (deviceType >= 8 && deviceType <= 99) || deviceType >= 120 ? 1 : 0; }
+
+DWORD Le32(const BYTE* p) { return p[0] | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24); }
+
+}  // namespace
+
+// ---- Connected state and touch lock ------------------------------------------------
+
+void SetPlcConnected() {
+  s_bPlcConnected = TRUE;
+  Link().ResponseErrorCountReset();
+  s_bTouchLock = FALSE;
+}
+
+void ResetPlcConnected() {
+  if (LocalGetBit(kTouchLockBit)) s_bTouchLock = TRUE;
+  if (KernelRunning) s_bFollowUp = TRUE;
+  s_bPlcConnected = FALSE;
+}
+
+BOOL IsPlcConnected() { return s_bPlcConnected; }
+BOOL IsTouchLocked() { return s_bTouchLock; }
+
+void AttachFollowUp() {
+  if (!s_bFollowUp) return;
+  s_bFollowUp = FALSE;
+  if (LocalGetBit(kKeepQueueBit)) return;
+  KernelLink& link = Link();
+  link.PlcCommandQueueReset();
+  if (link.GetLinkState() == 2 && link.InFlightDeviceType() < 201) link.SetLinkState(0);
+  BroadcastOpenWindows(kAttachEvent, 0);
+  INT windows[kMaxOpenWindows];
+  const INT open = GetOpenWindows(windows, kMaxOpenWindows);
+  for (INT i = 0; i < open; ++i) {
+    if (WindowRecord* record = GetWindowRecord(windows[i])) {
+      record->dwRequestCount = 0;
+      record->dwWriteCount = 0;
+    }
+  }
+}
+
+void PlcConnectionReset() {
+  s_bPlcConnected = FALSE;
+  s_bTouchLock = FALSE;
+  s_bFollowUp = FALSE;
+  s_bRecipeBusy = FALSE;
+}
+
+void SetRecipeTransferBusy() { s_bRecipeBusy = TRUE; }
+void ClearRecipeTransferBusy() { s_bRecipeBusy = FALSE; }
+BOOL IsRecipeTransferBusy() { return s_bRecipeBusy; }
+
+// ---- Panel-device exchange ------------------------------------------------------------
+
+BOOL PanelDeviceSend() {
+  KernelLink& link = Link();
+  if (s_nPanelDeviceSends < kPanelDeviceSends) {
+    link.SendPanelDeviceQuery();
+    link.SetLinkState(2);
+  } else {
+    link.SetLinkState(0);
+    SetPlcConnected();
+    link.PlcRequestScheduler(1);
+  }
+  ++s_nPanelDeviceSends;
+  return TRUE;
+}
+
+BOOL PanelDeviceReceive(const BYTE* bytes, INT length) {
+  KernelLink& link = Link();
+  if (length < 0 || (length > 0 && !bytes) || length > kPanelReceiveSize - s_nPanelReceived) {
+    s_nPanelReceived = 0;
+    RaiseSystemMessage(10001, 305);
+    link.ScheduleRequestRetry();
+    return FALSE;
+  }
+  if (length > 0) std::memcpy(s_abPanelReceive + s_nPanelReceived, bytes, size_t(length));
+  s_nPanelReceived += length;
+  if (s_nPanelReceived < kPanelDeviceReplySize) return FALSE;
+  BYTE sum = 0;
+  for (INT i = 1; i <= 256; ++i) sum = BYTE(sum + s_abPanelReceive[i]);
+  link.ClearInFlightDeviceType();
+  s_nPanelReceived = 0;
+  if (s_abPanelReceive[0] != kAck || sum != s_abPanelReceive[257]) {
+    RaiseSystemMessage(10003, 0);
+    link.ScheduleRequestRetry();
+    return FALSE;
+  }
+  const BYTE* block = s_abPanelReceive + 1;
+  s_stBootRom.dwVersion = Le32(block + 8);
+  if (s_stBootRom.dwVersion >= kCurrentBootRom) return TRUE;
+  s_stBootRom.bUpdateNeeded = 1;
+  if (s_stBootRom.dwVersion != 0) s_stBootRom.dwModelIndex = Le32(block + 4);
+  else s_stBootRom.dwModelIndex = SystemParameterWord(sp::kPanelModel) == 0 ? 0 : 1;
+  return TRUE;
+}
+
+const BootRomState& GetBootRomState() { return s_stBootRom; }
+
+void PanelDeviceReset() {
+  s_nPanelDeviceSends = 0;
+  s_nPanelReceived = 0;
+  s_stBootRom = {};
+}
+
+void CheckDriverStartError() {
+  if (Link().DriverStartError()) RaiseSystemMessage(10004, 10013);
+}
+
+// ---- Panel network --------------------------------------------------------------------
+
+void NetworkStateReset() {
+  s_bNetworkRole = 0;
+  s_stRemote.bPending = 0;
+  s_stRemote.wDecodedStation = 0;
+}
+
+void NetworkRoleInit() { s_bNetworkRole = SystemParameterByte(sp::kNetworkRole); }
+BYTE GetNetworkRole() { return s_bNetworkRole; }
+void SetNetworkRequestPending(BYTE value) { s_stRemote.bPending = value; }
+BYTE IsNetworkRequestPending() { return s_stRemote.bPending; }
+RemoteRequest& WaitingRemoteRequest() { return s_stRemote; }
+BYTE* NetworkDataBuffer() { return s_abNetworkData; }
+
+PlcRequest TakeNetworkRequest() {
+  PlcRequest r{};
+  r.nWindow = 0;
+  r.wStation = s_stRemote.wStation;
+  r.bKind = BYTE(s_stRemote.bKind | 2);
+  r.bTarget = 1;
+  r.bDeviceType = s_stRemote.bDeviceType;
+  r.bAccess = WordAccess(s_stRemote.bDeviceType);
+  r.nAddress = INT(s_stRemote.dwAddress);
+  r.nBaseAddress = INT(s_stRemote.dwAddress);
+  r.nCount = s_stRemote.bCount;
+  r.pData = s_abNetworkData;
+  r.bSequence = s_stRemote.bSequence;
+  r.wTransaction = s_stRemote.wDecodedStation;
+  if (SystemParameterByte(sp::kPanelNetwork) == 1) {
+    r.dwPeer = s_stRemote.dwPeer;
+    r.nPeerSocket = s_stRemote.nPeerSocket;
+  }
+  s_stRemote.bPending = 0;
+  return r;
+}
+
+// ---- Request service for PLC drivers ---------------------------------------------------
+
+BOOL DriverQueueRequest(INT kind, INT station, INT deviceType, INT address, INT count, const BYTE* data) {
+  if (kind != 0 && kind != 1) return TRUE;
+  KernelLink& link = Link();
+  PlcRequest r{};
+  r.nWindow = -1;
+  r.wStation = WORD(station & 0xFF);
+  r.bKind = BYTE(kind);
+  r.bTarget = 1;
+  r.bDeviceType = BYTE(deviceType);
+  r.bAccess = WordAccess(deviceType);
+  const INT encoded = link.EncodeStationAddress(address, station & 0xFF);
+  r.nAddress = encoded;
+  r.nBaseAddress = encoded;
+  r.nCount = count;
+  r.nNodeCount = 1;
+  BYTE* area = link.PlcCommandQueuePut(r, 1, 0);
+  if (!area || !data) return TRUE;
+  if (kind == 0) {
+    std::memcpy(area, data, 2);
+  } else if (count > 0) {
+    // The queue gives a bit request a 4-byte area only.
+    const size_t bytes = size_t(count) * 2;
+    std::memcpy(area, data, r.bAccess ? bytes : std::min<size_t>(bytes, 4));
+  }
+  return TRUE;
+}
+
+// ---- Tones ------------------------------------------------------------------------------
+
+void BeepShort() {
+  if (BuzzerOn()) Host().Beep(kBeepFrequency, kClickMs);
+}
+
+void KeyClick() {
+  TouchMessage(OE_TOUCH_VALID_DOWN_MESSAGE);
+  BeepShort();
+}
+
+void KeyReject() {
+  TouchMessage(OE_TOUCH_INVALID_DOWN_MESSAGE);
+  if (!BuzzerOn()) return;
+  KernelHost& host = Host();
+  host.Beep(kBeepFrequency, kRejectMs);
+  host.Clock().Sleep(kRejectPauseMs);
+  host.Beep(kBeepFrequency, kRejectMs);
+}
+
+void InstallPlcConnection() {
+  KernelServices& s = g_stKernelServices;
+  s.pfnSetPlcConnected = SetPlcConnected;
+  s.pfnResetPlcConnected = ResetPlcConnected;
+  s.pfnAttachFollowUp = AttachFollowUp;
+}

@@ -1,0 +1,66 @@
+// Small kernel states between the objects and the PLC communication: whether
+// the PLC has answered since the last attach, the touch lock until it does,
+// the attach follow-up, the recipe-transfer busy flag, the panel-device
+// exchange, the panel network role and the waiting remote request, the request
+// service for PLC drivers, and the key-click and reject tones.
+#pragma once
+
+#include "emulator/kernel/plcrequest.h"
+#include "platform/base/types.h"
+
+void SetPlcConnected();
+void ResetPlcConnected();
+BOOL IsPlcConnected();
+BOOL IsTouchLocked();
+void AttachFollowUp();
+void PlcConnectionReset();     // kernel init: not connected, no lock, no follow-up
+
+void SetRecipeTransferBusy();
+void ClearRecipeTransferBusy();
+BOOL IsRecipeTransferBusy();
+
+// Panel-device requests (device types 210 and up) over the panel link.
+inline constexpr INT kPanelDeviceReplySize = 258;   // ACK, 256-byte information block, sum
+BOOL PanelDeviceSend();
+BOOL PanelDeviceReceive(const BYTE* bytes, INT length);
+struct BootRomState {
+  DWORD dwVersion = 0;
+  BYTE bUpdateNeeded = 0;
+  DWORD dwModelIndex = 0;
+};
+const BootRomState& GetBootRomState();
+void PanelDeviceReset();
+
+void CheckDriverStartError();
+
+// Panel-to-panel network.
+struct RemoteRequest {
+  BYTE bPending = 0;
+  BYTE bKind = 0;
+  BYTE bDeviceType = 0;
+  BYTE bCount = 0;
+  DWORD dwAddress = 0;
+  WORD wStation = 0;
+  BYTE bSequence = 0;
+  WORD wDecodedStation = 0;
+  DWORD dwPeer = 0;
+  INT nPeerSocket = 0;
+};
+inline constexpr INT kNetworkDataSize = 1024;
+void NetworkStateReset();
+void NetworkRoleInit();
+BYTE GetNetworkRole();
+void SetNetworkRequestPending(BYTE value);
+BYTE IsNetworkRequestPending();
+RemoteRequest& WaitingRemoteRequest();
+BYTE* NetworkDataBuffer();
+PlcRequest TakeNetworkRequest();
+
+BOOL DriverQueueRequest(INT kind, INT station, INT deviceType, INT address, INT count, const BYTE* data);
+
+void BeepShort();
+void KeyClick();
+void KeyReject();
+
+// Fills the link-state entries of the kernel services.
+void InstallPlcConnection();
