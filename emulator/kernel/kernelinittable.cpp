@@ -34,7 +34,8 @@ const KernelModuleInit kTable[] = {
     {1, "KernelHaltReset", KernelHaltReset},
     {2, "RecipeMemoryLoad", RecipeMemoryLoad},
     {3, "LoadProjectFile", [] { LoadProjectFile(); }},
-    {4, "NetworkStateReset", NetworkStateReset},
+    // The kernel's own link state starts over with the network state.
+    {4, "NetworkStateReset", [] { NetworkStateReset(); PlcConnectionReset(); PanelDeviceReset(); }},
     {4, "NetworkRoleInit", NetworkRoleInit},
     {5, "LinkReceiveInit", [] { Link().LinkReceiveInit(); }},
     {5, "NetReceiveRingInit", [] { Link().NetReceiveRingInit(); }},
@@ -42,8 +43,6 @@ const KernelModuleInit kTable[] = {
     // 7 TouchStateReset (touch intake)
     {8, "LinkStateReset", [] { Link().LinkStateReset(); }},
     {8, "CommPauseStart", [] { Link().CommPauseStart(); }},
-    {8, "PlcConnectionReset", PlcConnectionReset},
-    {8, "PanelDeviceReset", PanelDeviceReset},
     {9, "PoolInit", InitPools},
     {10, "ScreenInit", ScreenInit},
     // 11 AlarmHistoryInit (alarm history)
@@ -64,8 +63,7 @@ const KernelModuleInit kTable[] = {
     {22, "LinkTimingInit", [] { Link().LinkTimingInit(); }},
     {23, "SetShowWindowMode", [] { SetShowWindowMode(0); }},
     // 24 PrinterStateReset (printer output)
-    {25, "CpuMonitorReset", CpuMonitorReset},
-    {25, "BacklightReset", BacklightReset},
+    {25, "CpuMonitorReset", [] { CpuMonitorReset(); BacklightReset(); }},
     {26, "LocalMemoryReset", LocalMemoryReset},
     // 27 ResetPreviousWindow (window-change services)
     {28, "InitObjectInitTable", [] { CallService(g_stKernelServices.pfnInitObjectInitTable); }},

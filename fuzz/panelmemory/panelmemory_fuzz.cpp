@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < n; ++i) bytes[i] = BYTE(in.Take(1));
     const DWORD value = DWORD(address) * 2654435761u ^ DWORD(count);
     switch (op & 0x1F) {
-      case 0: LocalWriteBytes(address, bytes.data(), count); break;
+      case 0: LocalWriteBytes(address, bytes.data(), INT(n)); break;
       case 1: LocalSetBit(address, count); (void)LocalGetBit(address); break;
       case 2: LocalWriteWord(address, INT(value)); (void)LocalReadWordBcd(address); break;
       case 3: LocalWriteDword(address, value); (void)LocalReadDword(address); break;
@@ -89,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 6: RecipeWriteWord(address * 7, INT(value)); (void)RecipeReadWordBcd(address * 7); break;
       case 7: RecipeWriteDword(address * 3, value); (void)RecipeReadDword(address * 3); break;
       case 8: RecipeSetBit(address, count, INT(value)); break;
-      case 9: ServedWriteWords(address, bytes.data(), count); (void)ServedWordAddress(address); break;
+      case 9: ServedWriteWords(address, bytes.data(), INT(n)); (void)ServedWordAddress(address); break;
       case 10: ServedSetBit(address, count); (void)ServedBitByteAddress(address); break;
       case 11: {
         // A word write through the internal device type, then its hook.
-        LocalWriteBytes(address, bytes.data(), count);
+        LocalWriteBytes(address, bytes.data(), INT(n));
         SystemAddressWrite(1, address, bytes.data());
         break;
       }
