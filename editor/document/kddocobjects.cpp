@@ -22,7 +22,7 @@ constexpr int kGroupNumbers = 256;
 constexpr int kNoGroupsLeftMessage = -10;
 constexpr int kWarningBox = 48;
 
-bool IsWindow(int w) { return w >= 0 && w < CKDDoc::kWindows; }
+bool IsWindowNumber(int w) { return w >= 0 && w < CKDDoc::kWindows; }
 
 bool IsTool(BYTE type) { return (type >= kLine && type <= kScale) || (type >= kText && type <= kXYPlot); }
 
@@ -68,7 +68,7 @@ RECT CKDDoc::WindowArea() const {
 }
 
 CBaseObject* CKDDoc::GetSelectedObject(int w) {
-    if (!IsWindow(w)) return nullptr;
+    if (!IsWindowNumber(w)) return nullptr;
     m_currentWindow = w;
     return CurrentSelection();
 }
@@ -121,7 +121,7 @@ BOOL CKDDoc::IsGroupPinned(int g) {
 }
 
 void CKDDoc::AssignObjectId(CBaseObject* object, int w) {
-    if (object && IsWindow(w)) object->m_objectId = FreeObjectId(object->m_type, m_windowObjects[w]);
+    if (object && IsWindowNumber(w)) object->m_objectId = FreeObjectId(object->m_type, m_windowObjects[w]);
 }
 
 void CKDDoc::AddNewObject(int left, int top, int right, int bottom, BYTE direction) {
@@ -184,7 +184,7 @@ void CKDDoc::AddNewObject(int left, int top, int right, int bottom, BYTE directi
 }
 
 void CKDDoc::DeleteObject(int w, CBaseObject* object) {
-    if (!IsWindow(w) || !object) return;
+    if (!IsWindowNumber(w) || !object) return;
     POSITION pos = m_windowObjects[w].Find(object);
     if (!pos) return;
     m_windowObjects[w].RemoveAt(pos);
@@ -210,7 +210,7 @@ void CKDDoc::DeleteSelection(int multi) {
 }
 
 void CKDDoc::DeleteWindow(int w) {
-    if (!IsWindow(w)) return;
+    if (!IsWindowNumber(w)) return;
     DeleteRecords(m_windowObjects[w]);
     m_selectedObjects[w] = nullptr;
     // A window made again under this number must not undo into the old one.

@@ -20,7 +20,7 @@ using namespace hmi;
 namespace {
 
 // A straight line's clip test reaches this far across it.
-constexpr int kLineReach = 5;
+constexpr int kPaintLineReach = 5;
 
 // A pen of the drawing's style, or a solid one when the stored style is no
 // pen style.
@@ -52,8 +52,8 @@ void CDrawObject::Draw(CDC* dc, RECT clip, RECT src, RECT dst, BOOL scaled) {
     CRect r = GetZoomedRect();
     if (!::IsRectEmpty(&clip)) {
         CRect reach = r;
-        if (m_type == kLine && r.left == r.right) reach.InflateRect(kLineReach, 0);
-        else if (m_type == kLine && r.top == r.bottom) reach.InflateRect(0, kLineReach);
+        if (m_type == kLine && r.left == r.right) reach.InflateRect(kPaintLineReach, 0);
+        else if (m_type == kLine && r.top == r.bottom) reach.InflateRect(0, kPaintLineReach);
         CRect cut;
         if (!cut.IntersectRect(&clip, &reach)) return;
     }

@@ -31,9 +31,9 @@ namespace {
 
 constexpr LPCTSTR kProjectFilter = "QProject.(*.qpj)|*.qpj|";
 constexpr LPCTSTR kCompressedFilter = "Compressed File.(*.cmp)|*.cmp|";
-constexpr int kReplaceFileQuestion = -48;
+constexpr int kCompressReplaceQuestion = -48;
 constexpr int kDestinationInUse = -49;
-constexpr int kProgressEnd = 40;
+constexpr int kCompressProgressEnd = 40;
 constexpr int kFirstProgress = 2;
 
 // The wait cursor for the length of a command.
@@ -107,7 +107,7 @@ BOOL CCompressDialog::OnInitDialog() {
         KillTimer(kStepTimer);
         m_timerId = SetTimer(kStepTimer, kStepPeriod);
     }
-    m_progress.SetRange(0, kProgressEnd);
+    m_progress.SetRange(0, kCompressProgressEnd);
     UpdateData(FALSE);
     return TRUE;
 }
@@ -383,7 +383,7 @@ void CCompressDialog::UnpackLibrary(const CString& name, bool shape) {
     const CString path = LibraryPath(name, shape);
     bool write = true;
     if (FileExists(path)) {
-        if (m_askBeforeOverwrite == 1) m_overwriteAnswer = CErrorBox().Show(kReplaceFileQuestion, 4, path);
+        if (m_askBeforeOverwrite == 1) m_overwriteAnswer = CErrorBox().Show(kCompressReplaceQuestion, 4, path);
         switch (m_overwriteAnswer) {
         case CErrorBox::kNo:
             m_askBeforeOverwrite = 1;

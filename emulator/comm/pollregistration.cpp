@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr INT kSamplerWindow = 1;
+constexpr INT kSamplerWindowNumber = 1;
 constexpr INT kBaseWindowPool = 5;
 constexpr BYTE kCountMask = 0x7F;
 constexpr BYTE kBcdFlag = 0x80;
@@ -85,7 +85,7 @@ void StartSecondTimer(INT window, INT index, INT period, ObjectRecord* object) {
 
 // A trend or XY plot display reads through its sampling object in window 1.
 void AddDisplayReads(INT window, INT index, ObjectRecord* display) {
-  ObjectRecord* sampler = WindowObject(kSamplerWindow, INT(ObjectImageValue(display, 8)));
+  ObjectRecord* sampler = WindowObject(kSamplerWindowNumber, INT(ObjectImageValue(display, 8)));
   if (sampler && (sampler->wType == 22 || sampler->wType == 47) &&
       (ObjectImageValue(sampler, 16) & 0x0F) == kTriggerMode) {
     AddWord(ObjectAddressAt(display, 10), index);

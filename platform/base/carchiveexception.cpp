@@ -6,7 +6,7 @@ IMPLEMENT_DYNAMIC(CArchiveException, CException)
 namespace {
 
 // Indexed by cause.
-const char* const kMessages[] = {
+const char* const kArchiveMessages[] = {
     "No error occurred while reading %1.",
     "An unexpected file format error occurred in %1.",
     "Tried to write to %1 while reading it.",
@@ -20,7 +20,7 @@ const char* const kMessages[] = {
 }  // namespace
 
 CString CArchiveException::GetMessageText() const {
-  return MessageForCause(kMessages, m_cause, m_strFileName);
+  return MessageForCause(kArchiveMessages, m_cause, m_strFileName);
 }
 
 void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName) {

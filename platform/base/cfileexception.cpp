@@ -6,7 +6,7 @@ IMPLEMENT_DYNAMIC(CFileException, CException)
 namespace {
 
 // Indexed by cause.
-const char* const kMessages[] = {
+const char* const kFileMessages[] = {
     "No error occurred while accessing %1.",
     "An unexpected error occurred while accessing %1.",
     "%1 was not found.",
@@ -48,7 +48,7 @@ void CFileException::ThrowErrno(int nErrno, LPCTSTR lpszFileName) {
 }
 
 CString CFileException::GetMessageText() const {
-  return MessageForCause(kMessages, m_cause, m_strFileName);
+  return MessageForCause(kFileMessages, m_cause, m_strFileName);
 }
 
 void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR lpszFileName) {

@@ -11,10 +11,6 @@
 using hmi::gdi::DevRect;
 
 namespace {
-int Wrap(int v, int n) {
-    const int m = v % n;
-    return m < 0 ? m + n : m;
-}
 
 // The pixels a transfer covers from a to b: a negative extent mirrors the
 // picture and still starts at a, so x = 9 with width -10 covers 0..9.
@@ -82,7 +78,7 @@ BOOL CDC::Transfer(const DevRect& dst, const hmi::gdi::Surface& src, const DevRe
             continue;
         }
         const QRgb* tileRow =
-            tile.isNull() ? nullptr : reinterpret_cast<const QRgb*>(tile.constScanLine(Wrap(y - m_state.brushOrg.y, tile.height())));
+            tile.isNull() ? nullptr : reinterpret_cast<const QRgb*>(tile.constScanLine(hmi::gdi::WrapIndex(y - m_state.brushOrg.y, tile.height())));
         for (int x = area.left; x < area.right; ++x) {
             const int sx = columns[std::size_t(x - area.left)];
             if (sx < 0 || sx >= source.width()) continue;
@@ -91,7 +87,7 @@ BOOL CDC::Transfer(const DevRect& dst, const hmi::gdi::Surface& src, const DevRe
                 continue;
             }
             const DWORD s = convert(srcRow[sx] & hmi::gdi::kRgbMask);
-            const DWORD p = tileRow ? tileRow[Wrap(x - m_state.brushOrg.x, tile.width())] & hmi::gdi::kRgbMask : 0;
+            const DWORD p = tileRow ? tileRow[hmi::gdi::WrapIndex(x - m_state.brushOrg.x, tile.width())] & hmi::gdi::kRgbMask : 0;
             row[x] = 0xFF000000 | hmi::gdi::Rop3(table, p, s, row[x]);
         }
     }

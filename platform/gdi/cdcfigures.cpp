@@ -28,10 +28,6 @@ bool HatchBit(int hatch, int x, int y) {
     }
 }
 
-int Wrap(int v, int n) {
-    const int m = v % n;
-    return m < 0 ? m + n : m;
-}
 
 double WrapAngle(double a) {
     constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -76,8 +72,8 @@ void TileRect(QImage& image, const DevRect& r, const QImage& tile, POINT origin,
     }
     for (int y = r.top; y < r.bottom; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const auto* tileRow = reinterpret_cast<const QRgb*>(tile.constScanLine(Wrap(y - origin.y, th)));
-        for (int x = r.left, tx = Wrap(r.left - origin.x, tw); x < r.right; ++x, tx = tx + 1 == tw ? 0 : tx + 1) {
+        const auto* tileRow = reinterpret_cast<const QRgb*>(tile.constScanLine(hmi::gdi::WrapIndex(y - origin.y, th)));
+        for (int x = r.left, tx = hmi::gdi::WrapIndex(r.left - origin.x, tw); x < r.right; ++x, tx = tx + 1 == tw ? 0 : tx + 1) {
             const QRgb t = tileRow[tx];
             if (qAlpha(t) == 0) continue;
             row[x] = 0xFF000000 | hmi::gdi::Rop2(rop2, t & hmi::gdi::kRgbMask, row[x]);
@@ -161,7 +157,7 @@ void CDC::PaintBrush(const Coverage& coverage, const QImage& tile, int rop2) {
     const bool solid = tw == 1 && th == 1;
     const QRgb solidPixel = tile.pixel(0, 0);
     if (solid && qAlpha(solidPixel) == 0) return;
-    const int tx0 = Wrap(area.left - m_state.brushOrg.x, tw);
+    const int tx0 = hmi::gdi::WrapIndex(area.left - m_state.brushOrg.x, tw);
     for (int y = area.top; y < area.bottom; ++y) {
         const std::uint8_t* cells = coverage.Row(y) + (area.left - coverage.Box().left);
         QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y)) + area.left;
@@ -176,7 +172,7 @@ void CDC::PaintBrush(const Coverage& coverage, const QImage& tile, int rop2) {
             });
             continue;
         }
-        const auto* tileRow = reinterpret_cast<const QRgb*>(tile.constScanLine(Wrap(y - m_state.brushOrg.y, th)));
+        const auto* tileRow = reinterpret_cast<const QRgb*>(tile.constScanLine(hmi::gdi::WrapIndex(y - m_state.brushOrg.y, th)));
         Coverage::ForEachRun(cells, n, [&](int begin, int end) {
             for (int i = begin; i < end; ++i) {
                 const QRgb t = tileRow[(tx0 + i) % tw];
@@ -424,11 +420,11 @@ void CDC::FillDeviceRect(const DevRect& r, const QImage& tile, BYTE rop3) {
     for (int y = area.top; y < area.bottom; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
         const QRgb* tileRow =
-            usesPattern ? reinterpret_cast<const QRgb*>(tile.constScanLine(Wrap(y - m_state.brushOrg.y, tile.height()))) : nullptr;
+            usesPattern ? reinterpret_cast<const QRgb*>(tile.constScanLine(hmi::gdi::WrapIndex(y - m_state.brushOrg.y, tile.height()))) : nullptr;
         for (int x = area.left; x < area.right; ++x) {
             DWORD pat = 0;
             if (tileRow) {
-                const QRgb t = tileRow[Wrap(x - m_state.brushOrg.x, tile.width())];
+                const QRgb t = tileRow[hmi::gdi::WrapIndex(x - m_state.brushOrg.x, tile.width())];
                 if (qAlpha(t) == 0) continue;
                 pat = t & hmi::gdi::kRgbMask;
             }

@@ -8,6 +8,13 @@ namespace hmi::gdi {
 
 constexpr DWORD kRgbMask = 0x00FFFFFF;
 
+// Index into a brush pattern tile of n pixels for a position v that may lie
+// before the brush origin.
+inline int WrapIndex(int v, int n) {
+    const int m = v % n;
+    return m < 0 ? m + n : m;
+}
+
 // Binary mix of a pen or brush colour with the destination (R2_* codes 1..16).
 // The code's four bits are the result for (pen, destination) = 00, 01, 10, 11.
 inline DWORD Rop2(int rop, DWORD pen, DWORD dst) {

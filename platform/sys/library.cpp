@@ -10,15 +10,15 @@
 #include "platform/sys/modulefile.h"
 
 namespace {
-thread_local std::string t_lastError;
+thread_local std::string t_lastLibraryError;
 
 HMODULE Fail(DWORD error, std::string text) {
-  t_lastError = std::move(text);
+  t_lastLibraryError = std::move(text);
   return hmi::sys::FailWith(error, HMODULE(nullptr));
 }
 }  // namespace
 
-const char* hmi::sys::LastLibraryError() { return t_lastError.c_str(); }
+const char* hmi::sys::LastLibraryError() { return t_lastLibraryError.c_str(); }
 
 HMODULE LoadLibrary(LPCSTR name) {
   if (!name || !*name) return Fail(EINVAL, "no library name");
@@ -42,7 +42,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   void* symbol = ::dlsym(module, procName);
   if (!symbol) {
     const char* why = ::dlerror();
-    t_lastError = why ? why : procName;
+    t_lastLibraryError = why ? why : procName;
     return hmi::sys::FailWith(ENOENT, FARPROC(nullptr));
   }
   return reinterpret_cast<FARPROC>(symbol);
