@@ -1,5 +1,67 @@
 # Helpers shared by every folder's CMakeLists.txt.
 include(GoogleTest)
+include(CheckLinkerFlag)
+
+# Build speed (see docs/architecture.md, "Build cost"). Every setting here is
+# applied by the helpers below, so new targets get it without asking.
+
+# A faster linker when one is installed: mold, else lld, else the default.
+if(NOT DEFINED HMI_LINKER)
+  set(HMI_LINKER "")
+  foreach(linker mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} HMI_HAVE_LINKER_${linker})
+    if(HMI_HAVE_LINKER_${linker})
+      set(HMI_LINKER ${linker})
+      break()
+    endif()
+  endforeach()
+  set(HMI_LINKER "${HMI_LINKER}" CACHE STRING "Linker passed as -fuse-ld= (empty: the compiler's default)")
+endif()
+if(HMI_LINKER)
+  add_link_options(-fuse-ld=${HMI_LINKER})
+endif()
+
+# Precompiled headers with the compiler cache: ccache must not hash the
+# precompiled header's time stamps and defines; clang must leave the time
+# stamp out of the header it writes.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  find_program(HMI_ENV_PROGRAM env)
+  if(HMI_ENV_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER ${HMI_ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_C_COMPILER_LAUNCHER})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${HMI_ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()
+
+# hmi_test_sources(<target>): compile settings of test and fuzz-replay code.
+# In the sanitizer build the test code itself is compiled at -O0 (the
+# libraries it tests stay at -O1): GoogleTest bodies and large tables under
+# the sanitizers cost several times more to optimise than they save at run time.
+# Test files are compiled one by one: they are many, change often and each
+# keeps its helpers file-local under the same few names.
+# Test code is always -fPIC (Qt asks it of its users anyway), so that one
+# precompiled header fits every test program, with Qt or without.
+function(hmi_test_sources target)
+  if(HMI_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  target_compile_options(${target} PRIVATE -fPIC)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+
+# The precompiled header every test program shares (GoogleTest, GoogleMock and
+# the standard library), and the one GUI tests share (the same plus the Qt
+# headers under the ui layer). Built once, by hmi_test_pch and hmi_test_pch_ui
+# in platform/test; every test program reuses one of them.
+set(HMI_TEST_PCH_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional>
+  <set> <sstream> <string> <string_view> <utility> <vector>)
+set(HMI_TEST_PCH_UI_HEADERS
+  <QAction> <QApplication> <QColor> <QFont> <QImage> <QMenu> <QObject> <QPainter>
+  <QPalette> <QPointer> <QRect> <QString> <QWidget>)
 
 # hmi_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable; each test case becomes a CTest test.
@@ -7,6 +69,14 @@ function(hmi_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE hmi_test_main ${T_LIBS} GTest::gtest GTest::gmock)
+  hmi_test_sources(${name})
+  if(HMI_PRECOMPILED_HEADERS)
+    if(hmi_test_ui IN_LIST T_LIBS AND TARGET hmi_test_pch_ui)
+      target_precompile_headers(${name} REUSE_FROM hmi_test_pch_ui)
+    elseif(TARGET hmi_test_pch)
+      target_precompile_headers(${name} REUSE_FROM hmi_test_pch)
+    endif()
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin
@@ -22,6 +92,7 @@ function(hmi_fuzz name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES})
   target_link_libraries(${name}_replay PRIVATE hmi_fuzz_replay ${F_LIBS})
+  hmi_test_sources(${name}_replay)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
   add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
   if(HMI_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -51,6 +122,8 @@ function(hmi_resources program)
   cmake_parse_arguments(R "" "" "SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${program}/*.cpp)
   add_library(hmi_res_${program} OBJECT ${sources} ${R_SOURCES})
+  # Every resource file names its tables alike (kItems, kStrings...).
+  set_target_properties(hmi_res_${program} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(hmi_res_${program} PUBLIC hmi_ui)
   set_property(GLOBAL APPEND PROPERTY HMI_RESOURCE_LIBS hmi_res_${program})
 endfunction()

@@ -11,6 +11,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev socat python3-pymodbus
   clang libclang-rt-14-dev
+  mold
 )
 
 missing=()
