@@ -21,7 +21,7 @@ namespace dc = hmi::decompiler;
 
 namespace {
 
-constexpr int kWindows = CKDDoc::kWindows;
+constexpr int kDocumentWindows = CKDDoc::kWindows;
 constexpr size_t kMaxItems = 10000;
 // System-parameter byte whose value 10 marks texts compiled in the single-byte mode.
 constexpr DWORD kSingleByteMarker = 86;
@@ -150,7 +150,7 @@ bool CProjectDecompiler::RebuildWindow() {
     const WORD width = at.U16();
     const WORD height = at.U16();
     const WORD count = at.U16();
-    const bool known = w < kWindows;
+    const bool known = w < kDocumentWindows;
     if (count != 0 && known) {
         m_doc->SetWindowExists(w, 1);
         m_doc->SetWindowName(w, WindowName(w, m_windowNames[w]));

@@ -16,7 +16,7 @@ namespace hmi::decompiler {
 namespace {
 
 constexpr WORD T(char a, char b) { return of::Tag(a, b); }
-const RECT kPanelArea = {0, 0, 640, 480};
+const RECT kRecordPanelArea = {0, 0, 640, 480};
 constexpr BYTE kNoLibrary = LibraryMaps::kNone;
 constexpr WORD kBuiltinBit = 0x8000;
 constexpr WORD kNoReference = 0xFFFF;
@@ -95,7 +95,7 @@ RECT CRecordReader::ReadRect(FileCursor& at, CBaseObject& object) {
     read.right = at.U16();
     read.bottom = at.U16();
     RECT r = read;
-    object.SetObjectRect(r, kPanelArea, 1);
+    object.SetObjectRect(r, kRecordPanelArea, 1);
     return read;
 }
 
@@ -186,7 +186,7 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadDrawing(FileCursor& at) {
     drawing->m_penWidth = pen == 0 ? 1 : pen;
     drawing->m_drawStyle = CEditorContext::OrderCorners(&first, &second);
     RECT r = {first.x, first.y, second.x, second.y};
-    drawing->SetObjectRect(r, kPanelArea, 1);
+    drawing->SetObjectRect(r, kRecordPanelArea, 1);
     ReadTextItem(at, *drawing);  // the point list
     return drawing;
 }
@@ -212,7 +212,7 @@ void CRecordReader::ReadNumericOrAscii(WORD tag, FileCursor& at, CPartObject& pa
     }
     const BYTE fontSize = at.U8();
     const BYTE colour = at.U8();
-    part.SetStateText(numeric ? part.GetNumericMask() : part.GetAsciiMask(), fontSize, 0, 0, kPanelArea, TRUE);
+    part.SetStateText(numeric ? part.GetNumericMask() : part.GetAsciiMask(), fontSize, 0, 0, kRecordPanelArea, TRUE);
     part.SetTextColor(colour, 0);
     if (numeric)
         for (DWORD* v : {&part.m_limitLow, &part.m_limitHigh, &part.m_scaleLow, &part.m_scaleHigh}) *v = at.U32();
@@ -221,7 +221,7 @@ void CRecordReader::ReadNumericOrAscii(WORD tag, FileCursor& at, CPartObject& pa
     if (tag == T('A', 'E') || tag == T('A', 'I')) part.m_style = at.U16();
     if (!input) {
         RECT r = rect;
-        part.SetObjectRect(r, kPanelArea, 1);
+        part.SetObjectRect(r, kRecordPanelArea, 1);
     }
     part.SetTextPos(part.m_rect.left + textOffset.x, part.m_rect.top + textOffset.y, 0, 0);
 }
@@ -357,7 +357,7 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
             p.m_frameHeight = at.U16();
             RECT frame = {0, 0, LONG(p.m_frameWidth), LONG(p.m_frameHeight)};
             p.m_stateCount = 1;
-            p.SetObjectRect(frame, kPanelArea, 1);
+            p.SetObjectRect(frame, kRecordPanelArea, 1);
             ReadAddress(at, p, 0, true);
             ReadTextItem(at, p);  // the path
             if (!p.m_points.IsEmpty()) {
@@ -371,7 +371,7 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
                     box.bottom = std::max(box.bottom, point->y);
                 }
                 RECT r = box;
-                p.SetObjectRect(r, kPanelArea, 0);
+                p.SetObjectRect(r, kRecordPanelArea, 0);
             }
             p.m_stateCount = at.U8();
             at.U8();
@@ -440,7 +440,7 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
             p.SetTextColor(at.U8(), 1);
             p.m_scaleLow = at.U16();
             p.m_scaleHigh = at.U16();
-            p.SetObjectRect(r, kPanelArea, 1);  // after the style, which sets the proportions
+            p.SetObjectRect(r, kRecordPanelArea, 1);  // after the style, which sets the proportions
             break;
         }
         case kPlcControl: {
