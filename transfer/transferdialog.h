@@ -12,6 +12,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/progressctrl.h"
 #include "transfer/transfercommandline.h"
+#include "transfer/transferids.h"
 #include "transfer/transferport.h"
 #include "transfer/transfersession.h"
 
@@ -19,7 +20,7 @@ namespace hmi::transfer {
 
 class CUploadPasswordDialog : public CDialog {
  public:
-  enum { IDD = 130 };
+  enum { IDD = IDD_UPLOAD_PASSWORD };
   explicit CUploadPasswordDialog(CWnd* pParent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
@@ -28,7 +29,7 @@ class CUploadPasswordDialog : public CDialog {
 
 class CTransferDialog : public CDialog, public TransferHost {
  public:
-  enum { IDD = 102 };
+  enum { IDD = IDD_TRANSFER };
   // Timers: the reply time-out, the read of received bytes, the start of the plan.
   static constexpr UINT_PTR kReplyTimer = 1;
   static constexpr UINT_PTR kReceiveTimer = 2;
