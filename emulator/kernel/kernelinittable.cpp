@@ -14,6 +14,7 @@
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
+#include "emulator/kernel/touchintake.h"
 #include "emulator/kernel/screenmanager.h"
 #include "formats/systemparameters.h"
 
@@ -40,7 +41,7 @@ const KernelModuleInit kTable[] = {
     {5, "LinkReceiveInit", [] { Link().LinkReceiveInit(); }},
     {5, "NetReceiveRingInit", [] { Link().NetReceiveRingInit(); }},
     {6, "TimerSecondTableReset", TimerSecondTableReset},
-    // 7 TouchStateReset (touch intake)
+    {7, "TouchStateReset", TouchStateReset},
     {8, "LinkStateReset", [] { Link().LinkStateReset(); }},
     {8, "CommPauseStart", [] { Link().CommPauseStart(); }},
     {9, "PoolInit", InitPools},
@@ -49,7 +50,7 @@ const KernelModuleInit kTable[] = {
     {12, "AuxReceiveInit", [] { Link().AuxReceiveInit(); }},
     {12, "AuxReceiveCountInit", [] { Link().AuxReceiveCountInit(); }},
     // 13 TaskBarInit (task bar)
-    // 14 TouchCaptureReset (touch intake)
+    {14, "TouchCaptureReset", TouchCaptureReset},
     // 15 InputFocusInit (active input)
     {16, "ObjectMessageInit", ObjectMessageInit},
     {17, "PlcRequestQueueReset", [] { Link().PlcRequestQueueReset(); }},
