@@ -71,6 +71,10 @@ CMacroObject* MakeMacro(WORD id, LONG downloaded, const char* name, const char* 
 }
 
 CDIB* MakeDib(int width, int height) {
+    return MakeDib(width, height, [](int, int y) { return BYTE(y + 1); });
+}
+
+CDIB* MakeDib(int width, int height, const std::function<BYTE(int x, int y)>& grey) {
     hmi::test::BmpSpec spec;
     spec.width = width;
     spec.height = height;
@@ -79,7 +83,7 @@ CDIB* MakeDib(int width, int height) {
     const size_t row = hmi::test::BmpRowBytes(spec);
     spec.pixels.assign(row * size_t(height), 0);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) spec.pixels[size_t(height - 1 - y) * row + size_t(x)] = BYTE(y + 1);
+        for (int x = 0; x < width; ++x) spec.pixels[size_t(height - 1 - y) * row + size_t(x)] = grey(x, y);
     const std::string bytes = hmi::test::BuildBmp(spec);
     CMemFile file;
     file.Write(bytes.data(), UINT(bytes.size()));

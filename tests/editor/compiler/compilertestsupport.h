@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "editor/compiler/addressconverter.h"
@@ -29,6 +30,8 @@ CPartObject* MakePart(BYTE type, CRect rect);
 CMacroObject* MakeMacro(WORD id, LONG downloaded, const char* name, const char* source);
 // An 8-bit grey bitmap whose rows, top first, hold the bytes 1, 2, ...
 CDIB* MakeDib(int width, int height);
+// An 8-bit grey bitmap whose pixel (x, y), top row first, is grey(x, y).
+CDIB* MakeDib(int width, int height, const std::function<BYTE(int x, int y)>& grey);
 
 // Addresses as decimal texts: a device below 8 is a bit device whose text is
 // word x 16 + bit (the bit position lands in the detail byte), 8 to 199 a

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor/compiler/projectcompiler.h"
@@ -101,6 +102,18 @@ TEST_F(CompileToScreenTest, DrawingsScaleAndTextReachTheScreen) {
   text->m_fontSize[0] = 1;
   text->m_textColor[0] = 9;
   add(text);
+  // A library bitmap of 3 x 2 pixels (its rows padded to 4 bytes), colour
+  // index 1 + x + 3y, stretched over 42 x 20. The part shows state 0, as the
+  // editor leaves it once the part is drawn (a new part's state field starts
+  // at 5, which a one-state bitmap lacks).
+  doc->SetBitmapLibName("Pics", 0);
+  doc->m_bitmapLib.m_groupBitmaps[0][4].AddTail(
+      compilertest::MakeDib(3, 2, [](int x, int y) { return BYTE(1 + x + 3 * y); }));
+  CPartObject* bitmap = MakePart(hmi::kBitmap, CRect(300, 200, 341, 219));
+  bitmap->m_bitmapLib = 0;
+  bitmap->m_bitmapNo = 4;
+  bitmap->m_paramA = 0;
+  add(bitmap);
 
   const KernelRunReport report = CompileAndRun();
   ASSERT_EQ(report.bRunning, 1);
@@ -121,6 +134,17 @@ TEST_F(CompileToScreenTest, DrawingsScaleAndTextReachTheScreen) {
   EXPECT_TRUE(anyIn(400, 58, 500, 62) && anyIn(445, 150, 455, 162)) << "polygon";
   EXPECT_TRUE(anyIn(18, 198, 22, 222) && anyIn(118, 198, 122, 222)) << "scale ends";
   EXPECT_FALSE(anyIn(140, 120, 190, 190));
+  // The bitmap fills its rectangle, its six colours in their places (a
+  // misread row padding, state header or picture id shows here).
+  for (const auto& [x, y, colour] : {std::tuple{300, 200, 1}, {320, 200, 2}, {341, 200, 3}, {300, 219, 4},
+                                     {320, 219, 5}, {341, 219, 6}, {320, 209, 2}, {320, 210, 5}})
+    EXPECT_EQ(at(x, y), colour) << "bitmap at " << x << "," << y;
+  for (INT y = 199; y <= 220; ++y) {
+    for (INT x = 299; x <= 342; ++x) {
+      const bool inside = x >= 300 && x <= 341 && y >= 200 && y <= 219;
+      EXPECT_EQ(at(x, y) >= 1 && at(x, y) <= 6, inside) << "bitmap at " << x << "," << y;
+    }
+  }
 
   // The text's pixels are the glyph bits of the shipped 8 x 16 font, found at
   // one place near the text's rectangle.
