@@ -39,7 +39,41 @@ void SendMouse(CWnd& wnd, QEvent::Type type, POINT point, Qt::MouseButton button
   QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Modifiers(keys));
   QCoreApplication::sendEvent(widget, &event);
 }
+
+void PostMouse(CWnd& wnd, QEvent::Type type, POINT point, Qt::MouseButton button, Qt::MouseButtons buttons,
+               UINT keys) {
+  QWidget* widget = wnd.GetQWidget();
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+  QPointF local(point.x, point.y);
+  QCoreApplication::postEvent(widget,
+                              new QMouseEvent(type, local, widget->mapToGlobal(local), button, buttons, Modifiers(keys)));
+}
+
+Qt::MouseButtons Held(UINT buttons) {
+  Qt::MouseButtons held;
+  if (buttons & MK_LBUTTON) held |= Qt::LeftButton;
+  if (buttons & MK_RBUTTON) held |= Qt::RightButton;
+  return held;
+}
 }  // namespace
+
+void PostMouseMove(CWnd& wnd, POINT point, UINT buttons, UINT keys) {
+  PostMouse(wnd, QEvent::MouseMove, point, Qt::NoButton, Held(buttons), keys);
+}
+
+void PostMouseDown(CWnd& wnd, POINT point, Button button, UINT keys) {
+  PostMouse(wnd, QEvent::MouseButtonPress, point, QtButton(button), QtButton(button) | Qt::LeftButton, keys);
+}
+
+void PostMouseUp(CWnd& wnd, POINT point, Button button, UINT keys) {
+  PostMouse(wnd, QEvent::MouseButtonRelease, point, QtButton(button), Qt::NoButton, keys);
+}
+
+void PostKey(CWnd& wnd, int qtKey) {
+  QCoreApplication::postEvent(wnd.GetQWidget(), new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+}
+
+void DeliverPosted() { QCoreApplication::sendPostedEvents(); }
 
 void MouseDown(CWnd& wnd, POINT point, Button button, UINT keys) {
   SendMouse(wnd, QEvent::MouseButtonPress, point, QtButton(button), QtButton(button), keys);
@@ -50,10 +84,7 @@ void MouseUp(CWnd& wnd, POINT point, Button button, UINT keys) {
 }
 
 void MouseMove(CWnd& wnd, POINT point, UINT buttons, UINT keys) {
-  Qt::MouseButtons held;
-  if (buttons & MK_LBUTTON) held |= Qt::LeftButton;
-  if (buttons & MK_RBUTTON) held |= Qt::RightButton;
-  SendMouse(wnd, QEvent::MouseMove, point, Qt::NoButton, held, keys);
+  SendMouse(wnd, QEvent::MouseMove, point, Qt::NoButton, Held(buttons), keys);
 }
 
 void Click(CWnd& wnd, POINT point, Button button, UINT keys) {

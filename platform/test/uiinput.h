@@ -21,6 +21,14 @@ void MouseUp(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0
 void MouseMove(CWnd& wnd, POINT point, UINT buttons = 0, UINT keys = 0);
 void Click(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
 void DoubleClick(CWnd& wnd, POINT point);
+// Input queued for a loop that a handler runs (the drag loop a press
+// starts): it arrives when that loop, or the next event processing, takes it.
+void PostMouseMove(CWnd& wnd, POINT point, UINT buttons = MK_LBUTTON, UINT keys = 0);
+void PostMouseDown(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
+void PostMouseUp(CWnd& wnd, POINT point, Button button = Button::Left, UINT keys = 0);
+void PostKey(CWnd& wnd, int qtKey);
+// Delivers what is queued and not yet taken.
+void DeliverPosted();
 // A key by its Qt key code, with the text it types (if any).
 void KeyPress(CWnd& wnd, int qtKey, const char* text = "", UINT keys = 0);
 // A key pressed where the keyboard focus of wnd's window is.

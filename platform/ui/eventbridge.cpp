@@ -289,7 +289,11 @@ void EventBridge::Paint(QWidget* widget, const QRect& area) {
     erase.fillRect(area, m_wnd->BackgroundColor());
   }
   WndWatch watch(m_wnd);
-  m_wnd->OnPaint();
+  // A window that keeps its surface paints only what was invalidated.
+  if (!m_wnd->m_keepSurface || area.intersects(m_wnd->m_invalid)) {
+    m_wnd->OnPaint();
+    if (watch.Alive() && area.contains(m_wnd->m_invalid)) m_wnd->m_invalid = QRect();
+  }
   if (watch.Alive()) {
     // The surface's device pixels go to the screen's one to one.
     const qreal scale = surface.devicePixelRatio();

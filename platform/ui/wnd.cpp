@@ -256,6 +256,7 @@ void CWnd::Invalidate(BOOL bErase) {
   hmi::ui::AssertGuiThread("CWnd::Invalidate");
   if (!m_widget) return;
   if (bErase) m_erasePending = true;
+  m_invalid = m_widget->rect();
   m_widget->update();
 }
 
@@ -264,6 +265,7 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
   if (!lpRect) return Invalidate(bErase);
   if (!m_widget) return;
   if (bErase) m_erasePending = true;
+  m_invalid |= ToQRect(*lpRect);
   m_widget->update(ToQRect(*lpRect));
 }
 
@@ -286,6 +288,7 @@ QImage& CWnd::Surface() {
     m_surface = QImage(size, QImage::Format_RGB32);
     m_surface.setDevicePixelRatio(scale);
     m_surface.fill(BackgroundColor());
+    m_invalid = QRect(QPoint(0, 0), size / scale);
   }
   return m_surface;
 }

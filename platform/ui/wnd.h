@@ -164,6 +164,11 @@ class CWnd : public CCmdTarget {
   BOOL CreateControl(QWidget* widget, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   // Background for erased paints (a window paints over it in OnPaint).
   virtual QColor BackgroundColor() const;
+  // A window that keeps its surface between paints: what it drew outside
+  // OnPaint (through a CClientDC) stays on screen, and OnPaint runs only for
+  // areas invalidated since (or a surface made anew), as a window system
+  // with a retained window image does.
+  void KeepSurfaceBetweenPaints(bool keep) { m_keepSurface = keep; }
 
   QPointer<QWidget> m_widget;
   UINT m_nID = 0;
@@ -177,6 +182,8 @@ class CWnd : public CCmdTarget {
   bool m_ownsWidget = false;
   bool m_paintsItself = false;
   bool m_erasePending = true;
+  bool m_keepSurface = false;
+  QRect m_invalid;  // area invalidated since the last OnPaint (kept surfaces)
   QImage m_surface;
   std::map<UINT_PTR, int> m_timers;  // id -> Qt timer id
   std::unique_ptr<hmi::ui::EventBridge> m_bridge;
