@@ -1,8 +1,13 @@
 #include "fontmaker/lettrixdoc.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
+#include "fontmaker/lettrixids.h"
 #include "formats/asciifont.h"
+#include "platform/gdi/cbitmap.h"
+#include "platform/gdi/cdc.h"
 #include "platform/base/carchive.h"
 #include "platform/base/carchiveexception.h"
 #include "platform/base/cfile.h"
@@ -17,6 +22,14 @@ constexpr int kColumns = 8;
 constexpr int kSmallCell = 160;
 constexpr int kLargeCell = 240;
 
+// Colours of a cell (0x00BBGGRR).
+constexpr COLORREF kSelectedFill = 0x008000;
+constexpr COLORREF kCellFill = 0x808080;
+constexpr COLORREF kCellFrameTopLeft = 0x0000FF;
+constexpr COLORREF kCellFrameBottomRight = 0x008019;
+constexpr COLORREF kLabelColor = 0x80FF02;
+constexpr COLORREF kLitOverview = 0xFFFFFF;
+
 int CellFor(const af::FontGeometry& g) { return g.height == 24 ? kLargeCell : kSmallCell; }
 
 }  // namespace
@@ -30,7 +43,11 @@ BEGIN_MESSAGE_MAP(CLettrixDoc, CDocument)
   ON_UPDATE_COMMAND_UI(kIdEditPaste, OnUpdateEditPaste)
 END_MESSAGE_MAP()
 
-CLettrixDoc::CLettrixDoc() { SetFontType(af::kType8x8); }
+CLettrixDoc::CLettrixDoc() : m_pixelOff(std::make_unique<CBitmap>()), m_pixelOn(std::make_unique<CBitmap>()) {
+  SetFontType(af::kType8x8);
+  m_pixelOff->LoadBitmap(hmi::lettrix::IDB_PIXEL_OFF);
+  m_pixelOn->LoadBitmap(hmi::lettrix::IDB_PIXEL_ON);
+}
 
 CLettrixDoc::~CLettrixDoc() = default;
 
@@ -63,10 +80,7 @@ void CLettrixDoc::BuildTable() {
   l.editY = std::max(0, (l.cellHeight - l.glyphHeight * 8) / 2);
   l.editRight = l.editX + l.glyphWidth * 8;
   l.editBottom = l.editY + l.glyphHeight * 8;
-  l.overviewX = std::max(0, (l.cellWidth - l.glyphWidth) / 2);
-  l.overviewY = std::max(0, (l.cellHeight - l.glyphHeight) / 2);
-  l.overviewRight = l.overviewX + l.glyphWidth;
-  l.overviewBottom = l.overviewY + l.glyphHeight;
+  SetOverviewOffsets(1);
 
   const int size = l.glyphWidth * l.glyphHeight / 8;
   std::vector<GlyphCell> table(size_t(l.glyphCount) + 1);
@@ -86,6 +100,70 @@ void CLettrixDoc::BuildTable() {
   m_glyphs = std::move(table);
   l.totalGlyphBytes = size * l.glyphCount;
   UpdateAllViews(nullptr);
+}
+
+void CLettrixDoc::SetOverviewOffsets(int zoom) {
+  FontLayout& l = m_layout;
+  l.overviewX = (l.cellWidth - l.glyphWidth * zoom) / 2;
+  l.overviewY = (l.cellHeight - l.glyphHeight * zoom) / 2;
+  l.overviewRight = l.overviewX + l.glyphWidth * zoom;
+  l.overviewBottom = l.overviewY + l.glyphHeight * zoom;
+}
+
+void CLettrixDoc::SetViewMode(int mode) {
+  if (mode < kViewEdit || mode > kViewOverview4) return;
+  m_layout.viewMode = mode;
+  if (mode != kViewEdit) SetOverviewOffsets(mode);
+}
+
+void CLettrixDoc::ClearGlyph(int glyph) {
+  if (glyph < 0 || glyph >= m_layout.glyphCount) return;
+  GlyphCell& cell = m_glyphs[size_t(glyph)];
+  std::fill_n(cell.data.begin(), cell.size, BYTE(0));
+}
+
+void CLettrixDoc::DrawGlyphCell(CDC* pDC, int i) {
+  const FontLayout& l = m_layout;
+  if (i < 0 || i >= l.glyphCount) return;
+  const GlyphCell& cell = m_glyphs[size_t(i)];
+  if (cell.top > l.visibleBottom || cell.bottom < l.visibleTop) return;
+  CRect rect(cell.left, cell.top, cell.right, cell.bottom);
+  if (i == l.selectedGlyph) {
+    pDC->FillSolidRect(&rect, kSelectedFill);
+    pDC->Draw3dRect(&rect, 0, 0);
+  } else {
+    pDC->FillSolidRect(&rect, kCellFill);
+    pDC->Draw3dRect(&rect, kCellFrameTopLeft, kCellFrameBottomRight);
+  }
+  char label[32];
+  std::snprintf(label, sizeof label, "Ascii code: 0x%02X", i);
+  const int oldMode = pDC->SetBkMode(TRANSPARENT);
+  const COLORREF oldColor = pDC->SetTextColor(kLabelColor);
+  pDC->TextOut(cell.left, cell.top, label, int(std::strlen(label)));
+  pDC->SetTextColor(oldColor);
+  pDC->SetBkMode(oldMode);
+
+  CDC pixels;
+  CBitmap* old = nullptr;
+  const bool edit = l.viewMode == kViewEdit;
+  if (edit) pixels.CreateCompatibleDC(pDC);
+  for (int y = 0; y < l.glyphHeight; ++y) {
+    for (int x = 0; x < l.glyphWidth; ++x) {
+      const af::GlyphBit bit = af::PixelBit(l.glyphWidth, x, y);
+      const bool lit = (cell.data[size_t(bit.byte)] & bit.mask) != 0;
+      if (edit) {
+        CBitmap* picture = lit ? m_pixelOn.get() : m_pixelOff.get();
+        if (!picture->GetSafeHandle()) continue;
+        CBitmap* was = pixels.SelectObject(picture);
+        if (!old) old = was;
+        pDC->BitBlt(cell.left + l.editX + 8 * x, cell.top + l.editY + 8 * y, 8, 8, &pixels, 0, 0, SRCCOPY);
+      } else if (lit) {
+        const int z = l.viewMode;
+        pDC->FillSolidRect(cell.left + l.overviewX + z * x, cell.top + l.overviewY + z * y, z, z, kLitOverview);
+      }
+    }
+  }
+  if (old) pixels.SelectObject(old);
 }
 
 const GlyphCell* CLettrixDoc::GetGlyph(int i) const {

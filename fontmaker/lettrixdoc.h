@@ -3,6 +3,7 @@
 // the last glyph), the pixel painter, and loading and saving of the font file.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "fontmaker/fontlayout.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/document.h"
 
 class CArchive;
+class CBitmap;
+class CDC;
 class CCmdUI;
 
 // Edit > Copy and Edit > Paste.
@@ -41,6 +44,14 @@ class CLettrixDoc : public CDocument {
   // The painter starts afresh (mouse released): the same pixel can change again.
   void ResetLastPainted() { m_layout.lastPaintedByte = -1; }
 
+  // Draws glyph i's cell when it lies in the visible rows: its frame, its
+  // code and its pixels in the view mode (enlarged, or lit pixels at x1 to x4).
+  void DrawGlyphCell(CDC* pDC, int i);
+  // View mode 0 edit, 1 to 4 overview at that zoom (offsets follow).
+  void SetViewMode(int mode);
+  // Clears every byte of a glyph; the document is not marked modified.
+  void ClearGlyph(int glyph);
+
   void SelectGlyph(int glyph);
   void OnEditCopy();
   void OnEditPaste();
@@ -59,8 +70,11 @@ class CLettrixDoc : public CDocument {
 
  private:
   void BuildTable();
+  void SetOverviewOffsets(int zoom);
 
   FontLayout m_layout;
   int m_loadLength = 8;
   std::vector<GlyphCell> m_glyphs;  // glyph count + 1; the last is the copy buffer
+  std::unique_ptr<CBitmap> m_pixelOff;  // an unlit enlarged pixel
+  std::unique_ptr<CBitmap> m_pixelOn;   // a lit one
 };
