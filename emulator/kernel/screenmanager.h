@@ -13,6 +13,7 @@
 #include "platform/base/types.h"
 
 struct ObjectRecord;
+struct WhiteboardRecord;
 
 // System window numbers.
 inline constexpr INT kWindowZero = 0;
@@ -102,7 +103,7 @@ struct WindowRecord {
   INT dwWriteCount = 0;
   INT dwDefinedX = 0;
   INT dwDefinedY = 0;
-  BYTE* pWhiteboard = nullptr;
+  WhiteboardRecord* pWhiteboard = nullptr;  // the message board's only
   INT dwParent = -1;
   INT dwChildCount = 0;
   ChildWindowNode* pFirstChild = nullptr;

@@ -60,7 +60,7 @@ struct CaptureState {
 TouchState s_stTouch;
 CaptureState s_stCapture;
 WhiteboardTouchHandler s_pfnWhiteboard = nullptr;
-void (*s_pfnStrokeReset)() = nullptr;
+void (*s_pfnStrokeReset)(BOOL) = nullptr;
 
 // Copies of posted touch points: one per message the normal ring can hold,
 // so a copy outlives its message.
@@ -185,7 +185,7 @@ void TouchIntake(INT kind, INT x, INT y) {
   t.nLastX = x;
   t.nLastY = y;
   if (kind == kDown) ResetDoubleClickCounter();
-  if ((kind == kDown || kind == kUp) && s_pfnStrokeReset) s_pfnStrokeReset();
+  if ((kind == kDown || kind == kUp) && s_pfnStrokeReset) s_pfnStrokeReset(FALSE);
   LocalWriteWord(kTouchXWord, x);
   LocalWriteWord(kTouchYWord, y);
   t.aQueue[(t.bHead + t.bCount) % kTouchQueueSize] = {kind, x, y};
@@ -310,13 +310,13 @@ void ResetDoubleClickPoint() {
 
 void TouchStateReset() {
   s_stTouch = TouchState{};
-  if (s_pfnStrokeReset) s_pfnStrokeReset();
+  if (s_pfnStrokeReset) s_pfnStrokeReset(TRUE);
 }
 
 void TouchCaptureReset() { s_stCapture.bCaptured = 0; }
 
 void SetWhiteboardTouchHandler(WhiteboardTouchHandler handler) { s_pfnWhiteboard = handler; }
-void SetWhiteboardStrokeReset(void (*reset)()) { s_pfnStrokeReset = reset; }
+void SetWhiteboardStrokeReset(void (*reset)(BOOL)) { s_pfnStrokeReset = reset; }
 
 void InstallTouchIntake() {
   KernelServices& s = g_stKernelServices;

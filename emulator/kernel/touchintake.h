@@ -51,8 +51,9 @@ void TouchCaptureReset();
 // click); 1 when it took the event. Until a whiteboard joins, nothing does.
 using WhiteboardTouchHandler = INT (*)(INT mode, INT window, INT x, INT y, INT finish);
 void SetWhiteboardTouchHandler(WhiteboardTouchHandler handler);
-// Touch intake clears the whiteboard's stroke-started byte on every down and up.
-void SetWhiteboardStrokeReset(void (*reset)());
+// Touch intake ends the whiteboard's freehand line on every down and up
+// (argument FALSE); the touch state reset also forgets its last point (TRUE).
+void SetWhiteboardStrokeReset(void (*reset)(BOOL wholeStroke));
 
 // Fills the touch entries of the kernel services.
 void InstallTouchIntake();

@@ -19,6 +19,7 @@
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/raster.h"
 #include "emulator/kernel/screenmanager.h"
+#include "emulator/kernel/whiteboard.h"
 #include "formats/objectfile.h"
 #include "formats/systemparameters.h"
 #include "platform/base/bytes.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr const char* kInvalidWindowText = "InValid Window Number ?";
 constexpr INT kDefaultObjectRecordSize = 256;
 constexpr INT kSpareObjectSlots = 20;
-constexpr INT kWhiteboardPenRecordSize = 64;
 constexpr INT kHiddenBoardPosition = 10000;
 constexpr INT kPrintWindowPosition = 2000;
 constexpr INT kOffScreenLeft = -2000;
@@ -279,11 +279,7 @@ BOOL OpenWindow(INT parent, INT n, INT pool) {
   w.dwParent = parent;
   w.dwPool = pool;
 
-  if (n == GetMessageBoardWindow()) {
-    const INT outline = 2 * (GetScreenWidth() + GetScreenHeight()) + 4;
-    w.pWhiteboard = PoolAllocAligned(pool, kWhiteboardPenRecordSize + outline, 8);
-    if (w.pWhiteboard) std::memset(w.pWhiteboard, 0, size_t(kWhiteboardPenRecordSize + outline));
-  }
+  if (n == GetMessageBoardWindow()) w.pWhiteboard = NewWhiteboardRecord(pool);
   PlaceByNumber(w, n);
 
   w.dwTaskButton = -1;

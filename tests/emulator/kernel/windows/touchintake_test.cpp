@@ -21,10 +21,7 @@ class TouchTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    InstallPanelMemory();
-    InstallKernelTimers();
-    InstallPlcConnection();
-    InstallTouchIntake();
+    InstallTouchChain();
   }
   // Base window 10 with two overlapping stand-ins (index 1 on top).
   void StartLayout(BYTE clickTime = 0, BYTE clickDistance = 0) {

@@ -11,10 +11,14 @@
 #include "emulator/kernel/kernelfiles.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectevent.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/raster.h"
 #include "emulator/kernel/screenmanager.h"
+#include "emulator/kernel/touchintake.h"
 #include "emulator/objects/objecttables.h"
 #include "platform/base/bytes.h"
 #include "platform/test/test_env.h"
@@ -74,6 +78,13 @@ void WindowFixture::TearDown() {
   SetKernelHost(nullptr);
   SetKernelLink(nullptr);
   ASSERT_EQ(chdir(m_strOldDir.c_str()), 0);
+}
+
+void WindowFixture::InstallTouchChain() {
+  InstallPanelMemory();
+  InstallKernelTimers();
+  InstallPlcConnection();
+  InstallTouchIntake();
 }
 
 ObjectFileBuilder WindowFixture::Project() {

@@ -42,6 +42,8 @@ class WindowFixture : public ::testing::Test {
   // A stand-in object over (l, t, r, b) drawn in `colour`.
   static std::vector<BYTE> StandIn(WORD l, WORD t, WORD r, WORD b, BYTE colour);
 
+  // The memories, timers, link state and touch intake that touches go through.
+  static void InstallTouchChain();
   // Writes the image, runs KernelInit and KernelStart.
   void Start(const ObjectFileBuilder& builder);
   // Only KernelInit and the image parse: tables ready, no window open.
