@@ -1,0 +1,556 @@
+#include "editor/sheets/addresspage.h"
+
+#include "editor/document/kddoc.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/tagobject.h"
+#include "editor/sheets/objectsheets.h"
+#include "editor/sheets/sheetids.h"
+#include "editor/ui/projectplctype.h"
+#include "platform/ui/button.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/ddx.h"
+
+using namespace hmi;
+
+BEGIN_MESSAGE_MAP(CSetObjectScript, CPropertyPage)
+ON_CBN_SELCHANGE(IDC_SCRIPT_READ_DEVICE, OnReadDevice)
+ON_CBN_SELCHANGE(IDC_SCRIPT_WRITE_DEVICE, OnWriteDevice)
+ON_CBN_SELCHANGE(IDC_SCRIPT_READ_FORMAT, OnReadFormat)
+ON_CBN_SELCHANGE(IDC_SCRIPT_WRITE_FORMAT, OnWriteFormat)
+ON_CBN_SELCHANGE(IDC_SCRIPT_READ_WORDS, OnReadWords)
+ON_CBN_SELCHANGE(IDC_SCRIPT_WRITE_WORDS, OnWriteWords)
+ON_BN_CLICKED(IDC_SCRIPT_READ_AUX, OnReadAux)
+ON_BN_CLICKED(IDC_SCRIPT_WRITE_AUX, OnWriteAux)
+ON_BN_CLICKED(IDC_SCRIPT_READ_TAG, OnReadTag)
+ON_BN_CLICKED(IDC_SCRIPT_WRITE_TAG, OnWriteTag)
+ON_CBN_SELCHANGE(IDC_SCRIPT_STYLE, OnStyle)
+ON_CBN_SELCHANGE(IDC_SCRIPT_AUX_STYLE, OnAuxStyle)
+END_MESSAGE_MAP()
+
+namespace {
+// The read group's controls; the write group's are these plus the offset.
+constexpr int kGroupControls[] = {
+    IDC_SCRIPT_READ_AUX,     IDC_SCRIPT_READ_GROUP,         IDC_SCRIPT_READ_DEVICE_LABEL,
+    IDC_SCRIPT_READ_ADDRESS_LABEL, IDC_SCRIPT_READ_TAG,     IDC_SCRIPT_READ_DEVICE,
+    IDC_SCRIPT_READ_ADDRESS, IDC_SCRIPT_READ_FORMAT,        IDC_SCRIPT_READ_WORDS_LABEL,
+    IDC_SCRIPT_READ_WORDS,
+};
+constexpr int kAttributeControls[] = {
+    IDC_SCRIPT_ATTRIBUTE_GROUP, IDC_SCRIPT_STYLE_LABEL, IDC_SCRIPT_STYLE, IDC_SCRIPT_AUX_STYLE_LABEL,
+    IDC_SCRIPT_AUX_STYLE,       IDC_SCRIPT_DATA_LABEL,  IDC_SCRIPT_DATA,  IDC_SCRIPT_DATA2_LABEL,
+    IDC_SCRIPT_DATA2,
+};
+constexpr int kMaxStates = 32;
+constexpr int kLastDevice = 254;
+
+bool IsNumeric(BYTE type) { return type == kNumericInput || type == kNumericDisplay; }
+bool IsAscii(BYTE type) { return type == kAsciiInput || type == kAsciiDisplay; }
+bool IsAlarmLayout(BYTE type) { return type == kAlarmDisplay || type == kAlarmBar; }
+bool TakesStateCount(BYTE type) {
+    return type == kWordLamp || type == kMultiStateSwitch || type == kMovingShape || type == kAnimation;
+}
+CString Repeat(char c, int n) {
+    CString text;
+    for (int i = 0; i < n; ++i) text += c;
+    return text;
+}
+}  // namespace
+
+CSetObjectScript::CSetObjectScript() : CPropertyPage(IDD_OBJ_SCRIPT) {}
+
+const CPLCTypeLIB& CSetObjectScript::Plc() const { return EditorPlcTypes(); }
+const CKDDoc* CSetObjectScript::Doc() const { return g_context.GetActiveDoc(); }
+
+CSetObjectScript::GroupRef CSetObjectScript::Members(Group g) {
+    if (g == kRead)
+        return {m_bReadAux,  m_nReadDevice,     m_nReadFormat,   m_nReadWords,    m_bReadTag,
+                m_strReadTag, m_strReadAddress, m_nReadMaxChars, m_nReadKind};
+    return {m_bWriteAux,  m_nWriteDevice,     m_nWriteFormat,   m_nWriteWords,    m_bWriteTag,
+            m_strWriteTag, m_strWriteAddress, m_nWriteMaxChars, m_nWriteKind};
+}
+
+int CSetObjectScript::Id(Group g, int readId) { return readId + (g == kWrite ? kScriptWriteOffset : 0); }
+
+CComboBox& CSetObjectScript::Combo(int id) const { return *static_cast<CComboBox*>(GetDlgItem(id)); }
+
+void CSetObjectScript::Show(int id, bool show) {
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CSetObjectScript::SetLabel(int id, LPCTSTR text) {
+    if (CWnd* w = GetDlgItem(id)) w->SetWindowText(text);
+}
+
+void CSetObjectScript::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_SCRIPT_DESCRIPTION, m_strDescription);
+    DDX_Text(pDX, IDC_SCRIPT_READ_ADDRESS, m_strReadAddress);
+    DDV_MaxChars(pDX, m_strReadAddress, m_nReadMaxChars);
+    DDX_Text(pDX, IDC_SCRIPT_WRITE_ADDRESS, m_strWriteAddress);
+    DDV_MaxChars(pDX, m_strWriteAddress, m_nWriteMaxChars);
+    DDX_Text(pDX, IDC_SCRIPT_DATA, m_nData);
+    DDX_Text(pDX, IDC_SCRIPT_DATA2, m_nData2);
+}
+
+BOOL CSetObjectScript::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    for (Group g : {kRead, kWrite}) {
+        CComboBox& format = Combo(Id(g, IDC_SCRIPT_READ_FORMAT));
+        format.AddString("BIN");
+        format.AddString("BCD");
+    }
+    Layout();
+    const BOOL aux = m_nAuxPLCType != -1;
+    GetDlgItem(IDC_SCRIPT_READ_AUX)->EnableWindow(aux);
+    GetDlgItem(IDC_SCRIPT_WRITE_AUX)->EnableWindow(aux);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CSetObjectScript::TakeEdits() { UpdateData(TRUE); }
+
+void CSetObjectScript::Rebuild() {
+    Layout();
+    UpdateData(FALSE);
+}
+
+WORD CSetObjectScript::GroupPlcType(Group g) {
+    return Members(g).aux ? WORD(m_nAuxPLCType) : m_nPLCType;
+}
+
+bool CSetObjectScript::HasTagsOfKind(BYTE kind) const { return TagOfKind(kind, 0) != nullptr; }
+
+const CTagObject* CSetObjectScript::TagOfKind(BYTE kind, int n) const {
+    const CKDDoc* doc = Doc();
+    if (!doc) return nullptr;
+    for (POSITION pos = doc->m_tagList.GetHeadPosition(); pos;) {
+        const auto* tag = static_cast<const CTagObject*>(doc->m_tagList.GetNext(pos));
+        if (tag->m_mode == kind && n-- == 0) return tag;
+    }
+    return nullptr;
+}
+
+void CSetObjectScript::BuildGroup(Group g, bool visible, BYTE kind, LPCTSTR title) {
+    GroupRef m = Members(g);
+    m.kind = kind;
+
+    auto& tagBox = *static_cast<CButton*>(GetDlgItem(Id(g, IDC_SCRIPT_READ_TAG)));
+    const bool hasTags = HasTagsOfKind(kind);
+    if (!hasTags) {
+        if (m.tag) m.address = "0";
+        m.tag = 0;
+    }
+    tagBox.SetCheck(m.tag ? BST_CHECKED : BST_UNCHECKED);
+    if (!visible) {
+        HideGroup(g);
+        return;
+    }
+    for (int id : {IDC_SCRIPT_READ_AUX, IDC_SCRIPT_READ_GROUP, IDC_SCRIPT_READ_DEVICE_LABEL,
+                   IDC_SCRIPT_READ_ADDRESS_LABEL, IDC_SCRIPT_READ_DEVICE, IDC_SCRIPT_READ_ADDRESS})
+        Show(Id(g, id), true);
+    Show(Id(g, IDC_SCRIPT_READ_TAG), hasTags);
+    SetLabel(Id(g, IDC_SCRIPT_READ_GROUP), title);
+
+    static_cast<CButton*>(GetDlgItem(Id(g, IDC_SCRIPT_READ_AUX)))->SetCheck(m.aux ? BST_CHECKED : BST_UNCHECKED);
+    CComboBox& devices = Combo(Id(g, IDC_SCRIPT_READ_DEVICE));
+    devices.ResetContent();
+    GetDlgItem(Id(g, IDC_SCRIPT_READ_ADDRESS))->EnableWindow(!m.tag);
+    GetDlgItem(Id(g, IDC_SCRIPT_READ_ADDRESS_LABEL))->EnableWindow(!m.tag);
+
+    if (m.tag) {
+        m.maxChars = kTagAddressChars;
+        int selected = -1;
+        for (int n = 0; const CTagObject* tag = TagOfKind(kind, n); ++n) {
+            devices.AddString(tag->m_name);
+            if (selected < 0 && tag->m_name == m.tagName) selected = n;
+        }
+        if (selected < 0) selected = 0;
+        const CTagObject* tag = TagOfKind(kind, selected);
+        m.tagName = tag->m_name;
+        devices.SetCurSel(selected);
+        const CPLCTypeLIB& plc = Plc();
+        m.address = plc.GetDeviceName(m_nPLCType, plc.FindDeviceIndex(m_nPLCType, tag->m_device)) + tag->m_address;
+    } else {
+        m.maxChars = kDeviceAddressChars;
+        const WORD p = GroupPlcType(g);
+        const CPLCTypeLIB& plc = Plc();
+        for (int d = 0; d <= kLastDevice; ++d)
+            if (plc.GetDeviceKind(p, WORD(d)) == kind) devices.AddString(plc.GetDeviceName(p, WORD(d)));
+        int position = plc.GetKindIndexOfDevice(p, m.device, kind);
+        if (position >= devices.GetCount()) position = 0;
+        devices.SetCurSel(position);
+        m.device = plc.GetDeviceCodeByKindIndex(p, WORD(position), kind);
+    }
+
+    const bool word = kind == kWordKind;
+    Show(Id(g, IDC_SCRIPT_READ_FORMAT), word);
+    Show(Id(g, IDC_SCRIPT_READ_WORDS_LABEL), word);
+    Show(Id(g, IDC_SCRIPT_READ_WORDS), word);
+    SetLabel(Id(g, IDC_SCRIPT_READ_WORDS_LABEL), "No. of words :");
+    if (!word) return;
+    if (m.format > 1) m.format = 0;
+    Combo(Id(g, IDC_SCRIPT_READ_FORMAT)).SetCurSel(m.format);
+    FillWords(g);
+}
+
+void CSetObjectScript::HideGroup(Group g) {
+    for (int id : kGroupControls) Show(Id(g, id), false);
+}
+
+void CSetObjectScript::FillWords(Group g) {
+    CComboBox& words = Combo(Id(g, IDC_SCRIPT_READ_WORDS));
+    words.ResetContent();
+    switch (m_nType) {
+    case kWordLamp: case kMultiStateSwitch: case kIndirectWindow: case kAlarmDisplay: case kMeterDisplay:
+    case kEventDisplay: words.AddString("1"); break;
+    case kAnimation: words.AddString("2"); break;
+    case kNumericInput: case kNumericDisplay:
+        for (LPCTSTR n : {"1", "2", "4"}) words.AddString(n);
+        break;
+    case kMovingShape: words.AddString("2"); words.AddString("3"); break;
+    case kBarGraph: words.AddString("1"); words.AddString("3"); break;
+    default:
+        for (int n = 1; n <= 16; ++n) words.AddString(CEditorContext::IntToString(n));
+    }
+    const int count = Members(g).words;
+    int selected;
+    switch (m_nType) {
+    case kNumericInput: case kNumericDisplay: selected = count == 4 ? 2 : count - 1; break;
+    case kMovingShape: case kAnimation: selected = count - 2; break;
+    case kBarGraph: selected = count == 1 ? 0 : 1; break;
+    default: selected = count - 1;
+    }
+    if (selected < 0 || selected >= words.GetCount()) selected = 0;
+    words.SetCurSel(selected);
+}
+
+int CSetObjectScript::WordsOfEntry(int n) const {
+    switch (m_nType) {
+    case kBarGraph: return n == 0 ? 1 : 3;
+    case kAnimation: return 2;
+    case kNumericInput: case kNumericDisplay: return n == 2 ? 4 : n + 1;
+    case kMovingShape: return n + 2;
+    default: return n + 1;
+    }
+}
+
+void CSetObjectScript::SelectReadWords(int words) {
+    m_nReadWords = BYTE(words);
+    if (m_nReadKind == kWordKind && GetDlgItem(IDC_SCRIPT_READ_WORDS)) FillWords(kRead);
+}
+
+void CSetObjectScript::HideAttributes() {
+    for (int id : kAttributeControls) Show(id, false);
+    SetLabel(IDC_SCRIPT_STYLE_LABEL, "Style :");
+    SetLabel(IDC_SCRIPT_AUX_STYLE_LABEL, "Aux. style :");
+    SetLabel(IDC_SCRIPT_DATA_LABEL, "Data :");
+    SetLabel(IDC_SCRIPT_DATA2_LABEL, "Data :");
+    Combo(IDC_SCRIPT_STYLE).ResetContent();
+    Combo(IDC_SCRIPT_AUX_STYLE).ResetContent();
+}
+
+template <class T>
+void CSetObjectScript::FillNumbers(int id, int from, int to, T& value) {
+    CComboBox& combo = Combo(id);
+    combo.ResetContent();
+    for (int n = from; n <= to; ++n) combo.AddString(CEditorContext::IntToString(n));
+    int selected = int(value) - from;
+    if (selected < 0 || selected >= combo.GetCount()) {
+        selected = 0;
+        if (combo.GetCount() > 0) value = T(from);
+    }
+    combo.SetCurSel(selected);
+}
+
+void CSetObjectScript::FillStyle(std::initializer_list<LPCTSTR> items) {
+    CComboBox& combo = Combo(IDC_SCRIPT_STYLE);
+    combo.ResetContent();
+    for (LPCTSTR item : items) combo.AddString(item);
+    WORD& value = m_nType == kScreenAttributes ? m_nSpeed : m_nStyle;
+    if (value >= items.size()) value = 0;
+    combo.SetCurSel(value);
+    Show(IDC_SCRIPT_STYLE_LABEL, true);
+    Show(IDC_SCRIPT_STYLE, true);
+}
+
+void CSetObjectScript::FillWindowList() {
+    CComboBox& combo = Combo(IDC_SCRIPT_AUX_STYLE);
+    combo.ResetContent();
+    m_windowList.clear();
+    if (const CKDDoc* doc = Doc())
+        for (int w = 0; w < CKDDoc::kWindows; ++w)
+            if (doc->WindowExists(w)) {
+                m_windowList.push_back(WORD(w));
+                combo.AddString(g_context.WindowNoToString(w));
+            }
+    int selected = 0;
+    for (size_t i = 0; i < m_windowList.size(); ++i)
+        if (m_windowList[i] == m_nDirectWindow) selected = int(i);
+    if (!m_windowList.empty()) m_nDirectWindow = m_windowList[size_t(selected)];
+    combo.SetCurSel(selected);
+}
+
+void CSetObjectScript::ShowBreakTime() {
+    Show(IDC_SCRIPT_DATA_LABEL, m_nStyle != 0);
+    Show(IDC_SCRIPT_DATA, m_nStyle != 0);
+}
+
+void CSetObjectScript::Layout() {
+    constexpr BYTE bit = kBitKind, word = kWordKind;
+    // A group the type does not use is only hidden: its members go back as
+    // they came.
+    HideGroup(kRead);
+    HideGroup(kWrite);
+    HideAttributes();
+    auto showAuxStyle = [this](LPCTSTR label) {
+        SetLabel(IDC_SCRIPT_AUX_STYLE_LABEL, label);
+        Show(IDC_SCRIPT_AUX_STYLE_LABEL, true);
+        Show(IDC_SCRIPT_AUX_STYLE, true);
+    };
+    auto states = [&] {
+        showAuxStyle("No. of states :");
+        FillNumbers(IDC_SCRIPT_AUX_STYLE, 1, kMaxStates, m_nStates);
+    };
+    auto asTemplate = [this] {
+        for (int id : kAttributeControls) Show(id, true);
+    };
+    switch (m_nType) {
+    case kBitLamp:
+        BuildGroup(kRead, true, bit, "Read address");
+        SetLabel(IDC_SCRIPT_STYLE_LABEL, "Function :");
+        FillStyle({"Normal", "Blinking on state 0", "Blinking on state 1"});
+        SetLabel(IDC_SCRIPT_DATA_LABEL, "Break time :");
+        ShowBreakTime();
+        break;
+    case kWordLamp:
+        BuildGroup(kRead, true, word, "Read address");
+        states();
+        break;
+    case kSetBit:
+        BuildGroup(kRead, true, bit, "Write address :");
+        asTemplate();
+        break;
+    case kSetWord:
+        BuildGroup(kRead, true, word, "Write address :");
+        Show(IDC_SCRIPT_READ_WORDS_LABEL, false);
+        Show(IDC_SCRIPT_READ_WORDS, false);
+        asTemplate();
+        break;
+    case kToggleSwitch:
+        BuildGroup(kRead, true, bit, "Read address");
+        BuildGroup(kWrite, true, bit, "Write address :");
+        SetLabel(IDC_SCRIPT_STYLE_LABEL, "Switch style :");
+        FillStyle({"ON", "OFF", "Toggle", "Momentary"});
+        break;
+    case kMultiStateSwitch:
+        BuildGroup(kRead, true, word, "Read address");
+        BuildGroup(kWrite, true, word, "Write address :");
+        SetLabel(IDC_SCRIPT_STYLE_LABEL, "Switch style :");
+        FillStyle({"JOG+", "JOG-"});
+        states();
+        break;
+    case kNumericInput:
+        BuildGroup(kRead, true, word, "Read address");
+        BuildGroup(kWrite, true, bit, "Trigger address :");
+        break;
+    case kNumericDisplay: case kIndirectWindow: case kBarGraph: case kMeterDisplay:
+        BuildGroup(kRead, true, word, "Read address");
+        break;
+    case kAsciiInput:
+        BuildGroup(kRead, true, word, "Read address");
+        Show(IDC_SCRIPT_READ_FORMAT, false);
+        BuildGroup(kWrite, true, bit, "Trigger address :");
+        SetLabel(IDC_SCRIPT_STYLE_LABEL, "Adjust :");
+        FillStyle({"Left", "Right "});
+        break;
+    case kAsciiDisplay:
+        BuildGroup(kRead, true, word, "Read address");
+        Show(IDC_SCRIPT_READ_FORMAT, false);
+        break;
+    case kMovingShape:
+        BuildGroup(kRead, true, word, "Read address");
+        asTemplate();
+        break;
+    case kAnimation:
+        BuildGroup(kRead, true, word, "Read address");
+        states();
+        break;
+    case kAlarmDisplay: case kAlarmBar: {
+        if (m_nType == kAlarmDisplay) BuildGroup(kRead, true, word, "Read address");
+        const SIZE size = Doc() ? Doc()->GetWindowSize(m_nWindow) : SIZE{0, 0};
+        SetLabel(IDC_SCRIPT_STYLE_LABEL, "Display line :");
+        Show(IDC_SCRIPT_STYLE_LABEL, true);
+        Show(IDC_SCRIPT_STYLE, true);
+        FillNumbers(IDC_SCRIPT_STYLE, 1, int(size.cy) / 16 - 1, m_nLines);
+        showAuxStyle("Char. length :");
+        FillNumbers(IDC_SCRIPT_AUX_STYLE, 1, int(size.cx) / 8 - 1, m_nChars);
+        break;
+    }
+    case kTrendDisplay: case kXYPlot:
+        BuildGroup(kRead, true, word, "Read address");
+        SetLabel(IDC_SCRIPT_READ_WORDS_LABEL, "No. of channel :");
+        asTemplate();
+        break;
+    case kDirectWindow:
+        BuildGroup(kRead, true, bit, "Read address");
+        showAuxStyle("Window No. :");
+        FillWindowList();
+        break;
+    case kScreenAttributes:
+        SetLabel(IDC_SCRIPT_STYLE_LABEL, "Show speed :");
+        FillStyle({"Fast", "Slow"});
+        break;
+    case kRecipeTransfer:
+        BuildGroup(kRead, true, word, "Write address :");
+        for (int id : {IDC_SCRIPT_READ_FORMAT, IDC_SCRIPT_READ_WORDS_LABEL, IDC_SCRIPT_READ_WORDS}) Show(id, false);
+        asTemplate();
+        break;
+    case kEventDisplay:
+        BuildGroup(kRead, true, word, "Read address");
+        BuildGroup(kWrite, true, word, "Write address :");
+        break;
+    default:
+        break;
+    }
+    switch (m_nType) {
+    case kBitLamp: case kToggleSwitch: case kMultiStateSwitch: case kAsciiInput: case kAlarmDisplay:
+    case kScreenAttributes: case kAlarmBar:
+        Show(IDC_SCRIPT_ATTRIBUTE_GROUP, true);
+        break;
+    default:
+        break;
+    }
+    if (m_bAddressOnly)
+        for (int id : kAttributeControls) Show(id, false);
+}
+
+BOOL CSetObjectScript::OnSetActive() {
+    if (IsNumeric(m_nType)) {
+        const BYTE format = g_partSheet.m_numericFormat;
+        if (format == 4) SelectReadWords(2);
+        else if (format == 5) SelectReadWords(4);
+        else if (m_nReadWords == 4) SelectReadWords(1);
+    } else if (m_nType == kBarGraph) {
+        SelectReadWords(g_partSheet.m_wordCount == 1 ? 1 : 3);
+    }
+    return CPropertyPage::OnSetActive();
+}
+
+void CSetObjectScript::OnDevice(Group g) {
+    TakeEdits();
+    GroupRef m = Members(g);
+    CComboBox& devices = Combo(Id(g, IDC_SCRIPT_READ_DEVICE));
+    const int selected = devices.GetCurSel();
+    if (selected < 0) return;
+    if (m.tag) {
+        devices.GetLBText(selected, m.tagName);
+        Rebuild();
+        return;
+    }
+    const CPLCTypeLIB& plc = Plc();
+    const WORD p = GroupPlcType(g);
+    m.device = plc.GetDeviceCodeByKindIndex(p, WORD(selected), m.kind);
+    if (g == kRead && IsNumeric(m_nType)) {
+        const BYTE format = plc.GetDeviceFormat(p, m.device);
+        if (format == 1) SelectReadWords(1);
+        else if (format == 2 && Combo(IDC_SCRIPT_READ_WORDS).GetCurSel() == 0) SelectReadWords(2);
+        g_partSheet.m_wordCount = m_nReadWords;
+    }
+    if (m_nType == kSetBit && (m_nStyle == 7 || m_nStyle == 8) && m.device != 0) {
+        const BYTE home = plc.GetKindIndexOfDevice(p, 0, m.kind);
+        if (home == 255) {
+            m_nStyle = 0;
+        } else {
+            devices.SetCurSel(home);
+            m.device = 0;
+        }
+    }
+}
+
+void CSetObjectScript::OnFormat(Group g) {
+    const int selected = Combo(Id(g, IDC_SCRIPT_READ_FORMAT)).GetCurSel();
+    if (selected >= 0) Members(g).format = BYTE(selected);
+}
+
+void CSetObjectScript::OnReadWords() {
+    const int selected = Combo(IDC_SCRIPT_READ_WORDS).GetCurSel();
+    if (selected < 0) return;
+    if (m_nType == kMovingShape) {
+        FillWords(kRead);
+        return;
+    }
+    m_nReadWords = BYTE(WordsOfEntry(selected));
+    g_partSheet.m_wordCount = m_nReadWords;
+    RebuildMask();
+}
+
+void CSetObjectScript::RebuildMask() {
+    CString mask;
+    if (IsNumeric(m_nType)) {
+        const BYTE format = g_partSheet.m_numericFormat;
+        if (format == 1) mask = Repeat('F', 4 * m_nReadWords);
+        else if (format == 2) mask = Repeat('1', 16 * m_nReadWords);
+        if (format == 4) SelectReadWords(2);
+        else if (format == 5) SelectReadWords(4);
+        else if (m_nReadWords == 4) SelectReadWords(1);
+        g_partSheet.m_wordCount = m_nReadWords;
+    } else if (IsAscii(m_nType)) {
+        mask = Repeat('A', 2 * m_nReadWords);
+    }
+    g_partSheet.m_maskText = mask;
+}
+
+void CSetObjectScript::OnWriteWords() {
+    const int selected = Combo(IDC_SCRIPT_WRITE_WORDS).GetCurSel();
+    if (selected >= 0) m_nWriteWords = BYTE(selected + 1);
+}
+
+void CSetObjectScript::OnAux(Group g) {
+    TakeEdits();
+    GroupRef m = Members(g);
+    m.aux = static_cast<CButton*>(GetDlgItem(Id(g, IDC_SCRIPT_READ_AUX)))->GetCheck() == BST_CHECKED;
+    if (m.aux && m.tag) {
+        m.tag = 0;
+        m.address = "0";
+    }
+    Rebuild();
+}
+
+void CSetObjectScript::OnTag(Group g) {
+    TakeEdits();
+    GroupRef m = Members(g);
+    m.tag = static_cast<CButton*>(GetDlgItem(Id(g, IDC_SCRIPT_READ_TAG)))->GetCheck() == BST_CHECKED;
+    if (m.tag) m.aux = 0;
+    else m.address = "0";
+    Rebuild();
+}
+
+void CSetObjectScript::OnStyle() {
+    const int selected = Combo(IDC_SCRIPT_STYLE).GetCurSel();
+    if (selected < 0) return;
+    if (IsAlarmLayout(m_nType)) {
+        m_nLines = WORD(selected + 1);
+    } else if (m_nType == kScreenAttributes) {
+        m_nSpeed = WORD(selected);
+    } else {
+        m_nStyle = WORD(selected);
+        if (m_nType == kBitLamp) ShowBreakTime();
+    }
+}
+
+void CSetObjectScript::OnAuxStyle() {
+    const int selected = Combo(IDC_SCRIPT_AUX_STYLE).GetCurSel();
+    if (selected < 0) return;
+    if (TakesStateCount(m_nType)) {
+        if (selected < kMaxStates) {
+            m_nStates = BYTE(selected + 1);
+            g_partSheet.m_stateCount = m_nStates;
+        }
+    } else if (IsAlarmLayout(m_nType)) {
+        m_nChars = WORD(selected + 1);
+    } else if (m_nType == kDirectWindow && size_t(selected) < m_windowList.size()) {
+        m_nDirectWindow = m_windowList[size_t(selected)];
+    }
+}
