@@ -51,11 +51,6 @@ bool IsAlarmLayout(BYTE type) { return type == kAlarmDisplay || type == kAlarmBa
 bool TakesStateCount(BYTE type) {
     return type == kWordLamp || type == kMultiStateSwitch || type == kMovingShape || type == kAnimation;
 }
-CString Repeat(char c, int n) {
-    CString text;
-    for (int i = 0; i < n; ++i) text += c;
-    return text;
-}
 }  // namespace
 
 CSetObjectScript::CSetObjectScript() : CPropertyPage(IDD_OBJ_SCRIPT) {}
@@ -490,14 +485,14 @@ void CSetObjectScript::RebuildMask() {
     CString mask;
     if (IsNumeric(m_nType)) {
         const BYTE format = g_partSheet.m_numericFormat;
-        if (format == 1) mask = Repeat('F', 4 * m_nReadWords);
-        else if (format == 2) mask = Repeat('1', 16 * m_nReadWords);
+        if (format == 1) mask = CString('F', 4 * m_nReadWords);
+        else if (format == 2) mask = CString('1', 16 * m_nReadWords);
         if (format == 4) SelectReadWords(2);
         else if (format == 5) SelectReadWords(4);
         else if (m_nReadWords == 4) SelectReadWords(1);
         g_partSheet.m_wordCount = m_nReadWords;
     } else if (IsAscii(m_nType)) {
-        mask = Repeat('A', 2 * m_nReadWords);
+        mask = CString('A', 2 * m_nReadWords);
     }
     g_partSheet.m_maskText = mask;
 }

@@ -16,6 +16,9 @@ CSetObjectEventDisplay::CSetObjectEventDisplay() : CPropertyPage(IDD_OBJ_EVENT_D
 CSetObjectTrend::CSetObjectTrend() : CPropertyPage(IDD_OBJ_TREND, UINT(g_partSheet.m_labelTitleId)) {}
 CSetObjectBitmap::CSetObjectBitmap() : CPropertyPage(IDD_OBJ_BITMAP) {}
 CSetObjectShape::CSetObjectShape() : CPropertyPage(IDD_OBJ_SHAPE) {}
-CSetObjectText::CSetObjectText() : CPropertyPage(IDD_OBJ_TEXT, UINT(g_partSheet.m_labelTitleId)) {}
+CSetObjectText::CSetObjectText() : CPropertyPage(IDD_OBJ_TEXT, UINT(g_partSheet.m_labelTitleId)) {
+    m_textColors.fill(211);
+    m_fontSizes.fill(g_context.m_currentFontSize);
+}
 CSetObjectBarGraph::CSetObjectBarGraph() : CPropertyPage(IDD_OBJ_BAR_GRAPH) {}
 CSetObjectMeterDisplay::CSetObjectMeterDisplay() : CPropertyPage(IDD_OBJ_METER_DISPLAY) {}

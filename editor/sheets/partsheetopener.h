@@ -9,6 +9,7 @@
 
 #include "editor/sheets/objectsheets.h"
 
+class CBaseObject;
 class CKDDoc;
 class CPartObject;
 
@@ -28,6 +29,36 @@ void StoreScriptPage(const CSetObjectScript& page, CPartObject& part);
 // The part sheet context from the part (title id aside).
 void SetPartSheetContext(CPartObject& part);
 
+// Where the view shows the window: the zoom and the window's extent in
+// zoomed logical pixels (0, 0, width x zoom - 1, height x zoom - 1).
+struct SheetGeometry {
+    int zoom = 1;
+    CRect extent;
+};
+SheetGeometry GeometryOf(const CKDDoc& doc, int window);
+
+// The profile page's values: position and size in panel pixels from the
+// object's zoomed rectangle, the window as limits, the pinned flag and an
+// animation's shape size and path points.
+void LoadProfilePage(CSetObjectProfile& page, CBaseObject& object, const SheetGeometry& geometry);
+void LoadShapePage(CSetObjectShape& page, const CPartObject& part);
+void LoadBitmapPage(CSetObjectBitmap& page, const CPartObject& part);
+void StoreShapePage(const CSetObjectShape& page, CPartObject& part);
+void StoreBitmapPage(const CSetObjectBitmap& page, CPartObject& part);
+// The label page's per-state values, read with the label binding off.
+void LoadTextPage(CSetObjectText& page, CPartObject& part, const SheetGeometry& geometry);
+// The state texts with their colour, alignment, bold and italic (not for
+// bar graphs, trend displays, meter displays, event displays and XY plots),
+// then the label binding and the text tracking option.
+void StoreTextPage(const CSetObjectText& page, CPartObject& part, const SheetGeometry& geometry);
+// An existing part's new rectangle from the profile page (alarm and event
+// displays from their lines and characters), kept when it would leave the
+// window; `lines`/`chars` are the values before the sheet, given back to an
+// alarm or event display whose rectangle stays. Then an animation's path,
+// and the pinned flag.
+void ApplyProfilePage(const CSetObjectProfile& page, CPartObject& part, const SheetGeometry& geometry, WORD lines,
+                      WORD chars);
+
 class CPartSheetOpener {
 public:
     // Chooses the caption and tab titles and builds the sheet, fills the
@@ -37,19 +68,26 @@ public:
     ~CPartSheetOpener();
 
     CObjPartsPrty& Sheet() { return *m_sheet; }
+    const SheetGeometry& Geometry() const { return m_geometry; }
     INT_PTR DoModal();
-    // The values of the pages the sheet shows, back into the part.
+    // The values of the pages back into the part: the address, shape and
+    // bitmap pages when the sheet shows them; from the view also the state
+    // texts and the label binding, the Shape page's libraries becoming the
+    // last-used ones, and an existing part's profile.
     void Store();
 
 private:
     CKDDoc& m_doc;
     CPartObject& m_part;
+    PartSheetUse m_use;
+    SheetGeometry m_geometry;
+    WORD m_lines = 0, m_chars = 0;
     std::unique_ptr<CObjPartsPrty> m_sheet;
 };
 
-// The whole run for a part opened by the view: after OK an undo step of the
-// window is recorded, the values go back and the project is marked modified;
-// Cancel leaves the part and the project alone. Answers the sheet's result.
+// The whole run for an existing part: after OK an undo step of the window is
+// recorded, the values go back and the project is marked modified; Cancel
+// leaves the part and the project alone. Answers the sheet's result.
 INT_PTR EditPartProperties(CKDDoc& doc, int window, CPartObject& part);
 
 }  // namespace hmi

@@ -58,9 +58,9 @@ enum SheetIds {
     IDC_SCRIPT_DESCRIPTION = 1149,
 
     // Tab titles of the label and trend pages, chosen by the part type.
-    IDS_TITLE_LABEL = 34100,
-    IDS_TITLE_TEXT = 34101,
-    IDS_TITLE_FONT = 34102,
-    IDS_TITLE_TREND = 34103,
-    IDS_TITLE_PLOT = 34104,
+    IDS_TITLE_FONT = 10200,
+    IDS_TITLE_LABEL = 10201,
+    IDS_TITLE_TEXT = 10202,
+    IDS_TITLE_TREND = 23140,
+    IDS_TITLE_PLOT = 23141,
 };

@@ -308,6 +308,7 @@ TEST_F(AddressPageTest, BitLampBreakTimeShowsWhileBlinking) {
 TEST_F(AddressPageTest, AlarmLayoutsAreBoundByTheWindow) {
     doc->SetWindowSize(10, 320, 240);
     CPartObject& alarm = AddPart(hmi::kAlarmDisplay);
+    alarm.m_rect = CRect(0, 0, 23, 15);
     alarm.m_paramA = 0;  // falls back to the first entry
     alarm.m_paramB = 3;
     ASSERT_EQ(Edit(alarm, [](DialogScript& s) {
@@ -319,6 +320,13 @@ TEST_F(AddressPageTest, AlarmLayoutsAreBoundByTheWindow) {
          })
             .Choose(IDC_SCRIPT_AUX_STYLE, 38);
     }), IDOK);
+    EXPECT_EQ(alarm.m_paramA, 1);
+    EXPECT_EQ(alarm.m_paramB, 39);
+    EXPECT_EQ(alarm.m_rect, CRect(0, 0, 311, 15));
+
+    // Lines and characters that would leave the window are taken back.
+    alarm.m_rect = CRect(100, 0, 411, 15);
+    ASSERT_EQ(Edit(alarm, [](DialogScript& s) { s.Choose(IDC_SCRIPT_STYLE, 13); }), IDOK);
     EXPECT_EQ(alarm.m_paramA, 1);
     EXPECT_EQ(alarm.m_paramB, 39);
 }
