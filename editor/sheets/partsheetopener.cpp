@@ -314,3 +314,62 @@ INT_PTR EditPartProperties(CKDDoc& doc, int window, CPartObject& part) {
 }
 
 }  // namespace hmi
+
+namespace hmi {
+
+void LoadStylePage(CSetObjectStyle& page, const CBaseObject& drawing) {
+    page.m_nType = drawing.m_type;
+    page.m_bFilled = drawing.m_filled;
+    page.m_nFillColor = drawing.m_fillColor;
+    page.m_nPattern = drawing.m_fillPattern;
+    page.m_nPatternColor = drawing.m_backColor;
+    page.m_nFrameColor = drawing.m_penColor;
+    page.m_nLineWidth = drawing.m_penWidth;
+    page.m_nLineStyle = drawing.m_penStyle;
+    page.m_nScaleStyle = drawing.m_scaleStyle;
+    page.m_nDivision = drawing.m_scaleDivisions;
+    page.m_nMeterLength = drawing.m_scaleTickLength;
+}
+
+void StoreStylePage(const CSetObjectStyle& page, CBaseObject& drawing) {
+    drawing.m_filled = page.m_bFilled;
+    drawing.m_fillColor = page.m_nFillColor;
+    drawing.m_fillPattern = page.m_nPattern;
+    drawing.m_backColor = page.m_nPatternColor;
+    drawing.m_penColor = page.m_nFrameColor;
+    drawing.m_penWidth = page.m_nLineWidth;
+    drawing.m_penStyle = page.m_nLineStyle;
+    drawing.m_scaleStyle = page.m_nScaleStyle;
+    drawing.m_scaleDivisions = page.m_nDivision;
+    drawing.m_scaleTickLength = BYTE(page.m_nMeterLength);
+}
+
+void ApplyDrawingProfile(const CSetObjectProfile& page, CBaseObject& drawing, const SheetGeometry& geometry) {
+    const int zoom = geometry.zoom;
+    RECT r{page.m_nX * zoom, page.m_nY * zoom, page.m_nX * zoom + (page.m_nWidth - 1) * zoom,
+           page.m_nY * zoom + (page.m_nHeight - 1) * zoom};
+    const CRect& e = geometry.extent;
+    if (r.left >= e.left && r.top >= e.top && r.right <= e.right && r.bottom <= e.bottom) {
+        if (drawing.m_type == kLine && r.left == r.right) r.left = r.right = r.left - 5;
+        if (drawing.m_type == kLine && r.top == r.bottom) r.top = r.bottom = r.top - 5;
+        const LONG half = (r.right - r.left) / 2;
+        drawing.SetObjectRect(r, e, 0);
+        if (drawing.m_type == kScale && drawing.m_scaleTickLength >= half) drawing.m_scaleTickLength = BYTE(half - 1);
+    }
+    drawing.m_pinned = DWORD(page.m_bPinned);
+}
+
+INT_PTR EditDrawingProperties(CKDDoc& doc, int window, CBaseObject& drawing) {
+    const SheetGeometry geometry = GeometryOf(doc, window);
+    CObjDrawsPrty sheet(DrawingSheetCaption(drawing.m_type));
+    LoadStylePage(sheet.m_stylePage, drawing);
+    LoadProfilePage(sheet.m_profilePage, drawing, geometry);
+    const INT_PTR result = sheet.DoModal();
+    if (result != IDOK) return result;
+    StoreStylePage(sheet.m_stylePage, drawing);
+    ApplyDrawingProfile(sheet.m_profilePage, drawing, geometry);
+    doc.SetModifiedFlag(TRUE);
+    return result;
+}
+
+}  // namespace hmi

@@ -91,3 +91,20 @@ private:
 INT_PTR EditPartProperties(CKDDoc& doc, int window, CPartObject& part);
 
 }  // namespace hmi
+
+namespace hmi {
+
+// The drawing sheet's style page: the look of a drawing and back.
+void LoadStylePage(CSetObjectStyle& page, const CBaseObject& drawing);
+void StoreStylePage(const CSetObjectStyle& page, CBaseObject& drawing);
+// The drawing's new rectangle from the profile page, set when it lies in
+// the window (a straight line keeps its hit band's centre; a scale's meter
+// length stays below half its width); the pinned flag.
+void ApplyDrawingProfile(const CSetObjectProfile& page, CBaseObject& drawing, const SheetGeometry& geometry);
+
+// The drawing sheet on a drawing of the window: after OK the style, profile
+// and pinned flag go back and the project is marked modified (no undo step);
+// Cancel changes nothing. Answers the sheet's result.
+INT_PTR EditDrawingProperties(CKDDoc& doc, int window, CBaseObject& drawing);
+
+}  // namespace hmi

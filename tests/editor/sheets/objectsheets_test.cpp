@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "editor/model/drawobject.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "editor/sheets/objectsheets.h"
 #include "editor/sheets/partsheetopener.h"
 #include "editor/sheets/sheetids.h"
 #include "platform/ui/dialog.h"
+#include "tests/editor/model/object_records.h"
 #include "tests/editor/sheets/sheetfixture.h"
 
 using hmi::test::UiScript;
@@ -178,6 +180,62 @@ TEST_F(ObjectSheetTest, LabelTabTitlesFollowThePartType) {
         EXPECT_EQ(sheet.m_textPage.GetCaption(), title);
         EXPECT_EQ(sheet.m_trendPage.GetCaption(), title);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectSheetTest, DrawingSheetWritesStyleAndKeepsARectangleThatWouldLeave) {
+    auto* rect = new CDrawObject;
+    rect->m_type = hmi::kRectangle;
+    rect->m_rect = CRect(10, 20, 109, 69);
+    rect->m_fillColor = 5;
+    doc->m_windowObjects[10].AddTail(rect);
+    doc->SetModifiedFlag(FALSE);
+    UiScript ui;
+    ui.Dialog("Rectangle Object's Attributes").Ok();
+    ASSERT_EQ(hmi::EditDrawingProperties(*doc, 10, *rect), IDOK);
+    ui.Verify();
+    EXPECT_EQ(rect->m_rect, CRect(10, 20, 109, 69));
+    EXPECT_TRUE(doc->IsModified());
+
+    const hmi::SheetGeometry geometry = hmi::GeometryOf(*doc, 10);
+    CSetObjectProfile profile;
+    hmi::LoadProfilePage(profile, *rect, geometry);
+    EXPECT_EQ(profile.m_nWidth, 100);
+    EXPECT_EQ(profile.m_nHeight, 50);
+    EXPECT_EQ(profile.m_nMaxX, 639);
+    CSetObjectStyle style;
+    hmi::LoadStylePage(style, *rect);
+    style.m_nFillColor = 77;
+    profile.m_nX = 600;  // 600 + 100 leaves the 640-pixel window
+    hmi::StoreStylePage(style, *rect);
+    hmi::ApplyDrawingProfile(profile, *rect, geometry);
+    EXPECT_EQ(rect->m_rect, CRect(10, 20, 109, 69));
+    EXPECT_EQ(rect->m_fillColor, 77);
+    profile.m_nX = 500;
+    profile.m_bPinned = 1;
+    hmi::ApplyDrawingProfile(profile, *rect, geometry);
+    EXPECT_EQ(rect->m_rect, CRect(500, 20, 599, 69));
+    EXPECT_EQ(rect->m_pinned, 1u);
+}
+
+TEST_F(ObjectSheetTest, CancelledDrawingSheetChangesNothing) {
+    auto* line = new CDrawObject;
+    line->m_type = hmi::kLine;
+    line->m_rect = CRect(30, 10, 30, 90);
+    doc->m_windowObjects[10].AddTail(line);
+    doc->SetModifiedFlag(FALSE);
+    UiScript ui;
+    ui.Dialog("Line Object's Attributes").Ok();
+    ASSERT_EQ(hmi::EditDrawingProperties(*doc, 10, *line), IDOK);
+    EXPECT_EQ(line->m_rect, CRect(30, 10, 30, 90));  // a straight line keeps its place
+    const std::vector<BYTE> before = objtest::Store(*line, 10);
+    ui.Dialog("Line Object's Attributes").Cancel();
+    ASSERT_EQ(hmi::EditDrawingProperties(*doc, 10, *line), IDCANCEL);
+    ui.Verify();
+    EXPECT_EQ(objtest::Store(*line, 10), before);
 }
 
 }  // namespace
