@@ -6,9 +6,11 @@
 namespace hmi::lettrix {
 
 enum : UINT {
-  IDD_ABOUTBOX = 100,
+  // Templates share one registry with the other programs': 4100 and 4130
+  // stand for the About box 100 and the Font Type dialog 130.
+  IDD_ABOUTBOX = 4100,
   IDR_MAINFRAME = 128,  // menu, tool bar, accelerators and the document string
-  IDD_FONT_TYPE = 130,
+  IDD_FONT_TYPE = 4130,
   IDB_PIXEL_OFF = 131,  // one unlit pixel of an enlarged glyph, 8 x 8
   IDB_PIXEL_ON = 132,   // one lit pixel
   IDC_TYPE_8X8 = 1000,

@@ -83,6 +83,16 @@ UINT VirtualKeyOf(int key) {
   }
 }
 
+// The keypad's own keys for the operators.
+UINT KeypadKeyOf(int key, UINT vk) {
+  switch (key) {
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    default: return vk;
+  }
+}
+
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   UINT flags = 0;
   if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
@@ -129,11 +139,21 @@ CString CharsOf(const QKeyEvent* ke) {
   CString text = FromQt(ke->text()), chars;
   for (int i = 0; i < text.GetLength(); ++i) {
     auto ch = static_cast<unsigned char>(static_cast<LPCTSTR>(text)[i]);
-    if (ch >= 0x20 || ch == '\r' || ch == '\b' || ch == 0x1B) chars += char(ch);
+    // Ctrl and a letter types that letter's control character (Ctrl+S is 19).
+    const bool controlLetter = (ke->modifiers() & Qt::ControlModifier) && ch >= 0x01 && ch <= 0x1A;
+    if (ch >= 0x20 || ch == '\r' || ch == '\b' || ch == 0x1B || controlLetter) chars += char(ch);
   }
   return chars;
 }
 }  // namespace
+
+bool CurrentInputModifiers(Qt::KeyboardModifiers* modifiers) {
+  QEvent* event = g_forwarded ? g_forwarded : g_input ? g_input->event : nullptr;
+  auto* input = dynamic_cast<QInputEvent*>(event);
+  if (!input) return false;
+  *modifiers = input->modifiers();
+  return true;
+}
 
 void ForwardInput(const CWnd* wnd) {
   ControlInput* input = g_input;
@@ -250,6 +270,7 @@ bool EventBridge::DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input) {
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(event);
       UINT vk = VirtualKeyOf(ke->key());
+      if (ke->modifiers() & Qt::KeypadModifier) vk = KeypadKeyOf(ke->key(), vk);
       UINT flags = ke->isAutoRepeat() ? 0x4000 : 0;
       CString chars = CharsOf(ke);
       if (input) input->charsFollow = !chars.IsEmpty();

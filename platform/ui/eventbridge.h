@@ -18,6 +18,9 @@ namespace hmi::ui {
 struct ControlInput;
 // Hands the control input event whose handlers run now to Qt (CWnd::Default).
 void ForwardInput(const CWnd* wnd);
+// The modifier keys of the input event being handled or handed to Qt now;
+// false when no input event is being delivered.
+bool CurrentInputModifiers(Qt::KeyboardModifiers* modifiers);
 
 // Watches a window across a call into its handlers: a handler may destroy
 // the window or delete its object, after which nothing may touch it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/ui/codechange.h"
+#include "platform/ui/headerctrl.h"
 #include "platform/ui/uitext.h"
 
 using hmi::ui::CodeChange;
@@ -26,8 +27,37 @@ POSITION PositionOf(int row) { return reinterpret_cast<POSITION>(static_cast<std
 int RowOfPosition(POSITION pos) { return int(reinterpret_cast<std::uintptr_t>(pos)) - 1; }
 }  // namespace
 
+CListCtrl::CListCtrl() = default;
+CListCtrl::~CListCtrl() = default;
+
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
+  QTreeWidget* list = List();
+  if (!list) return nullptr;
+  // A list taken over from another object shares that object's header.
+  if (auto* existing = dynamic_cast<CHeaderCtrl*>(FromQWidget(list->header()))) return existing;
+  m_header = std::make_unique<CHeaderCtrl>();
+  m_header->Attach(list->header());
+  m_header->SetDlgCtrlID(0);
+  return m_header.get();
+}
+
+BOOL CListCtrl::ModifyStyle(DWORD dwRemove, DWORD dwAdd) {
+  QTreeWidget* list = List();
+  if (!list) return FALSE;
+  const DWORD old = m_dwStyle;
+  m_dwStyle = (m_dwStyle & ~dwRemove) | dwAdd;
+  if ((m_dwStyle ^ old) & LVS_OWNERDRAWFIXED) {
+    if (m_dwStyle & LVS_OWNERDRAWFIXED) list->setItemDelegate(new hmi::ui::OwnerDrawDelegate(list, ODT_LISTVIEW, false));
+    else list->setItemDelegate(new QStyledItemDelegate(list));
+  }
+  list->setSelectionMode((m_dwStyle & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                     : QAbstractItemView::ExtendedSelection);
+  return TRUE;
+}
+
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   auto* list = new QTreeWidget;
+  list->setHeader(new hmi::ui::HeaderView(list));
   list->setRootIsDecorated(false);
   list->setItemsExpandable(false);
   list->setUniformRowHeights(true);
@@ -58,6 +88,7 @@ BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
     NMLISTVIEW nm{{FromQWidget(m_widget), m_nID, LVN_COLUMNCLICK}, -1, column, 0, 0, 0, {0, 0}, 0};
     SendNotifyHeader(nm.hdr);
   });
+  GetHeaderCtrl();  // the header's width changes reach the list as notifications
   return ok;
 }
 
@@ -147,6 +178,21 @@ BOOL CListCtrl::DeleteColumn(int nCol) {
     }
   }
   list->setColumnCount(count - 1);
+  return TRUE;
+}
+
+BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
+  QTreeWidget* list = List();
+  if (!list || !pColumn || nCol < 0 || nCol >= list->columnCount()) return FALSE;
+  QTreeWidgetItem* header = list->headerItem();
+  if (pColumn->mask & LVCF_FMT) {
+    const Qt::Alignment align = Qt::Alignment(header->textAlignment(nCol));
+    pColumn->fmt = (align & Qt::AlignRight) ? LVCFMT_RIGHT : (align & Qt::AlignHCenter) ? LVCFMT_CENTER : LVCFMT_LEFT;
+  }
+  if (pColumn->mask & LVCF_WIDTH) pColumn->cx = list->columnWidth(nCol);
+  if ((pColumn->mask & LVCF_TEXT) && pColumn->pszText && pColumn->cchTextMax > 0)
+    CopyText(hmi::ui::FromQt(header->text(nCol)), pColumn->pszText, pColumn->cchTextMax);
+  if (pColumn->mask & LVCF_SUBITEM) pColumn->iSubItem = nCol;
   return TRUE;
 }
 

@@ -6,11 +6,14 @@
 // nothing. Items are numbered by row.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/clist.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/ownerdraw.h"
 #include "platform/ui/wnd.h"
 
+class CHeaderCtrl;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -93,12 +96,20 @@ using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
 class CListCtrl : public CWnd, public hmi::ui::OwnerDrawn {
  public:
+  CListCtrl();
+  ~CListCtrl() override;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  // The column header (child id 0); null before the list has a window.
+  CHeaderCtrl* GetHeaderCtrl() const;
+  // Style bits; LVS_OWNERDRAWFIXED added or removed changes who draws the rows.
+  BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd);
 
   int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
                    int nSubItem = -1);
   int InsertColumn(int nCol, const LVCOLUMN* pColumn);
   BOOL DeleteColumn(int nCol);
+  // Format (alignment), width and heading by the mask; FALSE for no such column.
+  BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
   int GetColumnCount() const;
   int GetColumnWidth(int nCol) const;
   BOOL SetColumnWidth(int nCol, int cx);
@@ -143,4 +154,5 @@ class CListCtrl : public CWnd, public hmi::ui::OwnerDrawn {
   int RowOf(const QTreeWidgetItem* item) const;
   void OnSelectionChanged(const class QItemSelection& selected, const class QItemSelection& deselected);
   void NotifyActivate(UINT code, QTreeWidgetItem* item, int column);
+  mutable std::unique_ptr<CHeaderCtrl> m_header;
 };

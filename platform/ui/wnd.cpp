@@ -122,6 +122,14 @@ void CWnd::Bind(const CWnd& other) {
   if (m_widget) m_widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
 }
 
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+  CWnd* control = pParent ? pParent->GetDlgItem(int(nID)) : nullptr;
+  if (!control) return FALSE;
+  if (control != this) Bind(*control);
+  PreSubclassWindow();
+  return TRUE;
+}
+
 CWnd* CWnd::FromQWidget(const QWidget* widget) {
   if (!widget) return nullptr;
   return reinterpret_cast<CWnd*>(widget->property(kWndProperty).value<quintptr>());
@@ -386,6 +394,19 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
 
 void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
   if (auto* control = dynamic_cast<hmi::ui::OwnerDrawn*>(GetDlgItem(nIDCtl))) control->MeasureItem(lpMeasureItemStruct);
+}
+
+SHORT GetKeyState(int nVirtKey) {
+  Qt::KeyboardModifiers held;
+  if (!hmi::ui::CurrentInputModifiers(&held)) held = QGuiApplication::keyboardModifiers();
+  Qt::KeyboardModifier wanted = Qt::NoModifier;
+  switch (UINT(nVirtKey)) {
+    case VK_SHIFT: wanted = Qt::ShiftModifier; break;
+    case VK_CONTROL: wanted = Qt::ControlModifier; break;
+    case VK_MENU: wanted = Qt::AltModifier; break;
+    default: return 0;
+  }
+  return (held & wanted) ? SHORT(0x8000) : SHORT(0);
 }
 
 const LPCTSTR IDC_ARROW = "arrow";

@@ -58,6 +58,11 @@ class CWnd : public CCmdTarget {
   // Makes this object the one that code reaches for other's widget (a member
   // control bound to a template control); events stay with other.
   void Bind(const CWnd& other);
+  // Makes this object the one that handles a dialog's control nID (its
+  // input, drawing and code's calls), then runs PreSubclassWindow.
+  BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+  // What a class does to a window it takes over; nothing by default.
+  virtual void PreSubclassWindow() {}
   QWidget* GetQWidget() const { return m_widget; }
   static CWnd* FromQWidget(const QWidget* widget);
   BOOL IsWindow() const { return m_widget != nullptr; }
@@ -203,4 +208,7 @@ HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName);
 // Sets the cursor of the window that has the mouse (the capture, else the one
 // whose mouse handler runs).
 HCURSOR SetCursor(HCURSOR hCursor);
+// Shift, Ctrl and Alt (VK_SHIFT, VK_CONTROL, VK_MENU) as the input being
+// handled found them: the high bit is set while the key is down.
+SHORT GetKeyState(int nVirtKey);
 BOOL ReleaseCapture();

@@ -119,7 +119,7 @@ const hmi::ui::DlgItem kAboutItems[] = {
     {CtlKind::Static, -1, "Copyright (C) 2026", 40, 25, 119, 8, SS_LEFT},
     {CtlKind::Button, IDOK, "OK", 178, 7, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
 };
-const hmi::ui::DialogTemplateRegistration kAbout("IDD_ABOUTBOX", IDD_ABOUTBOX, "About Lettrix", 235, 55,
+const hmi::ui::DialogTemplateRegistration kAbout("IDD_LETTRIX_ABOUT", IDD_ABOUTBOX, "About Lettrix", 235, 55,
                                                  kAboutItems);
 
 const hmi::ui::StringEntry kStrings[] = {

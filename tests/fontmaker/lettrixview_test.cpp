@@ -79,7 +79,7 @@ TEST_F(Lettrix, StartsWithAnEmptyEightByEightFontAndShowsItsWindow) {
   for (int g : {0, 65, 255}) EXPECT_EQ(Byte(g, 0), 0);
   EXPECT_EQ(view->GetTotalSize(), CSize(1280, 5120));
   const QImage image = hmi::test::GrabWindow(*view->GetParentFrame());
-  hmi::test::SaveArtifact(image, "lettrix_start.png");
+  hmi::test::SaveArtifact(image, "lettrix_start");
   // The first cell's unselected fill (0x808080) lies just inside its frame.
   const QImage viewImage = hmi::test::GrabWindow(*view);
   EXPECT_EQ(viewImage.pixel(3, 150), qRgb(0x80, 0x80, 0x80));
@@ -227,7 +227,7 @@ TEST_F(Lettrix, CellsDrawFrameLabelAndPixelsInEachMode) {
   EXPECT_EQ(image.pixel(160 + l.editX + 8 + 2, l.editY + 2), qRgb(0xFF, 0xFF, 0xFF));
   // Rows below the visible bottom are not drawn.
   EXPECT_EQ(image.pixel(80, 399), qRgb(0, 0, 0));
-  hmi::test::SaveArtifact(image, "lettrix_cells_edit.png");
+  hmi::test::SaveArtifact(image, "lettrix_cells_edit");
 
   drawn.SetViewMode(3);
   image.fill(Qt::black);
