@@ -210,6 +210,15 @@ public:
     int m_selFirstGroup = -1;
     // The group whose members the editing view shows with red handles (-1 none).
     int m_highlightedGroup = -1;
+    // Set when a project document is made (and when the Decompiling dialog
+    // closes); the next paint of a view rebuilds the window tree's texts.
+    int m_projectJustOpened = 0;
+    // A moved state text takes the new position in every state and language.
+    int m_sameTextPos = 0;
+    // The mouse is over the visible part of the active view's window.
+    int m_pointerInWindow = 0;
+    // A device context of the last paint of a view (text measuring), or null.
+    CDC* m_currentDrawDC = nullptr;
     int m_firstFileNew = 1;
 
     // Copy buffer, shared by every project opened during the run; it owns its

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "platform/ui/uitext.h"
 
@@ -30,9 +32,8 @@ Qt::KeyboardModifiers Modifiers(UINT keys) {
 
 Qt::MouseButton QtButton(Button button) { return button == Button::Left ? Qt::LeftButton : Qt::RightButton; }
 
-void SendMouse(CWnd& wnd, QEvent::Type type, POINT point, Qt::MouseButton button, Qt::MouseButtons buttons,
-               UINT keys) {
-  QWidget* widget = wnd.GetQWidget();
+void SendMouseTo(QWidget* widget, QEvent::Type type, POINT point, Qt::MouseButton button, Qt::MouseButtons buttons,
+                 UINT keys) {
   // A list, tree or text view takes the mouse on its viewport, as Qt delivers it.
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
   QPointF local(point.x, point.y);
@@ -40,13 +41,46 @@ void SendMouse(CWnd& wnd, QEvent::Type type, POINT point, Qt::MouseButton button
   QCoreApplication::sendEvent(widget, &event);
 }
 
+void SendMouse(CWnd& wnd, QEvent::Type type, POINT point, Qt::MouseButton button, Qt::MouseButtons buttons,
+               UINT keys) {
+  SendMouseTo(wnd.GetQWidget(), type, point, button, buttons, keys);
+}
+
+// Queued input is made when its turn comes: mouse events made at once would
+// share the pointing device's state and all tell the last position.
+class DeferredInput : public QEvent {
+ public:
+  explicit DeferredInput(std::function<void()> send) : QEvent(Type()), m_send(std::move(send)) {}
+  static QEvent::Type Type() {
+    static const int type = QEvent::registerEventType();
+    return QEvent::Type(type);
+  }
+  void Send() const { m_send(); }
+
+ private:
+  std::function<void()> m_send;
+};
+
+class InputRelay : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != DeferredInput::Type()) return QObject::event(e);
+    static_cast<DeferredInput*>(e)->Send();
+    return true;
+  }
+};
+
+void Defer(std::function<void()> send) {
+  static InputRelay relay;
+  QCoreApplication::postEvent(&relay, new DeferredInput(std::move(send)));
+}
+
 void PostMouse(CWnd& wnd, QEvent::Type type, POINT point, Qt::MouseButton button, Qt::MouseButtons buttons,
                UINT keys) {
-  QWidget* widget = wnd.GetQWidget();
-  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
-  QPointF local(point.x, point.y);
-  QCoreApplication::postEvent(widget,
-                              new QMouseEvent(type, local, widget->mapToGlobal(local), button, buttons, Modifiers(keys)));
+  QPointer<QWidget> target = wnd.GetQWidget();
+  Defer([=] {
+    if (target) SendMouseTo(target, type, point, button, buttons, keys);
+  });
 }
 
 Qt::MouseButtons Held(UINT buttons) {
@@ -70,7 +104,12 @@ void PostMouseUp(CWnd& wnd, POINT point, Button button, UINT keys) {
 }
 
 void PostKey(CWnd& wnd, int qtKey) {
-  QCoreApplication::postEvent(wnd.GetQWidget(), new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+  QPointer<QWidget> target = wnd.GetQWidget();
+  Defer([=] {
+    if (!target) return;
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+  });
 }
 
 void DeliverPosted() { QCoreApplication::sendPostedEvents(); }

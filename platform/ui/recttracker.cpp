@@ -314,6 +314,7 @@ BOOL CRectTracker::TrackHandle(int nHandle, CWnd* pWnd, CPoint point, CWnd* pWnd
   m_nTrackWidth = m_rect.Width();
   m_nTrackHeight = m_rect.Height();
   pWnd->SetCapture();
+  m_bTracking = true;
   pWnd->UpdateWindow();
   if (pWndClipTo) pWndClipTo->UpdateWindow();
 
@@ -406,6 +407,7 @@ BOOL CRectTracker::TrackHandle(int nHandle, CWnd* pWnd, CPoint point, CWnd* pWnd
   }
 
   if (CWnd::GetCapture() == pWnd) ReleaseCapture();
+  m_bTracking = false;
   if (!moved) m_rect = saved;
   m_bFinalErase = FALSE;
   m_bErase = FALSE;

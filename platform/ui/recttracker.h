@@ -62,6 +62,8 @@ class CRectTracker {
   // The bit of each handle shown: the corners always, the sides when the
   // rectangle is wide (top, bottom) or tall (left, right) enough.
   UINT GetHandleMask() const;
+  // The drag loop runs (a paint meanwhile must leave m_rect alone).
+  bool IsTracking() const { return m_bTracking; }
   // The rectangle of handle nHandle (0..7).
   void GetHandleRect(int nHandle, CRect* pHandleRect) const;
   // The handle as it acts on the normalised rectangle.
@@ -104,6 +106,7 @@ class CRectTracker {
   BOOL m_bFinalErase = FALSE;
   // The tracking frame is on the window now (at m_rectLast).
   bool m_bFrameShown = false;
+  bool m_bTracking = false;
   // Width and height when the drag began.
   int m_nTrackWidth = 0;
   int m_nTrackHeight = 0;

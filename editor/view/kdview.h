@@ -1,0 +1,143 @@
+// The editing view: one per open window of the project. It paints the window
+// (background, grid, frame, underlay windows and objects) at the editor zoom
+// into an off-screen bitmap and copies the dirty part of it to the screen,
+// draws the selection handles on the screen only, keeps the selection of its
+// window and turns the mouse into selections, moves, resizes and new objects.
+// All changes of objects go through the project document.
+//
+// The class is spread over three files: kdview.cpp (life cycle, painting,
+// titles, status panes), kdviewselect.cpp (the selection operations) and
+// kdviewmouse.cpp (the mouse handlers and the context menu).
+#pragma once
+
+#include "editor/view/editstate.h"
+#include "platform/base/geometry.h"
+#include "platform/ui/scrollview.h"
+
+class CBaseObject;
+class CBitmap;
+class CCmdUI;
+class CDC;
+class CKDDoc;
+
+// The device context of the last paint of any view (text measuring for the
+// project compiler); null before the first paint.
+CDC* GetCurrentDrawDC();
+
+class CKDView : public CScrollView {
+    DECLARE_DYNCREATE(CKDView)
+
+public:
+    static constexpr int kBufferWidth = 1600;
+    static constexpr int kBufferHeight = 1200;
+    // Context-menu ids of the objects under the pick area and "Next Object".
+    static constexpr UINT kFirstPickId = 338;
+    static constexpr UINT kLastPickId = 345;
+    static constexpr UINT kNextObjectId = 346;
+    static constexpr UINT kSelectNextCommand = 26228;
+    // Status panes.
+    static constexpr UINT kPanePlcName = 357;
+    static constexpr UINT kPaneX = 130;
+    static constexpr UINT kPaneY = 131;
+
+    CKDView();
+    ~CKDView() override;
+
+    CKDDoc* GetDocument() const;
+
+    // Framework overrides.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+
+    // Mouse (kdviewmouse.cpp).
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // The tracker's cursor over the selection, else the default; TRUE when
+    // the tracker set one.
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnPickObject(UINT nID);
+    void OnNextObject();
+
+    // Repainting: device rectangles collect in the dirty rectangle, which
+    // RepaintDirty paints at once.
+    void AddDirty(const RECT& rect);
+    void RepaintDirty();
+    void UpdateWindowTitles();
+    void DrawGrid(CDC* pDC, const RECT& area);
+    void DrawWindowBorder(CDC* pDC, int width, WORD color);
+    void DrawMultiHandles(CDC* pDC);
+    BOOL HasTextFont(BYTE type) const;
+    void SyncFontSizeSelector();
+    static void FocusActiveView();
+
+    // Selection (kdviewselect.cpp); rectangles and points are logical.
+    void SnapToGrid(POINT& point) const;
+    void SelectInRect(const RECT& rect);
+    void ClearMultiSelection();
+    void SelectGroup(int group, int flag);
+    CRect GetSelectionBounds() const;
+    void SetDominantObject(int flag);
+    CBaseObject* GetObjectInPickArea(int i) const;
+    void SelectObject(CBaseObject* object, int flag);
+    // The selected object of the view's window (makes it the current window).
+    CBaseObject* GetSelectedObject() const;
+
+    // Coordinates: a client DC prepared for this view.
+    void PrepareClientDC(CDC* pDC);
+    int Zoom() const;
+
+    CDC* m_pMemDC = nullptr;
+    CBitmap* m_pMemBitmap = nullptr;
+    CBitmap* m_pOldBitmap = nullptr;
+    int m_bMemReady = 0;
+    int m_bPainted = 0;
+    int m_bDragging = 0;
+    CPoint m_ptCursor;
+    CPoint m_ptAnchor;
+    CPoint m_ptCurrent;
+    CEditState m_edit;
+    int m_bMacroBusy = 0;
+
+protected:
+    void OnUpdatePlcName(CCmdUI* pCmdUI);
+    void OnUpdatePaneX(CCmdUI* pCmdUI);
+    void OnUpdatePaneY(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // OnDraw's steps.
+    void RefreshTreeTexts();
+    void ReportMissingLibraries();
+    void RenderWindow(CDC* pDC);
+
+    // Mouse helpers (kdviewmouse.cpp).
+    // The device point in logical coordinates, snapped when snap is asked and on.
+    CPoint LogicalPoint(CDC& dc, CPoint device, bool snap) const;
+    void ClipCursorToView();
+    void ReleaseCursorClip();
+    void PressWithTool(CDC& dc, UINT nFlags, CPoint device, CPoint point);
+    void FinishShape(CDC& dc, UINT nFlags, CPoint point);
+    void PlacePart(CDC& dc);
+    void PressSingle(CDC& dc, UINT nFlags, CPoint point);
+    void PressMulti(CDC& dc, UINT nFlags, CPoint point);
+    void TrackSelection(CDC& dc, CPoint device);
+    void EndFigure(CDC& dc);
+    void ShowContextMenu(CPoint device);
+    // The figure of the current tool from the anchor to `to`, inverted.
+    void DrawFigure(CDC& dc, CPoint to);
+    CBaseObject* TopObjectAt(CPoint point) const;
+    // The part's state text rectangle (logical), empty when it shows none.
+    CRect TextRectOf(CBaseObject* object) const;
+    void SetTrackerToObject(CDC& dc, CBaseObject* object);
+    void DropSelection();
+    void MarkInTree(CBaseObject* object);
+    CRect SelectionDeviceRect() const { return m_edit.m_tracker.m_rect; }
+
+    // Extent of the previous paint, shared by all views.
+    static CSize s_lastExtent;
+};

@@ -1,0 +1,38 @@
+// What the editing view asks of the editor's frame and window tree, which
+// live above it. The frame installs these when it starts; each one that is
+// not installed does nothing (tests, and views without a frame around them).
+// The tree's refresh of a window's object items is the document's
+// (editor/document/windowitems.h).
+#pragma once
+
+#include <functional>
+
+#include "platform/base/cstring.h"
+
+class CBaseObject;
+class CKDView;
+
+namespace hmi::view {
+
+struct ViewHost {
+    // The window tree: the item text of window w; marking an object of
+    // window w as the selected item.
+    std::function<void(int window, const CString& text)> setWindowItemText;
+    std::function<void(int window, CBaseObject* object)> markObject;
+    // The main frame: its font-size selector shows the index; it records
+    // its active child frame (before the tree texts are rebuilt), forgets
+    // the child frame of a window whose view goes away, and sets the status
+    // bar's first pane.
+    std::function<void(int index)> selectFontSize;
+    std::function<void()> recordActiveChildFrame;
+    std::function<void(int window)> forgetChildFrame;
+    std::function<void(const CString& text)> setStatusText;
+    // The view of window w's child frame (null when it is not open), and the
+    // active view of the active child frame.
+    std::function<CKDView*(int window)> viewOfWindow;
+    std::function<CKDView*()> activeView;
+};
+
+ViewHost& Host();
+
+}  // namespace hmi::view
