@@ -517,8 +517,10 @@ void CKDView::OnMouseMove(UINT nFlags, CPoint device) {
     const BYTE tool = doc->m_currentTool;
     g_context.m_pointerInWindow = m_edit.m_bActive && m_edit.m_rcVisible.PtInRect(device);
     if (g_context.m_pointerInWindow && tool) {
+        if (CWnd::GetCapture() != this) SetCapture();
         ::SetCursor(LoadStandardCursor(tool == hmi::kText ? IDC_IBEAM : IDC_CROSS));
     } else if (!m_bDragging) {
+        ReleaseCursorClip();
         OnSetCursor(this, CRectTracker::kHitClient, 0);
     }
     if (!m_bDragging) return;

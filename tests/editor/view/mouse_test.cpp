@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/document/kddoc.h"
+#include "editor/libraries/plctypelib.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
@@ -17,7 +18,9 @@
 #include "platform/test/uiinput.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/uihooks.h"
+#include "tests/editor/libraries/plctypetext.h"
 #include "tests/editor/view/viewfixture.h"
+#include "platform/ui/cmdui.h"
 
 namespace viewtest {
 namespace {
@@ -348,6 +351,59 @@ TEST_F(MouseTest, ContextMenuListsEightObjectsAndNextObject) {
     // The second entry was chosen: the second object from the bottom.
     EXPECT_EQ(m_doc->m_selectedObjects[10], Shapes()[1]);
     hmi::ui::Hooks().popupMenu = nullptr;
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+using ContextMenuTest = MouseTest;
+
+TEST_F(ContextMenuTest, PartEntriesNameTheirAddresses) {
+    CPLCTypeLIB lib;
+    plctest::ParseText(lib, plctest::File({plctest::Block(
+                                {"1", "Menu test"},
+                                {{"W", "DW", "1", "D", "9999", "0", "W", "0", "0"},
+                                 {"W", "HW", "4", "H", "65535", "0", "W", "0", "0"}})}));
+    g_context.m_plcTypeLib = &lib;
+    Put(10, hmi::kRectangle, CRect(100, 100, 200, 200));
+    auto* toggle = static_cast<CPartObject*>(Put(10, hmi::kToggleSwitch, CRect(110, 110, 190, 190), 7));
+    toggle->m_addrDevice = {1, 4, 0};
+    toggle->m_addrText = {"100", "200", "0"};
+    auto* lamp = static_cast<CPartObject*>(Put(10, hmi::kBitLamp, CRect(120, 120, 180, 180), 3));
+    lamp->m_addrDevice = {4, 0, 0};
+    lamp->m_addrText = {"1F", "0", "0"};
+    Open();
+    Click(CPoint(150, 100));  // the rectangle's edge: the pick area is its rectangle
+    std::vector<std::string> items;
+    std::vector<bool> checked;
+    hmi::ui::Hooks().popupMenu = [&](CMenu& menu, UINT, POINT, CWnd*) -> UINT {
+        for (int i = 7; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(UINT(i), text, MF_BYPOSITION);
+            items.push_back(std::string(text));
+            checked.push_back((menu.GetMenuState(UINT(i), MF_BYPOSITION) & MF_CHECKED) != 0);
+        }
+        return 0;
+    };
+    RightClick(CPoint(400, 400));
+    char toggleTag[3] = {}, lampTag[3] = {};
+    toggle->GetTypeTag(toggleTag);
+    lamp->GetTypeTag(lampTag);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], "DW0(Bottom Layer)");
+    EXPECT_EQ(items[1], std::string(toggleTag) + "7 (DW100), HW 200)");
+    EXPECT_EQ(items[2], std::string(lampTag) + "3 (HW1F)");
+    EXPECT_EQ(checked, (std::vector<bool>{true, false, false}));
+
+    CPaneUI plc;
+    plc.m_nID = CKDView::kPanePlcName;
+    plc.DoUpdate(m_view, FALSE);
+    EXPECT_EQ(plc.m_text, "Menu test");
+    hmi::ui::Hooks().popupMenu = nullptr;
+    g_context.m_plcTypeLib = nullptr;
 }
 
 }  // namespace

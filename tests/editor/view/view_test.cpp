@@ -10,6 +10,7 @@
 #include "editor/model/partobject.h"
 #include "editor/view/viewhost.h"
 #include "platform/gdi/cdc.h"
+#include "platform/ui/cmdui.h"
 #include "platform/test/uiinput.h"
 #include "platform/ui/uihooks.h"
 #include "tests/editor/view/viewfixture.h"
@@ -243,6 +244,74 @@ TEST_F(ViewLifeTest, WindowImageOfMixedObjectsIsWritten) {
     const QImage image = hmi::test::GrabWindow(*m_view);
     hmi::test::SaveArtifact(image, "editing_view_mixed");
     EXPECT_FALSE(image.isNull());
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+
+using ViewPanesTest = ViewTest;
+
+TEST_F(ViewPanesTest, PointerPanesShowPanelPixelsInsideTheWindow) {
+    g_context.m_zoom = 2;
+    m_doc->SetWindowSize(10, 320, 240);
+    Open();
+    Click(CPoint(300, 300));  // a press measures the visible area
+    Move(CPoint(101, 51));
+    EXPECT_EQ(m_view->m_ptCursor, CPoint(101, 51));
+    EXPECT_EQ(g_context.m_pointerInWindow, 1);
+    for (UINT id : {CKDView::kPaneX, CKDView::kPaneY}) {
+        CPaneUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(m_view, FALSE);
+        EXPECT_EQ(ui.m_text, id == CKDView::kPaneX ? "X = 50" : "Y = 25");
+    }
+    CPaneUI plc;
+    plc.m_nID = CKDView::kPanePlcName;
+    plc.DoUpdate(m_view, FALSE);
+    EXPECT_EQ(plc.m_text, "undefined");
+    // Beyond the window the panes keep what they showed.
+    m_view->m_ptCursor = CPoint(700, 10);
+    CPaneUI outside;
+    outside.m_nID = CKDView::kPaneX;
+    outside.DoUpdate(m_view, FALSE);
+    EXPECT_EQ(outside.m_text, "");
+}
+
+TEST_F(ViewPanesTest, FontSizeSelectorFollowsATextObject) {
+    int shown = -1;
+    hmi::view::Host().selectFontSize = [&](int index) { shown = index; };
+    auto* text = static_cast<CPartObject*>(Put(10, hmi::kText, CRect(100, 100, 200, 130), 1));
+    text->m_stateText[0] = "Level";
+    text->m_fontSize[0] = 2;
+    auto* lamp = static_cast<CPartObject*>(Put(10, hmi::kBitLamp, CRect(300, 100, 400, 160), 1));
+    Open();
+    EXPECT_TRUE(m_view->HasTextFont(hmi::kNumericInput));
+    EXPECT_FALSE(m_view->HasTextFont(hmi::kLine));
+    m_view->SelectObject(text, 0);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(g_context.m_currentFontSize, 2);
+    // A lamp carries a font only while it shows text.
+    m_view->SelectObject(lamp, 0);
+    EXPECT_FALSE(m_view->HasTextFont(hmi::kBitLamp));
+    lamp->m_hasText = 1;
+    EXPECT_TRUE(m_view->HasTextFont(hmi::kBitLamp));
+    m_frame.reset();
+}
+
+TEST_F(ViewPanesTest, ActivationRefreshesTheTreeUnlessADialogJustClosed) {
+    Open();
+    m_refreshed.clear();
+    m_view->OnActivateView(TRUE, m_view, nullptr);
+    EXPECT_EQ(m_refreshed, std::vector<int>{10});
+    m_view->m_edit.m_bRefreshTreeOnActivate = 0;  // a command opened a dialog
+    m_view->OnActivateView(TRUE, m_view, nullptr);
+    EXPECT_EQ(m_refreshed, std::vector<int>{10});
+    EXPECT_EQ(m_view->m_edit.m_bRefreshTreeOnActivate, 1);
+    EXPECT_EQ(m_view->m_edit.m_bFullRedraw, 1);
 }
 
 }  // namespace

@@ -4,14 +4,23 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include <QImage>
 
 #include "editor/view/kdview.h"
+#include "platform/ui/cmdui.h"
 #include "platform/ui/framewnd.h"
 #include "tests/editor/document/operationstestsupport.h"
 
 namespace viewtest {
+
+// Collects the text an update handler sets on a status pane.
+class CPaneUI : public CCmdUI {
+public:
+    void SetText(LPCTSTR text) override { m_text = text; }
+    std::string m_text;
+};
 
 class ViewTest : public doctest::OperationsTest {
 protected:
