@@ -6,38 +6,28 @@
 #include "emulator/kernel/builtinshape.h"
 #include "emulator/kernel/drawstate.h"
 #include "emulator/kernel/framebuffer.h"
+#include "emulator/kernel/imagecursor.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/raster.h"
 #include "formats/objectfile.h"
-#include "platform/base/bytes.h"
 
 namespace of = hmi::objfile;
 
 namespace {
 
-constexpr size_t kLibraryHeaderSize = 4;  // u16 not read, u16 state count
-constexpr size_t kShapeStateHeaderSize = 6;
-constexpr size_t kBitmapStateHeaderSize = 6;
+// An item's head: u16 not read, then u16 state count.
+constexpr DWORD kItemTagSize = 2;
 
-// Reads forward through an item without ever passing its end.
-class ItemReader {
- public:
-  explicit ItemReader(std::span<const BYTE> bytes) : m_bytes(bytes) {}
-  bool Has(size_t n) const { return m_bytes.size() - m_offset >= n; }
-  bool Skip(size_t n) {
-    if (!Has(n)) return false;
-    m_offset += n;
-    return true;
-  }
-  WORD Word(size_t at) const { return hmi::GetLE16(m_bytes.data() + m_offset + at); }
-  DWORD Dword(size_t at) const { return hmi::GetLE32(m_bytes.data() + m_offset + at); }
-  const BYTE* Here() const { return m_bytes.data() + m_offset; }
+// A cursor over an item's bytes; items lie inside a section, far below 4 GB.
+ImageCursor ItemCursor(std::span<const BYTE> item) { return ImageCursor(item.data(), DWORD(item.size())); }
 
- private:
-  std::span<const BYTE> m_bytes;
-  size_t m_offset = 0;
-};
+// The state count after the item's head; -1 when the head is cut short.
+INT ReadStateCount(ImageCursor& in) {
+  in.Skip(kItemTagSize);
+  const INT states = in.U16();
+  return in.Good() ? states : -1;
+}
 
 // A shape-library record with its points scaled from the design size.
 void DrawShapeRecord(INT window, const KernelRect& t, const BYTE* image, INT designW, INT designH) {
@@ -97,25 +87,17 @@ struct BitmapState {
 };
 
 // Steps over one state; false when it does not fit the item or is malformed.
-bool ReadBitmapState(ItemReader& in, INT packing, BitmapState* out) {
-  if (!in.Has(kBitmapStateHeaderSize)) return false;
+bool ReadBitmapState(ImageCursor& in, INT packing, BitmapState* out) {
   BitmapState s;
-  s.nWidth = in.Word(0);
-  s.nHeight = in.Word(2);
-  s.nBpp = in.Word(4);
-  if (s.nBpp != 1 && s.nBpp != 4 && s.nBpp != 8) return false;
-  in.Skip(kBitmapStateHeaderSize);
-  s.pbPalette = in.Here();
-  if (!in.Skip(size_t(of::BitmapPaletteSize(DWORD(s.nBpp))))) return false;
-  if (packing == BITMAP_PACKED) {
-    if (!in.Has(4)) return false;
-    s.dwDataSize = in.Dword(0);
-    in.Skip(4);
-  } else {
-    s.dwDataSize = of::BitmapRowBytes(DWORD(s.nWidth), DWORD(s.nBpp)) * DWORD(s.nHeight);
-  }
-  s.pbData = in.Here();
-  if (!in.Skip(s.dwDataSize)) return false;
+  s.nWidth = in.U16();
+  s.nHeight = in.U16();
+  s.nBpp = in.U16();
+  if (!in.Good() || !of::IsBitmapDepth(DWORD(s.nBpp))) return false;
+  s.pbPalette = in.Take(of::BitmapPaletteSize(DWORD(s.nBpp)));
+  s.dwDataSize = packing == BITMAP_PACKED ? in.U32()
+                                          : of::BitmapRowBytes(DWORD(s.nWidth), DWORD(s.nBpp)) * DWORD(s.nHeight);
+  s.pbData = in.Take(s.dwDataSize);
+  if (!in.Good()) return false;
   *out = s;
   return true;
 }
@@ -123,18 +105,16 @@ bool ReadBitmapState(ItemReader& in, INT packing, BitmapState* out) {
 // Expands packed rows of {count, value} pairs into plain rows; a row claiming
 // more bytes than the plain row or the data holds is cut there.
 void UnpackRows(const BitmapState& s, INT rowBytes, BYTE* out) {
-  ItemReader in({s.pbData, s.dwDataSize});
-  for (INT row = 0; row < s.nHeight && in.Has(2); ++row) {
-    const WORD rowLength = in.Word(0);
-    in.Skip(2);
+  ImageCursor in(s.pbData, s.dwDataSize);
+  for (INT row = 0; row < s.nHeight && in.Left() >= of::kPackedRowHeadSize; ++row) {
+    const INT rowLength = in.U16();
     INT filled = 0;
     BYTE* target = out + LONGLONG(row) * rowBytes;
-    for (INT pair = 0; pair < (rowLength - 2) / 2 && in.Has(2); ++pair) {
-      const BYTE* p = in.Here();
+    for (INT pair = 0; pair < (rowLength - 2) / 2 && in.Left() >= 2; ++pair) {
+      const BYTE* p = in.Take(2);
       const INT n = std::min<INT>(p[0], rowBytes - filled);
       std::fill_n(target + filled, n, p[1]);
       filled += n;
-      in.Skip(2);
     }
   }
 }
@@ -191,34 +171,27 @@ void BlitScaledBitmap(INT window, const BitmapState& s, const BYTE* rows, INT ro
 }  // namespace
 
 void DrawShapeData(INT window, const KernelRect& target, std::span<const BYTE> shape, INT state) {
-  ItemReader in(shape);
-  if (!in.Has(kLibraryHeaderSize)) return;
-  const INT states = in.Word(2);
-  in.Skip(kLibraryHeaderSize);
+  ImageCursor in = ItemCursor(shape);
+  const INT states = ReadStateCount(in);
   if (state < 0 || state >= states) return;
   for (INT i = 0;; ++i) {
-    if (!in.Has(kShapeStateHeaderSize)) return;
-    const INT designW = in.Word(0), designH = in.Word(2), records = in.Word(4);
-    in.Skip(kShapeStateHeaderSize);
-    const size_t size = size_t(records) * kDrawingObjectImageSize;
-    if (!in.Has(size)) return;
+    const INT designW = in.U16(), designH = in.U16(), records = in.U16();
+    const BYTE* drawing = in.Take(ULONGLONG(records) * kDrawingObjectImageSize);
+    if (!drawing) return;
     if (i == state) {
       // Scaling divides by the design size less one.
       if (designW < 2 || designH < 2) return;
       for (INT k = 0; k < records; ++k)
-        DrawShapeRecord(window, target, in.Here() + size_t(k) * kDrawingObjectImageSize, designW, designH);
+        DrawShapeRecord(window, target, drawing + size_t(k) * kDrawingObjectImageSize, designW, designH);
       return;
     }
-    in.Skip(size);
   }
 }
 
 INT DrawBitmapData(INT window, const KernelRect& target, std::span<const BYTE> picture, INT packing, INT state) {
   PoolReset(POOL_SCRATCH);
-  ItemReader in(picture);
-  if (!in.Has(kLibraryHeaderSize)) return 0;
-  const INT states = in.Word(2);
-  in.Skip(kLibraryHeaderSize);
+  ImageCursor in = ItemCursor(picture);
+  const INT states = ReadStateCount(in);
   if (state < 0 || state >= states) return 0;
   BitmapState s;
   for (INT i = 0; i <= state; ++i) {
