@@ -17,7 +17,7 @@ CBaseObject* SnapshotCopy(const CBaseObject& source) {
 
 }  // namespace
 
-CUndoHistory::CUndoHistory() : m_undoSlots(std::make_unique<WindowSlots[]>(kWindows)) { m_undoShown.fill(-1); }
+CUndoHistory::CUndoHistory() { m_undoShown.fill(-1); }
 
 CUndoHistory::~CUndoHistory() { ClearAll(); }
 
@@ -27,16 +27,22 @@ void CUndoHistory::ClearAll() {
 
 void CUndoHistory::ClearWindow(int w) {
     if (!IsWindow(w)) return;
-    for (int n = 0; n < kSlots; ++n) ClearSlot(w, n);
+    if (m_undoSlots[w])
+        for (int n = 0; n < kSlots; ++n) ClearSlot(w, n);
     m_undoDepth[w] = 0;
     m_undoShown[w] = -1;
     m_undoAvailable[w] = 0;
     m_redoAvailable[w] = 0;
 }
 
+CUndoHistory::WindowSlots& CUndoHistory::Slots(int w) {
+    if (!m_undoSlots[w]) m_undoSlots[w] = std::make_unique<WindowSlots>();
+    return *m_undoSlots[w];
+}
+
 void CUndoHistory::ClearSlot(int w, int n) {
-    if (!IsWindow(w) || n < 0 || n >= kSlots) return;
-    Snapshot& slot = m_undoSlots[w][n];
+    if (!IsWindow(w) || n < 0 || n >= kSlots || !m_undoSlots[w]) return;
+    Snapshot& slot = (*m_undoSlots[w])[n];
     hmi::DeleteRecords(slot.objects);
     slot.selected = nullptr;
     slot.multiSelect = 0;
@@ -45,7 +51,7 @@ void CUndoHistory::ClearSlot(int w, int n) {
 
 void CUndoHistory::DropOldest(int w) {
     if (!IsWindow(w) || m_undoDepth[w] == 0) return;
-    WindowSlots& slots = m_undoSlots[w];
+    WindowSlots& slots = Slots(w);
     ClearSlot(w, 0);
     for (int n = 1; n < kSlots; ++n) {
         // The objects move over, not copied: slot n - 1 was emptied before.
@@ -67,7 +73,7 @@ void CUndoHistory::TakeSnapshot(const Window& w, int multiSelect) {
     int& depth = m_undoDepth[w.number];
     if (depth == kSlots) DropOldest(w.number);
     ClearSlot(w.number, depth);
-    Snapshot& slot = m_undoSlots[w.number][depth];
+    Snapshot& slot = Slots(w.number)[depth];
     for (POSITION pos = w.objects.GetHeadPosition(); pos;) {
         const auto* object = static_cast<const CBaseObject*>(w.objects.GetNext(pos));
         CBaseObject* copy = SnapshotCopy(*object);
@@ -79,7 +85,7 @@ void CUndoHistory::TakeSnapshot(const Window& w, int multiSelect) {
 }
 
 void CUndoHistory::Restore(const Window& w, int i) {
-    const Snapshot& slot = m_undoSlots[w.number][i];
+    const Snapshot& slot = Slots(w.number)[i];
     hmi::DeleteRecords(w.objects);
     w.selected = nullptr;
     m_undoRestoredMulti[w.number] = BYTE(slot.multiSelect);
@@ -113,7 +119,7 @@ void CUndoHistory::Record(const Window& w, int multiSelect) {
 void CUndoHistory::SetTrackerRect(int w, const RECT& rect) {
     if (!IsWindow(w) || m_undoDepth[w] == 0) return;
     const int i = m_undoShown[w] != -1 ? m_undoShown[w] : m_undoDepth[w] - 1;
-    m_undoSlots[w][i].rect = rect;
+    Slots(w)[i].rect = rect;
 }
 
 bool CUndoHistory::Undo(const Window& w, int multiSelect) {

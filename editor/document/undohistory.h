@@ -68,9 +68,12 @@ private:
     using WindowSlots = std::array<Snapshot, kSlots>;
 
     static bool IsWindow(int w) { return w >= 0 && w < kWindows; }
+    // The slots of window w, made when the window takes its first snapshot.
+    WindowSlots& Slots(int w);
     void TakeSnapshot(const Window& w, int multiSelect);
     void Restore(const Window& w, int i);
 
-    // Allocated once for all windows.
-    std::unique_ptr<WindowSlots[]> m_undoSlots;
+    // Per window, made on first use: most windows of a project are never
+    // edited, and a new document stays cheap.
+    std::array<std::unique_ptr<WindowSlots>, kWindows> m_undoSlots;
 };

@@ -24,29 +24,41 @@ void LoadRect(CArchive& ar, CRect& r) {
 
 }  // namespace
 
-CShapeLIB::CShapeLIB() : m_stateObjects(kSlots * kShapes), m_stateRects(kSlots * kShapes * kStates) {}
+CShapeLIB::CShapeLIB() = default;
 
-CShapeLIB::~CShapeLIB() {
-    for (auto& shape : m_stateObjects)
+CShapeLIB::~CShapeLIB() = default;
+
+CShapeLIB::SlotTable::~SlotTable() {
+    for (auto& shape : objects)
         for (CObList& state : shape) hmi::DeleteRecords(state);
+}
+
+CShapeLIB::SlotTable& CShapeLIB::Table(BYTE l) {
+    if (!m_slotTables[l]) m_slotTables[l] = std::make_unique<SlotTable>();
+    return *m_slotTables[l];
+}
+
+const CShapeLIB::SlotTable& CShapeLIB::Table(BYTE l) const {
+    static const SlotTable empty;
+    return m_slotTables[l] ? *m_slotTables[l] : empty;
 }
 
 int CShapeLIB::SerializeLibrary(const CString& path, int store, BYTE l) {
     if (l >= kSlots || path.IsEmpty()) return 1;
     if (store) return hmi::WriteArchiveFile(path, [&](CArchive& ar) { StoreSlot(ar, l); }) ? 1 : 0;
 
+    SlotTable& table = Table(l);
     hmi::ListMarks marks;
-    for (int n = 0; n < kShapes; ++n)
-        for (const CObList& state : m_stateObjects[ShapeIndex(l, BYTE(n))]) marks.Mark(state);
+    for (const auto& shape : table.objects)
+        for (const CObList& state : shape) marks.Mark(state);
     const auto descriptions = m_descriptions;
-    const std::vector<CRect> rects(m_stateRects.begin() + ShapeIndex(l, 0) * kStates,
-                                   m_stateRects.begin() + ShapeIndex(l + 1, 0) * kStates);
+    const auto rects = table.rects;
     if (hmi::ReadArchiveFile(path, [&](CArchive& ar) { LoadSlot(ar, l); }) == hmi::ArchiveRead::kRead) return 1;
     size_t i = 0;
-    for (int n = 0; n < kShapes; ++n)
-        for (CObList& state : m_stateObjects[ShapeIndex(l, BYTE(n))]) marks.Restore(state, i++);
+    for (auto& shape : table.objects)
+        for (CObList& state : shape) marks.Restore(state, i++);
     m_descriptions = descriptions;
-    std::copy(rects.begin(), rects.end(), m_stateRects.begin() + ShapeIndex(l, 0) * kStates);
+    table.rects = rects;
     return 0;
 }
 
@@ -88,7 +100,7 @@ void CShapeLIB::SetDescription(const CString& text, BYTE l, BYTE n) {
 
 CRect CShapeLIB::GetStateRect(BYTE l, BYTE n, BYTE s) const {
     if (!InRange(l, n, s)) return CRect(0, 0, 0, 0);
-    return m_stateRects[ShapeIndex(l, n) * kStates + s];
+    return Table(l).rects[n][s];
 }
 
 void CShapeLIB::SetStateRect(RECT rect, BYTE l, BYTE n, BYTE s) {
@@ -99,7 +111,7 @@ BYTE CShapeLIB::GetUsedStateCount(BYTE l, BYTE n) const {
     if (l >= kFirstBuiltin && l <= kLastBuiltin) return 2;
     if (l >= kSlots || n >= kShapes) return 0;
     BYTE used = 0;
-    for (const CObList& state : m_stateObjects[ShapeIndex(l, n)])
+    for (const CObList& state : Table(l).objects[n])
         if (!state.IsEmpty()) ++used;
     return used;
 }
@@ -136,17 +148,19 @@ BOOL CShapeLIB::AddObjectToState(const CBaseObject* source, BYTE l, BYTE n, BYTE
 
 void CShapeLIB::ClearState(BYTE l, BYTE n, BYTE s) {
     if (!InRange(l, n, s)) return;
-    hmi::DeleteRecords(List(l, n, s));
+    if (m_slotTables[l]) hmi::DeleteRecords(List(l, n, s));
     m_modified = 1;
 }
 
 void CShapeLIB::ClearShape(BYTE l, BYTE n) {
-    for (BYTE s = 0; s < kStates; ++s) ClearState(l, n, s);
+    if (l < kSlots && m_slotTables[l])
+        for (BYTE s = 0; s < kStates; ++s) ClearState(l, n, s);
     m_modified = 1;
 }
 
 void CShapeLIB::ClearLibrary(BYTE l) {
-    for (BYTE n = 0; n < kShapes; ++n) ClearShape(l, n);
+    if (l < kSlots && m_slotTables[l])
+        for (BYTE n = 0; n < kShapes; ++n) ClearShape(l, n);
     m_modified = 1;
 }
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <array>
-#include <vector>
+#include <memory>
 
 #include "platform/base/clist.h"
 #include "platform/base/cobject.h"
@@ -59,19 +59,32 @@ public:
     // Paints state s scaled into `target`.
     void DrawShape(CDC* dc, RECT target, BYTE l, BYTE n, BYTE s);
 
-    // Shape l * 48 + n, its 32 state lists of CDrawObjects (owned).
-    std::vector<std::array<CObList, kStates>> m_stateObjects;
-    // Rectangle of state s of shape n of slot l at ((l * 48) + n) * 32 + s.
-    std::vector<CRect> m_stateRects;
     std::array<CString, kSlots * kShapes> m_descriptions;
     DWORD m_modified = 0;
 
 private:
+    // The drawings of one slot: for shape n its 32 state lists of
+    // CDrawObjects (owned) and the rectangle each state was saved from.
+    struct SlotTable {
+        SlotTable() = default;
+        SlotTable(const SlotTable&) = delete;
+        SlotTable& operator=(const SlotTable&) = delete;
+        ~SlotTable();
+        std::array<std::array<CObList, kStates>, kShapes> objects;
+        std::array<std::array<CRect, kStates>, kShapes> rects;
+    };
+
     static bool InRange(BYTE l, BYTE n, BYTE s) { return l < kSlots && n < kShapes && s < kStates; }
     static int ShapeIndex(BYTE l, BYTE n) { return l * kShapes + n; }
-    CObList& List(BYTE l, BYTE n, BYTE s) { return m_stateObjects[ShapeIndex(l, n)][s]; }
-    const CObList& List(BYTE l, BYTE n, BYTE s) const { return m_stateObjects[ShapeIndex(l, n)][s]; }
-    CRect& Rect(BYTE l, BYTE n, BYTE s) { return m_stateRects[ShapeIndex(l, n) * kStates + s]; }
+    // A slot's table is made when something is written into it; an unmade
+    // slot reads as empty.
+    SlotTable& Table(BYTE l);
+    const SlotTable& Table(BYTE l) const;
+    CObList& List(BYTE l, BYTE n, BYTE s) { return Table(l).objects[n][s]; }
+    const CObList& List(BYTE l, BYTE n, BYTE s) const { return Table(l).objects[n][s]; }
+    CRect& Rect(BYTE l, BYTE n, BYTE s) { return Table(l).rects[n][s]; }
     void StoreSlot(CArchive& ar, BYTE l);
     void LoadSlot(CArchive& ar, BYTE l);
+
+    std::array<std::unique_ptr<SlotTable>, kSlots> m_slotTables;
 };

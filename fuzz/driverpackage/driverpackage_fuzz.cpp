@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "editor/libraries/plctypelib.h"
 #include "platform/base/paths.h"
 #include "fuzz/fuzzfolder.h"
+#include "fuzz/plctypereuse.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    auto lib = std::make_unique<CPLCTypeLIB>();
+    CPLCTypeLIB* lib = &fuzzplc::ReusedLibrary();
     lib->ScanDriverFiles(CString(Folder()));
     lib->LoadDriverFiles();
     if (lib->m_driverCount != 1 || lib->m_driverNames[0] != "Fuzz") std::abort();

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -33,19 +32,23 @@ inline std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Library is a slot set with SerializeLibrary (path, store, slot).
+// Library is a slot set with SerializeLibrary (path, store, slot) and
+// ClearLibrary (slot). One set serves the whole run (a new one per input
+// costs more than the reading): the input goes into slot 1, its stored form
+// into slot 0, both emptied first.
 template <class Library>
 void RoundTrip(const uint8_t* data, size_t size, const char* extension) {
+    static Library* library = new Library;
+    library->ClearLibrary(0);
+    library->ClearLibrary(1);
     const std::string in = TempPath(std::string("in.").append(extension).c_str());
     const std::string out = TempPath(std::string("out.").append(extension).c_str());
     WriteFile(in, data, size);
-    auto first = std::make_unique<Library>();
-    if (first->SerializeLibrary(CString(in.c_str()), 0, 1) == 1) {
-        if (first->SerializeLibrary(CString(out.c_str()), 1, 1) != 1) std::abort();
+    if (library->SerializeLibrary(CString(in.c_str()), 0, 1) == 1) {
+        if (library->SerializeLibrary(CString(out.c_str()), 1, 1) != 1) std::abort();
         const std::string stored = ReadFile(out);
-        auto second = std::make_unique<Library>();
-        if (second->SerializeLibrary(CString(out.c_str()), 0, 0) != 1) std::abort();
-        if (second->SerializeLibrary(CString(out.c_str()), 1, 0) != 1 || ReadFile(out) != stored) std::abort();
+        if (library->SerializeLibrary(CString(out.c_str()), 0, 0) != 1) std::abort();
+        if (library->SerializeLibrary(CString(out.c_str()), 1, 0) != 1 || ReadFile(out) != stored) std::abort();
     }
     std::filesystem::remove(in);
     std::filesystem::remove(out);

@@ -6,29 +6,10 @@
 #include <cstdlib>
 
 #include "editor/libraries/plctypelib.h"
-
-namespace {
-
-// One library for the whole run: building its 200 x 255 row tables took far
-// longer than a parse. A parse fills slots from m_plcCount on and clears each
-// slot's rows as it takes it, so emptying what the last input filled gives the
-// state of a new library.
-CPLCTypeLIB& ReusedLibrary() {
-    static CPLCTypeLIB* lib = new CPLCTypeLIB;
-    for (int p = 0; p < lib->m_plcCount; ++p) {
-        lib->m_plcIds[size_t(p)] = 0;
-        lib->m_auxFlags[size_t(p)] = 0;
-        lib->m_plcNames[size_t(p)].Empty();
-        lib->m_driverBinaries[size_t(p)].Empty();
-    }
-    lib->m_plcCount = 0;
-    return *lib;
-}
-
-}  // namespace
+#include "fuzz/plctypereuse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CPLCTypeLIB* lib = &ReusedLibrary();
+    CPLCTypeLIB* lib = &fuzzplc::ReusedLibrary();
     lib->ParseTypeText(1, CString(), data, DWORD(size), 1);
     if (lib->m_plcCount < 0 || lib->m_plcCount > CPLCTypeLIB::kMaxPlcTypes) std::abort();
     const CString texts[] = {CString("0"), CString("12#3ff"), CString("99999999"),

@@ -3,9 +3,6 @@
 // redraws, hit-tests and closes them: window definitions, referenced windows
 // and attribute records are outside data, and whatever they hold, every
 // record, buffer and frame-buffer access must stay inside its memory.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,6 +16,7 @@
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/objecttables.h"
+#include "fuzz/fuzzfolder.h"
 
 namespace {
 
@@ -72,12 +70,7 @@ void Exercise() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    char name[] = "/tmp/windows_fuzz_XXXXXX";
-    const char* made = mkdtemp(name);
-    if (!made || chdir(made) != 0) std::abort();
-    return std::string(made);
-  }();
+  static const std::string dir = fuzzfolder::Enter("windows_fuzz_");
   static QuietHost host;
   static FakeKernelLink link;
   SetKernelHost(&host);
@@ -98,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   link.callCounts.clear();
   KernelRunning = 0;
   KernelFilesClose();
-  PoolFreeAll();
+  // The pools stay: the next KernelInit fills the same blocks again.
   return 0;
 }

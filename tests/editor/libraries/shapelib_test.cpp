@@ -112,7 +112,7 @@ TEST_F(ShapeLibTest, AStateHoldsAtMost255Drawings) {
     // A file whose state holds more is refused as damaged.
     auto* extra = new CDrawObject;
     extra->CopyFrom(*r);
-    lib.m_stateObjects[0][0].AddTail(extra);
+    const_cast<CObList*>(lib.GetStateObjects(0, 0, 0))->AddTail(extra);
     ASSERT_EQ(lib.SerializeLibrary(Path("big.slb"), 1, 0), 1);
     CShapeLIB back;
     EXPECT_EQ(back.SerializeLibrary(Path("big.slb"), 0, 0), 0);
@@ -182,8 +182,10 @@ TEST_F(ShapeLibTest, DrawShapePaintsEachDrawingFromTheStateOriginAtZoomOne) {
     lib.SetStateRect(CRect(100, 100, 140, 120), 0, 0, 0);
     auto* a = new RecordingDrawing;
     auto* b = new RecordingDrawing;
-    lib.m_stateObjects[0][0].AddTail(a);
-    lib.m_stateObjects[0][0].AddTail(b);
+    // The slot exists since its state rectangle was set.
+    CObList* state = const_cast<CObList*>(lib.GetStateObjects(0, 0, 0));
+    state->AddTail(a);
+    state->AddTail(b);
     g_context.m_zoom = 2;
     lib.DrawShape(nullptr, CRect(0, 0, 80, 40), 0, 0, 0);
     EXPECT_EQ(g_context.m_zoom, 2);
