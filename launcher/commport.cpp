@@ -249,12 +249,7 @@ bool CCommPort::WaitWritesDone(DWORD ms) {
   return m_idleEvent && WaitForSingleObject(m_idleEvent, ms) == WAIT_OBJECT_0;
 }
 
-std::string CCommPort::ErrorText(DWORD error, const char* text) {
-  char buffer[1024];
-  std::snprintf(buffer, sizeof buffer, "Error %d: %s.\n\r%s\r\n", int(error), text,
-                sys::SystemErrorText(error).c_str());
-  return buffer;
-}
+std::string CCommPort::ErrorText(DWORD error, const char* text) { return hmi::sys::PortErrorText(error, text); }
 
 void CCommPort::ReportError(const char* text) {
   std::string message = ErrorText(GetLastError(), text);

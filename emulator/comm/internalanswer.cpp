@@ -61,8 +61,10 @@ bool TargetOf(BYTE deviceType, Target* target) {
   }
 }
 
+bool s_bReportRefusals = true;
+
 bool Refuse() {
-  RaiseSystemMessage(kInternalOutOfRange, kInternalOutOfRangeParam);
+  if (s_bReportRefusals) RaiseSystemMessage(kInternalOutOfRange, kInternalOutOfRangeParam);
   return false;
 }
 
@@ -159,6 +161,15 @@ void ServeInternalRequest(const PlcRequest& request) {
   if (!TargetOf(r.bDeviceType, &target)) return;
   const bool done = (r.bKind & 1) ? Write(r, target) : Read(r, target);
   if (done) InternalDataDeliver(r);
+}
+
+bool AnswerMemoryRequest(const PlcRequest& request) {
+  Target target{};
+  if (!TargetOf(request.bDeviceType, &target)) return false;
+  s_bReportRefusals = false;
+  const bool done = (request.bKind & 1) ? Write(request, target) : Read(request, target);
+  s_bReportRefusals = true;
+  return done;
 }
 
 void PlcReplyDistribute(INT force) {

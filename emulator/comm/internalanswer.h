@@ -14,3 +14,8 @@ inline constexpr INT kInternalOutOfRangeParam = 302;
 // names is refused with system message 10035/302 and changes nothing.
 void ServeInternalRequest(const PlcRequest& request);
 void PlcReplyDistribute(INT force);
+// Reads or writes the memory of one request (device types 0, 8, 120 to 123,
+// 140, 141) into the reply data, with the side effects of a write, and
+// delivers nothing; false, changing nothing and raising nothing, when the
+// address or count lies outside the memory.
+bool AnswerMemoryRequest(const PlcRequest& request);

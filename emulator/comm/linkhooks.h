@@ -21,9 +21,32 @@ struct LinkHooks {
   PlcRequest (*pfnTakeNetworkRequest)() = nullptr;
   void (*pfnAnswerPeer)(const PlcRequest& request) = nullptr;
 
+  // Receive dispatcher: the port hands received bytes here under the kernel
+  // lock (1 when a reply completed); the off-line delay calls it with none.
+  INT (*pfnReceivePlcReply)(const BYTE* bytes, INT length) = nullptr;
+  // The link's own port interface answer (1 RS-485 4-wire, 2 RS-485 2-wire).
+  INT (*pfnQueryPortMode)() = nullptr;
+  // Kernel start and the scan: driver binding, the module or driver init,
+  // bit-write mode, comm messages, the link's 1 ms tick and the off-line
+  // simulated reply.
+  void (*pfnBindPlcDriver)() = nullptr;
+  void (*pfnBindAuxDriver)() = nullptr;
+  void (*pfnDriverCommInit)() = nullptr;
+  INT (*pfnQueryBitWriteMode)() = nullptr;
+  void (*pfnDriverNotify)(INT code, INT event, LPARAM data) = nullptr;
+  void (*pfnCommTick)() = nullptr;
+  void (*pfnOfflineReplyTick)() = nullptr;
+
   // Port object and communication log.
   void (*pfnReconnectSocket)() = nullptr;
   void (*pfnCommLogAdd)(INT status, const PlcRequest& request) = nullptr;
 };
 
 extern LinkHooks g_stLinkHooks;
+
+// What the port object and its threads keep for the modules: 1 when received
+// bytes are handed over one at a time (set by a module's init), and in
+// off-line simulation the flag and the simulated line's bytes per millisecond.
+extern INT g_nByteWiseReceive;
+extern BYTE g_bOfflineSimulation;
+extern INT g_nOfflineBaudFactor;

@@ -1,5 +1,6 @@
 #include "platform/sys/lasterror.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -15,4 +16,11 @@ std::string hmi::sys::SystemErrorText(DWORD error) {
   char buf[256];
   // GNU strerror_r may return a static text instead of filling buf.
   return strerror_r(int(error), buf, sizeof buf);
+}
+
+std::string hmi::sys::PortErrorText(DWORD error, const char* step) {
+  char buffer[1024];
+  std::snprintf(buffer, sizeof buffer, "Error %d: %s.\n\r%s\r\n", int(error), step ? step : "",
+                SystemErrorText(error).c_str());
+  return buffer;
 }

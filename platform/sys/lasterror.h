@@ -15,6 +15,10 @@ namespace hmi::sys {
 // The system's text for an error number ("" for 0).
 std::string SystemErrorText(DWORD error);
 
+// A serial port's error report: "Error %d: %s.\n\r%s\r\n" of the error
+// number, the failing step and the system's text.
+std::string PortErrorText(DWORD error, const char* step);
+
 // Stores errno as the last error and returns result, for one-line failure paths.
 template <typename T>
 T FailWithErrno(T result) {

@@ -1,0 +1,161 @@
+#include "emulator/comm/commkernellink.h"
+
+#include "emulator/comm/byteorder.h"
+#include "emulator/comm/commpause.h"
+#include "emulator/comm/dataarrival.h"
+#include "emulator/comm/internalanswer.h"
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkstate.h"
+#include "emulator/comm/netlink.h"
+#include "emulator/comm/panellink.h"
+#include "emulator/comm/plcaddress.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/polllist.h"
+#include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kernelhost.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
+#include "formats/systemparameters.h"
+
+namespace sp = hmi::sysparam;
+
+namespace {
+
+constexpr BYTE kInfoBlockDeviceType = 210;
+constexpr INT kRetryTimerCode = 20000;
+
+// Bit-write mode of the built-in modules: 1 writes the whole word that holds the bit.
+INT BuiltInBitWriteMode() {
+  switch (SystemParameterWord(sp::kPlcType)) {
+    case 13: case 16: case 29: case 45: case 60: return 1;
+    default: return 0;
+  }
+}
+
+class CommLink final : public KernelLink {
+ public:
+  void LinkReceiveInit() override { ::LinkReceiveInit(); }
+  void NetReceiveRingInit() override { ::NetReceiveRingInit(); }
+  void LinkStateReset() override { ::LinkStateReset(); }
+  void CommPauseStart() override { ::CommPauseStart(); }
+  // State of the link layer that nothing reads.
+  void AuxReceiveInit() override {}
+  void AuxReceiveCountInit() override {}
+  void LinkTimingInit() override {}
+  void PlcRequestQueueReset() override { ::PlcRequestQueueReset(); }
+  void PlcCommandQueueReset() override { ::PlcCommandQueueReset(); }
+  void PollListInit() override { ::PollListInit(); }
+  void ClearModuleRequests() override { ::ClearModuleRequests(); }
+  void InitDataArrivalTable() override { ::InitDataArrivalTable(); }
+  void ReceiveHookReset() override { ::ReceiveHookReset(); }
+
+  void BindPlcDriver() override {
+    if (g_stLinkHooks.pfnBindPlcDriver) g_stLinkHooks.pfnBindPlcDriver();
+  }
+  void BindAuxDriver() override {
+    if (g_stLinkHooks.pfnBindAuxDriver) g_stLinkHooks.pfnBindAuxDriver();
+  }
+  void CommInit() override {
+    // Panel memory keeps its words in the PLC's byte order from here on.
+    SetMemoryByteOrderFlag(&g_dwPlcByteOrder);
+    RequestGapReset();
+    if (g_stLinkHooks.pfnDriverCommInit) g_stLinkHooks.pfnDriverCommInit();
+    // On-line through a panel the first request reads its information block.
+    if (SystemParameterByte(sp::kPanelNetwork) == 0 && Host().RunMode() == 0) {
+      PlcRequest r{};
+      r.nWindow = -1;
+      r.bKind = 1;
+      r.bTarget = 1;
+      r.bDeviceType = kInfoBlockDeviceType;
+      ::PlcCommandQueuePut(r, 1, 1);
+    }
+  }
+  INT QueryBitWriteMode() override {
+    return g_stLinkHooks.pfnQueryBitWriteMode ? g_stLinkHooks.pfnQueryBitWriteMode() : BuiltInBitWriteMode();
+  }
+  void SetBitWriteMode(INT mode) override { ::SetBitWriteMode(mode); }
+  void SetPlcPortMode(INT mode) override { ::SetPlcPortMode(mode); }
+  void SetPlcPortParams(INT a, INT b, INT c, INT d) override { ::SetPlcPortParams(a, b, c, d); }
+
+  BOOL RegisterWindowReads(INT window, INT pool) override { return ::RegisterWindowReads(window, pool); }
+  BOOL UnregisterWindowReads(INT window) override { return ::UnregisterWindowReads(window); }
+
+  bool CommPauseActive() override { return ::CommPauseActive(); }
+  void ResponseErrorCountInc() override { ::ResponseErrorCountInc(); }
+  DWORD ResponseErrorCount() override { return ::ResponseErrorCount(); }
+  void ResponseErrorCountReset() override { ::ResponseErrorCountReset(); }
+
+  void CommPauseUpdate() override { ::CommPauseUpdate(); }
+  void CommPauseReset() override { ::CommPauseReset(); }
+  void PlcReplyDistribute(INT force) override { ::PlcReplyDistribute(force); }
+  void PlcRequestScheduler(INT flag) override { ::PlcRequestScheduler(flag); }
+  void NetLinkPoll() override { ::NetLinkPoll(); }
+
+  void RequestGapTick() override { ::RequestGapTick(); }
+  void CommTick() override {
+    if (g_stLinkHooks.pfnCommTick) g_stLinkHooks.pfnCommTick();
+  }
+  void CommPauseTick() override { ::CommPauseTick(); }
+  void OfflineReplyTick() override {
+    if (g_stLinkHooks.pfnOfflineReplyTick) g_stLinkHooks.pfnOfflineReplyTick();
+  }
+  void PlcReplyTimeoutTick() override { ::PlcReplyTimeoutTick(); }
+
+  BYTE GetLinkState() override { return ::GetLinkState(); }
+  void SetLinkState(BYTE state) override { ::SetLinkState(state); }
+  BYTE InFlightDeviceType() override { return g_stLinkState.bDeviceType; }
+  void ClearInFlightDeviceType() override { g_stLinkState.bDeviceType = 0; }
+  BYTE DriverStartError() override { return g_stLinkState.bDriverStartError; }
+  void SendPanelDeviceQuery() override {
+    if (CPanelLink* link = PanelLink()) link->SendPanelDeviceQuery();
+  }
+  void ScheduleRequestRetry() override { ::ScheduleRequestRetry(); }
+  INT EncodeStationAddress(INT address, INT station) override {
+    INT value = address;
+    ::EncodeStationAddress(address, &value, station);
+    return value;
+  }
+
+  void PollListReindexAll() override { ::PollListReindexAll(); }
+  void PollListReindexWindow(INT mode, INT window) override { ::PollListReindexWindow(mode, window); }
+  void EnableStation(INT station) override {
+    if (station < 0 || station >= 2 * kStationCount) return;
+    g_abStationEnabled[station] = 1;
+    g_stLinkState.abStationReenable[station] = 1;
+  }
+  void SetLinkCycleDivider(INT divider) override { ::SetLinkCycleDivider(divider); }
+
+  void DriverNotify(INT code, INT event, LPARAM data) override {
+    if (code == kRetryTimerCode) {
+      PlcRequestFailed();
+      return;
+    }
+    if (g_stLinkHooks.pfnDriverNotify) g_stLinkHooks.pfnDriverNotify(code, event, data);
+  }
+
+  BYTE* PlcCommandQueuePut(const PlcRequest& request, INT kind, INT atHead) override {
+    return ::PlcCommandQueuePut(request, kind, atHead);
+  }
+  bool PlcCommandQueueBusy() override { return ::PlcCommandQueueBusy(); }
+  INT PlcCommandQueueCount() override { return ::PlcCommandQueueCount(); }
+};
+
+}  // namespace
+
+KernelLink& CommKernelLink() {
+  static CommLink link;
+  return link;
+}
+
+void InstallCommKernelLink() {
+  SetKernelLink(&CommKernelLink());
+  LinkHooks& h = g_stLinkHooks;
+  h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
+  h.pfnTakeNetworkRequest = TakeNetworkRequest;
+  h.pfnAnswerPeer = AnswerPeer;
+  h.pfnReconnectSocket = [] {
+    if (CPanelLink* link = PanelLink()) link->RetryConnect();
+  };
+}

@@ -1,0 +1,513 @@
+#include "emulator/comm/commport.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkparameters.h"
+#include "emulator/comm/netlink.h"
+#include "emulator/comm/plctypetable.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kerneltimers.h"
+#include "formats/systemparameters.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/event.h"
+#include "platform/sys/lasterror.h"
+#include "platform/sys/thread.h"
+#include "platform/sys/wait.h"
+
+namespace sp = hmi::sysparam;
+
+namespace {
+
+constexpr DWORD kReaderFirstByteMs = 5;
+constexpr DWORD kQueueBytes = 4096;
+constexpr DWORD kHundredMs = 100;
+
+BYTE PanelNetwork() { return SystemParameterByte(sp::kPanelNetwork); }
+BYTE PortInterface() { return SystemParameterByte(sp::kPortMode); }
+BYTE Role() { return linkparam::NetworkRole(); }
+
+thread_local bool t_bPortWorker = false;
+
+}  // namespace
+
+void MarkPortWorkerThread() { t_bPortWorker = true; }
+
+KernelThreadSteps RealKernelSteps() {
+  KernelThreadSteps s;
+  s.pfnTick1ms = Tick1ms;
+  s.pfnTick100ms = Tick100ms;
+  s.pfnBacklightSaverTick = BacklightSaverTick;
+  s.pfnKernelScan = KernelScan;
+  s.pfnKernelStart = KernelStart;
+  s.pfnLoadPlcTypeFile = LoadPlcTypeFile;
+  return s;
+}
+
+void TickAccount::Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps) {
+  DWORD d = now - dwLast;
+  if (d > kMaxCatchUpMs) d = kMaxCatchUpMs;
+  dwLast = now;
+  *msSteps = d;
+  dwAccumulator += d;
+  *hundredSteps = 0;
+  if (dwAccumulator > kHundredMs) {
+    const DWORD n = (dwAccumulator - 1) / kHundredMs;
+    dwAccumulator -= n * kHundredMs;
+    *hundredSteps = n;
+  }
+}
+
+// ---- Construction and line settings ------------------------------------------------
+
+CCommPort::CCommPort(CWnd* owner, UINT notifyMessage)
+    : m_owner(owner), m_notifyMessage(notifyMessage), m_steps(RealKernelSteps()) {
+  InitializeCriticalSection(&m_writeLock);
+  for (SOCKET& s : m_sockets) s = INVALID_SOCKET;
+  InitDCB();
+  SetDefaultTimeouts();
+  m_exitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  if (!m_exitEvent) ReportError("CreateEvent (Thread exit event)");
+}
+
+CCommPort::~CCommPort() {
+  if (m_threadsStarted) {
+    // Nothing of the port is freed while one of its threads still runs.
+    SetEvent(m_exitEvent);
+    for (HANDLE& t : m_threads)
+      if (t) {
+        WaitForSingleObject(t, INFINITE);
+        CloseHandle(t);
+        t = nullptr;
+      }
+  }
+  CloseSockets();
+  if (m_port) m_port->Close();
+  if (m_writeEvent) CloseHandle(m_writeEvent);
+  if (m_exitEvent) CloseHandle(m_exitEvent);
+  DeleteCriticalSection(&m_writeLock);
+}
+
+void CCommPort::InitDCB() {
+  m_dcb = DCB();
+  m_dcb.fBinary = 1;
+  if (!BuildCommDCB("115200,e,8,1", &m_dcb)) FatalError("BuildCommDCB");
+}
+
+void CCommPort::SetDefaultTimeouts() {
+  // A read returns as soon as bytes are there, or after 5 ms without any, so
+  // the reader sees the exit event at once.
+  m_portTimeouts = COMMTIMEOUTS();
+  m_portTimeouts.ReadIntervalTimeout = MAXDWORD;
+  m_portTimeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+  m_portTimeouts.ReadTotalTimeoutConstant = kReaderFirstByteMs;
+  m_portTimeouts.WriteTotalTimeoutMultiplier = 10;
+  m_portTimeouts.WriteTotalTimeoutConstant = 100;
+}
+
+void CCommPort::UpdateDCB() {
+  if (m_serialOpen && m_port && !m_port->SetCommState(m_dcb)) FatalError("SetCommState");
+}
+
+void CCommPort::SetBaudRate(DWORD rate) {
+  m_dcb.BaudRate = rate;
+  UpdateDCB();
+}
+
+void CCommPort::SetByteSize(BYTE bits) {
+  m_dcb.ByteSize = bits;
+  UpdateDCB();
+}
+
+void CCommPort::SetParity(BYTE parity) {
+  m_dcb.Parity = parity;
+  UpdateDCB();
+}
+
+void CCommPort::SetStopBits(BYTE stopBits) {
+  m_dcb.StopBits = stopBits;
+  UpdateDCB();
+}
+
+void CCommPort::SetHandshaking(int mode) {
+  switch (mode) {
+    case 0:
+      m_dcb.fDtrControl = DTR_CONTROL_DISABLE;
+      m_dcb.fRtsControl = RTS_CONTROL_DISABLE;
+      break;
+    case 1:
+      m_dcb.fDtrControl = DTR_CONTROL_ENABLE;
+      m_dcb.fRtsControl = RTS_CONTROL_ENABLE;
+      break;
+    case 2:
+    case 3:
+      m_dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+      m_dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+      break;
+    default:
+      SetLastError(EINVAL);
+      FatalError("SetHandshaking");
+      return;
+  }
+  const bool hardware = mode == 2 || mode == 3;
+  m_dcb.fOutxCtsFlow = hardware;
+  m_dcb.fOutxDsrFlow = hardware;
+  m_dcb.fDsrSensitivity = hardware;
+  m_dcb.fOutX = m_dcb.fInX = (mode == 1 || mode == 3);
+  UpdateDCB();
+}
+
+// ---- Serial open and close -------------------------------------------------------------
+
+int CCommPort::OpenComPort(BOOL open) {
+  if (!open) return CloseComPort();
+  if (m_portIndex < 0 || m_portIndex > 9) {
+    m_lastError = kBadPortIndex;
+    return 0;
+  }
+  char name[8] = "COM0";
+  name[3] = char('0' + m_portIndex);
+  if (!IsOffline()) {
+    m_port = hmi::sys::OpenSerialPort(name);
+    if (!m_port) {
+      m_lastError = kOpenFailed;
+      return 0;
+    }
+  }
+  m_serialOpen = true;
+  if (!IsOffline()) {
+    m_savedTimeouts = m_port->GetCommTimeouts();
+    m_port->SetupComm(kQueueBytes, kQueueBytes);
+    if (!m_port->EscapeCommFunction(SETDTR)) {
+      FatalError("EscapeCommFunction");
+      return 0;
+    }
+    if (!m_port->SetCommTimeouts(m_portTimeouts)) ReportError("SetCommTimeouts");
+    UpdateDCB();
+    if (!m_serialOpen) return 0;
+  }
+  StartThreads();
+  return 1;
+}
+
+int CCommPort::CloseComPort() {
+  if (!m_serialOpen) {
+    m_lastError = kNotOpen;
+    return 0;
+  }
+  const DWORD stopped = StopThreads(kStopWaitMs);
+  if (stopped != 0) ReportError("Error closing port");
+  m_serialOpen = false;
+  // A thread that did not end may still use the device: it stays.
+  if (m_port && stopped == 0) {
+    m_port->Close();
+    m_port.reset();
+  }
+  return 1;
+}
+
+// ---- Sockets ------------------------------------------------------------------------
+
+bool CCommPort::SetPeerAddress(WORD port) {
+  char text[sp::kAddressTextSize + 1] = {};
+  for (DWORD i = 0; i < sp::kAddressTextSize; ++i) text[i] = char(SystemParameterByte(sp::kServerAddress + i));
+  in_addr address{};
+  m_peerPort = m_peerPortOverride ? m_peerPortOverride : port;
+  if (inet_pton(AF_INET, text, &address) != 1) {
+    SetLastError(EINVAL);
+    ReportError("inet_addr");
+    m_peerAddress = 0;
+    return false;
+  }
+  m_peerAddress = address.s_addr;
+  return true;
+}
+
+void CCommPort::SetListenAddress(const std::string& address, WORD port) {
+  m_listenAddress = address;
+  m_listenPort = port;
+}
+
+void CCommPort::ConnectPlcSocket(bool enterInTable) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) {
+    ReportError("socket");
+    return;
+  }
+  WSAEVENT event = WSACreateEvent();
+  if (!event || WSAEventSelect(s, event, FD_READ | FD_CONNECT | FD_CLOSE) != 0) {
+    ReportError("WSAEventSelect");
+    if (event) WSACloseEvent(event);
+    closesocket(s);
+    return;
+  }
+  {
+    std::lock_guard lock(m_socketLock);
+    m_plcSocket = s;
+    m_plcSocketEvent = event;
+    if (enterInTable) {
+      m_sockets[0] = s;
+      m_socketEvents[0] = event;
+    }
+  }
+  if (m_connected.load() || m_peerAddress == 0) return;
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(m_peerPort);
+  peer.sin_addr.s_addr = m_peerAddress;
+  if (connect(s, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0 && errno != EINPROGRESS) {
+    SetLastError(DWORD(errno));
+    ReportError("connect");
+  }
+}
+
+int CCommPort::OpenSockets(BOOL open) {
+  if (!open) return CloseSockets();
+  const BYTE role = Role();
+  m_socketCount = 0;
+  if (role == 0) {
+    if (PortInterface() == linkparam::kEthernetPort) {
+      if (SetPeerAddress(kPlcSocketPort)) {
+        ConnectPlcSocket(true);
+        m_socketCount = 1;
+      }
+    }
+  } else if (role == linkparam::kRoleServer) {
+    SOCKET listener = INVALID_SOCKET;
+    if (PanelNetwork() == 1) {
+      listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+      if (listener == INVALID_SOCKET) {
+        ReportError("socket");
+        return 0;
+      }
+      const int reuse = 1;
+      setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      local.sin_port = htons(m_listenPort);
+      local.sin_addr.s_addr = htonl(INADDR_ANY);
+      if (!m_listenAddress.empty() && inet_pton(AF_INET, m_listenAddress.c_str(), &local.sin_addr) != 1) {
+        SetLastError(EINVAL);
+        ReportError("bind");
+        close(listener);
+        return 0;
+      }
+      if (bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        SetLastError(DWORD(errno));
+        ReportError("bind");
+        close(listener);
+        return 0;
+      }
+      if (listen(listener, 1) != 0) {
+        SetLastError(DWORD(errno));
+        ReportError("listen");
+        close(listener);
+        return 0;
+      }
+      socklen_t size = sizeof local;
+      if (getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size) == 0) m_listenPort = ntohs(local.sin_port);
+      m_listenSocket = listener;
+    }
+    if (PortInterface() == linkparam::kEthernetPort && SetPeerAddress(kPlcSocketPort)) {
+      ConnectPlcSocket(true);
+      m_socketCount = 1;
+    }
+    if (listener != INVALID_SOCKET) {
+      WSAEVENT event = WSACreateEvent();
+      if (event && WSAEventSelect(listener, event, FD_ACCEPT | FD_READ | FD_CLOSE) == 0) {
+        std::lock_guard lock(m_socketLock);
+        m_sockets[m_socketCount] = listener;
+        m_socketEvents[m_socketCount] = event;
+        ++m_socketCount;
+        m_listenInTable = true;
+      } else {
+        ReportError("WSAEventSelect");
+        if (event) WSACloseEvent(event);
+      }
+    }
+  } else if (role == linkparam::kRoleClient) {
+    if (SetPeerAddress(kNetworkPort)) ConnectPlcSocket(false);
+  }
+  m_socketsOpen = true;
+  if (role == linkparam::kRoleClient) StartThreads();
+  return 1;
+}
+
+int CCommPort::CloseSockets() {
+  if (!m_socketsOpen) return 0;
+  const bool serial = m_serialOpen;
+  m_serialOpen = false;
+  const DWORD stopped = StopThreads(kStopWaitMs);
+  if (stopped != 0) {
+    ReportError("Error closing port");
+    return 1;   // a live thread may still use the sockets
+  }
+  std::lock_guard lock(m_socketLock);
+  for (int i = 0; i < kSocketSlots; ++i) {
+    if (m_sockets[i] != INVALID_SOCKET && m_sockets[i] != m_plcSocket) closesocket(m_sockets[i]);
+    if (m_socketEvents[i] && m_socketEvents[i] != m_plcSocketEvent) WSACloseEvent(m_socketEvents[i]);
+    m_sockets[i] = INVALID_SOCKET;
+    m_socketEvents[i] = nullptr;
+  }
+  if (m_listenSocket != INVALID_SOCKET && !m_listenInTable) closesocket(m_listenSocket);
+  m_listenSocket = INVALID_SOCKET;
+  m_listenInTable = false;
+  if (m_plcSocket != INVALID_SOCKET) closesocket(m_plcSocket);
+  if (m_plcSocketEvent) WSACloseEvent(m_plcSocketEvent);
+  m_plcSocket = INVALID_SOCKET;
+  m_plcSocketEvent = nullptr;
+  m_socketCount = 0;
+  m_connected = FALSE;
+  // The serial line of the same link ends with it.
+  if (serial && m_port) {
+    m_port->Close();
+    m_port.reset();
+  }
+  return 1;
+}
+
+INT CCommPort::GetSocketCount() const {
+  std::lock_guard lock(m_socketLock);
+  return m_socketCount;
+}
+
+int CCommPort::SendPlcSocket(const BYTE* bytes, INT length) {
+  std::lock_guard lock(m_socketLock);
+  if (m_plcSocket == INVALID_SOCKET || !bytes || length <= 0) return 0;
+  return send(m_plcSocket, bytes, size_t(length), MSG_NOSIGNAL) == length ? 1 : 0;
+}
+
+int CCommPort::SendToPeer(INT socketValue, const BYTE* bytes, INT length) {
+  std::lock_guard lock(m_socketLock);
+  if (!bytes || length <= 0) return 0;
+  // Only a socket of the table that is no listener and no PLC link is a peer.
+  for (int i = 0; i < m_socketCount; ++i) {
+    const SOCKET s = m_sockets[i];
+    if (s == socketValue && s != m_listenSocket && s != m_plcSocket)
+      return send(s, bytes, size_t(length), MSG_NOSIGNAL) == length ? 1 : 0;
+  }
+  return 0;
+}
+
+void CCommPort::RetryConnect() {
+  // The socket thread makes a new socket and connects it.
+  if (!m_connected.load()) m_reconnect = true;
+}
+
+// ---- Write queue ------------------------------------------------------------------------
+
+int CCommPort::QueueWriteRequest(WriteRequest request) {
+  {
+    std::lock_guard lock(m_writeLock);
+    if (!m_queueReady) return 0;
+    m_writeQueue.push_back(std::move(request));
+  }
+  if (!SetEvent(m_writeEvent)) ReportError("SetEvent( writer packet )");
+  return 1;
+}
+
+int CCommPort::QueueWriteByte(BYTE byte) { return QueueWriteRequest({kWriteByte, 1, byte, {}}); }
+
+int CCommPort::QueueWriteBlock(const BYTE* bytes, DWORD length) {
+  if (!bytes && length > 0) return 0;
+  return QueueWriteRequest({kWriteBlock, length, 0, std::vector<BYTE>(bytes, bytes + length)});
+}
+
+int CCommPort::QueuePause(DWORD ms) { return QueueWriteRequest({kWritePause, ms, 0, {}}); }
+
+void CCommPort::ServiceWriteQueue() {
+  for (;;) {
+    WriteRequest request;
+    {
+      std::lock_guard lock(m_writeLock);
+      if (m_writeQueue.empty()) return;
+      request = m_writeQueue.front();
+    }
+    switch (request.kind) {
+      case kWriteByte: WriterGeneric(&request.byte, 1); break;
+      case kWriteBlock: WriterGeneric(request.bytes.data(), DWORD(request.bytes.size())); break;
+      case kWritePause: ::Sleep(request.count); break;
+      default: ReportError("Bad write request"); break;
+    }
+    std::lock_guard lock(m_writeLock);
+    if (!m_writeQueue.empty()) m_writeQueue.pop_front();
+  }
+}
+
+void CCommPort::WriterGeneric(const BYTE* bytes, DWORD length) {
+  if (length == 0 || !m_port) return;
+  DWORD written = 0;
+  if (!m_port->Write(bytes, length, &written)) {
+    // A write ended by the close is no failure.
+    if (GetLastError() == ECANCELED || ExitRequested()) return;
+    FatalError("WriteFile");
+    return;
+  }
+  if (written < length) ReportError("Error writing data to port (overlapped)");
+}
+
+// ---- Hand-over of received bytes ---------------------------------------------------------
+
+void CCommPort::HandOver(const BYTE* bytes, INT length) {
+  if (length <= 0) return;
+  m_receivedBytes += DWORD(length);
+  ::ReceivedByteCount += DWORD(length);
+  if (g_stLinkHooks.pfnReceivePlcReply) {
+    if (g_nByteWiseReceive == 1) {
+      for (INT i = 0; i < length; ++i) g_stLinkHooks.pfnReceivePlcReply(bytes + i, 1);
+    } else {
+      g_stLinkHooks.pfnReceivePlcReply(bytes, length);
+    }
+  }
+  if (m_steps.pfnKernelScan) m_steps.pfnKernelScan();
+}
+
+DWORD CCommPort::ReceivedByteCount() const { return m_receivedBytes.load(); }
+
+void CCommPort::ReceivePlcSocket(SOCKET s) {
+  const ssize_t n = recv(s, m_plcReceive, sizeof m_plcReceive, MSG_DONTWAIT);
+  if (n <= 0) return;
+  std::lock_guard lock(KernelLock());
+  HandOver(m_plcReceive, INT(n));
+}
+
+void CCommPort::ReceivePeerSocket(SOCKET s) {
+  const ssize_t n = recv(s, m_peerReceive, sizeof m_peerReceive, MSG_DONTWAIT);
+  if (n <= 0) return;
+  std::lock_guard lock(KernelLock());
+  NetFrameRingPut(1, INT(n), m_peerReceive, s);
+  if (m_steps.pfnKernelScan) m_steps.pfnKernelScan();
+}
+
+std::recursive_mutex& CCommPort::KernelLock() { return ::KernelLock(); }
+
+// ---- Errors ---------------------------------------------------------------------------
+
+std::string CCommPort::ErrorText(DWORD error, const char* text) { return hmi::sys::PortErrorText(error, text); }
+
+void CCommPort::ReportError(const char* text) {
+  const std::string message = ErrorText(GetLastError(), text);
+  if (m_report) m_report(message);
+  else std::fputs(message.c_str(), stderr);
+}
+
+bool CCommPort::OnWorkerThread() const { return t_bPortWorker; }
+
+void CCommPort::FatalError(const char* text) {
+  ReportError(text);
+  // A worker cannot wait for itself: the process ends around it.
+  if (!OnWorkerThread() && m_serialOpen) CloseComPort();
+  EndProcess(1);
+}
+
+void CCommPort::EndProcess(int status) { std::_Exit(status); }
+
+bool CCommPort::ExitRequested() const { return m_exitEvent && WaitForSingleObject(m_exitEvent, 0) == WAIT_OBJECT_0; }

@@ -1,0 +1,240 @@
+// The emulator's one channel to the outside: the serial port of the PLC or
+// panel line, the TCP sockets of an Ethernet PLC and of the panel network
+// (server with up to 12 peers, or client), the queue of write requests that
+// the writer thread drains in order, and the worker threads (serial reader,
+// writer, socket events, kernel and refresh). Received bytes are handed,
+// under the kernel lock, to the receive dispatcher or the network frame ring.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+#include "platform/sys/criticalsection.h"
+#include "platform/sys/kernelobject.h"
+#include "platform/sys/serialport.h"
+#include "platform/sys/socketevents.h"
+
+class CWnd;
+
+inline constexpr BYTE kLinkModeThroughPanel = 0;
+inline constexpr BYTE kLinkModeOffline = 10;
+inline constexpr BYTE kLinkModeDirect = 20;
+
+inline constexpr WORD kPlcSocketPort = 502;
+inline constexpr WORD kNetworkPort = 1288;
+inline constexpr INT kSocketSlots = 12;
+inline constexpr DWORD kStopWaitMs = 2000;
+inline constexpr INT kPlcReceiveSize = 512;
+inline constexpr INT kPeerReceiveSize = 1000;
+
+// The steps of the kernel thread's loop; tests put counters in their place.
+struct KernelThreadSteps {
+  void (*pfnTick1ms)() = nullptr;
+  void (*pfnTick100ms)() = nullptr;
+  void (*pfnBacklightSaverTick)() = nullptr;
+  BOOL (*pfnKernelScan)() = nullptr;
+  BOOL (*pfnKernelStart)() = nullptr;
+  void (*pfnLoadPlcTypeFile)() = nullptr;
+};
+// The kernel's own steps.
+KernelThreadSteps RealKernelSteps();
+// Marks the calling thread as one of the port's workers (a fatal error there
+// ends the process without waiting for the thread itself).
+void MarkPortWorkerThread();
+
+// The kernel thread's accounting of elapsed time: every elapsed millisecond
+// is one 1 ms step; the accumulator hands out one 100 ms step per 100 ms and
+// keeps 1 to 100 afterwards. A jump of the clock beyond kMaxCatchUpMs (a
+// suspended machine) is caught up only that far.
+inline constexpr DWORD kMaxCatchUpMs = 1000;
+struct TickAccount {
+  DWORD dwLast = 0;
+  DWORD dwAccumulator = 0;
+  // Takes the time `now` and says how many steps of each kind are due.
+  void Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps);
+};
+
+class CCommPort {
+ public:
+  // Reasons of a failed open or close (GetLastPortError).
+  enum PortError {
+    kNoError = 0,
+    kBadPortIndex = 1,     // port index above 9
+    kOpenFailed = 2,       // the device did not open
+    kTimeoutsUnread = 3,   // the port's time-outs could not be read
+    kNotOpen = 4,          // close of a port that is not open
+    kWindowFailed = 7,     // the port's window could not be made
+  };
+  enum WriteKind : DWORD { kWriteByte = 1, kWriteBlock = 6, kWritePause = 7 };
+
+  CCommPort(CWnd* owner, UINT notifyMessage);
+  virtual ~CCommPort();
+  CCommPort(const CCommPort&) = delete;
+  CCommPort& operator=(const CCommPort&) = delete;
+
+  // The document's link mode: 0 on-line through a panel, 10 off-line, 18 and
+  // 20 direct on-line.
+  void SetLinkMode(BYTE mode) { m_linkMode = mode; }
+  BYTE GetLinkMode() const { return m_linkMode; }
+  bool IsOffline() const { return m_linkMode == kLinkModeOffline; }
+
+  // Line settings: stored, and applied at once while the port is open (a
+  // failure to apply them is fatal).
+  void InitDCB();
+  void SetDefaultTimeouts();
+  void UpdateDCB();
+  void SetBaudRate(DWORD rate);
+  void SetByteSize(BYTE bits);
+  void SetParity(BYTE parity);        // 0 none, 1 odd, 2 even
+  void SetStopBits(BYTE stopBits);    // 0 one, 1 one and a half, 2 two
+  // 0 none, 1 XON/XOFF, 2 hardware, 3 both; another mode is fatal.
+  void SetHandshaking(int mode);
+  const DCB& GetDCB() const { return m_dcb; }
+  const COMMTIMEOUTS& GetPortTimeouts() const { return m_portTimeouts; }
+  // The COM number of the next open, "COM<index>"; valid 0 to 9.
+  void SetPortNumber(int index) { m_portIndex = index; }
+
+  // Opens (TRUE) or closes (FALSE); 1 on success, 0 with GetLastPortError.
+  int OpenComPort(BOOL open);
+  BOOL IsComPortOpen() const { return m_serialOpen; }
+  int OpenSockets(BOOL open);
+  BOOL IsSocketOpen() const { return m_socketsOpen; }
+  int GetLastPortError() const { return m_lastError; }
+
+  // Write requests, drained in order by the writer thread. A block is copied
+  // when queued. 0 when no writer runs (closed or off-line).
+  int QueueWriteByte(BYTE byte);
+  int QueueWriteBlock(const BYTE* bytes, DWORD length);
+  int QueuePause(DWORD ms);
+
+  // Sockets: the PLC socket (Ethernet PLC, or the server panel of a client)
+  // and a peer of the server. 1 when the bytes were handed to the socket.
+  int SendPlcSocket(const BYTE* bytes, INT length);
+  int SendToPeer(INT socket, const BYTE* bytes, INT length);
+  BOOL IsConnected() const { return m_connected.load(); }
+  // A new connect of the PLC socket when it is not connected.
+  void RetryConnect();
+  INT GetSocketCount() const;
+  WORD GetListenPort() const { return m_listenPort; }
+
+  // Worker threads of the link (see the table in StartThreads).
+  BOOL StartThreads();
+  // Sets the exit event and waits up to ms for the threads: 0 when every one
+  // ended, WAIT_TIMEOUT (258) when one still runs (the port then keeps its
+  // state for it).
+  DWORD StopThreads(DWORD ms);
+
+  // Received-byte hand-overs of the reader and the socket thread.
+  void HandOver(const BYTE* bytes, INT length);
+  void ReceivePlcSocket(SOCKET s);
+  void ReceivePeerSocket(SOCKET s);
+
+  // "Error %d: %s.\n\r%s\r\n" of the last system error, shown through the
+  // report routine (the shell's message box; stderr by default).
+  void ReportError(const char* text);
+  // Reports, closes the port and ends the process with a non-zero status.
+  void FatalError(const char* text);
+  static std::string ErrorText(DWORD error, const char* text);
+  void SetReportRoutine(std::function<void(const std::string&)> report) { m_report = std::move(report); }
+
+  // The kernel lock (the kernel's own).
+  std::recursive_mutex& KernelLock();
+
+  // The refresh thread's work (the shell's monitors).
+  void SetRefreshRoutine(std::function<void()> refresh) { m_refresh = std::move(refresh); }
+  // The kernel thread's steps (the kernel's by default).
+  void SetKernelSteps(const KernelThreadSteps& steps) { m_steps = steps; }
+  // The address the server listens on; empty (the default) listens on every
+  // interface, as client panels expect. Port 0 picks a free port (tests).
+  void SetListenAddress(const std::string& address, WORD port = kNetworkPort);
+  // The peer port of the PLC socket (502 for an Ethernet PLC, 1288 for a server panel).
+  void SetPeerPortOverride(WORD port) { m_peerPortOverride = port; }
+
+  DWORD ReceivedByteCount() const;
+  HANDLE GetThread(int which) const { return m_threads[which]; }
+  HANDLE GetExitEvent() const { return m_exitEvent; }
+  enum ThreadIndex { kReader = 0, kWriter, kKernel, kRefresh, kSocket, kThreadCount };
+
+ protected:
+  // Ends the process after a fatal error; tests override it.
+  virtual void EndProcess(int status);
+
+ private:
+  struct WriteRequest {
+    WriteKind kind;
+    DWORD count = 0;
+    BYTE byte = 0;
+    std::vector<BYTE> bytes;
+  };
+  static DWORD ReaderAndStatusProc(LPVOID port);
+  static DWORD WriterThreadProc(LPVOID port);
+  static DWORD SocketThreadProc(LPVOID port);
+  static DWORD KernelThreadProc(LPVOID port);
+  static DWORD DebugWindowThreadProc(LPVOID port);
+
+  int QueueWriteRequest(WriteRequest request);
+  void ServiceWriteQueue();
+  void WriterGeneric(const BYTE* bytes, DWORD length);
+  int CloseComPort();
+  int CloseSockets();
+  bool ThreadWanted(int which) const;
+  bool ExitRequested() const;
+  bool SetPeerAddress(WORD port);
+  void ConnectPlcSocket(bool enterInTable);
+  void CloseTableEntry(int entry);
+  void ServerSocketLoop();
+  void PlcSocketLoop(bool client);
+  void ClosePlcSocket();
+  bool OnWorkerThread() const;
+
+  CWnd* m_owner;
+  UINT m_notifyMessage;
+  BYTE m_linkMode = kLinkModeThroughPanel;
+  int m_lastError = kNoError;
+  DCB m_dcb;
+  COMMTIMEOUTS m_savedTimeouts;
+  COMMTIMEOUTS m_portTimeouts;
+  std::unique_ptr<hmi::sys::SerialPort> m_port;
+  HANDLE m_exitEvent = nullptr;
+  HANDLE m_writeEvent = nullptr;
+  HANDLE m_threads[kThreadCount] = {};
+  int m_portIndex = 1;
+  DWORD m_eventMask = 2;
+  bool m_serialOpen = false;
+  bool m_socketsOpen = false;
+  bool m_threadsStarted = false;
+  bool m_queueReady = false;
+
+  // Sockets. Entry i (1 to 12) of the table is m_sockets[i - 1].
+  std::string m_listenAddress;
+  WORD m_listenPort = kNetworkPort;
+  WORD m_peerPortOverride = 0;
+  unsigned long m_peerAddress = 0;    // network order
+  WORD m_peerPort = 0;
+  SOCKET m_listenSocket = INVALID_SOCKET;
+  SOCKET m_plcSocket = INVALID_SOCKET;
+  WSAEVENT m_plcSocketEvent = nullptr;
+  SOCKET m_sockets[kSocketSlots];
+  WSAEVENT m_socketEvents[kSocketSlots] = {};
+  int m_socketCount = 0;
+  bool m_listenInTable = false;
+  std::atomic<BOOL> m_connected{FALSE};
+  std::atomic<bool> m_reconnect{false};
+  mutable std::mutex m_socketLock;     // the table, between the socket thread and senders
+
+  std::atomic<DWORD> m_receivedBytes{0};
+  BYTE m_plcReceive[kPlcReceiveSize] = {};
+  BYTE m_peerReceive[kPeerReceiveSize] = {};
+
+  std::deque<WriteRequest> m_writeQueue;
+  CRITICAL_SECTION m_writeLock;
+  std::function<void(const std::string&)> m_report;
+  std::function<void()> m_refresh;
+  KernelThreadSteps m_steps;
+};

@@ -1,0 +1,334 @@
+// The port object's worker threads: serial reader, writer, socket events,
+// kernel and refresh, their start by link mode and role, and their stop.
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cstdio>
+
+#include "emulator/comm/commport.h"
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkparameters.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelimage.h"
+#include "formats/systemparameters.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/event.h"
+#include "platform/sys/lasterror.h"
+#include "platform/sys/thread.h"
+#include "platform/sys/wait.h"
+
+namespace sp = hmi::sysparam;
+
+namespace {
+
+constexpr DWORD kWorkerWaitMs = 5;
+constexpr DWORD kKernelWaitMs = 1;
+constexpr DWORD kRefreshWaitMs = 2;
+constexpr DWORD kFirstWaitMs = 5;
+constexpr DWORD kKernelFirstWaitMs = 100;
+constexpr DWORD kKernelStartWaitMs = 150;
+constexpr DWORD kRefreshFirstWaitMs = 300;
+constexpr DWORD kSingleStopWaitMs = 2000;
+constexpr char kWaitFailed[] = "WaitForMultiObjects( writer proc )";
+
+BYTE NetworkFlag() { return SystemParameterByte(sp::kPanelNetwork); }
+
+INT OfflineFactor(BYTE code) {
+  static const INT kFactors[] = {1, 2, 4, 6, 12};
+  return code < 5 ? kFactors[code] : 1;
+}
+
+}  // namespace
+
+bool CCommPort::ThreadWanted(int which) const {
+  const bool online = !IsOffline();
+  const BYTE flag = NetworkFlag();
+  const BYTE role = linkparam::NetworkRole();
+  switch (which) {
+    case kReader: return online && (flag == 0 || (flag == 1 && role != linkparam::kRoleClient));
+    case kWriter: return online;
+    case kSocket:
+      return online && ((flag == 1 && role != 0) ||
+                        (SystemParameterByte(sp::kPortMode) == linkparam::kEthernetPort && role != linkparam::kRoleClient));
+    default: return true;
+  }
+}
+
+BOOL CCommPort::StartThreads() {
+  if (m_threadsStarted) return TRUE;
+  static const LPTHREAD_START_ROUTINE kProcs[kThreadCount] = {ReaderAndStatusProc, WriterThreadProc,
+                                                               KernelThreadProc, DebugWindowThreadProc,
+                                                               SocketThreadProc};
+  if (ThreadWanted(kWriter)) {
+    if (!m_writeEvent) m_writeEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    if (!m_writeEvent) {
+      FatalError("CreateEvent (writer packet)");
+      return FALSE;
+    }
+    std::lock_guard lock(m_writeLock);
+    m_writeQueue.clear();
+    m_queueReady = true;
+  }
+  ResetEvent(m_exitEvent);
+  m_threadsStarted = true;
+  for (int i = 0; i < kThreadCount; ++i) {
+    if (!ThreadWanted(i)) continue;
+    m_threads[i] = CreateThread(nullptr, 0, kProcs[i], this, 0, nullptr);
+    if (!m_threads[i]) ReportError("CreateThread");
+  }
+  return TRUE;
+}
+
+DWORD CCommPort::StopThreads(DWORD ms) {
+  if (!m_threadsStarted) return 0;
+  SetEvent(m_exitEvent);
+  // Reads and writes in progress end now.
+  if (m_port) m_port->PurgeComm(PURGE_RXABORT | PURGE_TXABORT);
+  HANDLE group[kThreadCount];
+  DWORD count = 0;
+  for (HANDLE t : m_threads)
+    if (t) group[count++] = t;
+  bool ended = count == 0 || WaitForMultipleObjects(count, group, TRUE, ms) != WAIT_TIMEOUT;
+  if (!ended) {
+    static const char* const kNotEnded[kThreadCount] = {
+        "Reader/Statue Thread didn't exit\n\r", "Writer Thread didn't exit \n\r", "Vorena Thread didn't exit \n\r",
+        "DebugWindow Thread didn't exit \n\r", nullptr};
+    static const int kOrder[kThreadCount] = {kReader, kWriter, kSocket, kKernel, kRefresh};
+    for (int which : kOrder) {
+      if (!m_threads[which] || WaitForSingleObject(m_threads[which], kSingleStopWaitMs) != WAIT_TIMEOUT) continue;
+      if (NetworkFlag() == 0 && kNotEnded[which]) ReportError(kNotEnded[which]);
+      // The thread still runs: its port stays as it is.
+      return WAIT_TIMEOUT;
+    }
+  }
+  for (HANDLE& t : m_threads)
+    if (t) {
+      CloseHandle(t);
+      t = nullptr;
+    }
+  {
+    std::lock_guard lock(m_writeLock);
+    m_queueReady = false;
+    m_writeQueue.clear();
+  }
+  ResetEvent(m_exitEvent);
+  m_threadsStarted = false;
+  return 0;
+}
+
+// ---- Thread procedures -------------------------------------------------------------
+
+DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
+  auto* port = static_cast<CCommPort*>(parameter);
+  MarkPortWorkerThread();
+  ::Sleep(kFirstWaitMs);
+  if (!(NetworkFlag() == 0 || (NetworkFlag() == 1 && linkparam::NetworkRole() != linkparam::kRoleClient))) return 0;
+  if (!port->m_port) return 0;
+  for (;;) {
+    if (port->ExitRequested()) return 0;
+    DWORD got = 0;
+    if (!port->m_port->Read(port->m_plcReceive, kPlcReceiveSize, &got)) {
+      if (GetLastError() == ECANCELED || port->ExitRequested()) continue;
+      port->FatalError("ReadFile");
+      return 0;
+    }
+    if (got > 0) {
+      std::lock_guard lock(port->KernelLock());
+      port->HandOver(port->m_plcReceive, INT(got));
+    }
+  }
+}
+
+DWORD CCommPort::WriterThreadProc(LPVOID parameter) {
+  auto* port = static_cast<CCommPort*>(parameter);
+  MarkPortWorkerThread();
+  const HANDLE events[2] = {port->m_exitEvent, port->m_writeEvent};
+  for (;;) {
+    const DWORD r = WaitForMultipleObjects(2, events, FALSE, kWorkerWaitMs);
+    if (r == WAIT_OBJECT_0) return 0;
+    if (r == WAIT_OBJECT_0 + 1) port->ServiceWriteQueue();
+    else if (r != WAIT_TIMEOUT) port->ReportError(kWaitFailed);
+  }
+}
+
+DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
+  auto* port = static_cast<CCommPort*>(parameter);
+  MarkPortWorkerThread();
+  const KernelThreadSteps& steps = port->m_steps;
+  ::Sleep(kKernelFirstWaitMs);
+  {
+    std::lock_guard lock(port->KernelLock());
+    if (steps.pfnLoadPlcTypeFile) steps.pfnLoadPlcTypeFile();
+    if (port->IsOffline()) {
+      g_bOfflineSimulation = 1;
+      g_nOfflineBaudFactor = OfflineFactor(SystemParameterByte(sp::kBaud));
+    }
+  }
+  ::Sleep(kKernelStartWaitMs);
+  {
+    std::lock_guard lock(port->KernelLock());
+    if (steps.pfnKernelStart) steps.pfnKernelStart();
+  }
+  TickAccount account;
+  account.dwLast = GetTickCount();
+  for (;;) {
+    DWORD msSteps = 0, hundredSteps = 0;
+    account.Advance(GetTickCount(), &msSteps, &hundredSteps);
+    for (DWORD i = 0; i < msSteps; ++i) {
+      std::lock_guard lock(port->KernelLock());
+      if (steps.pfnTick1ms) steps.pfnTick1ms();
+      if (steps.pfnKernelScan) steps.pfnKernelScan();
+    }
+    for (DWORD i = 0; i < hundredSteps; ++i) {
+      std::lock_guard lock(port->KernelLock());
+      if (steps.pfnTick100ms) steps.pfnTick100ms();
+      if (steps.pfnBacklightSaverTick) steps.pfnBacklightSaverTick();
+      if (steps.pfnKernelScan) steps.pfnKernelScan();
+    }
+    const DWORD r = WaitForSingleObject(port->m_exitEvent, kKernelWaitMs);
+    if (r == WAIT_OBJECT_0) return 0;
+    if (r != WAIT_TIMEOUT) port->ReportError(kWaitFailed);
+  }
+}
+
+DWORD CCommPort::DebugWindowThreadProc(LPVOID parameter) {
+  auto* port = static_cast<CCommPort*>(parameter);
+  MarkPortWorkerThread();
+  if (WaitForSingleObject(port->m_exitEvent, kRefreshFirstWaitMs) == WAIT_OBJECT_0) return 0;
+  for (;;) {
+    if (port->m_refresh) port->m_refresh();
+    const DWORD r = WaitForSingleObject(port->m_exitEvent, kRefreshWaitMs);
+    if (r == WAIT_OBJECT_0) return 0;
+    if (r != WAIT_TIMEOUT && NetworkFlag() == 0) port->ReportError(kWaitFailed);
+  }
+}
+
+// ---- Socket thread -------------------------------------------------------------------
+
+void CCommPort::ClosePlcSocket() {
+  std::lock_guard lock(m_socketLock);
+  m_connected = FALSE;
+  if (m_plcSocket != INVALID_SOCKET) closesocket(m_plcSocket);
+  if (m_plcSocketEvent) WSACloseEvent(m_plcSocketEvent);
+  if (m_sockets[0] == m_plcSocket) {
+    m_sockets[0] = INVALID_SOCKET;
+    m_socketEvents[0] = nullptr;
+  }
+  m_plcSocket = INVALID_SOCKET;
+  m_plcSocketEvent = nullptr;
+}
+
+// Roles 0 (Ethernet PLC) and 2 (client of the server panel): one socket.
+void CCommPort::PlcSocketLoop(bool client) {
+  for (;;) {
+    if (m_reconnect.exchange(false) && !m_connected.load()) {
+      ClosePlcSocket();
+      ConnectPlcSocket(!client);
+    }
+    HANDLE events[2] = {m_exitEvent, m_plcSocketEvent};
+    const DWORD count = m_plcSocketEvent ? 2 : 1;
+    const DWORD r = WaitForMultipleObjects(count, events, FALSE, kWorkerWaitMs);
+    if (r == WAIT_OBJECT_0) return;
+    if (r != WAIT_OBJECT_0 + 1) continue;
+    WSANETWORKEVENTS ne{};
+    if (WSAEnumNetworkEvents(m_plcSocket, m_plcSocketEvent, &ne) != 0) continue;
+    if ((ne.lNetworkEvents & FD_CONNECT) && ne.iErrorCode[FD_CONNECT_BIT] == 0) m_connected = TRUE;
+    if ((ne.lNetworkEvents & FD_READ) && ne.iErrorCode[FD_READ_BIT] == 0) ReceivePlcSocket(m_plcSocket);
+    if (ne.lNetworkEvents & FD_CLOSE) {
+      ClosePlcSocket();
+      ConnectPlcSocket(!client);
+    }
+  }
+}
+
+void CCommPort::CloseTableEntry(int entry) {
+  std::lock_guard lock(m_socketLock);
+  closesocket(m_sockets[entry]);
+  WSACloseEvent(m_socketEvents[entry]);
+  for (int i = entry; i + 1 < m_socketCount; ++i) {
+    m_sockets[i] = m_sockets[i + 1];
+    m_socketEvents[i] = m_socketEvents[i + 1];
+  }
+  --m_socketCount;
+  m_sockets[m_socketCount] = INVALID_SOCKET;
+  m_socketEvents[m_socketCount] = nullptr;
+}
+
+void CCommPort::ServerSocketLoop() {
+  const bool ethernet = SystemParameterByte(sp::kPortMode) == linkparam::kEthernetPort;
+  for (;;) {
+    if (ethernet && m_reconnect.exchange(false) && !m_connected.load()) {
+      ClosePlcSocket();
+      ConnectPlcSocket(true);
+    }
+    HANDLE events[1 + kSocketSlots];
+    SOCKET sockets[kSocketSlots];
+    DWORD count = 1;
+    events[0] = m_exitEvent;
+    {
+      std::lock_guard lock(m_socketLock);
+      for (int i = 0; i < m_socketCount; ++i) {
+        if (!m_socketEvents[i]) continue;
+        sockets[count - 1] = m_sockets[i];
+        events[count++] = m_socketEvents[i];
+      }
+    }
+    const DWORD r = WaitForMultipleObjects(count, events, FALSE, kWorkerWaitMs);
+    if (r == WAIT_OBJECT_0) return;
+    if (r == WAIT_TIMEOUT || r == WAIT_FAILED || r >= count) continue;
+    const SOCKET s = sockets[r - 1];
+    const WSAEVENT event = events[r];
+    int entry = -1;
+    {
+      std::lock_guard lock(m_socketLock);
+      for (int i = 0; i < m_socketCount; ++i)
+        if (m_sockets[i] == s) entry = i;
+    }
+    if (entry < 0) continue;
+    WSANETWORKEVENTS ne{};
+    if (WSAEnumNetworkEvents(s, event, &ne) != 0) continue;
+    const bool plcEntry = entry == 0 && ethernet && s == m_plcSocket;
+    if ((ne.lNetworkEvents & FD_CONNECT) && ne.iErrorCode[FD_CONNECT_BIT] == 0 && plcEntry) m_connected = TRUE;
+    if ((ne.lNetworkEvents & FD_ACCEPT) && ne.iErrorCode[FD_ACCEPT_BIT] == 0) {
+      const SOCKET peer = accept(m_listenSocket, nullptr, nullptr);
+      if (peer != INVALID_SOCKET) {
+        std::lock_guard lock(m_socketLock);
+        WSAEVENT peerEvent = m_socketCount < kSocketSlots ? WSACreateEvent() : nullptr;
+        if (peerEvent && WSAEventSelect(peer, peerEvent, FD_READ | FD_CLOSE) == 0) {
+          m_sockets[m_socketCount] = peer;
+          m_socketEvents[m_socketCount] = peerEvent;
+          ++m_socketCount;
+        } else {
+          // The table is full: the peer is turned away at once.
+          if (peerEvent) WSACloseEvent(peerEvent);
+          close(peer);
+        }
+      }
+    }
+    if ((ne.lNetworkEvents & FD_READ) && ne.iErrorCode[FD_READ_BIT] == 0) {
+      if (plcEntry) ReceivePlcSocket(s);
+      else if (s != m_listenSocket) ReceivePeerSocket(s);
+    }
+    if (ne.lNetworkEvents & FD_CLOSE) {
+      if (plcEntry) {
+        ClosePlcSocket();
+        ConnectPlcSocket(true);
+      } else if (s != m_listenSocket) {
+        CloseTableEntry(entry);
+      }
+    }
+  }
+}
+
+DWORD CCommPort::SocketThreadProc(LPVOID parameter) {
+  auto* port = static_cast<CCommPort*>(parameter);
+  MarkPortWorkerThread();
+  if (WaitForSingleObject(port->m_exitEvent, kFirstWaitMs) == WAIT_OBJECT_0) return 0;
+  switch (linkparam::NetworkRole()) {
+    case 0: port->PlcSocketLoop(false); break;
+    case linkparam::kRoleClient: port->PlcSocketLoop(true); break;
+    case linkparam::kRoleServer: port->ServerSocketLoop(); break;
+    default: WaitForSingleObject(port->m_exitEvent, INFINITE); break;
+  }
+  return 0;
+}

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "emulator/comm/netlink.h"
+#include "emulator/kernel/kernelimage.h"
+#include "formats/systemparameters.h"
+#include "platform/sys/manualclock.h"
+#include "platform/sys/wait.h"
+#include "platform/test/ptypair.h"
+#include "tests/emulator/comm/portfixture.h"
+
+namespace sp = hmi::sysparam;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(char(v));
+  return s;
+}
+
+class PortTest : public PortFixture {
+ protected:
+  // An on-line port on a pseudo-terminal as COM3.
+  TestPanelLink& OpenOnPty(BYTE linkMode = kLinkModeThroughPanel) {
+    pty_.AttachAsCom(3);
+    TestPanelLink& p = MakePort(linkMode);
+    p.SetPortNumber(3);
+    EXPECT_EQ(p.OpenComPort(TRUE), 1);
+    return p;
+  }
+  hmi::test::PtyPair pty_;
+};
+
+}  // namespace
+
+TEST_F(PortTest, WritesQueuedBytesBlocksAndPausesInOrder) {
+  TestPanelLink& p = OpenOnPty();
+  BYTE block[3] = {'B', 'C', 'D'};
+  const auto start = Clock::now();
+  EXPECT_EQ(p.QueueWriteByte('A'), 1);
+  EXPECT_EQ(p.QueueWriteBlock(block, 3), 1);
+  block[0] = 'X';   // the queue keeps its own copy
+  EXPECT_EQ(p.QueuePause(60), 1);
+  EXPECT_EQ(p.QueueWriteBlock(reinterpret_cast<const BYTE*>("EF"), 2), 1);
+  EXPECT_EQ(pty_.Read(4, 5000), "ABCD");
+  EXPECT_EQ(pty_.Read(2, 5000), "EF");
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(60));
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  EXPECT_EQ(p.QueueWriteByte('Z'), 0);
+  EXPECT_TRUE(p.reports.empty());
+}
+
+TEST_F(PortTest, ReaderHandsBytesOverOneByOneThenScansOnce) {
+  g_nByteWiseReceive = 1;
+  TestPanelLink& p = OpenOnPty();
+  ASSERT_TRUE(pty_.Write(Bytes({1, 2, 3, 4, 5})));
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.received.size() >= 5; }));
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  EXPECT_EQ(record.received, (std::vector<std::string>{Bytes({1}), Bytes({2}), Bytes({3}), Bytes({4}), Bytes({5})}));
+  // Each hand-over is one piece under the kernel lock: its bytes, then one scan.
+  const std::string& steps = record.steps;
+  size_t handOvers = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i] != 'R') continue;
+    ASSERT_LT(i + 1, steps.size());
+    EXPECT_TRUE(steps[i + 1] == 'R' || steps[i + 1] == 'S') << steps;
+    handOvers += steps[i + 1] == 'S';
+  }
+  EXPECT_GE(handOvers, 1u);
+  EXPECT_LE(handOvers, 5u);
+  EXPECT_EQ(p.ReceivedByteCount(), 5u);
+}
+
+TEST_F(PortTest, ReaderHandsABlockOverWhole) {
+  TestPanelLink& p = OpenOnPty();
+  ASSERT_TRUE(pty_.Write("abc"));
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) {
+    size_t n = 0;
+    for (const std::string& s : r.received) n += s.size();
+    return n >= 3;
+  }));
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  std::string all;
+  for (const std::string& s : record.received) all += s;
+  EXPECT_EQ(all, "abc");
+  EXPECT_LT(record.received.size(), 3u + 1);
+}
+
+TEST_F(PortTest, OfflineOpensNoDeviceAndRunsOnlyKernelAndRefresh) {
+  Parameters({{sp::kBaud, 4}});
+  ::setenv("HMI_COM7", "/nonexistent/port", 1);
+  TestPanelLink& p = MakePort(kLinkModeOffline);
+  p.SetPortNumber(7);
+  ASSERT_EQ(p.OpenComPort(TRUE), 1);
+  EXPECT_EQ(p.GetThread(CCommPort::kReader), nullptr);
+  EXPECT_EQ(p.GetThread(CCommPort::kWriter), nullptr);
+  EXPECT_EQ(p.GetThread(CCommPort::kSocket), nullptr);
+  EXPECT_NE(p.GetThread(CCommPort::kKernel), nullptr);
+  EXPECT_NE(p.GetThread(CCommPort::kRefresh), nullptr);
+  EXPECT_EQ(p.QueueWriteBlock(reinterpret_cast<const BYTE*>("x"), 1), 0);
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1 && r.Count('F') > 0 && r.Count('t') > 0; }));
+  EXPECT_EQ(g_bOfflineSimulation, 1);
+  EXPECT_EQ(g_nOfflineBaudFactor, 12);
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  EXPECT_LT(record.steps.find('L'), record.steps.find('K'));
+  EXPECT_EQ(p.OpenComPort(FALSE), 0);
+  EXPECT_EQ(p.GetLastPortError(), CCommPort::kNotOpen);
+}
+
+TEST_F(PortTest, OpenFailuresNameTheirReason) {
+  TestPanelLink& p = MakePort(kLinkModeThroughPanel);
+  p.SetPortNumber(10);
+  EXPECT_EQ(p.OpenComPort(TRUE), 0);
+  EXPECT_EQ(p.GetLastPortError(), CCommPort::kBadPortIndex);
+  ::setenv("HMI_COM9", "/nonexistent/port", 1);
+  p.SetPortNumber(9);
+  EXPECT_EQ(p.OpenComPort(TRUE), 0);
+  EXPECT_EQ(p.GetLastPortError(), CCommPort::kOpenFailed);
+  EXPECT_FALSE(p.IsComPortOpen());
+  EXPECT_EQ(p.GetThread(CCommPort::kKernel), nullptr);
+}
+
+TEST_F(PortTest, HandshakingModesAndAFatalMode) {
+  TestPanelLink& p = MakePort(kLinkModeThroughPanel);
+  struct Mode {
+    int mode;
+    DWORD cts, dsr, dtr, sensitivity, xon, rts;
+  };
+  const Mode modes[] = {
+      {0, 0, 0, DTR_CONTROL_DISABLE, 0, 0, RTS_CONTROL_DISABLE},
+      {1, 0, 0, DTR_CONTROL_ENABLE, 0, 1, RTS_CONTROL_ENABLE},
+      {2, 1, 1, DTR_CONTROL_HANDSHAKE, 1, 0, RTS_CONTROL_HANDSHAKE},
+      {3, 1, 1, DTR_CONTROL_HANDSHAKE, 1, 1, RTS_CONTROL_HANDSHAKE},
+  };
+  for (const Mode& m : modes) {
+    p.SetHandshaking(m.mode);
+    const DCB& d = p.GetDCB();
+    EXPECT_EQ(d.fOutxCtsFlow, m.cts) << m.mode;
+    EXPECT_EQ(d.fOutxDsrFlow, m.dsr) << m.mode;
+    EXPECT_EQ(d.fDtrControl, m.dtr) << m.mode;
+    EXPECT_EQ(d.fDsrSensitivity, m.sensitivity) << m.mode;
+    EXPECT_EQ(d.fOutX, m.xon) << m.mode;
+    EXPECT_EQ(d.fInX, m.xon) << m.mode;
+    EXPECT_EQ(d.fRtsControl, m.rts) << m.mode;
+  }
+  EXPECT_EQ(p.GetDCB().BaudRate, 115200u);
+  EXPECT_EQ(p.GetDCB().Parity, EVENPARITY);
+  EXPECT_EQ(p.endStatus, -1);
+  p.SetHandshaking(4);
+  EXPECT_EQ(p.endStatus, 1);
+  ASSERT_EQ(p.reports.size(), 1u);
+  EXPECT_NE(p.reports[0].find("SetHandshaking"), std::string::npos);
+  EXPECT_EQ(p.reports[0].rfind("Error ", 0), 0u);
+}
+
+TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
+  Parameters({{sp::kPanelStation, 3}, {sp::kPlcStation, 4}, {71, 7}, {72, 8}, {73, 9}});
+  TestPanelLink& p = OpenOnPty();
+  const std::string request = Bytes({0xA0, 1, 2, 3, 4, 5, 6, 7});
+  auto sendRequest = [&] { p.QueueWriteBlock(reinterpret_cast<const BYTE*>(request.data()), DWORD(request.size())); };
+
+  p.AnnounceRead(8);
+  sendRequest();
+  EXPECT_EQ(pty_.Read(16, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x01, 0x00, 0x08, 0x00}) + request);
+  p.AnnounceWrite(0x0123);
+  EXPECT_EQ(pty_.Read(8, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x0F, 0x00, 0x23, 0x01}));
+
+  // Direct on-line and an Ethernet PLC send the request alone.
+  p.SetLinkMode(kLinkModeDirect);
+  p.AnnounceRead(8);
+  sendRequest();
+  p.SetLinkMode(kLinkModeThroughPanel);
+  SetSystemParameterByte(sp::kPortMode, 4);
+  p.AnnounceWrite(8);
+  sendRequest();
+  SetSystemParameterByte(sp::kPortMode, 0);
+  p.SendCommand0A();
+  EXPECT_EQ(pty_.Read(24, 5000), request + request + Bytes({0x60, 0x71, 0x17, 0x06, 0x0A, 0, 0, 0}));
+
+  // RS-485 two-wire: its own announcements.
+  SetPlcPortMode(3);
+  EXPECT_EQ(GetPortMode(), 2);
+  p.AnnounceRead(8);
+  p.AnnounceReadTwoWire(5);
+  p.AnnounceWriteTwoWire(6);
+  EXPECT_EQ(pty_.Read(24, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x06, 0, 0, 0, 0x60, 0x71, 0x17, 0x06, 0x17, 0, 5, 0,
+                                        0x60, 0x71, 0x17, 0x06, 0x18, 0, 6, 0}));
+  SetPlcPortMode(0);
+  EXPECT_EQ(pty_.Read(8, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x05, 0, 0, 0}));
+
+  // The copied DLE ACK is announced even in direct on-line simulation.
+  p.SetLinkMode(kLinkModeDirect);
+  p.AnnounceCopiedBlock(2);
+  BYTE ack[2] = {0x10, 0x06};
+  p.WriteCopiedBlock(ack, 2);
+  ack[1] = 0x15;
+  p.SetLinkMode(kLinkModeThroughPanel);
+  EXPECT_EQ(pty_.Read(10, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x01, 0, 2, 0, 0x10, 0x06}));
+
+  p.SendPanelDeviceQuery();
+  EXPECT_EQ(pty_.Read(16, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0, 0, 8, 0, 0xA2, 0x01, 0, 0, 0xFE, 0x01, 0x01, 0xA3}));
+
+  p.SetLineVariant(1);
+  p.SendPortSetup(4, 2, 8, 1);
+  p.SendPortSetup12(1, 0, 7, 2);
+  p.SendPortSetup1D(5, 1, 0, 7, 2);
+  EXPECT_EQ(pty_.Read(12 + 18 + 20, 5000),
+            Bytes({0x60, 0x71, 0x17, 0x06, 0x09, 0, 4, 0, 4, 6, 8, 1}) +
+                Bytes({0x60, 0x71, 0x17, 0x06, 0x12, 0, 10, 0, 1, 0, 7, 2, 3, 4, 7, 8, 9, 1}) +
+                Bytes({0x60, 0x71, 0x17, 0x06, 0x1D, 0, 12, 0, 1, 0, 7, 2, 3, 4, 7, 8, 9, 0, 5, 0}));
+
+  // Fifty printer heads in a ring: the fifty-first block reuses the first.
+  std::string expected;
+  for (int i = 0; i < 51; ++i) {
+    const BYTE data[2] = {BYTE(i), 0x55};
+    p.SendPrinterData(data, 2);
+    expected += Bytes({0x60, 0x71, 0x17, 0x06, 0x19, 0, 2, 0, i, 0x55});
+  }
+  EXPECT_EQ(p.GetPrinterHeadPosition(), 1);
+  EXPECT_EQ(pty_.Read(expected.size(), 5000), expected);
+  p.SendCloseCommand();
+  EXPECT_EQ(pty_.Read(8, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x13, 0, 0, 0}));
+}
+
+TEST(TickAccount, OneStepPerMillisecondAndHundredsFromTheAccumulator) {
+  struct Case {
+    DWORD accumulator, elapsed, hundreds, left;
+  };
+  const Case cases[] = {{99, 1, 0, 100}, {100, 1, 1, 1}, {60, 250, 3, 10}, {0, 37, 0, 37}, {1, 0, 0, 1}};
+  for (const Case& c : cases) {
+    TickAccount account{1000, c.accumulator};
+    DWORD ms = 0, hundreds = 0;
+    account.Advance(1000 + c.elapsed, &ms, &hundreds);
+    EXPECT_EQ(ms, c.elapsed);
+    EXPECT_EQ(hundreds, c.hundreds) << c.accumulator << "+" << c.elapsed;
+    EXPECT_EQ(account.dwAccumulator, c.left);
+  }
+  // The tick count wraps harmlessly; a jump of the clock is caught up only so far.
+  TickAccount wrap{0xFFFFFFF0u, 0};
+  DWORD ms = 0, hundreds = 0;
+  wrap.Advance(0x10, &ms, &hundreds);
+  EXPECT_EQ(ms, 0x20u);
+  TickAccount jump{0, 0};
+  jump.Advance(3600000, &ms, &hundreds);
+  EXPECT_EQ(ms, kMaxCatchUpMs);
+  EXPECT_EQ(hundreds, 9u);
+  EXPECT_EQ(jump.dwLast, 3600000u);
+}
+
+TEST_F(PortTest, KernelThreadCatchesUpEveryElapsedMillisecond) {
+  hmi::sys::ManualClock clock(5000);
+  hmi::sys::ScopedClock installed(clock);
+  TestPanelLink& p = MakePort(kLinkModeOffline);
+  ASSERT_EQ(p.OpenComPort(TRUE), 1);
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
+  hmi::sys::AwaitWaiters(p.GetExitEvent(), 2);
+  {
+    std::lock_guard lock(record.mutex);
+    record.steps.clear();
+  }
+  clock.Advance(37);
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('t') == 37; }));
+  clock.Advance(64);
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('t') == 101 && r.Count('T') == 1; }));
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  // Each 1 ms step is a tick and a scan; the 100 ms step adds the backlight.
+  std::string expected;
+  for (int i = 0; i < 37; ++i) expected += "tS";
+  for (int i = 0; i < 64; ++i) expected += "tS";
+  expected += "TBS";
+  std::string steps;
+  for (char c : record.steps)
+    if (c != 'F') steps.push_back(c);
+  EXPECT_EQ(steps, expected);
+}

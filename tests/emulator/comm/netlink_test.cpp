@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "emulator/comm/linkstate.h"
+#include "emulator/comm/netlink.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/plcconnection.h"
+#include "formats/systemparameters.h"
+#include "tests/emulator/comm/portfixture.h"
+
+namespace sp = hmi::sysparam;
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+constexpr BYTE kCheckAdd = 0x21;   // system parameter byte 6, added to every check
+
+BYTE Check(const Bytes& bytes, size_t from, size_t to) {
+  BYTE x = 0;
+  for (size_t i = from; i < to; ++i) x ^= bytes[i];
+  return BYTE(x + kCheckAdd);
+}
+
+// A peer's request frame with a 4-byte address (header 0x18).
+Bytes Request(BYTE kind, BYTE deviceType, BYTE count, DWORD address, const Bytes& data, BYTE sequence,
+              BYTE checkDelta = 0) {
+  Bytes f = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0, 0};
+  Bytes p = {kind, BYTE(data.size()), deviceType, count, BYTE(address), BYTE(address >> 8), BYTE(address >> 16),
+             BYTE(address >> 24)};
+  p.insert(p.end(), data.begin(), data.end());
+  p.push_back(sequence);
+  p.push_back(BYTE(Check(p, 0, p.size()) + checkDelta));
+  p.push_back(0x33);
+  f[6] = BYTE(p.size());
+  f[7] = BYTE(p.size() >> 8);
+  f.insert(f.end(), p.begin(), p.end());
+  return f;
+}
+
+Bytes Answer(const Bytes& payload, BYTE sequence) {
+  Bytes f = {0x87, 0x50};
+  f.insert(f.end(), payload.begin(), payload.end());
+  f.push_back(sequence);
+  f.push_back(Check(f, 2, f.size()));
+  f.push_back(0x33);
+  return f;
+}
+
+int Connect(WORD port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void Send(int fd, const Bytes& bytes) { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+
+// Reads until n bytes came, the peer closed, or 5 s passed.
+Bytes Receive(int fd, size_t n) {
+  Bytes got;
+  while (got.size() < n) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    BYTE buffer[512];
+    const ssize_t r = recv(fd, buffer, std::min(sizeof buffer, n - got.size()), 0);
+    if (r <= 0) break;
+    got.insert(got.end(), buffer, buffer + r);
+  }
+  return got;
+}
+
+bool PeerClosed(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 5000) <= 0) return false;
+  BYTE b;
+  return recv(fd, &b, 1, 0) <= 0;
+}
+
+class NetLinkTest : public PortFixture {
+ protected:
+  void SetUp() override {
+    PortFixture::SetUp();
+    LinkReceiveInit();
+    NetReceiveRingInit();
+    ReceiveHookReset();
+    NetworkStateReset();
+  }
+  void TearDown() override {
+    for (int fd : peers_) close(fd);
+    PortFixture::TearDown();
+    NetworkStateReset();
+    NetReceiveRingInit();
+  }
+  // A server panel listening on a free loopback port; its scans run the
+  // network link.
+  TestPanelLink& StartServer() {
+    Parameters({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+    KernelThreadSteps steps;
+    steps.pfnKernelScan = []() -> BOOL {
+      NetLinkPoll();
+      return TRUE;
+    };
+    TestPanelLink& p = MakePort(kLinkModeThroughPanel, steps);
+    p.SetListenAddress("127.0.0.1", 0);
+    EXPECT_EQ(p.OpenSockets(TRUE), 1);
+    EXPECT_NE(p.GetListenPort(), 0);
+    p.StartThreads();
+    return p;
+  }
+  int Peer() {
+    const int fd = Connect(port->GetListenPort());
+    EXPECT_GE(fd, 0);
+    peers_.push_back(fd);
+    return fd;
+  }
+  // Feeds bytes from a peer socket straight to the link (no port).
+  static void Feed(const Bytes& bytes, INT socket = 9) {
+    NetFrameRingPut(1, INT(bytes.size()), bytes.data(), socket);
+    NetLinkPoll();
+  }
+  std::vector<int> peers_;
+};
+
+}  // namespace
+
+TEST_F(NetLinkTest, ServerAnswersReadsAndWritesOfItsOwnMemory) {
+  localWords16[100] = 0x1111;
+  localWords16[101] = 0x2222;
+  localWords16[102] = 0x3333;
+  StartServer();
+  const int peer = Peer();
+  Send(peer, Request(2, 181, 3, 100, {}, 7));
+  EXPECT_EQ(Receive(peer, 11), Answer({0x11, 0x11, 0x22, 0x22, 0x33, 0x33}, 7));
+  Send(peer, Request(3, 181, 2, 200, {0x34, 0x12, 0x78, 0x56}, 8));
+  EXPECT_EQ(Receive(peer, 7), Answer({0xB3, 0x07}, 8));
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(localWords16[200], 0x1234);
+  EXPECT_EQ(localWords16[201], 0x5678);
+}
+
+TEST_F(NetLinkTest, BadCheckOversizeAndOutOfRangeRequestsGetTheErrorFrame) {
+  localWords16[9999] = 0xAAAA;
+  StartServer();
+  const int peer = Peer();
+  const Bytes error = {0x87, 0x05};
+  Send(peer, Request(2, 181, 3, 100, {}, 7, 1));
+  EXPECT_EQ(Receive(peer, 2), error);
+  {
+    std::lock_guard lock(port->KernelLock());
+    EXPECT_EQ(localWords[kNetStageWord], kStageCheckError);
+  }
+  Bytes oversize = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x58, 0x02};   // 600 payload bytes
+  Send(peer, oversize);
+  EXPECT_EQ(Receive(peer, 2), error);
+  Send(peer, Request(3, 181, 2, 9999, {1, 0, 2, 0}, 9));          // runs past local memory
+  EXPECT_EQ(Receive(peer, 2), error);
+  Send(peer, Request(3, 181, 2, 10, {1, 0}, 10));                  // byte count not 2 x count
+  EXPECT_EQ(Receive(peer, 2), error);
+  Send(peer, Request(3, 161, 16, 10, {1, 0, 0, 0}, 11));           // bit number beyond 15
+  EXPECT_EQ(Receive(peer, 2), error);
+  Send(peer, Request(2, 181, 1, 9999, {}, 12));                    // a good one still answers
+  EXPECT_EQ(Receive(peer, 7), Answer({0xAA, 0xAA}, 12));
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(localWords16[9999], 0xAAAA);
+  EXPECT_EQ(localBits[10], 0);
+}
+
+TEST_F(NetLinkTest, TwelfthPeerOfAFullTableIsClosedAndALeavingPeerFreesItsEntry) {
+  StartServer();
+  // The listening socket holds the first of the 12 entries.
+  for (int i = 0; i < 11; ++i) {
+    const int peer = Peer();
+    Send(peer, Request(2, 181, 1, 5, {}, BYTE(i)));
+    ASSERT_EQ(Receive(peer, 7).size(), 7u) << i;
+  }
+  EXPECT_EQ(port->GetSocketCount(), 12);
+  const int refused = Peer();
+  EXPECT_TRUE(PeerClosed(refused));
+  EXPECT_EQ(port->GetSocketCount(), 12);
+  close(peers_[0]);
+  peers_[0] = -1;
+  const int next = Peer();
+  bool served = false;
+  // The leaving peer's entry is freed once its close is seen; until then a
+  // new peer may still find the table full.
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    const int fd = attempt == 0 ? next : Peer();
+    Send(fd, Request(2, 181, 1, 5, {}, 99));
+    served = Receive(fd, 7).size() == 7;
+  }
+  EXPECT_TRUE(served);
+}
+
+TEST_F(NetLinkTest, PlcRequestOfAPeerWaitsForTheSchedulerAndAnotherIsDropped) {
+  Parameters({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+  Feed(Request(3, 5, 2, 0x40, {1, 0, 2, 0}, 21), 17);
+  EXPECT_EQ(localWords[kNetStageWord], kStageComplete + 2);
+  ASSERT_EQ(IsNetworkRequestPending(), 1);
+  Feed(Request(2, 5, 4, 0x80, {}, 22), 18);
+  const PlcRequest r = TakeNetworkRequest();
+  EXPECT_EQ(r.bKind, 3);
+  EXPECT_EQ(r.bDeviceType, 5);
+  EXPECT_EQ(r.nAddress, 0x40);
+  EXPECT_EQ(r.nCount, 2);
+  EXPECT_EQ(r.bSequence, 21);
+  EXPECT_EQ(r.nPeerSocket, 17);
+  EXPECT_EQ(r.pData[2], 2);
+  EXPECT_EQ(IsNetworkRequestPending(), 0);
+}
+
+TEST_F(NetLinkTest, FramesForAnotherStationAreSkippedWhole) {
+  Parameters({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}, {sp::kPanelStation, 3}});
+  Bytes other = Request(2, 5, 1, 0x40, {}, 1);
+  other[2] = 0xA0;
+  other[3] = 4;                 // station 4: not ours
+  other.erase(other.begin() + 14, other.begin() + 16);   // 2-byte address
+  other[6] = BYTE(other.size() - 8);
+  Feed(other);
+  EXPECT_EQ(IsNetworkRequestPending(), 0);
+  EXPECT_EQ(g_stNetLink.nState, kNetWaitHeader);
+  Bytes ours = other;
+  ours[3] = 3;
+  ours[ours.size() - 2] = Check(ours, 8, ours.size() - 2);
+  Feed(ours);
+  EXPECT_EQ(IsNetworkRequestPending(), 1);
+  EXPECT_EQ(WaitingRemoteRequest().dwAddress, 0x40u);
+}
+
+TEST_F(NetLinkTest, AFullFrameRingDropsAndCountsNewChunks) {
+  const BYTE chunk[3] = {1, 2, 3};
+  for (int i = 0; i < kNetFrameSlots + 2; ++i) NetFrameRingPut(1, 3, chunk, i);
+  EXPECT_EQ(g_stNetLink.nUnread, kNetFrameSlots);
+  EXPECT_EQ(g_stNetLink.dwDroppedFrames, 2u);
+  EXPECT_EQ(g_stNetLink.astSlots[0].nSocket, 0);
+  NetLinkPoll();
+  EXPECT_EQ(g_stNetLink.nAnswerSocket, 0);
+  EXPECT_EQ(g_stNetLink.nUnread, kNetFrameSlots - 1);
+}
+
+TEST_F(NetLinkTest, ClientReadsThroughTheServerPanel) {
+  // The server panel is a plain socket of the test.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t size = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+  Parameters({{sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+  const char ip[] = "127.0.0.1";
+  for (DWORD i = 0; i < sizeof ip; ++i) SetSystemParameterByte(sp::kServerAddress + i, BYTE(ip[i]));
+  static INT s_result;
+  s_result = -1;
+  g_stNetLink.bSequence = 0;
+  g_stLinkHooks.pfnReceivePlcReply = [](const BYTE* bytes, INT length) -> INT {
+    s_result = NetClientReceive(bytes, length);
+    s_record->Add('R', std::string(reinterpret_cast<const char*>(bytes), size_t(length)));
+    return s_result;
+  };
+  TestPanelLink& p = MakePort(kLinkModeThroughPanel);
+  p.SetPeerPortOverride(ntohs(a.sin_port));
+  ASSERT_EQ(p.OpenSockets(TRUE), 1);
+  EXPECT_EQ(p.GetThread(CCommPort::kReader), nullptr);
+  EXPECT_NE(p.GetThread(CCommPort::kSocket), nullptr);
+  pollfd pl{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&pl, 1, 5000), 1);
+  const int server = accept(listener, nullptr, nullptr);
+  peers_ = {listener, server};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!p.IsConnected() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(p.IsConnected());
+
+  WORD words[3] = {};
+  PlcRequest read{};
+  read.bKind = 0;
+  read.bDeviceType = 5;
+  read.bAccess = 1;
+  read.nAddress = 0x64;
+  read.nCount = 3;
+  read.pData = reinterpret_cast<BYTE*>(words);
+  {
+    std::lock_guard lock(p.KernelLock());
+    SetCurrentRequest(read);
+    NetClientSend();
+    EXPECT_EQ(GetLinkState(), LINK_READ);
+  }
+  Bytes request = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x0B, 0x00, 0x02, 0x00, 0x05, 0x03, 0x64, 0, 0, 0, 0x00};
+  request.push_back(Check(request, 8, request.size()));
+  request.push_back(0x33);
+  EXPECT_EQ(Receive(server, 19), request);
+  Send(server, Answer({1, 0, 2, 0, 3, 0}, 0));
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('R') > 0 && s_result == 1; }));
+  {
+    std::lock_guard lock(p.KernelLock());
+    EXPECT_EQ(g_stLinkState.nReplyWords, 3);
+    EXPECT_EQ(g_stLinkState.awReplyData[2], 3);
+    // The next request answered with the error frame is repeated later.
+    s_result = -1;
+    SetCurrentRequest(read);
+    NetClientSend();
+  }
+  EXPECT_EQ(Receive(server, 19).size(), 19u);
+  Send(server, {0x87, 0x05});
+  ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return s_result == 0; }));
+  std::lock_guard lock(p.KernelLock());
+  EXPECT_EQ(raised.back(), (std::pair<INT, INT>{10001, 1101}));
+  ASSERT_FALSE(msTimers.empty());
+  EXPECT_EQ(msTimers.back()[0], 20000);
+}
+
+TEST_F(NetLinkTest, ClientAnswerErrors) {
+  Parameters({{sp::kNetworkRole, 2}, {sp::kPlcTypeWorking, kCheckAdd}});
+  PlcRequest r{};
+  r.bDeviceType = 5;
+  r.bAccess = 1;
+  r.nCount = 2;
+  r.bSequence = 4;
+  struct Case {
+    BYTE state, access;
+    Bytes answer;
+    INT code;
+  };
+  Bytes badCheck = Answer({1, 0, 2, 0}, 4);
+  badCheck[7] ^= 1;
+  Bytes badBitCheck = Answer({0xB3, 0x07}, 4);
+  badBitCheck[5] ^= 1;
+  const Case cases[] = {
+      {LINK_READ, 1, badCheck, 1102},
+      {LINK_READ, 1, Answer({1, 0, 2, 0}, 5), 1101},
+      {LINK_WRITE, 1, Answer({0xB3, 0x07}, 5), 1106},
+      {LINK_WRITE, 0, badBitCheck, 1105},
+      {LINK_WRITE, 0, Answer({0xB3, 0x07}, 6), 1104},
+  };
+  for (const Case& c : cases) {
+    r.bAccess = c.access;
+    SetCurrentRequest(r);
+    SetLinkState(c.state);
+    g_stLinkState.bRetryPending = 0;
+    raised.clear();
+    // Noise before the answer is skipped.
+    Bytes noise = {0x11, 0x87, 0x22};
+    EXPECT_EQ(NetClientReceive(noise.data(), INT(noise.size())), 0);
+    EXPECT_EQ(NetClientReceive(c.answer.data(), INT(c.answer.size())), 0);
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].second, c.code);
+  }
+  // A read longer than the receive frame holds.
+  r.nCount = 600;
+  SetCurrentRequest(r);
+  SetLinkState(LINK_READ);
+  g_stLinkState.bRetryPending = 0;
+  std::vector<BYTE> flood(1000, 0x55);
+  flood[0] = 0x87;
+  flood[1] = 0x50;
+  raised.clear();
+  EXPECT_EQ(NetClientReceive(flood.data(), INT(flood.size())), 0);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(NetClientReceive(flood.data(), 100), 0);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised[0].second, 1100);
+  EXPECT_EQ(g_stLinkState.nReceivedLength, 0);
+}

@@ -1,0 +1,101 @@
+// Tests of the port object and its threads: a link fixture with the port's
+// kernel steps replaced by counters that record, under the kernel lock, what
+// the threads did, and a wait on those records without sleeping.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/panellink.h"
+#include "emulator/kernel/kernel.h"
+#include "tests/emulator/comm/linkfixture.h"
+
+// What the port's threads did, in order: 'L' type file loaded, 'K' kernel
+// started, 't' 1 ms tick, 'T' 100 ms tick, 'B' backlight, 'S' scan, 'R' bytes
+// handed to the receive dispatcher, 'F' refresh.
+struct PortRecord {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string steps;
+  std::vector<std::string> received;
+  void Add(char step, const std::string& bytes = {}) {
+    {
+      std::lock_guard lock(mutex);
+      steps.push_back(step);
+      if (step == 'R') received.push_back(bytes);
+    }
+    changed.notify_all();
+  }
+  // Waits (at most 10 s of real time) until pred holds over the record.
+  template <class Pred>
+  bool WaitUntil(Pred pred) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return pred(*this); });
+  }
+  size_t Count(char step) {
+    size_t n = 0;
+    for (char c : steps) n += c == step;
+    return n;
+  }
+};
+
+class TestPanelLink : public CPanelLink {
+ public:
+  using CPanelLink::CPanelLink;
+  int endStatus = -1;
+  std::vector<std::string> reports;
+
+ protected:
+  void EndProcess(int status) override { endStatus = status; }
+};
+
+class PortFixture : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    s_record = &record;
+    g_nByteWiseReceive = 0;
+    g_bOfflineSimulation = 0;
+    g_nOfflineBaudFactor = 1;
+    g_stLinkHooks.pfnReceivePlcReply = [](const BYTE* bytes, INT length) -> INT {
+      s_record->Add('R', std::string(reinterpret_cast<const char*>(bytes), size_t(length)));
+      return 0;
+    };
+  }
+  void TearDown() override {
+    port.reset();
+    g_nByteWiseReceive = 0;
+    g_bOfflineSimulation = 0;
+    LinkFixture::TearDown();
+  }
+
+  static KernelThreadSteps CountingSteps() {
+    KernelThreadSteps s;
+    s.pfnLoadPlcTypeFile = [] { s_record->Add('L'); };
+    s.pfnKernelStart = []() -> BOOL { s_record->Add('K'); return TRUE; };
+    s.pfnTick1ms = [] { s_record->Add('t'); };
+    s.pfnTick100ms = [] { s_record->Add('T'); };
+    s.pfnBacklightSaverTick = [] { s_record->Add('B'); };
+    s.pfnKernelScan = []() -> BOOL { s_record->Add('S'); return TRUE; };
+    return s;
+  }
+
+  TestPanelLink& MakePort(BYTE linkMode, const KernelThreadSteps& steps = CountingSteps()) {
+    port = std::make_unique<TestPanelLink>(nullptr, 1025);
+    port->SetLinkMode(linkMode);
+    port->SetKernelSteps(steps);
+    TestPanelLink* p = port.get();
+    port->SetReportRoutine([p](const std::string& text) { p->reports.push_back(text); });
+    port->SetRefreshRoutine([] { s_record->Add('F'); });
+    return *port;
+  }
+
+  PortRecord record;
+  std::unique_ptr<TestPanelLink> port;
+  static inline PortRecord* s_record = nullptr;
+};
