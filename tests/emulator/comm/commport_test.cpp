@@ -9,6 +9,7 @@
 #include "platform/sys/manualclock.h"
 #include "platform/sys/wait.h"
 #include "platform/test/ptypair.h"
+#include "tests/support/scriptedpeer.h"
 #include "tests/emulator/comm/portfixture.h"
 
 namespace sp = hmi::sysparam;
@@ -276,4 +277,26 @@ TEST_F(PortTest, KernelThreadCatchesUpEveryElapsedMillisecond) {
   for (char c : record.steps)
     if (c != 'F') steps.push_back(c);
   EXPECT_EQ(steps, expected);
+}
+
+TEST_F(PortTest, ScriptedPanelAnswersAnAnnouncedRequestAndTheReaderHandsItOver) {
+  TestPanelLink& p = OpenOnPty();
+  hmi::test::ScriptedPeer peer(pty_.MasterFd());
+  const std::string request = Bytes({0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B});
+  peer.Expect(Bytes({0x60, 0x71, 0x17, 0x06, 0x01, 0x00, 0x08, 0x00}) + request, Bytes({0x01, 0x03, 0x04, 0, 1, 0, 2}));
+  peer.Start();
+  p.AnnounceRead(8);
+  p.QueueWriteBlock(reinterpret_cast<const BYTE*>(request.data()), DWORD(request.size()));
+  ASSERT_TRUE(peer.AwaitDone(5000));
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) {
+    size_t n = 0;
+    for (const std::string& s : r.received) n += s.size();
+    return n >= 7;
+  }));
+  peer.Stop();
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  std::string all;
+  for (const std::string& s : record.received) all += s;
+  EXPECT_EQ(all, Bytes({0x01, 0x03, 0x04, 0, 1, 0, 2}));
+  EXPECT_TRUE(peer.Unmatched().empty());
 }

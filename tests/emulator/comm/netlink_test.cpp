@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -125,6 +126,25 @@ class NetLinkTest : public PortFixture {
     const int fd = Connect(port->GetListenPort());
     EXPECT_GE(fd, 0);
     peers_.push_back(fd);
+    return fd;
+  }
+  // A listening socket on a free loopback port, named as the server address
+  // of the system parameters; the test closes it.
+  int LoopbackListener(WORD* port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 2) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
+      close(fd);
+      return -1;
+    }
+    peers_.push_back(fd);
+    *port = ntohs(a.sin_port);
+    const char ip[] = "127.0.0.1";
+    for (DWORD i = 0; i < sizeof ip; ++i) SetSystemParameterByte(sp::kServerAddress + i, BYTE(ip[i]));
     return fd;
   }
   // Feeds bytes from a peer socket straight to the link (no port).
@@ -253,17 +273,10 @@ TEST_F(NetLinkTest, AFullFrameRingDropsAndCountsNewChunks) {
 
 TEST_F(NetLinkTest, ClientReadsThroughTheServerPanel) {
   // The server panel is a plain socket of the test.
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  socklen_t size = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
   Parameters({{sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
-  const char ip[] = "127.0.0.1";
-  for (DWORD i = 0; i < sizeof ip; ++i) SetSystemParameterByte(sp::kServerAddress + i, BYTE(ip[i]));
+  WORD listenPort = 0;
+  const int listener = LoopbackListener(&listenPort);
+  ASSERT_GE(listener, 0);
   static INT s_result;
   s_result = -1;
   g_stNetLink.bSequence = 0;
@@ -273,14 +286,14 @@ TEST_F(NetLinkTest, ClientReadsThroughTheServerPanel) {
     return s_result;
   };
   TestPanelLink& p = MakePort(kLinkModeThroughPanel);
-  p.SetPeerPortOverride(ntohs(a.sin_port));
+  p.SetPeerPortOverride(listenPort);
   ASSERT_EQ(p.OpenSockets(TRUE), 1);
   EXPECT_EQ(p.GetThread(CCommPort::kReader), nullptr);
   EXPECT_NE(p.GetThread(CCommPort::kSocket), nullptr);
   pollfd pl{listener, POLLIN, 0};
   ASSERT_EQ(poll(&pl, 1, 5000), 1);
   const int server = accept(listener, nullptr, nullptr);
-  peers_ = {listener, server};
+  peers_.push_back(server);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!p.IsConnected() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   ASSERT_TRUE(p.IsConnected());
@@ -374,4 +387,47 @@ TEST_F(NetLinkTest, ClientAnswerErrors) {
   ASSERT_EQ(raised.size(), 1u);
   EXPECT_EQ(raised[0].second, 1100);
   EXPECT_EQ(g_stLinkState.nReceivedLength, 0);
+}
+
+TEST_F(NetLinkTest, EthernetPlcSocketHandsRepliesOverAndConnectsAnewAfterAClose) {
+  Parameters({{sp::kPortMode, 4}});
+  WORD listenPort = 0;
+  const int listener = LoopbackListener(&listenPort);
+  ASSERT_GE(listener, 0);
+  TestPanelLink& p = MakePort(kLinkModeDirect);
+  p.SetPeerPortOverride(listenPort);
+  ASSERT_EQ(p.OpenSockets(TRUE), 1);
+  EXPECT_EQ(p.GetSocketCount(), 1);
+  p.StartThreads();
+  EXPECT_NE(p.GetThread(CCommPort::kSocket), nullptr);
+  auto acceptPlc = [&] {
+    pollfd pl{listener, POLLIN, 0};
+    if (poll(&pl, 1, 5000) != 1) return -1;
+    const int fd = accept(listener, nullptr, nullptr);
+    peers_.push_back(fd);
+    return fd;
+  };
+  auto awaitConnected = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!p.IsConnected() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return bool(p.IsConnected());
+  };
+  const int plc = acceptPlc();
+  ASSERT_GE(plc, 0);
+  ASSERT_TRUE(awaitConnected());
+  Send(plc, {'x', 'y', 'z'});
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) {
+    std::string all;
+    for (const std::string& s : r.received) all += s;
+    return all == "xyz";
+  }));
+  EXPECT_EQ(p.ReceivedByteCount(), 3u);
+  EXPECT_EQ(p.SendPlcSocket(reinterpret_cast<const BYTE*>("abc"), 3), 1);
+  EXPECT_EQ(Receive(plc, 3), (Bytes{'a', 'b', 'c'}));
+  // The PLC drops the connection: the port connects again.
+  close(plc);
+  peers_.erase(std::find(peers_.begin(), peers_.end(), plc));
+  const int again = acceptPlc();
+  ASSERT_GE(again, 0);
+  EXPECT_TRUE(awaitConnected());
 }
