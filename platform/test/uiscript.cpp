@@ -278,6 +278,16 @@ void DialogScript::Run(CDialog& dialog) const {
   }
 }
 
+void DialogScript::RunModeless(CDialog& dialog) const {
+  for (const auto& step : m_steps) {
+    if (!dialog.IsWindow() || !dialog.IsWindowVisible()) {
+      ADD_FAILURE() << "dialog " << m_name << " closed before its script ended";
+      return;
+    }
+    step(dialog);
+  }
+}
+
 UiScript::UiScript() {
   auto& hooks = hmi::ui::Hooks();
   hooks.modal = [this](CDialog& dialog) {

@@ -49,6 +49,8 @@ class DialogScript {
   DialogScript& Then(std::function<void(CDialog&)> step);
 
   void Run(CDialog& dialog) const;
+  // Runs the steps on a modeless dialog, which must stay shown for each step.
+  void RunModeless(CDialog& dialog) const;
 
  private:
   std::string m_name;
