@@ -140,7 +140,7 @@ void RequestComplete() {
   const bool write = kind & 1;
   const bool bitWrite = IsBitWrite(kind, deviceType);
   if ((write && bitWrite && (byteCount != 4 || count > 15)) || (write && !bitWrite && byteCount != 2 * count) ||
-      (!write && byteCount != 0) || (!write && count == 0)) {
+      (!write && byteCount != 0)) {
     AnswerError();
     return;
   }

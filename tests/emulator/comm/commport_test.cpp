@@ -94,7 +94,15 @@ TEST_F(PortTest, ReaderHandsABlockOverWhole) {
 TEST_F(PortTest, OfflineOpensNoDeviceAndRunsOnlyKernelAndRefresh) {
   Parameters({{sp::kBaud, 4}});
   ::setenv("HMI_COM7", "/nonexistent/port", 1);
-  TestPanelLink& p = MakePort(kLinkModeOffline);
+  static INT s_factorAtStart;
+  s_factorAtStart = 0;
+  KernelThreadSteps steps = CountingSteps();
+  steps.pfnKernelStart = []() -> BOOL {
+    s_factorAtStart = g_bOfflineSimulation ? g_nOfflineBaudFactor : -1;
+    s_record->Add('K');
+    return TRUE;
+  };
+  TestPanelLink& p = MakePort(kLinkModeOffline, steps);
   p.SetPortNumber(7);
   ASSERT_EQ(p.OpenComPort(TRUE), 1);
   EXPECT_EQ(p.GetThread(CCommPort::kReader), nullptr);
@@ -104,8 +112,7 @@ TEST_F(PortTest, OfflineOpensNoDeviceAndRunsOnlyKernelAndRefresh) {
   EXPECT_NE(p.GetThread(CCommPort::kRefresh), nullptr);
   EXPECT_EQ(p.QueueWriteBlock(reinterpret_cast<const BYTE*>("x"), 1), 0);
   ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1 && r.Count('F') > 0 && r.Count('t') > 0; }));
-  EXPECT_EQ(g_bOfflineSimulation, 1);
-  EXPECT_EQ(g_nOfflineBaudFactor, 12);
+  EXPECT_EQ(s_factorAtStart, 12);
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
   EXPECT_LT(record.steps.find('L'), record.steps.find('K'));
   EXPECT_EQ(p.OpenComPort(FALSE), 0);
@@ -225,6 +232,25 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
   EXPECT_EQ(pty_.Read(expected.size(), 5000), expected);
   p.SendCloseCommand();
   EXPECT_EQ(pty_.Read(8, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x13, 0, 0, 0}));
+
+  // Kernel start's port parameters: the general set-up, and the forms of PLC types 17, 20 and 42.
+  p.SetLineVariant(0);
+  const std::pair<WORD, std::string> setups[] = {
+      {4, Bytes({0x60, 0x71, 0x17, 0x06, 0x09, 0, 4, 0, 1, 2, 7, 0})},
+      {17, Bytes({0x60, 0x71, 0x17, 0x06, 0x12, 0, 10, 0, 1, 2, 7, 0, 3, 4, 7, 8, 9, 1})},
+      {20, Bytes({0x60, 0x71, 0x17, 0x06, 0x1A, 0, 10, 0, 1, 2, 7, 0, 3, 4, 7, 8, 9, 0})},
+      {42, Bytes({0x60, 0x71, 0x17, 0x06, 0x1D, 0, 12, 0, 1, 2, 7, 0, 3, 4, 7, 8, 9, 0, 0, 0})},
+  };
+  for (const auto& [plcType, frame] : setups) {
+    SetSystemParameterWord(sp::kPlcType, plcType);
+    SetPlcPortParams(1, 2, 7, 0);
+    EXPECT_EQ(pty_.Read(frame.size(), 5000), frame) << plcType;
+  }
+  // Off-line, printer output goes nowhere.
+  p.SetLinkMode(kLinkModeOffline);
+  const BYTE data[1] = {1};
+  p.SendPrinterData(data, 1);
+  EXPECT_EQ(p.GetPrinterHeadPosition(), 1);
 }
 
 TEST(TickAccount, OneStepPerMillisecondAndHundredsFromTheAccumulator) {

@@ -199,6 +199,23 @@ TEST_F(NetLinkTest, BadCheckOversizeAndOutOfRangeRequestsGetTheErrorFrame) {
   EXPECT_EQ(localBits[10], 0);
 }
 
+TEST_F(NetLinkTest, AForwardedRequestIsAnsweredToItsPeerWhenThePlcReplied) {
+  StartServer();
+  const int peer = Peer();
+  Send(peer, Request(2, 5, 2, 0x40, {}, 33));
+  ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return IsNetworkRequestPending() == 1; }));
+  {
+    std::lock_guard lock(port->KernelLock());
+    const PlcRequest r = TakeNetworkRequest();
+    EXPECT_EQ(r.bKind, 2);
+    g_stLinkState.awReplyData[0] = 0x0201;
+    g_stLinkState.awReplyData[1] = 0x0403;
+    SetReplyWordCount(2);
+    AnswerPeer(r);
+  }
+  EXPECT_EQ(Receive(peer, 9), Answer({1, 2, 3, 4}, 33));
+}
+
 TEST_F(NetLinkTest, TwelfthPeerOfAFullTableIsClosedAndALeavingPeerFreesItsEntry) {
   StartServer();
   // The listening socket holds the first of the 12 entries.
