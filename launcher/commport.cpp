@@ -64,30 +64,11 @@ void CCommPort::SetParityCheck(bool check) {
 }
 
 void CCommPort::SetHandshaking(int mode) {
-  const bool hardware = mode == 2 || mode == 3;
-  switch (mode) {
-    case 0:
-      m_dcb.fDtrControl = DTR_CONTROL_ENABLE;
-      m_dcb.fRtsControl = RTS_CONTROL_ENABLE;
-      break;
-    case 1:
-      m_dcb.fDtrControl = DTR_CONTROL_ENABLE;
-      m_dcb.fRtsControl = RTS_CONTROL_ENABLE;
-      break;
-    case 2:
-    case 3:
-      m_dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
-      m_dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
-      break;
-    default:
-      SetLastError(EINVAL);
-      FatalError("SetHandshaking");
-      return;
+  if (!SetHandshakingMode(&m_dcb, mode, true)) {
+    SetLastError(EINVAL);
+    FatalError("SetHandshaking");
+    return;
   }
-  m_dcb.fOutxCtsFlow = hardware;
-  m_dcb.fOutxDsrFlow = hardware;
-  m_dcb.fDsrSensitivity = hardware;
-  m_dcb.fOutX = m_dcb.fInX = (mode == 1 || mode == 3);
   UpdateDCB();
 }
 

@@ -138,30 +138,11 @@ void CCommPort::SetStopBits(BYTE stopBits) {
 }
 
 void CCommPort::SetHandshaking(int mode) {
-  switch (mode) {
-    case 0:
-      m_dcb.fDtrControl = DTR_CONTROL_DISABLE;
-      m_dcb.fRtsControl = RTS_CONTROL_DISABLE;
-      break;
-    case 1:
-      m_dcb.fDtrControl = DTR_CONTROL_ENABLE;
-      m_dcb.fRtsControl = RTS_CONTROL_ENABLE;
-      break;
-    case 2:
-    case 3:
-      m_dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
-      m_dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
-      break;
-    default:
-      SetLastError(EINVAL);
-      FatalError("SetHandshaking");
-      return;
+  if (!SetHandshakingMode(&m_dcb, mode, false)) {
+    SetLastError(EINVAL);
+    FatalError("SetHandshaking");
+    return;
   }
-  const bool hardware = mode == 2 || mode == 3;
-  m_dcb.fOutxCtsFlow = hardware;
-  m_dcb.fOutxDsrFlow = hardware;
-  m_dcb.fDsrSensitivity = hardware;
-  m_dcb.fOutX = m_dcb.fInX = (mode == 1 || mode == 3);
   UpdateDCB();
 }
 

@@ -65,3 +65,29 @@ BOOL BuildCommDCB(LPCSTR def, LPDCB dcb) {
   dcb->StopBits = stop;
   return TRUE;
 }
+
+BOOL SetHandshakingMode(DCB* dcb, int mode, bool mode0LinesOn) {
+  switch (mode) {
+    case 0:
+      dcb->fDtrControl = mode0LinesOn ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+      dcb->fRtsControl = mode0LinesOn ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+      break;
+    case 1:
+      dcb->fDtrControl = DTR_CONTROL_ENABLE;
+      dcb->fRtsControl = RTS_CONTROL_ENABLE;
+      break;
+    case 2:
+    case 3:
+      dcb->fDtrControl = DTR_CONTROL_HANDSHAKE;
+      dcb->fRtsControl = RTS_CONTROL_HANDSHAKE;
+      break;
+    default:
+      return FALSE;
+  }
+  const bool hardware = mode == 2 || mode == 3;
+  dcb->fOutxCtsFlow = hardware;
+  dcb->fOutxDsrFlow = hardware;
+  dcb->fDsrSensitivity = hardware;
+  dcb->fOutX = dcb->fInX = (mode == 1 || mode == 3);
+  return TRUE;
+}

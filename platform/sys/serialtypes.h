@@ -72,3 +72,9 @@ using LPCOMMTIMEOUTS = COMMTIMEOUTS*;
 // (parity n, o, e, m or s; data bits 5 to 8; stop bits 1, 1.5 or 2). Other
 // fields are left alone. FALSE (EINVAL) for text of any other form.
 BOOL BuildCommDCB(LPCSTR def, LPDCB dcb);
+
+// Sets the flow-control bits of a port object's handshaking mode: 0 none (DTR
+// and RTS held on when mode0LinesOn, else off), 1 XON/XOFF with DTR and RTS on,
+// 2 CTS/DSR with DTR and RTS handshake, 3 both. FALSE, changing nothing, for
+// another mode.
+BOOL SetHandshakingMode(DCB* dcb, int mode, bool mode0LinesOn);
