@@ -229,7 +229,8 @@ class CCommPort {
   mutable std::mutex m_socketLock;     // the table, between the socket thread and senders
 
   std::atomic<DWORD> m_receivedBytes{0};
-  BYTE m_plcReceive[kPlcReceiveSize] = {};
+  BYTE m_plcReceive[kPlcReceiveSize] = {};      // PLC socket reads (socket thread)
+  BYTE m_serialReceive[kPlcReceiveSize] = {};   // serial reads (reader thread)
   BYTE m_peerReceive[kPeerReceiveSize] = {};
 
   std::deque<WriteRequest> m_writeQueue;

@@ -127,14 +127,14 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
   for (;;) {
     if (port->ExitRequested()) return 0;
     DWORD got = 0;
-    if (!port->m_port->Read(port->m_plcReceive, kPlcReceiveSize, &got)) {
+    if (!port->m_port->Read(port->m_serialReceive, kPlcReceiveSize, &got)) {
       if (GetLastError() == ECANCELED || port->ExitRequested()) continue;
       port->FatalError("ReadFile");
       return 0;
     }
     if (got > 0) {
       std::lock_guard lock(port->KernelLock());
-      port->HandOver(port->m_plcReceive, INT(got));
+      port->HandOver(port->m_serialReceive, INT(got));
     }
   }
 }
