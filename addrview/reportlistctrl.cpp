@@ -101,7 +101,9 @@ void CReportListCtrl::PreSubclassWindow() {
     const CString face = font.family().toLatin1().constData();
     const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72));
     const int height = -pixels;
-    m_haveFonts = m_bold.CreateFont(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY,
+    m_haveFonts = m_normal.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH, face) &&
+                  m_bold.CreateFont(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY,
                                     DEFAULT_PITCH, face) &&
                   m_italic.CreateFont(height, 0, 0, 0, FW_NORMAL, 1, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY,
                                       DEFAULT_PITCH, face) &&
@@ -130,7 +132,7 @@ CFont* CReportListCtrl::RowFont(DWORD_PTR itemData) {
   const bool bold = m_boldItems.count(itemData) != 0;
   const bool italic = m_italicItems.count(itemData) != 0;
   if (italic) return bold ? &m_boldItalic : &m_italic;
-  return bold ? &m_bold : nullptr;
+  return bold ? &m_bold : &m_normal;
 }
 
 CRect CReportListCtrl::ContentRect(const CRect& cell, BOOL grid) {

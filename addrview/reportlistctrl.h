@@ -117,6 +117,7 @@ class CReportListCtrl : public CListCtrl {
   CListSortEngine m_engine;
   CSortHeaderCtrl m_sortHeader;
   BOOL m_persist = FALSE;
+  CFont m_normal;  // the list's own font, which rows without a font of their own take
   CFont m_bold;
   CFont m_italic;
   CFont m_boldItalic;
