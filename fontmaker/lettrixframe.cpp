@@ -10,14 +10,16 @@
 
 using namespace hmi::lettrix;
 
-IMPLEMENT_DYNCREATE(CLettrixFrame, CFrameWnd)
+namespace hmi::lettrix {
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 namespace {
 constexpr UINT kIndicatorScroll = 0xE043;
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, kIndicatorScroll};
 }  // namespace
 
-int CLettrixFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR) ||
       !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
@@ -30,6 +32,8 @@ int CLettrixFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   DockControlBar(&m_wndToolBar);
   return 0;
 }
+
+}  // namespace hmi::lettrix
 
 BEGIN_MESSAGE_MAP(CLettrixApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -52,7 +56,7 @@ CString CLettrixApp::FileFromCommandLine(LPCTSTR cmdLine) {
 BOOL CLettrixApp::InitInstance() {
   SetRegistryKey("Local AppWizard-Generated Applications");
   LoadStdProfileSettings(4);
-  AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLettrixDoc), RUNTIME_CLASS(CLettrixFrame),
+  AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLettrixDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CLettrixView)));
   const CString file = FileFromCommandLine(m_lpCmdLine);
   POSITION pos = GetFirstDocTemplatePosition();

@@ -6,14 +6,18 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/winapp.h"
 
-class CLettrixFrame : public CFrameWnd {
-  DECLARE_DYNCREATE(CLettrixFrame)
+namespace hmi::lettrix {
+
+class CMainFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
 
  public:
   int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
   CStatusBar m_wndStatusBar;
   CToolBar m_wndToolBar;
 };
+
+}  // namespace hmi::lettrix
 
 // The application: one font document in one view; a font file named on the
 // command line is opened, none gives a new 8 x 8 font.
