@@ -240,6 +240,13 @@ void CKDView::OnDraw(CDC* pDC) {
     g_context.m_currentDrawDC = m_pMemDC;
 }
 
+void CKDView::OnPaint() {
+    CPaintDC dc(this);
+    OnPrepareDC(&dc);
+    if (!m_edit.m_rcDirty.IsRectEmpty()) m_edit.m_rcDirty.UnionRect(&m_edit.m_rcDirty, &dc.m_ps.rcPaint);
+    OnDraw(&dc);
+}
+
 void CKDView::RenderWindow(CDC* mem) {
     CKDDoc* doc = GetDocument();
     const CRect& dirty = m_edit.m_rcDirty;

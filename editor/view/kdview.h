@@ -50,6 +50,8 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
+    // A paint message: its whole area is copied, not only the dirty part.
+    void OnPaint() override;
 
     // Mouse (kdviewmouse.cpp).
     void OnLButtonDown(UINT nFlags, CPoint point) override;

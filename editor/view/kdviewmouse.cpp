@@ -422,6 +422,8 @@ void CKDView::TrackSelection(CDC& dc, CPoint device) {
     CKDDoc* doc = GetDocument();
     CSelectionTracker& t = m_edit.m_tracker;
     CBaseObject* taken = GetSelectedObject();
+    // The capture a tool took over the view must not keep the tracker out.
+    ReleaseCursorClip();
     m_edit.m_bTreeSync = 1;
     if (!m_edit.m_bMultiSelect) MarkInTree(taken);
     m_edit.m_bTreeSync = 0;

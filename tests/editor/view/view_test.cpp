@@ -157,6 +157,22 @@ TEST_F(ViewLifeTest, SmallDirtyRectanglesAreWidened) {
     }
 }
 
+TEST_F(ViewLifeTest, DirtyAreaTakesInTheFramesOfAnimations) {
+    CBaseObject* animation = Put(10, hmi::kAnimation, CRect(100, 100, 120, 120), 1);
+    animation->m_frameWidth = 60;
+    animation->m_frameHeight = 40;
+    Put(10, hmi::kRectangle, CRect(300, 300, 400, 400))->m_filled = 1;
+    Open();
+    // Without a selection only the rectangle itself is dirty.
+    m_view->AddDirty(CRect(105, 105, 110, 110));
+    EXPECT_EQ(m_view->m_edit.m_rcDirty, CRect(105, 105, 110, 110));
+    m_view->RepaintDirty();
+    Click(CPoint(350, 350));
+    ASSERT_FALSE(m_view->m_edit.m_tracker.m_rect.IsRectEmpty());
+    m_view->AddDirty(CRect(105, 105, 110, 110));
+    EXPECT_EQ(m_view->m_edit.m_rcDirty, CRect(100, 100, 160, 140));
+}
+
 TEST_F(ViewLifeTest, UnderlayObjectsAreDrawnWithoutIds) {
     m_doc->SetWindowExists(11, 1);
     Put(11, hmi::kRectangle, CRect(300, 300, 340, 340));
