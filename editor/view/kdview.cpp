@@ -67,6 +67,15 @@ const int* BorderOffsets(int n) {
     }
 }
 
+// Window sizes come from the project file; a damaged one may hold any value.
+// Beyond this the arithmetic of the extent could overflow; no panel comes near.
+constexpr LONG kMaxWindowSide = 4096;
+
+SIZE WindowExtent(CKDDoc* doc, int w) {
+    const SIZE size = doc->GetWindowSize(w);
+    return SIZE{std::clamp<LONG>(size.cx, 0, kMaxWindowSide), std::clamp<LONG>(size.cy, 0, kMaxWindowSide)};
+}
+
 CString WindowItemText(CKDDoc* doc, int w) {
     const CString number = g_context.WindowNoToString(w);
     if (doc->IsWindowOpen(w)) return "*" + number + ": " + doc->GetWindowName(w);
@@ -132,7 +141,7 @@ void CKDView::OnInitialUpdate() {
     }
     doc->SetWindowOpen(w, 1);
     GetClientRect(&m_edit.m_rcVisible);
-    const SIZE size = doc->GetWindowSize(w);
+    const SIZE size = WindowExtent(doc, w);
     m_edit.m_rcWindow.SetRect(0, 0, size.cx - 1, size.cy - 1);
     SetScrollSizes(MM_TEXT, CSize(size.cx * Zoom() + 2, size.cy * Zoom() + 2));
     SetWindowText("WINDOW " + g_context.WindowNoToString(w) + "  -  " + doc->GetWindowName(w));
@@ -190,7 +199,7 @@ void CKDView::OnDraw(CDC* pDC) {
     doc->m_currentWindow = m_edit.m_nWindow;
 
     const int zoom = Zoom();
-    const SIZE size = doc->GetWindowSize(m_edit.m_nWindow);
+    const SIZE size = WindowExtent(doc, m_edit.m_nWindow);
     const int w = size.cx * zoom, h = size.cy * zoom;
     m_edit.m_rcWindow.SetRect(0, 0, w - 1, h - 1);
     if (CSize(w, h) != s_lastExtent) {

@@ -87,6 +87,17 @@ TEST_F(ViewLifeTest, PaintsBackgroundBorderAndObjects) {
     EXPECT_EQ(GetCurrentDrawDC(), m_view->m_pMemDC);
 }
 
+TEST_F(ViewLifeTest, DamagedWindowSizesPaintWithinLimits) {
+    for (SIZE size : {SIZE{100000, -5}, SIZE{0, 0}, SIZE{0x7FFFFFFF, 0x7FFFFFFF}}) {
+        m_doc->SetWindowSize(10, size.cx, size.cy);
+        g_context.m_zoom = 2;
+        CKDView& view = Open();
+        EXPECT_LE(view.m_edit.m_rcWindow.right, 2 * 4096);
+        EXPECT_LE(view.m_edit.m_rcWindow.bottom, 2 * 4096);
+        m_frame.reset();
+    }
+}
+
 TEST_F(ViewLifeTest, WindowWithoutAttributesHasTheDefaultFrame) {
     m_doc->SetWindowExists(30, 1);
     m_doc->SetWindowSize(30, 320, 240);
