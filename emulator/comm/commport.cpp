@@ -150,6 +150,7 @@ void CCommPort::SetHandshaking(int mode) {
 
 int CCommPort::OpenComPort(BOOL open) {
   if (!open) return CloseComPort();
+  if (m_serialOpen) return 1;
   if (m_portIndex < 0 || m_portIndex > 9) {
     m_lastError = kBadPortIndex;
     return 0;
