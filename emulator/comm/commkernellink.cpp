@@ -1,5 +1,6 @@
 #include "emulator/comm/commkernellink.h"
 
+#include "emulator/comm/bcdcodec.h"
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/commpause.h"
 #include "emulator/comm/dataarrival.h"
@@ -11,6 +12,7 @@
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/plctypetable.h"
 #include "emulator/comm/polllist.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/kernelhost.h"
@@ -140,6 +142,27 @@ class CommLink final : public KernelLink {
   }
   bool PlcCommandQueueBusy() override { return ::PlcCommandQueueBusy(); }
   INT PlcCommandQueueCount() override { return ::PlcCommandQueueCount(); }
+
+  BYTE StationEnabled(const PlcRequest& request) override { return ::StationEnabled(request); }
+  bool IsStationBitAddress(INT deviceType, INT bitAddress) override {
+    return ::IsStationBitAddress(deviceType, bitAddress);
+  }
+  INT GetBitWriteMode() override { return ::GetBitWriteMode(); }
+  void ReenableStation(INT slot) override {
+    if (slot >= 0 && slot < 2 * kStationCount && !g_abStationEnabled[slot]) g_stLinkState.abStationReenable[slot] = 1;
+  }
+  void BinToBcd16(INT size, const BYTE* source, BYTE* destination) override {
+    ::BinToBcd16(0, size, source, destination);
+  }
+  void ConvertByteOrder(INT whole, BYTE* destination, const BYTE* source, INT length) override {
+    if (length > 0) ::ConvertByteOrder(0, whole, destination, source, size_t(length));
+  }
+  INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) override {
+    return ::DecodePlcAddress(deviceType, value, address, station);
+  }
+  std::string FormatPlcAddress(INT form, INT deviceType, INT address, INT bitOrCount, INT station) override {
+    return ::FormatPlcAddress(form, 1, FindAddressType(deviceType), address, bitOrCount, station);
+  }
 };
 
 }  // namespace

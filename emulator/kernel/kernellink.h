@@ -3,6 +3,8 @@
 // Later kernel modules add the calls they make here as they are built.
 #pragma once
 
+#include <string>
+
 #include "platform/base/types.h"
 #include "emulator/kernel/plcrequest.h"
 
@@ -93,6 +95,26 @@ class KernelLink {
   virtual BYTE* PlcCommandQueuePut(const PlcRequest& request, INT kind, INT atHead) = 0;
   virtual bool PlcCommandQueueBusy() = 0;       // more than 100 commands wait
   virtual INT PlcCommandQueueCount() = 0;
+
+  // What the writing objects ask before and while they write: whether the
+  // station of a request is switched on, whether a local bit is a
+  // station-enable bit (9100 to 9355), how the link writes bits (0 at once,
+  // else only after reading the word), raising the re-enable flag of station
+  // slot 0-255 when it is switched off, and the link's conversions of a value
+  // into a write's data area (BCD of a 16-bit value, the project's byte order).
+  virtual BYTE StationEnabled(const PlcRequest& request) = 0;
+  virtual bool IsStationBitAddress(INT deviceType, INT bitAddress) = 0;
+  virtual INT GetBitWriteMode() = 0;
+  virtual void ReenableStation(INT slot) = 0;
+  virtual void BinToBcd16(INT size, const BYTE* source, BYTE* destination) = 0;
+  virtual void ConvertByteOrder(INT whole, BYTE* destination, const BYTE* source, INT length) = 0;
+
+  // What the monitors' object descriptions ask: an address value split into
+  // address and station (returns the link), and an address as text in the
+  // notation of its device type's address type (form 0 the short form with the
+  // bit or count, 3 the long form with the address type's name).
+  virtual INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) = 0;
+  virtual std::string FormatPlcAddress(INT form, INT deviceType, INT address, INT bitOrCount, INT station) = 0;
 };
 
 void SetKernelLink(KernelLink* link);

@@ -1,11 +1,20 @@
 #include "emulator/objects/objecttables.h"
 
+#include <algorithm>
+
 #include "emulator/objects/drawingobjects.h"
+#include "emulator/objects/lamps.h"
+#include "emulator/objects/monitorsupport.h"
+#include "emulator/objects/setobjects.h"
+#include "emulator/objects/switches.h"
 #include "emulator/objects/systemmessages.h"
 
 #include "formats/objectfile.h"
 
 ObjectConverter ObjectInitTable[kObjectTypeCount];
+ArrivalFieldsRoutine ObjectArrivalFieldsTable[kObjectTypeCount];
+PollLinkRoutine ObjectPollLinkTable[kObjectTypeCount];
+INT ObjectRecordSizeTable[kObjectTypeCount];
 
 namespace {
 
@@ -14,13 +23,29 @@ constexpr INT kNoBehaviour[] = {0, 37, 42, 43, 44};
 // the object families keep after them.
 constexpr INT kObjectRecordSize = 256;
 
+BOOL GetArrivalFields(ObjectRecord* object, INT type, INT second, PlcArrivalFields* fields) {
+  if (!object || !fields || type < 0 || type >= kObjectTypeCount || !ObjectArrivalFieldsTable[type]) return FALSE;
+  return ObjectArrivalFieldsTable[type](object, second, fields);
+}
+
+void LinkPollRange(ObjectRecord* object, INT type, INT second, PlcRequest* range, PollAddressNode* node) {
+  if (object && type >= 0 && type < kObjectTypeCount && ObjectPollLinkTable[type])
+    ObjectPollLinkTable[type](object, second, range, node);
+}
+
 }  // namespace
 
 void InitObjectHandlerTable() {
   // The behaviour of every other type joins here with its object family.
   for (INT type : kNoBehaviour) ObjectHandlerTable[type] = AlwaysTrue;
   InstallDrawingObjects();
+  InstallLamps();
+  InstallSetObjects();
+  InstallSwitches();
   ObjectHandlerTable[34] = SystemMessageWindow;
+  // The monitors' tables follow the handlers.
+  InitObjectDescribeTable();
+  InitEventNameTable();
 }
 
 void InstallObjectTables() {
@@ -29,9 +54,15 @@ void InstallObjectTables() {
   g_stKernelServices.pfnObjectRecordSize = ObjectRecordSize;
   g_stKernelServices.pfnInitObjectFromImage = InitObjectFromImage;
   g_stKernelServices.pfnGetObjectRect = ObjectBoundingRect;
+  g_stKernelServices.pfnGetArrivalFields = GetArrivalFields;
+  g_stKernelServices.pfnLinkPollRange = LinkPollRange;
+  InstallMonitorSupport();
 }
 
-INT ObjectRecordSize(INT) { return kObjectRecordSize; }
+INT ObjectRecordSize(INT type) {
+  if (type < 0 || type >= kObjectTypeCount) return kObjectRecordSize;
+  return std::max(kObjectRecordSize, ObjectRecordSizeTable[type]);
+}
 
 INT InitObjectFromImage(ObjectRecord* record, WORD tag, SHORT type, const BYTE* body) {
   using hmi::objfile::Tag;

@@ -38,5 +38,15 @@ INT ObjectRecordSize(INT type);
 // The bounding rectangle of a record whose type has one (window pixels).
 BOOL ObjectBoundingRect(const ObjectRecord* record, KernelRect* rect);
 
+// What the object families add per type: where the data arrival keeps the
+// value of an object's first or second address (false: the type keeps none),
+// linking an object that writes an address to the range and node that read it,
+// and the room its run-time record needs (0: the common size).
+using ArrivalFieldsRoutine = BOOL (*)(ObjectRecord* object, INT second, PlcArrivalFields* fields);
+using PollLinkRoutine = void (*)(ObjectRecord* object, INT second, PlcRequest* range, PollAddressNode* node);
+extern ArrivalFieldsRoutine ObjectArrivalFieldsTable[kObjectTypeCount];
+extern PollLinkRoutine ObjectPollLinkTable[kObjectTypeCount];
+extern INT ObjectRecordSizeTable[kObjectTypeCount];
+
 // The handler of objects without behaviour: does nothing and answers 1.
 INT AlwaysTrue(INT window, INT index, ObjectRecord* object, INT event, LPARAM data);

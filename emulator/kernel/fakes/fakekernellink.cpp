@@ -1,6 +1,7 @@
 #include "emulator/kernel/fakes/fakekernellink.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "emulator/kernel/kernelservices.h"
@@ -95,4 +96,39 @@ BOOL FakeKernelLink::RegisterWindowReads(INT window, INT pool) {
 BOOL FakeKernelLink::UnregisterWindowReads(INT window) {
   Record("UnregisterWindowReads(" + std::to_string(window) + ")");
   return TRUE;
+}
+
+BYTE FakeKernelLink::StationEnabled(const PlcRequest& request) {
+  return std::find(disabledStations.begin(), disabledStations.end(), INT(request.wStation)) == disabledStations.end();
+}
+
+void FakeKernelLink::ReenableStation(INT slot) {
+  Record("ReenableStation");
+  if (std::find(disabledStations.begin(), disabledStations.end(), slot) != disabledStations.end())
+    reenabledStations.push_back(slot);
+}
+
+void FakeKernelLink::BinToBcd16(INT size, const BYTE* source, BYTE* destination) {
+  if (size != 2) return;
+  WORD value;
+  std::memcpy(&value, source, 2);
+  WORD bcd = 0;
+  for (INT shift = 0; shift < 16; shift += 4, value = WORD(value / 10)) bcd = WORD(bcd | ((value % 10) << shift));
+  std::memcpy(destination, &bcd, 2);
+}
+
+void FakeKernelLink::ConvertByteOrder(INT, BYTE* destination, const BYTE* source, INT length) {
+  if (length > 0) std::memcpy(destination, source, size_t(length));
+}
+
+INT FakeKernelLink::DecodePlcAddress(INT, INT value, INT* address, WORD* station) {
+  *address = value & 0x7FFFFFFF;
+  *station = 0;
+  return (DWORD(value) >> 31) & 1;
+}
+
+std::string FakeKernelLink::FormatPlcAddress(INT form, INT deviceType, INT address, INT bitOrCount, INT) {
+  std::string text = "T" + std::to_string(deviceType) + (form == 3 ? " " : ":") + std::to_string(address);
+  if (form == 0 || form == 3) text += "." + std::to_string(bitOrCount);
+  return text;
 }

@@ -84,6 +84,20 @@ class FakeKernelLink : public KernelLink {
   bool PlcCommandQueueBusy() override { return PlcCommandQueueCount() > 100; }
   INT PlcCommandQueueCount() override { return INT(queued.size()); }
 
+  BYTE StationEnabled(const PlcRequest& request) override;
+  bool IsStationBitAddress(INT deviceType, INT bitAddress) override {
+    return deviceType == 0 && bitAddress >= 9100 && bitAddress <= 9355;
+  }
+  INT GetBitWriteMode() override { return bitWriteModeAnswer; }
+  void ReenableStation(INT slot) override;
+  // Little-endian BCD digits and a plain copy: the panel's own byte order.
+  void BinToBcd16(INT size, const BYTE* source, BYTE* destination) override;
+  void ConvertByteOrder(INT whole, BYTE* destination, const BYTE* source, INT length) override;
+  // The value as it stands, station 0; "T<device type>:<address>" with ".<bit or count>" in
+  // form 0 and " <address>" after the device type in form 3.
+  INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) override;
+  std::string FormatPlcAddress(INT form, INT deviceType, INT address, INT bitOrCount, INT station) override;
+
   // Hands `data` to the reply handler as the reply to queued request `which`
   // at the next reply distribution.
   void DeliverReply(size_t which, std::vector<BYTE> data);
@@ -100,6 +114,8 @@ class FakeKernelLink : public KernelLink {
   BYTE driverStartError = 0;
   INT stationAddressStep = 0;   // what EncodeStationAddress adds per station
   std::vector<INT> enabledStations;
+  std::vector<INT> disabledStations;     // station numbers StationEnabled answers 0 for
+  std::vector<INT> reenabledStations;    // slots ReenableStation raised
   INT cycleDivider = 1;
   std::vector<std::pair<INT, INT>> reindexedWindows;   // {mode, window}
   INT bitWriteModeAnswer = 0;

@@ -60,6 +60,12 @@ void WindowFixture::SetUp() {
   for (ObjectOpenInit& init : ObjectOpenInitTable) init = nullptr;
   InstallObjectTables();
   InstallScreenManager();
+  // The stand-in replaces the real set-bit object once KernelInit has filled the tables.
+  g_stKernelServices.pfnInitObjectHandlerTable = [] {
+    InitObjectHandlerTable();
+    ObjectHandlerTable[kStandInType] = StandInHandler;
+    ObjectOpenInitTable[kStandInType] = nullptr;
+  };
   ObjectHandlerTable[kStandInType] = StandInHandler;
   KernelImageClear();
   KernelRunning = 0;

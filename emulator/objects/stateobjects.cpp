@@ -1,0 +1,135 @@
+#include "emulator/objects/stateobjects.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "emulator/kernel/drawstate.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/objectevent.h"
+#include "emulator/kernel/pictures.h"
+#include "emulator/kernel/plcconnection.h"
+#include "emulator/kernel/textrender.h"
+
+namespace {
+
+constexpr BYTE kBcdFlag = 0x80;
+constexpr BYTE kWordCountMask = 0x7F;
+constexpr INT kMaxWriteWords = kWordCountMask + 1;
+
+}  // namespace
+
+bool IsTouchDownEvent(INT event) { return event == OE_TOUCH_DOWN || event == OE_TOUCH_DOWN_NO_BEEP; }
+
+KernelRect ToKernelRect(const ObjectRect& rect) { return {rect.nLeft, rect.nTop, rect.nRight, rect.nBottom}; }
+
+void ClipToObject(INT window, const ObjectRect& rect) {
+  SetClipRect(window, rect.nLeft, rect.nTop, rect.nRight, rect.nBottom);
+}
+
+void DrawStatePicture(INT window, const ObjectRect& rect, const StatePictureIds& ids, INT state, BYTE parts) {
+  if (state < 0) return;
+  const INT l = rect.nLeft, t = rect.nTop, r = rect.nRight, b = rect.nBottom;
+  if (parts & kPartBitmap) DrawBitmapById(window, l, t, r, b, ids.wPicture, state);
+  if (parts & kPartShape) DrawLibraryShape(window, l, t, r, b, ids.wShape, state);
+  if (parts & kPartLabel) DrawObjectLabel(window, l, t, r, b, ids.wLabel, state);
+}
+
+BYTE PrintContentParts(LPARAM code, BYTE codeOne) {
+  switch (code) {
+    case 0: return kPartLabel;
+    case 1: return codeOne;
+    case 2: return kPartBitmap | kPartLabel;
+    case 3:
+    case 4: return kPartAll;
+    default: return 0;
+  }
+}
+
+void ClipPrintWindow(const ObjectRect& rect) { ClipToObject(kPrintWindow, rect); }
+
+void TouchFeedback(INT event, bool accepted) {
+  if (event != OE_TOUCH_DOWN) return;
+  if (accepted) KeyClick();
+  else KeyReject();
+}
+
+bool LinkRefusesWrites() { return !IsPlcConnected() || Link().PlcCommandQueueBusy(); }
+
+void PrepareWriteRequest(ObjectWriteRequest& write, INT window, INT index, const PlcAddressRef& address, bool word,
+                         bool second) {
+  PlcRequest& r = write.stRequest;
+  r = PlcRequest{};
+  r.nWindow = window;
+  r.bKind = 1;
+  r.bAccess = word ? 1 : 0;
+  r.bDeviceType = address.bDeviceType;
+  r.wStation = address.wStation;
+  r.nAddress = r.nBaseAddress = INT(address.dwAddress);
+  r.nCount = word ? std::max(address.bQualifier & kWordCountMask, 1) : (address.bQualifier & 15);
+  r.nMonitorItem = -1;
+  write.stNode = PollAddressNode{};
+  write.stNode.nAddress = r.nAddress;
+  write.stNode.nCount = r.nCount;
+  write.stNode.nOwner = INT(DWORD(index) | (second ? kOwnerSecondAddress : 0));
+  r.pFirstNode = &write.stNode;
+  r.nNodeCount = 1;
+}
+
+namespace {
+
+// The window's identity is taken when the write goes out: the template is
+// made while the window is still being opened.
+BYTE* Queue(const ObjectWriteRequest& write) {
+  PlcRequest request = write.stRequest;
+  request.nWindowPatternId = GetWindowPatternId(request.nWindow);
+  return Link().PlcCommandQueuePut(request, 1, 0);
+}
+
+}  // namespace
+
+void WriteBit(const ObjectWriteRequest& write, INT value) {
+  KernelLockPlaceholder();
+  if (BYTE* area = Queue(write)) {
+    const WORD bit = value ? 1 : 0;
+    std::memcpy(area, &bit, sizeof bit);
+  }
+  KernelLockPlaceholder();
+}
+
+void WriteWord(const ObjectWriteRequest& write, BYTE qualifier, INT value) {
+  KernelLockPlaceholder();
+  if (BYTE* area = Queue(write)) {
+    const INT words = std::clamp(qualifier & kWordCountMask, 1, kMaxWriteWords);
+    const SHORT low = SHORT(value);
+    if (qualifier & kBcdFlag) {
+      // Only a 16-bit value converts; further words stay 0.
+      Link().BinToBcd16(2, reinterpret_cast<const BYTE*>(&low), area);
+      std::memset(area + 2, 0, size_t(words - 1) * 2);
+    } else {
+      // The 16-bit result, widened with its sign over a second word.
+      BYTE value32[kMaxWriteWords * 2] = {};
+      const INT wide = low;
+      std::memcpy(value32, &wide, sizeof wide);
+      Link().ConvertByteOrder(0, area, value32, words * 2);
+    }
+  }
+  KernelLockPlaceholder();
+}
+
+void LinkReadRange(ObjectWriteRequest& write, PlcRequest* range, PollAddressNode* node) {
+  write.pReadRange = range;
+  write.pReadNode = node;
+}
+
+void SetArrivalFields(PlcArrivalFields* fields, BYTE qualifier, BYTE* valid, void* cache, INT cacheBytes,
+                      const ObjectWriteRequest* write) {
+  fields->bQualifier = qualifier;
+  fields->pbValid = valid;
+  fields->pbCache = static_cast<BYTE*>(cache);
+  fields->nCacheBytes = cacheBytes;
+  if (write) {
+    fields->pReadRange = write->pReadRange;
+    fields->pReadNode = write->pReadNode;
+  }
+}

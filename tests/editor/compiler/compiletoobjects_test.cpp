@@ -1,0 +1,209 @@
+// The whole chain for the objects that show and write PLC bits: a project
+// document with a bit lamp and a set bit on the same PLC bit is compiled by
+// the project compiler and run by the kernel over a link with the real poll
+// lists and data arrival; a touch on the set bit queues the write, and once
+// the link answers it the lamp's pixels on the screen change.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "editor/compiler/projectcompiler.h"
+#include "editor/document/kddoc.h"
+#include "editor/libraries/plcdefault.h"
+#include "editor/libraries/plctables.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "emulator/kernel/fakes/fakekernelhost.h"
+#include "emulator/kernel/framebuffer.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelfiles.h"
+#include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
+#include "emulator/kernel/screenmanager.h"
+#include "emulator/kernel/touchintake.h"
+#include "emulator/objects/objecttables.h"
+#include "emulator/objects/systemmessages.h"
+#include "platform/base/cfile.h"
+#include "platform/base/paths.h"
+#include "platform/test/test_env.h"
+#include "tests/editor/compiler/compilertestsupport.h"
+#include "tests/emulator/objects/plctestlink.h"
+#include "tools/kernelrun/kernelrunner.h"
+
+using compilertest::MakePart;
+
+namespace {
+
+std::string SourceDir() {
+  const char* dir = std::getenv("HMI_SOURCE_DIR");
+  return dir ? dir : ".";
+}
+
+constexpr INT kBase = 10;
+constexpr WORD kTextColour = 9;
+
+class CompileToObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = hmi::test::MakeTempDir("objects");
+    const char* names[3] = {"ASCFONT.8", "ASCFONT.16", "ASCFONT.24"};
+    for (int f = 0; f < 3; ++f) {
+      const std::string path = SourceDir() + "/data/" + names[f];
+      ASSERT_TRUE(fonts[size_t(f)].Open(path.c_str(), CFile::modeRead)) << path;
+      environment.asciiFonts[size_t(f)] = &fonts[size_t(f)];
+    }
+    environment.startDir = CString(dir);
+    LoadPlcTables(plcTypes, plcDefaults, CString((SourceDir() + "/data").c_str()));
+    environment.plcTypes = &plcTypes;
+    doc = std::make_unique<CKDDoc>();
+    doc->SetTitle("objects.qpj");
+    doc->m_plcTypeId = 4;
+    doc->SetWindowExists(kBase, 1);
+    doc->SetWindowName(kBase, "Objects");
+  }
+
+  void TearDown() override {
+    KernelRunning = 0;
+    KernelFilesClose();
+    g_stKernelServices = saved;
+    SetKernelHost(nullptr);
+    SetKernelLink(nullptr);
+    if (!oldDir.empty()) hmi::ChangeDirectory(oldDir);
+  }
+
+  // A part with two state texts in the 8 x 16 font.
+  CPartObject* AddPart(BYTE type, CRect rect, const char* off, const char* on) {
+    CPartObject* part = MakePart(type, rect);
+    part->m_hasText = 1;
+    part->m_stateCount = 2;
+    part->m_stateText[0] = off;
+    part->m_stateText[1] = on;
+    part->m_fontSize = {1, 1};
+    part->m_textColor = {kTextColour, kTextColour};
+    part->m_addrDevice[0] = 2;      // the PLC's coils ("0x")
+    part->m_addrText[0] = "17";
+    part->m_style = 0;
+    doc->m_windowObjects[kBase].AddTail(part);
+    return part;
+  }
+
+  void CompileAndStart() {
+    CProjectCompiler compiler(*doc, environment);
+    compiler.SetProjectPath(CString(dir + "/objects.qpj"));
+    ASSERT_TRUE(compiler.Run());
+    for (int i = 0; i < compiler.GetErrors().GetSize(); ++i)
+      ADD_FAILURE() << static_cast<const char*>(compiler.GetErrors()[i]);
+    ASSERT_EQ(compiler.GetErrorCount(), 0);
+    oldDir = hmi::CurrentDirectory();
+    ASSERT_TRUE(hmi::ChangeDirectory(dir));
+    host.projectFileName = "objects.qob";
+    SetKernelHost(&host);
+    SetKernelLink(&link);
+    saved = g_stKernelServices;
+    InstallObjectTables();
+    InstallScreenManager();
+    InstallSystemMessages();
+    InstallPanelMemory();
+    InstallKernelTimers();
+    InstallPlcConnection();
+    InstallTouchIntake();
+    KernelInit();
+    std::lock_guard<std::recursive_mutex> lock(KernelLock());
+    KernelStart();
+  }
+
+  // Kernel scans until no touch and no message waits.
+  void Scan() {
+    for (INT i = 0; i < 1000 && (GetPendingMessageCount() > 0 || GetTouchQueueCount() > 0 || i < 2); ++i) {
+      host.clock.Advance(1);
+      std::lock_guard<std::recursive_mutex> lock(KernelLock());
+      KernelScan();
+    }
+  }
+
+  void Touch(INT kind, INT x, INT y) {
+    {
+      std::lock_guard<std::recursive_mutex> lock(KernelLock());
+      TouchIntake(kind, x, y);
+      SetTouchPressed(kind == 0 ? 1 : 0);
+    }
+    Scan();
+  }
+
+  static std::vector<BYTE> Screen(INT l, INT t, INT r, INT b) {
+    std::vector<BYTE> pixels;
+    for (INT y = t; y <= b; ++y)
+      for (INT x = l; x <= r; ++x) pixels.push_back(*ScreenPixelAddress(x, y));
+    return pixels;
+  }
+
+  static INT Coloured(const std::vector<BYTE>& pixels) {
+    return INT(std::count(pixels.begin(), pixels.end(), BYTE(kTextColour)));
+  }
+
+  std::string dir;
+  std::string oldDir;
+  std::array<CFile, 3> fonts;
+  CPLCTypeLIB plcTypes;
+  CPLCDefault plcDefaults;
+  CompileEnvironment environment;
+  std::unique_ptr<CKDDoc> doc;
+  FakeKernelHost host;
+  PlcTestLink link;
+  KernelServices saved;
+};
+
+TEST_F(CompileToObjectsTest, TouchingASetBitLightsTheLampOnItsBitOnceTheLinkAnswers) {
+  AddPart(hmi::kBitLamp, CRect(20, 20, 120, 60), "Off", "On");
+  AddPart(hmi::kSetBit, CRect(200, 20, 300, 60), "Set", "Set");
+  CompileAndStart();
+  ASSERT_EQ(KernelRunning, 1);
+  ASSERT_EQ(GetWindowObjectCount(kBase), 2);
+  const PlcAddressRef* lampAddress = ObjectAddressAt(GetWindowObject(kBase, 0), 8);
+  const PlcAddressRef* setAddress = ObjectAddressAt(GetWindowObject(kBase, 1), 8);
+  ASSERT_TRUE(lampAddress && setAddress);
+  EXPECT_EQ(lampAddress->bDeviceType, 2);
+  EXPECT_EQ(lampAddress->dwAddress, setAddress->dwAddress);
+  EXPECT_EQ(lampAddress->bQualifier, setAddress->bQualifier);
+
+  // The PLC answers the window's reads: the bit is off.
+  link.AnswerReads(kBase);
+  Scan();
+  const std::vector<BYTE> off = Screen(20, 20, 120, 60);
+  EXPECT_GT(Coloured(off), 0) << "\"Off\" drawn";
+
+  Touch(0, 250, 40);
+  Touch(1, 250, 40);
+  ASSERT_EQ(link.queued.size(), 1u);
+  const PlcRequest& write = link.queued[0].stRequest;
+  EXPECT_EQ(write.bKind, 1);
+  EXPECT_EQ(write.bAccess, 0);
+  EXPECT_EQ(write.bDeviceType, 2);
+  EXPECT_EQ(write.nCount, setAddress->bQualifier);
+  EXPECT_EQ(link.WrittenWord(0), 1);
+  EXPECT_EQ(Screen(20, 20, 120, 60), off) << "nothing changes before the PLC answers";
+
+  link.AnswerWrite(0);
+  Scan();
+  const std::vector<BYTE> on = Screen(20, 20, 120, 60);
+  EXPECT_NE(on, off);
+  EXPECT_GT(Coloured(on), 0) << "\"On\" drawn";
+  EXPECT_LT(Coloured(on), Coloured(off)) << "\"On\" has fewer lit pixels than \"Off\"";
+
+  KernelRunReport report;
+  report.nScreenWidth = GetScreenWidth();
+  report.nScreenHeight = GetScreenHeight();
+  report.abScreen = Screen(0, 0, GetScreenWidth() - 1, GetScreenHeight() - 1);
+  EXPECT_TRUE(WriteScreenPng(report, dir + "/objects.png"));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "tests/emulator/objects/plcobjectfixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "emulator/kernel/imagetables.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelfiles.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
+#include "emulator/kernel/touchintake.h"
+#include "emulator/objects/monitorsupport.h"
+#include "emulator/objects/objecttables.h"
+#include "platform/base/bytes.h"
+#include "platform/test/test_env.h"
+
+std::vector<std::pair<INT, INT>> PlcObjectFixture::raised;
+
+namespace {
+
+constexpr INT kBase = 10;
+
+std::vector<BYTE> Body(size_t size, WORD l, WORD t, WORD r, WORD b) {
+  std::vector<BYTE> body(size, 0);
+  hmi::PutLE16(&body[0], l);
+  hmi::PutLE16(&body[2], t);
+  hmi::PutLE16(&body[4], r);
+  hmi::PutLE16(&body[6], b);
+  return body;
+}
+
+void PutAddress(std::vector<BYTE>& body, size_t at, BYTE device, BYTE qualifier, DWORD address) {
+  body[at] = device;
+  body[at + 1] = qualifier;
+  hmi::PutLE32(&body[at + 2], address);
+}
+
+}  // namespace
+
+void PlcObjectFixture::SetUp() {
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  m_strOldDir = cwd;
+  const std::string dir = hmi::test::MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  KernelSetUp();
+}
+
+void PlcObjectFixture::KernelSetUp() {
+  raised.clear();
+  g_stKernelServices = KernelServices{};
+  for (ObjectHandler& handler : ObjectHandlerTable) handler = nullptr;
+  for (ObjectOpenInit& init : ObjectOpenInitTable) init = nullptr;
+  InstallObjectTables();
+  InstallScreenManager();
+  InstallPanelMemory();
+  InstallKernelTimers();
+  InstallPlcConnection();
+  InstallTouchIntake();
+  g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) { raised.emplace_back(code, param); };
+  g_stOverlaySettings = OverlaySettings{};
+  KernelImageClear();
+  KernelRunning = 0;
+  KernelHalted = 0;
+  SetKernelHost(&host);
+  SetKernelLink(&link);
+}
+
+void PlcObjectFixture::TearDown() {
+  KernelTearDown();
+  ASSERT_EQ(chdir(m_strOldDir.c_str()), 0);
+}
+
+void PlcObjectFixture::Restart() {
+  KernelTearDown();
+  link.queued.clear();
+  link.plc.clear();
+  host.tones.clear();
+  KernelSetUp();
+}
+
+void PlcObjectFixture::KernelTearDown() {
+  KernelRunning = 0;
+  KernelFilesClose();
+  PoolFreeAll();
+  ResourceTablesReset();
+  ScreenManagerInit();
+  g_stKernelServices = KernelServices{};
+  SetKernelHost(nullptr);
+  SetKernelLink(nullptr);
+}
+
+void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records) {
+  ObjectFileBuilder b;
+  b.SetParam16(22, 3);   // 320 x 240
+  b.SetParam16(8, kBase);
+  b.SetParam8(51, 6);
+  auto& window = b.AddWindow(kBase, 320, 240);
+  for (const auto& [tag, body] : records) window.Add(tag.c_str(), body);
+  ASSERT_TRUE(b.Write("flash.rom", false));
+  KernelInit();
+  KernelStart();
+  Pump();
+}
+
+std::vector<BYTE> PlcObjectFixture::Lamp(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier, DWORD address,
+                                         BYTE byte14, BYTE byte15, WORD shape, WORD picture, WORD label) {
+  std::vector<BYTE> body = Body(22, l, t, r, b);
+  PutAddress(body, 8, device, qualifier, address);
+  body[14] = byte14;
+  body[15] = byte15;
+  hmi::PutLE16(&body[16], shape);
+  hmi::PutLE16(&body[18], picture);
+  hmi::PutLE16(&body[20], label);
+  return body;
+}
+
+std::vector<BYTE> PlcObjectFixture::SetWord(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier,
+                                            DWORD address, BYTE mode, BYTE period, SHORT constant, SHORT limit,
+                                            WORD shape) {
+  std::vector<BYTE> body = Body(26, l, t, r, b);
+  PutAddress(body, 8, device, qualifier, address);
+  body[14] = mode;
+  body[15] = period;
+  hmi::PutLE16(&body[16], WORD(constant));
+  hmi::PutLE16(&body[18], WORD(limit));
+  hmi::PutLE16(&body[20], shape);
+  hmi::PutLE16(&body[22], 0xFFFF);
+  hmi::PutLE16(&body[24], 0xFFFF);
+  return body;
+}
+
+std::vector<BYTE> PlcObjectFixture::Switch(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE readQualifier,
+                                           DWORD read, BYTE writeQualifier, DWORD write, BYTE mode, BYTE byte21,
+                                           WORD shape) {
+  std::vector<BYTE> body = Body(28, l, t, r, b);
+  PutAddress(body, 8, device, readQualifier, read);
+  PutAddress(body, 14, device, writeQualifier, write);
+  body[20] = mode;
+  body[21] = byte21;
+  hmi::PutLE16(&body[22], shape);
+  hmi::PutLE16(&body[24], 0xFFFF);
+  hmi::PutLE16(&body[26], 0xFFFF);
+  return body;
+}
+
+void PlcObjectFixture::Pump() {
+  for (INT guard = 0; GetPendingMessageCount() > 0 && guard < 10000; ++guard) {
+    const ObjectMessage m = PopObjectMessage();
+    if (IsMessageWanted(m)) DispatchObjectEvent(m);
+  }
+}
+
+void PlcObjectFixture::AnswerReads() {
+  link.AnswerReads(kBase);
+  Pump();
+}
+
+void PlcObjectFixture::AnswerWrite(size_t which) {
+  link.AnswerWrite(which);
+  Pump();
+}
+
+void PlcObjectFixture::AnswerAll(size_t& answered) {
+  while (answered < link.queued.size()) AnswerWrite(answered++);
+}
+
+std::vector<WORD> PlcObjectFixture::Written() const {
+  std::vector<WORD> values;
+  for (size_t i = 0; i < link.queued.size(); ++i) values.push_back(link.WrittenWord(i));
+  return values;
+}
+
+INT PlcObjectFixture::WriteCount() { return GetWindowRecord(kBase)->dwWriteCount; }
+
+void PlcObjectFixture::Touch(INT x, INT y) {
+  TouchDown(x, y);
+  Pump();
+}
+
+void PlcObjectFixture::Release(INT x, INT y) {
+  TouchUp(x, y);
+  Pump();
+}
+
+void PlcObjectFixture::Ticks(INT ticks) {
+  for (INT i = 0; i < ticks; ++i) {
+    Tick100ms();
+    Pump();
+  }
+}
+
+ObjectRecord* PlcObjectFixture::Object(INT index) { return GetWindowObject(kBase, index); }
+
+std::vector<BYTE> PlcObjectFixture::Pixels(INT l, INT t, INT r, INT b) {
+  INT width = 0;
+  const BYTE* pixels = GetWindowPixels(kBase, &width);
+  std::vector<BYTE> out;
+  for (INT y = t; y <= b; ++y)
+    for (INT x = l; x <= r; ++x) out.push_back(pixels ? pixels[y * width + x] : 0);
+  return out;
+}
+
+bool PlcObjectFixture::Blank(INT l, INT t, INT r, INT b) {
+  const BYTE background = Pixels(300, 230, 300, 230)[0];
+  for (BYTE pixel : Pixels(l, t, r, b))
+    if (pixel != background) return false;
+  return true;
+}

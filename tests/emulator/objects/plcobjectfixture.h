@@ -1,0 +1,71 @@
+// Runs the kernel with the real screen manager, object tables, memories,
+// timers and touch intake on an image built with the test object-file
+// builder, over a recording link with the real poll lists and data arrival
+// (PlcTestLink). Tests answer the link's reads and writes, pump the object
+// messages and look at the window buffers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "emulator/kernel/fakes/fakekernelhost.h"
+#include "platform/base/types.h"
+#include "tests/emulator/objects/plctestlink.h"
+#include "tests/support/objectfilebuilder.h"
+
+class PlcObjectFixture : public ::testing::Test {
+ public:
+  static std::vector<std::pair<INT, INT>> raised;
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Stops the kernel and starts afresh, with an empty queue and PLC memory.
+  void Restart();
+
+  // A 320 x 240 panel (model 3) whose base window is 10, 320 x 240, holding `records`.
+  void Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records);
+
+  // Image records. Address fields: device type, qualifier (bit number or
+  // word count with the BCD flag), address.
+  static std::vector<BYTE> Lamp(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier, DWORD address,
+                                BYTE byte14, BYTE byte15, WORD shape, WORD picture = 0xFFFF, WORD label = 0xFFFF);
+  static std::vector<BYTE> SetWord(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier, DWORD address,
+                                   BYTE mode, BYTE period, SHORT constant, SHORT limit, WORD shape = 0xFFFF);
+  static std::vector<BYTE> Switch(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE readQualifier, DWORD read,
+                                  BYTE writeQualifier, DWORD write, BYTE mode, BYTE byte21, WORD shape = 0xFFFF);
+
+  // Dispatches every waiting object message.
+  static void Pump();
+  // Answers the base window's reads from the simulated PLC, then pumps.
+  void AnswerReads();
+  // Answers queued write `which`, then pumps.
+  void AnswerWrite(size_t which);
+  // Answers every queued write from `answered` on, pumping after each.
+  void AnswerAll(size_t& answered);
+  // The first word of every queued write.
+  std::vector<WORD> Written() const;
+  // The base window's count of writes in progress.
+  static INT WriteCount();
+  void Touch(INT x, INT y);
+  void Release(INT x, INT y);
+  // `ticks` 100 ms ticks, pumping after each.
+  void Ticks(INT ticks);
+
+  static ObjectRecord* Object(INT index);
+  // The base window's pixels over a rectangle, row by row.
+  static std::vector<BYTE> Pixels(INT l, INT t, INT r, INT b);
+  // Whether every pixel of the rectangle has the window's background colour.
+  static bool Blank(INT l, INT t, INT r, INT b);
+
+  FakeKernelHost host;
+  PlcTestLink link;
+
+ private:
+  void KernelSetUp();
+  void KernelTearDown();
+  std::string m_strOldDir;
+};
