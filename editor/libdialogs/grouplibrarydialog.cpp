@@ -1,0 +1,173 @@
+#include "editor/libdialogs/grouplibrarydialog.h"
+
+#include "editor/document/kddoc.h"
+#include "editor/libdialogs/libdialogids.h"
+#include "editor/libraries/grouplib.h"
+#include "editor/model/editorcontext.h"
+#include "editor/ui/errorbox.h"
+#include "platform/gdi/cdc.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messagebox.h"
+
+BEGIN_MESSAGE_MAP(CGroupLibraryDialog, CLibraryGridDialog)
+ON_CBN_SELCHANGE(IDC_LIB_GROUP_LIST, OnLibrarySelChange)
+ON_BN_CLICKED(IDC_LIB_SELECT, OnSelectLibrary)
+ON_BN_CLICKED(IDC_LIB_NEW, OnNewLibrary)
+ON_BN_CLICKED(IDC_LIB_PLACE, OnPlace)
+ON_BN_CLICKED(IDC_LIB_UNATTACH, OnUnattachLibrary)
+ON_BN_CLICKED(IDC_LIB_DELETE_GROUP, OnDeleteGroup)
+END_MESSAGE_MAP()
+
+CGroupLibraryDialog::CGroupLibraryDialog(CWnd* pParent)
+    : CLibraryGridDialog(IDD_GROUP_LIBRARY, pParent, 8, CGroupLIB::kSlots, IDC_LIB_GROUP_LIST, IDC_LIB_SCROLL, 0) {}
+
+CString CGroupLibraryDialog::SlotName(int slot) const { return g_context.GetGroupLibName(slot); }
+
+ProjectLibraryNames CGroupLibraryDialog::ProjectNames() {
+    ProjectLibraryNames names;
+    if (const CKDDoc* doc = g_context.GetActiveDoc()) {
+        for (int i = 0; i < 20; ++i) {
+            names.shapeLibs[size_t(i)] = doc->GetShapeLibName(i);
+            names.bitmapLibs[size_t(i)] = doc->GetBitmapLibName(i);
+        }
+        for (int i = 0; i < 2; ++i) names.builtinShapeLibs[size_t(i)] = doc->GetBuiltinShapeLibName(i);
+    }
+    return names;
+}
+
+void CGroupLibraryDialog::BuildMaps() {
+    if (g_context.m_groupLib) g_context.m_groupLib->BuildLibraryMaps(m_libraryIndex, ProjectNames());
+}
+
+BOOL CGroupLibraryDialog::OnInitDialog() {
+    CLibraryGridDialog::OnInitDialog();
+    FillLibraryList(SlotToListIndex(m_libraryIndex));
+    ShowItem(m_groupIndex);
+    BuildMaps();
+    Repaint();
+    return TRUE;
+}
+
+void CGroupLibraryDialog::OnLibraryListFilled() {
+    FillIncludedLists();
+    GetDlgItem(IDC_LIB_UNATTACH)->EnableWindow(m_libraryIndex != kNoLibrary);
+}
+
+void CGroupLibraryDialog::FillIncludedLists() {
+    auto* shapes = static_cast<CComboBox*>(GetDlgItem(IDC_LIB_SHAPE_LIST));
+    auto* bitmaps = static_cast<CComboBox*>(GetDlgItem(IDC_LIB_BITMAP_LIST));
+    shapes->ResetContent();
+    bitmaps->ResetContent();
+    const CGroupLIB* lib = g_context.m_groupLib;
+    if (!lib || m_libraryIndex >= CGroupLIB::kSlots) return;
+    for (int i = 0; i < CGroupLIB::kIncluded; ++i) {
+        const CString shape = lib->GetShapeLibName(m_libraryIndex, BYTE(i));
+        if (!shape.IsEmpty()) shapes->AddString(shape);
+        const CString bitmap = lib->GetBitmapLibName(m_libraryIndex, BYTE(i));
+        if (!bitmap.IsEmpty()) bitmaps->AddString(bitmap);
+    }
+    if (shapes->GetCount() > 0) shapes->SetCurSel(0);
+    if (bitmaps->GetCount() > 0) bitmaps->SetCurSel(0);
+}
+
+CSize CGroupLibraryDialog::PreviewSize(int gw, int gh, int aw, int ah) {
+    if (gw <= 0 || gh <= 0) return CSize(0, 0);
+    const double t = double(gw) / double(gh);
+    if (ah * t < aw) return CSize(int(ah * t), ah);
+    return CSize(aw, int(aw / t));
+}
+
+void CGroupLibraryDialog::UpdateCellTexts(int k) {
+    const int g = m_topGroup + k;
+    CString text = CEditorContext::IntToString(g) + ": ";
+    if (m_libraryIndex == kNoLibrary || !g_context.m_groupLib)
+        text += " ";
+    else
+        text += g_context.m_groupLib->GetGroupName(m_libraryIndex, BYTE(g));
+    GetDlgItem(IDC_LIB_CELL_TEXT_FIRST + k)->SetWindowText(text);
+}
+
+void CGroupLibraryDialog::PaintCell(CDC& dc, int k, int w, int h) {
+    if (m_libraryIndex == kNoLibrary || !g_context.m_groupLib) return;
+    const BYTE g = BYTE(m_topGroup + k);
+    const CRect r = g_context.m_groupLib->GetGroupRect(m_libraryIndex, g);
+    const CSize size = PreviewSize(r.right - r.left + 1, r.bottom - r.top + 1, w - 11, h - 11);
+    const int savedZoom = g_context.m_zoom;
+    g_context.m_zoom = 1;
+    g_context.m_groupLib->DrawGroup(&dc, 4, 4, 4 + size.cx, 4 + size.cy, m_libraryIndex, g);
+    g_context.m_zoom = savedZoom;
+}
+
+void CGroupLibraryDialog::UpdateItemButtons() {
+    const bool used = m_libraryIndex != kNoLibrary && g_context.m_groupLib &&
+                      !g_context.m_groupLib->IsGroupEmpty(m_libraryIndex, BYTE(SelectedItem()));
+    GetDlgItem(IDC_LIB_PLACE)->EnableWindow(used);
+    GetDlgItem(IDC_LIB_DELETE_GROUP)->EnableWindow(used);
+}
+
+void CGroupLibraryDialog::OnLibrarySelChange() {
+    const int n = static_cast<CComboBox*>(GetDlgItem(IDC_LIB_GROUP_LIST))->GetCurSel();
+    if (n < 0) return;
+    m_libraryIndex = ListIndexToSlot(n);
+    BuildMaps();
+    FillIncludedLists();
+    Repaint();
+}
+
+void CGroupLibraryDialog::OnSelectLibrary() {
+    ChangeToProgramFolder("Library");
+    CFileDialog dlg(TRUE, "glb", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "group lib.(*.glb)|*.glb|", this);
+    if (dlg.DoModal() == IDOK && g_context.m_groupLib) {
+        const CString title = dlg.GetFileTitle();
+        const int slot = FreeSlot();
+        if (SlotOfName(title) < 0 && slot >= 0) {
+            if (g_context.m_groupLib->SerializeLibrary(dlg.GetPathName(), 0, BYTE(slot))) {
+                g_context.SetGroupLibName(title, slot);
+                FillLibraryList(SlotToListIndex(BYTE(slot)));
+            }
+            m_libraryIndex = BYTE(slot);
+            BuildMaps();
+            Repaint();
+        }
+    }
+    ChangeToProgramFolder("Project");
+}
+
+void CGroupLibraryDialog::OnNewLibrary() {
+    const CString name = AskNewLibraryName();
+    if (name.IsEmpty() || SlotOfName(name) >= 0) return;
+    const int slot = FreeSlot();
+    if (slot < 0) return;
+    g_context.SetGroupLibName(name, slot);
+    FillLibraryList(SlotToListIndex(BYTE(slot)));
+    m_libraryIndex = BYTE(slot);
+    BuildMaps();
+    Repaint();
+}
+
+void CGroupLibraryDialog::OnPlace() {
+    if (!g_context.m_groupLib) return;
+    const CString missing = g_context.m_groupLib->GetMissingLibraryList(m_libraryIndex, BYTE(SelectedItem()));
+    if (!missing.IsEmpty()) {
+        CErrorBox().Show(-47, 0x30, missing);
+        return;
+    }
+    m_groupIndex = BYTE(SelectedItem());
+    EndDialog(IDOK);
+}
+
+void CGroupLibraryDialog::OnUnattachLibrary() {
+    if (static_cast<CComboBox*>(GetDlgItem(IDC_LIB_GROUP_LIST))->GetCurSel() < 0) return;
+    if (CErrorBox().Show(40, 4, CString()) != IDYES) return;
+    g_context.UnattachGroupLib(m_libraryIndex);
+    FillLibraryList(0);
+    BuildMaps();
+    Repaint();
+}
+
+void CGroupLibraryDialog::OnDeleteGroup() {
+    if (!g_context.m_groupLib || m_libraryIndex >= CGroupLIB::kSlots) return;
+    g_context.m_groupLib->ClearGroup(m_libraryIndex, BYTE(SelectedItem()));
+    Repaint();
+}

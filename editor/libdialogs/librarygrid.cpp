@@ -1,0 +1,173 @@
+#include "editor/libdialogs/librarygrid.h"
+
+#include "editor/libdialogs/libdialogids.h"
+#include "editor/libdialogs/newlibrarydialog.h"
+#include "editor/model/editorcontext.h"
+#include "platform/base/paths.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/cpen.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/paintdc.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/styles.h"
+
+void CLibraryCell::OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    m_owner.PaintCellWithFrame(dc, m_cell, r.Width(), r.Height());
+}
+
+void CLibraryCell::OnLButtonDown(UINT, CPoint) { m_owner.OnCellClicked(m_cell); }
+
+CLibraryGridDialog::CLibraryGridDialog(UINT idd, CWnd* parent, int cells, int slotCount, int listId, int scrollId,
+                                       BYTE library)
+    : CDialog(idd, parent), m_libraryIndex(library), m_cells(cells), m_slots(slotCount), m_listId(listId),
+      m_scrollId(scrollId) {}
+
+BOOL CLibraryGridDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (int k = 0; k < m_cells; ++k) {
+        m_cellWnds[size_t(k)] = std::make_unique<CLibraryCell>(*this, k);
+        m_cellWnds[size_t(k)]->SubclassDlgItem(UINT(IDC_LIB_CELL_FIRST + k), this);
+    }
+    auto* bar = static_cast<CScrollBar*>(GetDlgItem(m_scrollId));
+    bar->SetScrollRange(0, kItems);
+    return TRUE;
+}
+
+int CLibraryGridDialog::ListCount() const {
+    int named = 0;
+    for (int s = 0; s < m_slots; ++s)
+        if (!SlotName(s).IsEmpty()) ++named;
+    return named + BuiltinCount();
+}
+
+BYTE CLibraryGridDialog::ListIndexToSlot(int n) const {
+    if (n < 0) return kNoLibrary;
+    int named = 0;
+    for (int s = 0; s < m_slots; ++s) {
+        if (SlotName(s).IsEmpty()) continue;
+        if (named == n) return BYTE(s);
+        ++named;
+    }
+    return n - named < BuiltinCount() ? BYTE(kFirstBuiltin + n - named) : kNoLibrary;
+}
+
+int CLibraryGridDialog::SlotToListIndex(BYTE slot) {
+    int named = 0;
+    for (int s = 0; s < m_slots; ++s)
+        if (!SlotName(s).IsEmpty()) ++named;
+    if (slot < m_slots && !SlotName(slot).IsEmpty()) {
+        int before = 0;
+        for (int s = 0; s < slot; ++s)
+            if (!SlotName(s).IsEmpty()) ++before;
+        return before;
+    }
+    if (slot >= kFirstBuiltin && slot - kFirstBuiltin < BuiltinCount()) return named + slot - kFirstBuiltin;
+    m_libraryIndex = ListIndexToSlot(0);
+    return 0;
+}
+
+void CLibraryGridDialog::FillLibraryList(int n) {
+    auto* list = static_cast<CComboBox*>(GetDlgItem(m_listId));
+    list->ResetContent();
+    const int count = ListCount();
+    for (int i = 0; i < count; ++i) {
+        const BYTE slot = ListIndexToSlot(i);
+        list->AddString(slot < m_slots ? SlotName(slot) : BuiltinName(slot - kFirstBuiltin));
+    }
+    if (n < 0 || n >= count) {
+        m_libraryIndex = ListIndexToSlot(0);
+        if (count > 0) list->SetCurSel(0);
+    } else {
+        list->SetCurSel(n);
+        m_libraryIndex = ListIndexToSlot(n);
+    }
+    OnLibraryListFilled();
+}
+
+int CLibraryGridDialog::FreeSlot() const {
+    for (int s = 0; s < m_slots; ++s)
+        if (SlotName(s).IsEmpty()) return s;
+    return -1;
+}
+
+int CLibraryGridDialog::SlotOfName(const CString& name) const {
+    for (int s = 0; s < m_slots; ++s)
+        if (SlotName(s) == name) return s;
+    return -1;
+}
+
+CString CLibraryGridDialog::AskNewLibraryName() {
+    CNewLibraryDialog dlg(this);
+    if (dlg.DoModal() != IDOK) return CString();
+    return dlg.m_libraryName;
+}
+
+void CLibraryGridDialog::ChangeToProgramFolder(const char* sub) {
+    hmi::ChangeDirectory((g_context.m_startDir + "\\" + sub).view());
+}
+
+void CLibraryGridDialog::ShowItem(int item) {
+    if (item >= kItems) item = 0;
+    m_topItem = BYTE(item / m_cells * m_cells);
+    m_selectedCell = BYTE(item - m_topItem);
+    static_cast<CScrollBar*>(GetDlgItem(m_scrollId))->SetScrollPos(m_topItem);
+}
+
+void CLibraryGridDialog::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
+    auto* bar = static_cast<CScrollBar*>(GetDlgItem(m_scrollId));
+    switch (nSBCode) {
+        case SB_LINEUP:
+        case SB_PAGEUP:
+            if (m_topItem >= m_cells) m_topItem = BYTE(m_topItem - m_cells);
+            break;
+        case SB_LINEDOWN:
+        case SB_PAGEDOWN:
+            if (m_topItem + m_cells < kItems) m_topItem = BYTE(m_topItem + m_cells);
+            break;
+        case SB_THUMBPOSITION: {
+            int top = int(nPos) / m_cells * m_cells;
+            if (top >= kItems) top = kItems - m_cells;
+            m_topItem = BYTE(top);
+            Repaint();
+            bar->SetScrollPos(int(nPos));
+            return;
+        }
+        default: return;
+    }
+    Repaint();
+    bar->SetScrollPos(m_topItem);
+}
+
+void CLibraryGridDialog::OnCellClicked(int k) {
+    if (k < 0 || k >= m_cells) return;
+    m_selectedCell = BYTE(k);
+    DrawCellFrames();
+}
+
+void CLibraryGridDialog::Repaint() {
+    for (int k = 0; k < m_cells; ++k) UpdateCellTexts(k);
+    DrawCellFrames();
+}
+
+void CLibraryGridDialog::DrawCellFrames() {
+    for (int k = 0; k < m_cells; ++k)
+        if (m_cellWnds[size_t(k)]) m_cellWnds[size_t(k)]->Invalidate();
+    UpdateItemButtons();
+}
+
+void CLibraryGridDialog::PaintCellWithFrame(CDC& dc, int k, int w, int h) {
+    PaintCell(dc, k, w, h);
+    DrawFrame(dc, CRect(1, 1, w - 4, h - 4), k == m_selectedCell);
+}
+
+void CLibraryGridDialog::DrawFrame(CDC& dc, const CRect& r, bool selected) {
+    CPen pen(PS_SOLID, 2, selected ? kSelectedFrame : RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&pen);
+    CGdiObject* oldBrush = dc.SelectStockObject(HOLLOW_BRUSH);
+    dc.Rectangle(&r);
+    dc.SelectObject(oldPen);
+    if (oldBrush) dc.SelectObject(static_cast<CBrush*>(oldBrush));
+}

@@ -1,0 +1,99 @@
+// What the bitmap, shape and group library dialogs share: a library list
+// that maps entries to library slots (the named slots in slot order, then
+// the built-in libraries), a page of picture cells with one selected cell
+// framed, and a scroll bar that pages through the 48 items of a library.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+#include "platform/base/types.h"
+#include "platform/ui/dialog.h"
+
+class CDC;
+class CLibraryGridDialog;
+
+// A picture cell: the dialog paints it and hears its clicks.
+class CLibraryCell : public CWnd {
+public:
+    CLibraryCell(CLibraryGridDialog& owner, int cell) : m_owner(owner), m_cell(cell) {}
+    void OnPaint() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+
+private:
+    CLibraryGridDialog& m_owner;
+    int m_cell;
+};
+
+class CLibraryGridDialog : public CDialog {
+public:
+    static constexpr int kItems = 48;
+    static constexpr BYTE kNoLibrary = 100;
+    static constexpr BYTE kFirstBuiltin = 80;
+    static constexpr COLORREF kSelectedFrame = RGB(255, 0, 128);
+
+    // The n-th named slot; past the named slots the built-in libraries
+    // (80 + i); 100 when there is no such entry.
+    BYTE ListIndexToSlot(int n) const;
+    // The entry of a slot; an unnamed slot or 100 gives entry 0 and moves
+    // m_libraryIndex to the slot of entry 0.
+    int SlotToListIndex(BYTE slot);
+    void FillLibraryList(int n);
+
+    // A cell's 2-pixel frame, pink for the selected cell, else black.
+    static void DrawFrame(CDC& dc, const CRect& r, bool selected);
+
+    // Selects cell k (0 .. cells - 1) and redraws the frames.
+    void OnCellClicked(int k);
+
+    BYTE m_libraryIndex;
+    BYTE m_selectedCell = 0;
+
+protected:
+    CLibraryGridDialog(UINT idd, CWnd* parent, int cells, int slotCount, int listId, int scrollId, BYTE library);
+
+    // Slot names: a slot with an empty name holds no library.
+    virtual CString SlotName(int slot) const = 0;
+    virtual int BuiltinCount() const { return 0; }
+    virtual CString BuiltinName(int) const { return CString(); }
+    // Paints cell k inside w x h (frame excluded) and updates its texts.
+    virtual void PaintCell(CDC& dc, int k, int w, int h) = 0;
+    virtual void UpdateCellTexts(int k) = 0;
+    // Enables the buttons that depend on the selected item.
+    virtual void UpdateItemButtons() = 0;
+    // After the library list was refilled.
+    virtual void OnLibraryListFilled() {}
+
+    BOOL OnInitDialog() override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+
+    int SelectedItem() const { return m_topItem + m_selectedCell; }
+    // Sets the first visible item and the selected cell from an item number
+    // (48 and above count as 0).
+    void ShowItem(int item);
+    // Texts of every cell, then the pictures and frames.
+    void Repaint();
+    void DrawCellFrames();
+    int ListCount() const;
+    // The first slot without a name (-1 when all are named) and the slot of
+    // a name (-1 when no slot has it).
+    int FreeSlot() const;
+    int SlotOfName(const CString& name) const;
+    // Runs the New Library dialog; the name to create, empty when none.
+    CString AskNewLibraryName();
+    // Sets the current directory to the program's folder `sub`.
+    static void ChangeToProgramFolder(const char* sub);
+
+    BYTE m_topItem = 0;
+    const int m_cells;
+    const int m_slots;
+    const int m_listId;
+    const int m_scrollId;
+
+private:
+    friend class CLibraryCell;
+    void PaintCellWithFrame(CDC& dc, int k, int w, int h);
+    std::array<std::unique_ptr<CLibraryCell>, 8> m_cellWnds;
+};

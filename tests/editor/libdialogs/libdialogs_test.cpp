@@ -1,0 +1,567 @@
+// The library dialogs and the small editor dialogs driven by scripts on an
+// open project, with library files written by the libraries themselves.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/libdialogs/bitmaplibrarydialog.h"
+#include "editor/libdialogs/grouplibrarydialog.h"
+#include "editor/libdialogs/importbitmapdialog.h"
+#include "editor/libdialogs/libdialogids.h"
+#include "editor/libdialogs/shapelibrarydialog.h"
+#include "editor/libdialogs/smalldialogs.h"
+#include "editor/libraries/grouplib.h"
+#include "editor/model/drawobject.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "platform/test/test_env.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/button.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/styles.h"
+#include "tests/editor/ui/dialogfixture.h"
+#include "tests/support/bmpbuilder.h"
+
+using hmi::test::DialogScript;
+using hmi::test::UiScript;
+
+namespace {
+
+const char kUnattach[] = "Do you really want to unattach this library ?";
+const char kOverwrite[] = "Do you want to overwrite this existing element ?";
+
+std::string Text(CDialog& d, int id) {
+    CString text;
+    d.GetDlgItem(id)->GetWindowText(text);
+    return std::string(text);
+}
+bool Enabled(CDialog& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
+std::vector<std::string> Entries(CDialog& d, int id) {
+    auto* list = static_cast<CComboBox*>(d.GetDlgItem(id));
+    std::vector<std::string> out;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString s;
+        list->GetLBText(i, s);
+        out.emplace_back(s);
+    }
+    return out;
+}
+int ScrollPos(CDialog& d, int id) { return static_cast<CScrollBar*>(d.GetDlgItem(id))->GetScrollPos(); }
+
+std::unique_ptr<CDrawObject> Rect(int l, int t, int r, int b) {
+    auto obj = std::make_unique<CDrawObject>();
+    obj->m_type = hmi::kRectangle;
+    obj->m_rect = CRect(l, t, r, b);
+    return obj;
+}
+
+class LibDialogTest : public ::testing::Test, public uitest::ProjectFixture {
+protected:
+    void SetUp() override {
+        m_dir = hmi::test::MakeTempDir("libdialogs");
+        g_context.m_startDir = m_dir.c_str();
+        g_context.m_groupLib = &groups;
+    }
+    void TearDown() override {
+        for (int s = 0; s < CGroupLIB::kSlots; ++s) g_context.SetGroupLibName("", s);
+        g_context.m_groupLib = nullptr;
+    }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+
+    // An 8-bit grey bitmap file of w x h.
+    std::string WriteBmp(const std::string& name, int w, int h, int bits = 8) const {
+        hmi::test::BmpSpec spec;
+        spec.width = w;
+        spec.height = h;
+        spec.bits = uint16_t(bits);
+        if (bits <= 8)
+            for (int i = 0; i < (1 << bits); ++i) spec.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+        hmi::test::WriteTempFile("libdialogs/" + name, hmi::test::BuildBmp(spec));
+        return Path(name);
+    }
+
+    CGroupLIB groups;
+    std::string m_dir;
+};
+
+// ---- Group library --------------------------------------------------------
+
+TEST_F(LibDialogTest, GroupPagingFollowsTheEntryGroupAndTheScrollBar) {
+    g_context.SetGroupLibName("Pumps", 2);
+    struct Case {
+        int entry, top, cell;
+    };
+    for (const Case& c : {Case{45, 40, 5}, Case{50, 0, 0}, Case{8, 8, 0}}) {
+        UiScript ui;
+        ui.Dialog("IDD_GROUP_LIBRARY").Then([&](CDialog& d) {
+            auto& g = static_cast<CGroupLibraryDialog&>(d);
+            EXPECT_EQ(g.m_topGroup, c.top) << c.entry;
+            EXPECT_EQ(g.m_selectedCell, c.cell) << c.entry;
+            EXPECT_EQ(g.m_libraryIndex, 2);
+            EXPECT_EQ(Text(d, IDC_LIB_CELL_TEXT_FIRST + 1), std::to_string(c.top + 1) + ": ");
+        }).Cancel();
+        CGroupLibraryDialog dlg;
+        dlg.m_groupIndex = BYTE(c.entry);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.Verify();
+    }
+    UiScript ui;
+    ui.Dialog("IDD_GROUP_LIBRARY")
+        .Scroll(IDC_LIB_SCROLL, SB_PAGEDOWN)
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CGroupLibraryDialog&>(d).m_topGroup, 40); })
+        .Drag(IDC_LIB_SCROLL, 47)
+        .Then([](CDialog& d) {
+            EXPECT_EQ(static_cast<CGroupLibraryDialog&>(d).m_topGroup, 40);
+            EXPECT_EQ(ScrollPos(d, IDC_LIB_SCROLL), 47);
+        })
+        .Scroll(IDC_LIB_SCROLL, SB_LINEUP)
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CGroupLibraryDialog&>(d).m_topGroup, 32); })
+        .Cancel();
+    CGroupLibraryDialog dlg;
+    dlg.m_groupIndex = 45;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_EQ(CGroupLibraryDialog::PreviewSize(100, 50, 90, 90), CSize(90, 45));
+    EXPECT_EQ(CGroupLibraryDialog::PreviewSize(50, 100, 90, 90), CSize(45, 90));
+}
+
+TEST_F(LibDialogTest, GroupSelectLibAttachesAFileOnceAndPlaceReturnsTheGroup) {
+    // A library file written by the group library itself.
+    CGroupLIB source;
+    auto r = Rect(0, 0, 20, 10);
+    source.SetGroupName("pump", 0, 9);
+    source.AddObject(r.get(), CRect(0, 0, 20, 10), 0, 9, 100, 100);
+    hmi::test::MakeTempDir("libdialogs/Library");
+    ASSERT_EQ(source.SerializeLibrary(Path("Library/Pumps.glb").c_str(), 1, 0), 1);
+
+    g_context.SetGroupLibName("Other", 0);
+    UiScript ui;
+    ui.FileDialog(Path("Library/Pumps.glb").c_str());
+    ui.FileDialog(Path("Library/Pumps.glb").c_str());
+    ui.Dialog("IDD_GROUP_LIBRARY")
+        .Then([](CDialog& d) {
+            EXPECT_FALSE(Enabled(d, IDC_LIB_PLACE));
+            EXPECT_FALSE(Enabled(d, IDC_LIB_DELETE_GROUP));
+        })
+        .Click(IDC_LIB_SELECT)
+        .Then([](CDialog& d) {
+            auto& g = static_cast<CGroupLibraryDialog&>(d);
+            EXPECT_EQ(Entries(d, IDC_LIB_GROUP_LIST), (std::vector<std::string>{"Other", "Pumps"}));
+            EXPECT_EQ(g.m_libraryIndex, 1);
+        })
+        .Click(IDC_LIB_SELECT)  // the same title again attaches nothing
+        .Then([](CDialog& d) {
+            EXPECT_EQ(Entries(d, IDC_LIB_GROUP_LIST).size(), 2u);
+            static_cast<CGroupLibraryDialog&>(d).OnCellClicked(1);
+            EXPECT_TRUE(Enabled(d, IDC_LIB_PLACE));
+            EXPECT_EQ(Text(d, IDC_LIB_CELL_TEXT_FIRST + 1), "9: pump");
+        })
+        .Click(IDC_LIB_PLACE);
+    CGroupLibraryDialog dlg;
+    dlg.m_groupIndex = 8;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ui.Verify();
+    EXPECT_EQ(dlg.m_libraryIndex, 1);
+    EXPECT_EQ(dlg.m_groupIndex, 9);
+    EXPECT_STREQ(g_context.GetGroupLibName(1), "Pumps");
+    EXPECT_FALSE(groups.IsGroupEmpty(1, 9));
+}
+
+TEST_F(LibDialogTest, GroupPlaceWarnsOfMissingLibrariesAndUnattachEmptiesTheSlot) {
+    g_context.SetGroupLibName("Panel", 0);
+    CPartObject part;
+    part.m_type = 12;
+    part.m_rect = CRect(0, 0, 30, 30);
+    part.m_shapeLib = 0;
+    part.m_bitmapLib = 100;
+    groups.SetShapeLibName("valves", 0, 0);
+    groups.AddObject(&part, CRect(0, 0, 30, 30), 0, 0, 0, 100);
+    UiScript ui;
+    ui.Dialog("IDD_GROUP_LIBRARY")
+        .Then([](CDialog& d) {
+            EXPECT_EQ(Entries(d, IDC_LIB_SHAPE_LIST), std::vector<std::string>{"valves"});
+        })
+        .Click(IDC_LIB_PLACE)
+        .Click(IDC_LIB_DELETE_GROUP)
+        .Then([](CDialog& d) { EXPECT_FALSE(Enabled(d, IDC_LIB_PLACE)); })
+        .Click(IDC_LIB_UNATTACH)
+        .Then([](CDialog& d) {
+            EXPECT_TRUE(Entries(d, IDC_LIB_GROUP_LIST).empty());
+            EXPECT_FALSE(Enabled(d, IDC_LIB_UNATTACH));
+            EXPECT_EQ(static_cast<CGroupLibraryDialog&>(d).m_libraryIndex, 100);
+            EXPECT_EQ(Text(d, IDC_LIB_CELL_TEXT_FIRST + 3), "3:  ");
+        })
+        .Cancel();
+    ui.MessageBox("You must import these libraries :\n\nvalves.slb\n");
+    ui.MessageBox(kUnattach, IDYES);
+    CGroupLibraryDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ui.Verify();
+    ASSERT_GE(ui.Boxes().size(), 1u);
+    EXPECT_NE(ui.Boxes()[0].text.find("valves.slb"), std::string::npos);
+    EXPECT_STREQ(g_context.GetGroupLibName(0), "");
+}
+
+TEST_F(LibDialogTest, GroupNewLibraryTakesTheFirstFreeSlotAndRefusesDuplicates) {
+    g_context.SetGroupLibName("A", 0);
+    UiScript ui;
+    DialogScript& lib = ui.Dialog("IDD_GROUP_LIBRARY").Click(IDC_LIB_NEW).Click(IDC_LIB_NEW).Cancel();
+    ui.Dialog("IDD_NEW_LIBRARY").Type(IDC_NEW_LIBRARY_NAME, "Fresh").Ok();
+    ui.Dialog("IDD_NEW_LIBRARY").Type(IDC_NEW_LIBRARY_NAME, "A").Ok();
+    (void)lib;
+    CGroupLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_STREQ(g_context.GetGroupLibName(1), "Fresh");
+    EXPECT_STREQ(g_context.GetGroupLibName(2), "");
+}
+
+// ---- Shape library --------------------------------------------------------
+
+TEST_F(LibDialogTest, ShapeDialogWithoutLibrariesShowsTheBuiltInOnes) {
+    UiScript ui;
+    ui.Dialog("IDD_SHAPE_LIBRARY")
+        .Then([](CDialog& d) {
+            auto& s = static_cast<CShapeLibraryDialog&>(d);
+            EXPECT_EQ(Entries(d, IDC_LIB_SHAPE_LIST), (std::vector<std::string>{"SYS_Button", "SYS_Shape"}));
+            EXPECT_EQ(s.m_libraryIndex, 80);
+            EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowVisible());
+            EXPECT_EQ(Text(d, IDCANCEL), "Close");
+            EXPECT_TRUE(Enabled(d, IDC_LIB_PLACE));
+            EXPECT_TRUE(Enabled(d, IDC_LIB_DELETE_SHAPE));
+        })
+        .Click(IDC_LIB_DELETE_SHAPE)
+        .Click(IDC_LIB_STATE_BUTTON_FIRST + 2)
+        .Then([](CDialog& d) {
+            EXPECT_EQ(static_cast<CComboBox*>(d.GetDlgItem(IDC_LIB_STATE))->GetCurSel(), 2);
+            EXPECT_FALSE(Enabled(d, IDC_LIB_PLACE));
+        })
+        .Scroll(IDC_LIB_SCROLL, SB_PAGEDOWN)
+        .Scroll(IDC_LIB_SCROLL, SB_PAGEDOWN)
+        .Scroll(IDC_LIB_SCROLL, SB_PAGEDOWN)
+        .Scroll(IDC_LIB_SCROLL, SB_PAGEDOWN)
+        .Scroll(IDC_LIB_SCROLL, SB_PAGEDOWN)
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CShapeLibraryDialog&>(d).m_topShape, 40); })
+        .Scroll(IDC_LIB_SCROLL, SB_PAGEDOWN)
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CShapeLibraryDialog&>(d).m_topShape, 40); })
+        .Drag(IDC_LIB_SCROLL, 48)
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CShapeLibraryDialog&>(d).m_topShape, 40); })
+        .Cancel();
+    CShapeLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(LibDialogTest, ShapePickModeReturnsTheChosenShapeAndHidesPlace) {
+    CShapeLIB source;
+    auto r = Rect(5, 5, 25, 15);
+    source.SetStateRect(CRect(0, 0, 30, 20), 0, 12, 0);
+    source.AddObjectToState(r.get(), 0, 12, 0);
+    source.SetDescription("valve", 0, 12);
+    hmi::test::MakeTempDir("libdialogs/Library");
+    ASSERT_EQ(source.SerializeLibrary(Path("Library/Valves.slb").c_str(), 1, 0), 1);
+
+    UiScript ui;
+    ui.FileDialog(Path("Library/Valves.slb").c_str());
+    ui.Dialog("IDD_SHAPE_LIBRARY")
+        .Click(IDC_LIB_SELECT)
+        .Then([](CDialog& d) {
+            auto& s = static_cast<CShapeLibraryDialog&>(d);
+            EXPECT_EQ(Entries(d, IDC_LIB_SHAPE_LIST),
+                      (std::vector<std::string>{"Valves", "SYS_Button", "SYS_Shape"}));
+            EXPECT_EQ(s.m_libraryIndex, 0);
+            EXPECT_EQ(Text(d, IDC_LIB_CELL_TEXT_FIRST + 4), "12: valve");
+            EXPECT_FALSE(Enabled(d, IDC_LIB_PLACE));
+        })
+        .Ok();
+    CShapeLibraryDialog dlg;
+    dlg.m_selectMode = 1;
+    dlg.m_shapeIndex = 12;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ui.Verify();
+    EXPECT_EQ(dlg.m_shapeIndex, 12);
+    EXPECT_EQ(dlg.m_placeRequested, 0);
+    EXPECT_STREQ(doc->GetShapeLibName(0), "Valves");
+    EXPECT_EQ(doc->m_shapeLib.GetStateObjectCount(0, 12, 0), 1);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(LibDialogTest, ShapeUnattachMarksTheProjectModified) {
+    doc->SetShapeLibName("Valves", 3);
+    UiScript ui;
+    ui.MessageBox(kUnattach, IDNO);
+    ui.MessageBox(kUnattach, IDYES);
+    ui.Dialog("IDD_SHAPE_LIBRARY")
+        .Click(IDC_LIB_UNATTACH_SHAPE)
+        .Then([](CDialog& d) { EXPECT_EQ(Entries(d, IDC_LIB_SHAPE_LIST).size(), 3u); })
+        .Click(IDC_LIB_UNATTACH_SHAPE)
+        .Then([](CDialog& d) {
+            EXPECT_EQ(Entries(d, IDC_LIB_SHAPE_LIST).size(), 2u);
+            EXPECT_EQ(static_cast<CShapeLibraryDialog&>(d).m_libraryIndex, 80);
+        })
+        .Cancel();
+    CShapeLibraryDialog dlg;
+    dlg.m_libraryIndex = 3;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_STREQ(doc->GetShapeLibName(3), "");
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// ---- Bitmap library -------------------------------------------------------
+
+TEST_F(LibDialogTest, BitmapPagingAndTheAttachLimit) {
+    for (int s = 0; s < 18; ++s) doc->SetBitmapLibName(("L" + std::to_string(s)).c_str(), s);
+    struct Case {
+        int entry, top, cell;
+    };
+    for (const Case& c : {Case{45, 44, 1}, Case{50, 0, 0}}) {
+        UiScript ui;
+        ui.Dialog("IDD_BITMAP_LIBRARY").Then([&](CDialog& d) {
+            auto& b = static_cast<CBitmapLibraryDialog&>(d);
+            EXPECT_EQ(b.m_topGroup, c.top);
+            EXPECT_EQ(b.m_selectedCell, c.cell);
+            EXPECT_EQ(Entries(d, IDC_LIB_BITMAP_LIST).size(), 20u);
+            EXPECT_FALSE(Enabled(d, IDC_LIB_SELECT));
+            EXPECT_FALSE(Enabled(d, IDC_LIB_NEW));
+        }).Cancel();
+        CBitmapLibraryDialog dlg;
+        dlg.m_groupIndex = BYTE(c.entry);
+        dlg.DoModal();
+        ui.Verify();
+    }
+    doc->SetBitmapLibName("", 17);
+    UiScript ui;
+    ui.Dialog("IDD_BITMAP_LIBRARY")
+        .Then([](CDialog& d) { EXPECT_TRUE(Enabled(d, IDC_LIB_NEW)); })
+        .Scroll(IDC_LIB_SCROLL_BITMAP, SB_LINEUP)
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CBitmapLibraryDialog&>(d).m_topGroup, 0); })
+        .Drag(IDC_LIB_SCROLL_BITMAP, 48)
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CBitmapLibraryDialog&>(d).m_topGroup, 44); })
+        .Scroll(IDC_LIB_SCROLL_BITMAP, SB_LINEDOWN)
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CBitmapLibraryDialog&>(d).m_topGroup, 44); })
+        .Cancel();
+    CBitmapLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+}
+
+TEST_F(LibDialogTest, BitmapBuiltInEntryShowsTwoStatesAndExportsAnEmptyFile) {
+    UiScript ui;
+    ui.FileDialog(Path("out.bmp").c_str());
+    ui.Dialog("IDD_BITMAP_LIBRARY")
+        .Then([](CDialog& d) {
+            EXPECT_EQ(static_cast<CBitmapLibraryDialog&>(d).m_libraryIndex, 80);
+            EXPECT_EQ(Text(d, IDC_LIB_CELL_TEXT_FIRST), "0:SYS_Button");
+            EXPECT_TRUE(Enabled(d, IDC_LIB_EXPORT_BITMAP));
+        })
+        .Click(IDC_LIB_EXPORT_BITMAP)
+        .Click(IDC_LIB_DELETE_BITMAP)
+        .Choose(IDC_LIB_STATE, 2)
+        .Then([](CDialog& d) { EXPECT_FALSE(Enabled(d, IDC_LIB_EXPORT_BITMAP)); })
+        .Cancel();
+    CBitmapLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_EQ(hmi::test::ReadFileBytes(Path("out.bmp")), "");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(LibDialogTest, ImportWizardGoesBackAndImportsEveryState) {
+    doc->SetBitmapLibName("Icons", 0);
+    const std::string a = WriteBmp("a.bmp", 4, 2), b = WriteBmp("b.bmp", 6, 2), c = WriteBmp("c.bmp", 8, 2);
+    UiScript ui;
+    ui.Dialog("IDD_BITMAP_LIBRARY").Click(IDC_LIB_ADD_BITMAP).Then([](CDialog& d) {
+        auto& bd = static_cast<CBitmapLibraryDialog&>(d);
+        EXPECT_EQ(bd.m_topGroup, 4);
+        EXPECT_EQ(bd.m_selectedCell, 1);
+        EXPECT_EQ(Text(d, IDC_LIB_COUNT_FIRST + 1), "3");
+        EXPECT_EQ(Text(d, IDC_LIB_CELL_TEXT_FIRST + 1), "5:valve");
+    }).Cancel();
+    ui.Dialog("IDD_IMPORT_BITMAP").Choose(IDC_IMPORT_NUMBER, 5).Type(IDC_IMPORT_NAME, "valve").Type(IDC_IMPORT_STATES, "3").Ok();
+    ui.FileDialog(a.c_str());
+    ui.Dialog("IDD_GET_BITMAP")
+        .Then([](CDialog& d) {
+            EXPECT_EQ(Text(d, IDC_GETBMP_GROUP), "State 0");
+            EXPECT_FALSE(Enabled(d, IDOK));
+        })
+        .Click(IDC_GETBMP_BROWSE)
+        .Check(IDC_GETBMP_TRANSPARENT)
+        .Then([](CDialog& d) { EXPECT_EQ(Text(d, IDC_GETBMP_WIDTH), "4"); })
+        .Ok();
+    // Back on state 1 returns to state 0 with its file and colour kept.
+    ui.Dialog("IDD_GET_BITMAP").Click(IDC_GETBMP_BACK);
+    ui.Dialog("IDD_GET_BITMAP")
+        .Then([&](CDialog& d) {
+            EXPECT_EQ(Text(d, IDC_GETBMP_GROUP), "State 0");
+            EXPECT_EQ(Text(d, IDC_GETBMP_PATH), a);
+            EXPECT_TRUE(Enabled(d, IDOK));
+            EXPECT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDC_GETBMP_TRANSPARENT))->GetCheck());
+        })
+        .Ok();
+    ui.FileDialog(b.c_str());
+    ui.Dialog("IDD_GET_BITMAP").Click(IDC_GETBMP_BROWSE).Ok();
+    ui.FileDialog(c.c_str());
+    ui.Dialog("IDD_GET_BITMAP")
+        .Then([](CDialog& d) { EXPECT_EQ(Text(d, IDOK), "Finished"); })
+        .Click(IDC_GETBMP_BROWSE)
+        .Ok();
+    CBitmapLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    ASSERT_EQ(doc->m_bitmapLib.GetBitmapCount(0, 5), 3);
+    EXPECT_EQ(doc->m_bitmapLib.GetBitmap(0, 5, 1)->GetDimensions().cx, 6);
+    EXPECT_STREQ(doc->m_bitmapLib.GetGroupName(0, 5), "valve");
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(LibDialogTest, ImportWizardBackOnTheFirstStateAndCancelImportNothing) {
+    doc->SetBitmapLibName("Icons", 0);
+    const std::string a = WriteBmp("a.bmp", 4, 2);
+    UiScript ui;
+    ui.Dialog("IDD_BITMAP_LIBRARY").Click(IDC_LIB_ADD_BITMAP).Cancel();
+    ui.Dialog("IDD_IMPORT_BITMAP").Type(IDC_IMPORT_NAME, "ninechars").Ok().Type(IDC_IMPORT_NAME, "x").Ok();
+    ui.MessageBox("Please enter no more than 8 characters.");
+    ui.Dialog("IDD_GET_BITMAP").Click(IDC_GETBMP_BACK);
+    // The Import Bitmap dialog again, with its previous entries.
+    ui.Dialog("IDD_IMPORT_BITMAP")
+        .Then([](CDialog& d) { EXPECT_EQ(Text(d, IDC_IMPORT_NAME), "x"); })
+        .Type(IDC_IMPORT_STATES, "2")
+        .Ok();
+    ui.FileDialog(a.c_str());
+    ui.Dialog("IDD_GET_BITMAP").Click(IDC_GETBMP_BROWSE).Ok();
+    ui.Dialog("IDD_GET_BITMAP").Cancel();
+    CBitmapLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_EQ(doc->m_bitmapLib.GetBitmapCount(0, 0), 0);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(LibDialogTest, ImportOverAnExistingGroupAsksFirst) {
+    doc->SetBitmapLibName("Icons", 0);
+    const CString path = WriteBmp("a.bmp", 4, 2).c_str();
+    const DWORD zero = 0;
+    doc->m_bitmapLib.ImportBitmaps("old", 1, &path, 0, 0, &zero, &zero, &zero, &zero);
+    UiScript ui;
+    ui.Dialog("IDD_BITMAP_LIBRARY").Click(IDC_LIB_ADD_BITMAP).Cancel();
+    ui.Dialog("IDD_IMPORT_BITMAP").Ok();
+    ui.MessageBox(kOverwrite, IDNO);
+    CBitmapLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_STREQ(doc->m_bitmapLib.GetGroupName(0, 0), "old");
+}
+
+TEST_F(LibDialogTest, GetBitmapRefusesLargeAndDeepImages) {
+    struct Case {
+        int w, h, bits;
+        const char* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {640, 480, 8, nullptr},
+        {641, 480, 8, "Bitmap is overange!"},
+        {4, 4, 24, "Does not Support 24-Bit Bitmap file !\n"},
+        {4, 4, 16, "Does not Support 24-Bit Bitmap file !\n"},
+        {4, 4, 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string good = WriteBmp("good.bmp", 2, 2);
+        const std::string path = WriteBmp("case.bmp", c.w, c.h, c.bits);
+        UiScript ui;
+        ui.FileDialog(good.c_str());
+        ui.FileDialog(path.c_str());
+        if (c.message) ui.MessageBox(c.message);
+        ui.Dialog("IDD_GET_BITMAP")
+            .Click(IDC_GETBMP_BROWSE)
+            .Click(IDC_GETBMP_BROWSE)
+            .Then([&](CDialog& d) {
+                EXPECT_EQ(Enabled(d, IDOK), c.message == nullptr) << c.w << "x" << c.h << "x" << c.bits;
+            })
+            .Cancel();
+        CGetBitmapDialog page;
+        page.DoModal();
+        ui.Verify();
+        EXPECT_EQ(page.m_fileValid, c.message == nullptr ? 1 : 0);
+    }
+}
+
+TEST_F(LibDialogTest, GetBitmapChecksATypedPathOnNext) {
+    const std::string good = WriteBmp("good.bmp", 2, 2);
+    const std::string wide = WriteBmp("wide.bmp", 700, 480);
+    UiScript ui;
+    ui.FileDialog(good.c_str());
+    ui.MessageBox("Bitmap is overange!");
+    ui.Dialog("IDD_GET_BITMAP")
+        .Click(IDC_GETBMP_BROWSE)
+        .Type(IDC_GETBMP_PATH, wide.c_str())
+        .Ok()
+        .Then([](CDialog& d) { EXPECT_FALSE(Enabled(d, IDOK)); })
+        .Cancel();
+    CGetBitmapDialog page;
+    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    ui.Verify();
+}
+
+// ---- Small dialogs --------------------------------------------------------
+
+TEST_F(LibDialogTest, GridSnapAcceptsThreeToSixty) {
+    UiScript ui;
+    ui.Dialog("IDD_GRID_SNAP")
+        .Type(IDC_GRID_X, "2")
+        .Ok()
+        .Type(IDC_GRID_X, "61")
+        .Ok()
+        .Type(IDC_GRID_X, "3")
+        .Type(IDC_GRID_Y, "60")
+        .Check(IDC_GRID_SNAP)
+        .Check(IDC_GRID_FIX)
+        .Ok();
+    ui.MessageBox("Please enter an integer between 3 and 60.");
+    ui.MessageBox("Please enter an integer between 3 and 60.");
+    CGridSnapDialog dlg;
+    dlg.m_gridOn = 1;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ui.Verify();
+    EXPECT_EQ(dlg.m_gridX, 3);
+    EXPECT_EQ(dlg.m_gridY, 60);
+    EXPECT_EQ(dlg.m_gridOn, 1);
+    EXPECT_EQ(dlg.m_snap, 1);
+    EXPECT_EQ(dlg.m_fixObjects, 1);
+}
+
+TEST_F(LibDialogTest, PrintAttributesAndPatternStyleKeepTheChoice) {
+    UiScript ui;
+    ui.Dialog("IDD_PRINT_ATTRIBUTES")
+        .Then([](CDialog& d) {
+            EXPECT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDC_PRINT_MODE_FIRST + 5))->GetCheck());
+        })
+        .Check(IDC_PRINT_MODE_FIRST + 2)
+        .Ok();
+    ui.Dialog("IDD_PATTERN_STYLE")
+        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CPatternStyleDialog&>(d).m_pattern, 7); })
+        .Then([](CDialog& d) { static_cast<CPatternStyleDialog&>(d).OnCellClicked(26); })
+        .Ok();
+    ui.Dialog("IDD_PATTERN_STYLE")
+        .Then([](CDialog& d) { static_cast<CPatternStyleDialog&>(d).OnCellClicked(3); })
+        .Cancel();
+    CPrintAttributesDialog print;
+    print.m_printMode = 9;
+    ASSERT_EQ(print.DoModal(), IDOK);
+    EXPECT_EQ(print.m_printMode, 2);
+    CPatternStyleDialog pattern;
+    pattern.m_pattern = 7;
+    ASSERT_EQ(pattern.DoModal(), IDOK);
+    EXPECT_EQ(pattern.m_pattern, 26);
+    CPatternStyleDialog cancelled;
+    cancelled.DoModal();
+    EXPECT_EQ(cancelled.m_pattern, 1);
+    ui.Verify();
+}
+
+}  // namespace
