@@ -133,6 +133,9 @@ void ResetNewPartTemplate(CPartObject& part, BYTE tool, BYTE fontSize, int langu
     }
     TypeDefaults(part);
 
+    // The texts size the rectangle of the text and data parts; a template
+    // that has none yet starts from the default square.
+    if (part.m_rect.Width() <= 0 || part.m_rect.Height() <= 0) part.m_rect = CRect(0, 0, kDefaultSide - 1, kDefaultSide - 1);
     for (int s = 0; s < part.m_stateCount; ++s) {
         if (tool == kText) {
             part.SetStateText("Text", fontSize, s, language, extent, FALSE);

@@ -179,7 +179,7 @@ void LoadTextPage(CSetObjectText& page, CPartObject& part, const SheetGeometry& 
     page.m_bShowLabel = part.m_hasText;
     page.m_bUseLabelLib = int(part.m_usesLabel);
     page.m_strLabelName = part.m_labelName;
-    page.m_bTracking = g_context.m_textTracking;
+    page.m_bTracking = g_context.m_sameTextPos;
     page.m_rcWindow = geometry.extent;
     page.m_rcObject = part.GetZoomedRect();
     page.m_bPinned = int(part.m_pinned);
@@ -217,7 +217,7 @@ void StoreTextPage(const CSetObjectText& page, CPartObject& part, const SheetGeo
         part.m_hasText = BYTE(page.m_bShowLabel);
     }
     part.m_labelName = page.m_strLabelName;
-    g_context.m_textTracking = page.m_bTracking;
+    g_context.m_sameTextPos = page.m_bTracking;
 }
 
 void ApplyProfilePage(const CSetObjectProfile& page, CPartObject& part, const SheetGeometry& geometry, WORD lines,

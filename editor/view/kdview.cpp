@@ -26,6 +26,7 @@ BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_UPDATE_COMMAND_UI(CKDView::kPaneY, OnUpdatePaneY)
     ON_COMMAND_RANGE(CKDView::kFirstPickId, CKDView::kLastPickId, OnPickObject)
     ON_COMMAND(CKDView::kNextObjectId, OnNextObject)
+    ON_COMMAND(CKDView::kAttributeCommand, OnEditAttribute)
 END_MESSAGE_MAP()
 
 namespace hmi::view {

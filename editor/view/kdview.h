@@ -35,6 +35,8 @@ public:
     static constexpr UINT kLastPickId = 345;
     static constexpr UINT kNextObjectId = 346;
     static constexpr UINT kSelectNextCommand = 26228;
+    // Edit > Change Attribute (also the double click): the selected object's sheet.
+    static constexpr UINT kAttributeCommand = 26222;
     // Status panes.
     static constexpr UINT kPanePlcName = 357;
     static constexpr UINT kPaneX = 130;
@@ -89,6 +91,15 @@ public:
     // The selected object of the view's window (makes it the current window).
     CBaseObject* GetSelectedObject() const;
 
+    // Tools and property sheets (kdviewsheets.cpp). A part tool first opens
+    // the sheet of the new-part template; after OK the part's outline
+    // follows the mouse until a press places it.
+    void SelectTool(BYTE tool);
+    // 1: the new-part template for the current tool; 0: the selected part.
+    void EditPartAttributes(int isNew);
+    void EditDrawingAttributes();
+    void OnEditAttribute();
+
     // Coordinates: a client DC prepared for this view.
     void PrepareClientDC(CDC* pDC);
     int Zoom() const;
@@ -139,6 +150,9 @@ private:
     void DropSelection();
     void MarkInTree(CBaseObject* object);
     CRect SelectionDeviceRect() const { return m_edit.m_tracker.m_rect; }
+    // The new part's outline at the top-left of the visible area, inverted,
+    // with the mouse held by the view (kdviewsheets.cpp).
+    void StartPlacement(CDC& dc, class CPartObject& part);
 
     // Extent of the previous paint, shared by all views.
     static CSize s_lastExtent;
