@@ -4,6 +4,7 @@
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/commpause.h"
 #include "emulator/comm/dataarrival.h"
+#include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/internalanswer.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkstate.h"
@@ -174,6 +175,7 @@ KernelLink& CommKernelLink() {
 
 void InstallCommKernelLink() {
   SetKernelLink(&CommKernelLink());
+  InstallDriverDispatch();
   LinkHooks& h = g_stLinkHooks;
   h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
   h.pfnTakeNetworkRequest = TakeNetworkRequest;

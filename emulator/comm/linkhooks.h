@@ -36,6 +36,8 @@ struct LinkHooks {
   void (*pfnDriverNotify)(INT code, INT event, LPARAM data) = nullptr;
   void (*pfnCommTick)() = nullptr;
   void (*pfnOfflineReplyTick)() = nullptr;
+  // Whether the system-message window shows a message (a good reply then takes it down).
+  BOOL (*pfnSystemMessageShowing)() = nullptr;
 
   // Port object and communication log.
   void (*pfnReconnectSocket)() = nullptr;

@@ -44,6 +44,7 @@ class CPanelLink : public CCommPort {
 
   // Set by the modules of PLC types 17 (1) and 27 (2) in their init.
   void SetLineVariant(BYTE variant) { m_lineVariant = variant; }
+  BYTE* LineVariantAddress() { return &m_lineVariant; }
   int GetPrinterHeadPosition() const { return m_printerHead; }
 
  private:

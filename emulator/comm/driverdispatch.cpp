@@ -1,0 +1,561 @@
+#include "emulator/comm/driverdispatch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "emulator/comm/bitword.h"
+#include "emulator/comm/byteorder.h"
+#include "emulator/comm/commpause.h"
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkparameters.h"
+#include "emulator/comm/linkstate.h"
+#include "emulator/comm/netlink.h"
+#include "emulator/comm/panellink.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/plctypetable.h"
+#include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/imagetables.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/pictures.h"
+#include "emulator/kernel/plcconnection.h"
+#include "formats/systemparameters.h"
+#include "platform/sys/library.h"
+
+namespace sp = hmi::sysparam;
+
+namespace {
+
+constexpr INT kPanelDeviceTypes = 210;
+constexpr INT kRetryTimerCode = 20000;
+constexpr INT kDriverMessageLow = 10000;
+constexpr INT kDriverMessageHigh = 19999;
+constexpr INT kSelfMessageCode = 10010;
+constexpr INT kGoodReplyMessage = 10100;
+constexpr INT kNotSupported = 10035;
+constexpr INT kNoAuxDriver = 303;            // a request of the auxiliary link with no driver bound
+constexpr INT kCanvasColour = 130;
+constexpr BYTE kClientRole = 2;
+
+struct DriverBinding {
+  std::string plcName = "Norrel.dll";
+  std::string auxName = "Kelvo.dll";
+  HMODULE plcLibrary = nullptr;
+  HMODULE auxLibrary = nullptr;
+  BOOL bExternal = FALSE;
+  BOOL bAuxBound = FALSE;
+  INT nAuxInitFlag = 0;
+  DWORD dwAuxByteOrder = 0;
+  INT nPlcDriverOwned = 0;
+  INT nAuxDriverOwned = 0;
+  BYTE bModuleFlag = 0;
+  BYTE bLinkFlag1 = 0;
+  BYTE bLinkFlag2 = 0;
+  BYTE bReceiveHookFlag = 0;
+  BYTE bSpareLineVariant = 0;
+  INT nOfflineCountdown = 0;
+};
+
+DriverBinding g_binding;
+LumoDrvRoutineArray g_stPlcArray;
+LumoAuxDrvRoutineArray g_stAuxArray;
+
+bool AuxCurrent() { return g_stLinkState.bAuxCurrent != 0; }
+bool NetworkClient() { return GetNetworkRole() == kClientRole; }
+bool Stopped() { return CommPauseActive() || KernelHalted; }
+// The outside driver takes the actions that a network client leaves to the server panel.
+bool ExternalForAction() { return g_binding.bExternal && !NetworkClient(); }
+DriverHostBlock* PlcHost() { return &g_stPlcArray.host; }
+DriverHostBlock* AuxHost() { return &g_stAuxArray.host; }
+const ProtocolModule* Module() { return CurrentProtocolModule(); }
+
+// ---- Host routines ------------------------------------------------------------------
+
+void* HostAlloc(INT bytes) { return PoolAlloc(1, bytes); }
+void HostSetLinkState(INT state) { SetLinkState(BYTE(state)); }
+INT HostGetLinkState() { return GetLinkState(); }
+INT HostReturnFalse() { return 0; }
+void HostNop() {}
+void HostPostToSelf(INT event, LPARAM data) { PostObjectEvent(kSelfMessageCode, 0, event, data); }
+INT HostWriteRequest(INT kind, INT station, INT deviceType, INT address, INT count, const BYTE* data) {
+  return DriverQueueRequest(kind, station, deviceType, address, count, data);
+}
+INT HostLocalGetBit(INT n) { return LocalGetBit(n); }
+INT HostLocalReadWord(INT n) { return LocalReadWord(n); }
+INT HostRecipeReadWord(INT n) { return RecipeReadWord(n); }
+
+// Announce (kind 0 read, 1 write, 2 two-wire read, 3 two-wire write) and write.
+void HostAnnounce(INT kind, INT length) {
+  CPanelLink* link = PanelLink();
+  if (!link) return;
+  switch (kind) {
+    case 0: link->AnnounceRead(length); break;
+    case 1: link->AnnounceWrite(length); break;
+    case 2: link->AnnounceReadTwoWire(length); break;
+    case 3: link->AnnounceWriteTwoWire(length); break;
+    default: break;
+  }
+}
+void HostRawWrite(const BYTE* bytes, INT length) {
+  if (CPanelLink* link = PanelLink(); link && bytes && length > 0) link->QueueWriteBlock(bytes, DWORD(length));
+}
+void HostAnnounceAndWrite(INT kind, const BYTE* bytes, INT length) {
+  if (kind < 0 || kind > 3) return;
+  HostAnnounce(kind, length);
+  HostRawWrite(bytes, length);
+}
+
+// A driver's off-screen canvas: 8-bit colour indexes, made filled with colour 130.
+struct Canvas {
+  INT nWidth = 0;
+  INT nHeight = 0;
+  std::vector<BYTE> pixels;
+};
+void* CanvasCreate(INT width, INT height) {
+  INT screenWidth = 0, screenHeight = 0;
+  if (SystemParameterByte(sp::kPortrait) == 1 && g_stKernelServices.pfnScreenSize) {
+    g_stKernelServices.pfnScreenSize(&screenWidth, &screenHeight);
+    width = std::min(width, screenWidth);
+  }
+  if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > (1 << 24)) return nullptr;
+  auto* canvas = static_cast<Canvas*>(HostAlloc(INT(sizeof(Canvas))));
+  if (!canvas) return nullptr;
+  new (canvas) Canvas{width, height, std::vector<BYTE>(size_t(width) * size_t(height), kCanvasColour)};
+  return canvas;
+}
+void CanvasClear(void* canvas) {
+  if (auto* c = static_cast<Canvas*>(canvas)) std::fill(c->pixels.begin(), c->pixels.end(), BYTE(kCanvasColour));
+}
+void CanvasDrawLine(void* canvas, INT x1, INT y1, INT x2, INT y2, INT colour) {
+  auto* c = static_cast<Canvas*>(canvas);
+  if (!c) return;
+  const INT dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const INT sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  INT err = dx + dy;
+  for (;;) {
+    if (x1 >= 0 && y1 >= 0 && x1 < c->nWidth && y1 < c->nHeight) c->pixels[size_t(y1) * size_t(c->nWidth) + size_t(x1)] = BYTE(colour);
+    if (x1 == x2 && y1 == y2) break;
+    const INT e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x1 += sx; }
+    if (e2 <= dx) { err += dx; y1 += sy; }
+  }
+}
+void CanvasDrawText(void*, INT, INT, INT, const char*) {}
+// Orientation 0 copies the rows as they are; 1 turns the picture a quarter to
+// the right (rows of the height).
+void CanvasCopyOut(void* canvas, BYTE* buffer, INT orientation) {
+  auto* c = static_cast<Canvas*>(canvas);
+  if (!c || !buffer) return;
+  if (orientation == 0) {
+    std::memcpy(buffer, c->pixels.data(), c->pixels.size());
+    return;
+  }
+  for (INT y = 0; y < c->nHeight; ++y)
+    for (INT x = 0; x < c->nWidth; ++x)
+      buffer[size_t(x) * size_t(c->nHeight) + size_t(c->nHeight - 1 - y)] = c->pixels[size_t(y) * size_t(c->nWidth) + size_t(x)];
+}
+
+void FillHead(DriverHostHead& h, INT* variantFlag, DWORD* byteOrder) {
+  h = DriverHostHead{};
+  h.pnReadWordLimit = PlcMaxReadWords();
+  h.pnWriteWordLimit = PlcMaxWriteWords();
+  h.pnByteWiseReceive = &g_nByteWiseReceive;
+  h.pnVariantFlag = variantFlag;
+  CPanelLink* link = PanelLink();
+  h.pbLineVariant = link ? link->LineVariantAddress() : &g_binding.bSpareLineVariant;
+  h.pdwByteOrder = byteOrder;
+  h.pbModuleFlag = &g_binding.bModuleFlag;
+  h.pbNetworkRole = &g_stKernelImage.abSystemParameters[sp::kNetworkRole];
+}
+
+WORD* ParameterWord(DWORD offset) { return reinterpret_cast<WORD*>(&g_stKernelImage.abSystemParameters[offset]); }
+
+void FillTail(DriverHostTail& t, INT* driverOwned) {
+  LinkState& s = g_stLinkState;
+  PlcRequest& r = s.stCurrent;
+  t = DriverHostTail{};
+  t.pbReceiveHookFlag = &g_binding.bReceiveHookFlag;
+  t.pbKind = &r.bKind;
+  t.pwStation = &r.wStation;
+  t.pbDeviceType = &r.bDeviceType;
+  t.pnAddress = &r.nAddress;
+  t.pnCount = &r.nCount;
+  t.pnTxLength = &s.nTransmitLength;
+  t.pnTxSentLength = &g_stModuleState.nTxSentLength;
+  t.pbAccess = &r.bAccess;
+  t.pnDriverOwned = driverOwned;
+  t.pnRxCount = &s.nReceivedLength;
+  t.pbTxFrame = s.abTransmitFrame;
+  t.pnProtocolStep = &s.nProtocolStep;
+  t.pbLinkFlag1 = &g_binding.bLinkFlag1;
+  t.pbLinkFlag2 = &g_binding.bLinkFlag2;
+  t.pfnAlloc = HostAlloc;
+  t.pfnGetReplyDataBuffer = GetReplyDataBuffer;
+  t.pfnGetReceiveFrameBuffer = GetReceiveFrameBuffer;
+  t.pfnGetRequestData = GetRequestData;
+  t.pfnGetBitWordValue = GetBitWordValue;
+  t.pfnSetLinkState = HostSetLinkState;
+  t.pfnGetLinkState = HostGetLinkState;
+  t.pfnReturnFalse = HostReturnFalse;
+  t.pfnRaiseSystemMessage = RaiseSystemMessage;
+  t.pfnPostToSelf = HostPostToSelf;
+  t.pfnScheduleRequestRetry = ScheduleRequestRetry;
+  t.pfnEmpty1 = HostNop;
+  t.pfnEmpty2 = HostNop;
+  t.pfnDriverWriteRequest = HostWriteRequest;
+  t.pfnCanvasCreate = CanvasCreate;
+  t.pfnCanvasClear = CanvasClear;
+  t.pfnCanvasDrawText = CanvasDrawText;
+  t.pfnCanvasDrawLine = CanvasDrawLine;
+  t.pfnCanvasCopyOut = CanvasCopyOut;
+  t.pfnSinDeg10000 = SinDeg10000;
+  t.pfnCosDeg10000 = CosDeg10000;
+  t.pfnGetPlcChannel = GetPlcChannel;
+  t.pfnLocalGetBit = HostLocalGetBit;
+  t.pfnLocalSetBit = LocalSetBit;
+  t.pfnLocalReadWord = HostLocalReadWord;
+  t.pfnLocalWriteWord = LocalWriteWord;
+  t.pfnLocalReadDword = LocalReadDword;
+  t.pfnLocalWriteDword = LocalWriteDword;
+  t.pfnRecipeReadWord = HostRecipeReadWord;
+  t.pfnRecipeWriteWord = RecipeWriteWord;
+  t.pfnRecipeReadDword = RecipeReadDword;
+  t.pfnRecipeWriteDword = RecipeWriteDword;
+  t.pfnAnnounceAndWrite = HostAnnounceAndWrite;
+  t.pfnAnnounceRead = [](INT n) { HostAnnounce(0, n); };
+  t.pfnAnnounceWrite = [](INT n) { HostAnnounce(1, n); };
+  t.pfnAnnounceReadTwoWire = [](INT n) { HostAnnounce(2, n); };
+  t.pfnAnnounceWriteTwoWire = [](INT n) { HostAnnounce(3, n); };
+  t.pfnRawWrite = HostRawWrite;
+  t.pfnPanelCommand10 = [] { if (CPanelLink* link = PanelLink()) link->SendCommand10(); };
+  t.pfnPanelCommand11 = [] { if (CPanelLink* link = PanelLink()) link->SendCommand11(); };
+  t.pbPortMode = &g_stNetLink.bPortMode;
+}
+
+// Loads a driver library and looks its entry up; the driver start error when either is missing.
+FARPROC LoadEntry(const std::string& name, const char* entry, HMODULE* library) {
+  if (!*library) *library = LoadLibrary(name.c_str());
+  FARPROC proc = *library ? GetProcAddress(*library, entry) : nullptr;
+  if (!proc) g_stLinkState.bDriverStartError = 1;
+  return proc;
+}
+
+// ---- Off-line simulation --------------------------------------------------------------
+
+void SimulateRequest() {
+  LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  const std::span<WORD> memory = SimulatedMemory(r.bDeviceType);
+  auto word = [&](INT at) -> WORD* { return at >= 0 && size_t(at) < memory.size() ? &memory[size_t(at)] : nullptr; };
+  WORD* reply = reinterpret_cast<WORD*>(GetReplyDataBuffer(0));
+  const bool write = r.bKind & 1;
+  INT words = 0;
+  if (!write) {
+    words = std::clamp(r.nCount, 0, kReplyDataWords);
+    for (INT i = 0; i < words; ++i) reply[i] = word(r.nAddress + i) ? *word(r.nAddress + i) : 0;
+  } else if (r.bAccess == 0) {
+    words = 1;
+    WORD* w = word(r.nAddress);
+    const WORD mask = WORD(1u << (r.nCount & 15));
+    if (w) *w = (r.pData && r.pData[0]) ? WORD(*w | mask) : WORD(*w & ~mask);
+    reply[0] = w ? *w : 0;
+  } else {
+    words = std::clamp(r.nCount, 0, kReplyDataWords);
+    for (INT i = 0; i < words; ++i) {
+      WORD value = 0;
+      if (r.pData) std::memcpy(&value, r.pData + 2 * i, 2);
+      if (WORD* w = word(r.nAddress + i)) *w = value;
+      reply[i] = value;
+    }
+  }
+  SetReplyWordCount(words);
+  s.bState = write ? LINK_WRITE : LINK_READ;
+  const INT rate = std::max(g_nOfflineBaudFactor, 1);
+  g_binding.nOfflineCountdown = (2 * words) / rate + 2;
+}
+
+// ---- Sends and receives -----------------------------------------------------------------
+
+// A request of the auxiliary link with no auxiliary driver: it ends at once.
+void RefuseAuxRequest() {
+  LinkState& s = g_stLinkState;
+  RaiseSystemMessage(kNotSupported, kNoAuxDriver);
+  if (g_stLinkHooks.pfnCommLogAdd) g_stLinkHooks.pfnCommLogAdd(1, s.stCurrent);
+  if ((s.stCurrent.bKind & 1) && g_stKernelServices.pfnWindowRequestDown)
+    g_stKernelServices.pfnWindowRequestDown(s.stCurrent.nWindow);
+  s.bState = LINK_IDLE;
+}
+
+INT ModuleReceive(const BYTE* bytes, INT length) {
+  const ProtocolModule* m = Module();
+  if (!m) return 0;
+  if (m->pfnReceiveByte && g_stLinkState.bDeviceType < m->nByteReceiverBelow) {
+    // One byte per hand-over: the first byte of the chunk goes to the byte receiver.
+    if (length < 1 || !bytes || !m->pfnReceiveByte(bytes[0])) return 0;
+    return m->pfnParseFrame ? m->pfnParseFrame(bytes, length) : 0;
+  }
+  if (m->pfnParseFrame && !m->pfnReceive) return m->pfnParseFrame(bytes, length);
+  return m->pfnReceive ? m->pfnReceive(bytes, length) : 0;
+}
+
+INT CompleteSuccess() {
+  LinkState& s = g_stLinkState;
+  s.nTimeoutCounter = 0;
+  s.nRetryCounter = 0;
+  if (g_stLinkHooks.pfnSystemMessageShowing && g_stLinkHooks.pfnSystemMessageShowing())
+    RaiseSystemMessage(kGoodReplyMessage, 0);
+  s.bState = LINK_IDLE;
+  PlcRequestScheduler(1);
+  SetPlcConnected();
+  return 1;
+}
+
+}  // namespace
+
+void SetDriverLibraryNames(const std::string& plcDriver, const std::string& auxDriver) {
+  g_binding.plcName = plcDriver;
+  g_binding.auxName = auxDriver;
+}
+
+void BindPlcDriver() {
+  LumoDrvRoutineArray& a = g_stPlcArray;
+  a.slots = DriverRoutines{};
+  FillHead(a.host.head, &g_stModuleState.nPortVariantFlag, &g_dwPlcByteOrder);
+  a.host.middle.pwPlcType = ParameterWord(sp::kPlcType);
+  a.host.middle.pnField19 = &g_stLinkState.stCurrent.nReserved1;
+  for (INT i = 0; i < 5; ++i) a.host.middle.apwParameters[i] = ParameterWord(DWORD(212 + 2 * i));
+  a.host.middle.pbSystemParameters = g_stKernelImage.abSystemParameters;
+  FillTail(a.host.tail, &g_binding.nPlcDriverOwned);
+  g_binding.bExternal = TRUE;
+  if (FARPROC entry = LoadEntry(g_binding.plcName, kPlcDriverEntryName, &g_binding.plcLibrary))
+    reinterpret_cast<LumoDrvEntry>(reinterpret_cast<void*>(entry))(&a);
+}
+
+void BindAuxDriver() {
+  const WORD mode = GetDriverCodeKind();
+  if (mode != 2 && mode != 3) return;
+  LumoAuxDrvRoutineArray& a = g_stAuxArray;
+  a.slots = DriverRoutines{};
+  FillHead(a.host.head, &g_binding.nAuxInitFlag, &g_binding.dwAuxByteOrder);
+  a.host.middle.pnField19 = &g_stLinkState.stCurrent.nReserved1;
+  for (INT i = 0; i < 6; ++i) a.host.middle.apwParameters[i] = ParameterWord(DWORD(308 + 2 * i));
+  FillTail(a.host.tail, &g_binding.nAuxDriverOwned);
+  if (FARPROC entry = LoadEntry(g_binding.auxName, kAuxDriverEntryName, &g_binding.auxLibrary)) {
+    reinterpret_cast<LumoAuxDrvEntry>(reinterpret_cast<void*>(entry))(&a);
+    g_binding.bAuxBound = TRUE;
+  }
+}
+
+BOOL IsExternalDriverBound() { return g_binding.bExternal; }
+BOOL IsAuxDriverBound() { return g_binding.bAuxBound; }
+LumoDrvRoutineArray& PlcDriverArray() { return g_stPlcArray; }
+LumoAuxDrvRoutineArray& AuxDriverArray() { return g_stAuxArray; }
+
+void DriverCommInit() {
+  const WORD mode = GetDriverCodeKind();
+  if ((mode == 2 || mode == 3) && g_stAuxArray.slots.pfnInit) g_stAuxArray.slots.pfnInit(AuxHost());
+  if (g_binding.bExternal) {
+    if (g_stPlcArray.slots.pfnInit) g_stPlcArray.slots.pfnInit(PlcHost());
+    return;
+  }
+  const ProtocolModule* m = Module();
+  if (!m) return;
+  // A type routed to a module this build does not have: the driver start error, nothing sent.
+  if (!m->bBuilt) {
+    g_stLinkState.bDriverStartError = 1;
+    return;
+  }
+  if (m->pfnInit) m->pfnInit();
+}
+
+INT QueryPortMode() {
+  if (g_binding.bExternal) {
+    if (NetworkClient()) return 1;
+    return g_stPlcArray.slots.pfnGetPortMode ? g_stPlcArray.slots.pfnGetPortMode(PlcHost()) : 1;
+  }
+  const ProtocolModule* m = Module();
+  return m && m->pfnPortMode ? m->pfnPortMode() : 1;
+}
+
+INT QueryBitWriteMode() {
+  if (AuxCurrent()) return g_stAuxArray.slots.pfnGetBitWriteMode ? g_stAuxArray.slots.pfnGetBitWriteMode(AuxHost()) : 0;
+  if (g_binding.bExternal)
+    return g_stPlcArray.slots.pfnGetBitWriteMode ? g_stPlcArray.slots.pfnGetBitWriteMode(PlcHost()) : 0;
+  const ProtocolModule* m = Module();
+  return m ? m->nBitWriteMode : 0;
+}
+
+void PlcAttach() {
+  INT attached = 0;
+  if (AuxCurrent()) {
+    if (g_stAuxArray.slots.pfnAttach) g_stAuxArray.slots.pfnAttach(AuxHost());
+  } else if (ExternalForAction()) {
+    if (g_stPlcArray.slots.pfnAttach) attached = g_stPlcArray.slots.pfnAttach(PlcHost());
+  } else if (!g_binding.bExternal) {
+    const ProtocolModule* m = Module();
+    if (m && m->bBuilt && m->pfnAttach) attached = m->pfnAttach();
+  }
+  ResetPlcConnected();
+  g_stLinkState.nReceivedLength = 0;
+  if (attached == 1) {
+    SetLinkState(LINK_IDLE);
+    PlcRequestScheduler(1);
+  } else {
+    PlcRequestFailed();
+  }
+}
+
+void DrvTimeoutDispatch() {
+  if (AuxCurrent()) {
+    if (g_stAuxArray.slots.pfnTimeoutHook) g_stAuxArray.slots.pfnTimeoutHook(AuxHost());
+  } else if (ExternalForAction()) {
+    if (g_stPlcArray.slots.pfnTimeoutHook) g_stPlcArray.slots.pfnTimeoutHook(PlcHost());
+  } else if (!g_binding.bExternal) {
+    const ProtocolModule* m = Module();
+    if (m && m->bBuilt && m->pfnTimeoutHook) m->pfnTimeoutHook();
+  }
+}
+
+void DriverNotify(INT code, INT event, LPARAM data) {
+  if (code == kRetryTimerCode) {
+    PlcRequestFailed();
+    return;
+  }
+  if (code < kDriverMessageLow || code > kDriverMessageHigh) return;
+  if (AuxCurrent()) {
+    if (g_stAuxArray.slots.pfnNotify) g_stAuxArray.slots.pfnNotify(AuxHost(), event, data);
+  } else if (ExternalForAction()) {
+    if (g_stPlcArray.slots.pfnNotify) g_stPlcArray.slots.pfnNotify(PlcHost(), event, data);
+  } else if (!g_binding.bExternal) {
+    const ProtocolModule* m = Module();
+    if (m && m->bBuilt && m->pfnNotify) m->pfnNotify(code);
+  }
+}
+
+void DriverWindowNotify(INT window, INT plcRanges) {
+  if (AuxCurrent()) {
+    if (g_stAuxArray.slots.pfnWindowNotify) g_stAuxArray.slots.pfnWindowNotify(AuxHost(), window, BYTE(plcRanges));
+  } else if (ExternalForAction()) {
+    if (g_stPlcArray.slots.pfnWindowNotify) g_stPlcArray.slots.pfnWindowNotify(PlcHost(), window, BYTE(plcRanges));
+  } else if (!g_binding.bExternal) {
+    const ProtocolModule* m = Module();
+    if (m && m->bBuilt && m->pfnWindowNotify) m->pfnWindowNotify(window, plcRanges);
+  }
+}
+
+void CommTick() {
+  if (!KernelRunning || NetworkClient()) return;
+  if (AuxCurrent()) {
+    if (g_stAuxArray.slots.pfnTick) g_stAuxArray.slots.pfnTick(AuxHost());
+  } else if (g_binding.bExternal) {
+    if (g_stPlcArray.slots.pfnTick) g_stPlcArray.slots.pfnTick(PlcHost());
+  } else {
+    const ProtocolModule* m = Module();
+    if (m && m->bBuilt && m->pfnTick) m->pfnTick();
+  }
+}
+
+void SendPlcRequest() {
+  LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  if (g_bOfflineSimulation && r.bDeviceType < kPanelDeviceTypes) {
+    SimulateRequest();
+    return;
+  }
+  s.nReceivedLength = 0;
+  if (r.bDeviceType >= kPanelDeviceTypes) {
+    PanelDeviceSend();
+    return;
+  }
+  if (Stopped()) return;
+  if (AuxCurrent()) {
+    if (!g_binding.bAuxBound || !g_stAuxArray.slots.pfnSendRequest) {
+      RefuseAuxRequest();
+      return;
+    }
+    g_stAuxArray.slots.pfnSendRequest(AuxHost());
+    return;
+  }
+  if (NetworkClient()) {
+    NetClientSend();
+  } else if (g_binding.bExternal) {
+    if (g_stPlcArray.slots.pfnSendRequest) g_stPlcArray.slots.pfnSendRequest(PlcHost());
+  } else if (const ProtocolModule* m = Module(); m && m->bBuilt && m->pfnSend) {
+    m->pfnSend();
+  }
+}
+
+INT ReceivePlcReply(const BYTE* bytes, INT length) {
+  LinkState& s = g_stLinkState;
+  s.bStationFailures = 0;
+  if (length < 0 || (length > 0 && !bytes)) return 0;
+  const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
+  if (g_bOfflineSimulation) {
+    if (panelDevice && PanelDeviceReceive(bytes, length) != 1) return 0;
+    if (!panelDevice) PlcRequestSucceeded();
+    return CompleteSuccess();
+  }
+  if (Stopped()) return 0;
+  INT result = 0;
+  if (panelDevice) {
+    result = PanelDeviceReceive(bytes, length);
+  } else if (AuxCurrent()) {
+    result = g_stAuxArray.slots.pfnReceiveReply ? g_stAuxArray.slots.pfnReceiveReply(AuxHost(), bytes, length) : 0;
+  } else if (NetworkClient()) {
+    result = NetClientReceive(bytes, length);
+  } else if (g_binding.bExternal) {
+    result = g_stPlcArray.slots.pfnReceiveReply ? g_stPlcArray.slots.pfnReceiveReply(PlcHost(), bytes, length) : 0;
+  } else if (const ProtocolModule* m = Module(); m && m->bBuilt) {
+    result = ModuleReceive(bytes, length);
+  }
+  if (result != 1) return result;
+  // Drivers put the reply's words into the buffer without saying how many.
+  if (!panelDevice && (AuxCurrent() || g_binding.bExternal) && !NetworkClient()) {
+    const PlcRequest& r = s.stCurrent;
+    SetReplyWordCount((r.bKind & 1) && r.bAccess == 0 ? 1 : r.nCount);
+  }
+  if (!panelDevice) PlcRequestSucceeded();
+  return CompleteSuccess();
+}
+
+void OfflineReplyTick() {
+  if (g_binding.nOfflineCountdown <= 0) return;
+  if (--g_binding.nOfflineCountdown == 0) ReceivePlcReply(nullptr, 0);
+}
+
+INT OfflineReplyCountdown() { return g_binding.nOfflineCountdown; }
+
+void InstallDriverDispatch() {
+  const std::string plcName = g_binding.plcName, auxName = g_binding.auxName;
+  const HMODULE plcLibrary = g_binding.plcLibrary, auxLibrary = g_binding.auxLibrary;
+  g_binding = DriverBinding{};
+  // Libraries stay loaded for the process: nothing is freed across that boundary.
+  g_binding.plcName = plcName;
+  g_binding.auxName = auxName;
+  g_binding.plcLibrary = plcLibrary;
+  g_binding.auxLibrary = auxLibrary;
+  g_stPlcArray = LumoDrvRoutineArray{};
+  g_stAuxArray = LumoAuxDrvRoutineArray{};
+  g_stModuleState = ModuleState{};
+  LinkHooks& h = g_stLinkHooks;
+  h.pfnSendPlcRequest = SendPlcRequest;
+  h.pfnPlcAttach = PlcAttach;
+  h.pfnTimeoutDispatch = DrvTimeoutDispatch;
+  h.pfnDriverWindowNotify = DriverWindowNotify;
+  h.pfnReceivePlcReply = ReceivePlcReply;
+  h.pfnQueryPortMode = QueryPortMode;
+  h.pfnBindPlcDriver = BindPlcDriver;
+  h.pfnBindAuxDriver = BindAuxDriver;
+  h.pfnDriverCommInit = DriverCommInit;
+  h.pfnQueryBitWriteMode = QueryBitWriteMode;
+  h.pfnDriverNotify = DriverNotify;
+  h.pfnCommTick = CommTick;
+  h.pfnOfflineReplyTick = OfflineReplyTick;
+}

@@ -1,0 +1,61 @@
+#include "emulator/comm/protocols/modbusframe.h"
+
+#include "emulator/comm/framechecks.h"
+
+namespace modbus {
+
+namespace {
+
+void PutWord(BYTE* p, WORD value) {
+  p[0] = BYTE(value >> 8);
+  p[1] = BYTE(value);
+}
+
+INT Seal(BYTE* f, INT length) {
+  const WORD crc = Crc16Modbus(f, size_t(length));
+  f[length] = BYTE(crc);
+  f[length + 1] = BYTE(crc >> 8);
+  return length + 2;
+}
+
+}  // namespace
+
+INT BuildRequest(BYTE* f, BYTE station, BYTE function, WORD first, WORD second) {
+  f[0] = station;
+  f[1] = function;
+  PutWord(f + 2, first);
+  PutWord(f + 4, second);
+  return Seal(f, 6);
+}
+
+INT BuildWriteRegisters(BYTE* f, BYTE station, WORD start, const WORD* values, INT count) {
+  f[0] = station;
+  f[1] = kWriteRegisters;
+  PutWord(f + 2, start);
+  PutWord(f + 4, WORD(count));
+  f[6] = BYTE(2 * count);
+  for (INT i = 0; i < count; ++i) PutWord(f + 7 + 2 * i, values[i]);
+  return Seal(f, 7 + 2 * count);
+}
+
+bool CrcMatches(const BYTE* f, INT length) {
+  if (length < 2) return false;
+  const WORD crc = Crc16Modbus(f, size_t(length - 2));
+  return f[length - 2] == BYTE(crc) && f[length - 1] == BYTE(crc >> 8);
+}
+
+Reply ExamineReply(const BYTE* f, INT held, BYTE station, BYTE function, INT expected, BYTE* code) {
+  if (held >= 2 && (f[1] & kExceptionBit)) {
+    if (held < kExceptionLength) return Reply::kIncomplete;
+    if (!CrcMatches(f, kExceptionLength)) return Reply::kBadCrc;
+    if (f[0] != station || (f[1] & ~kExceptionBit) != function) return Reply::kMismatch;
+    if (code) *code = f[2];
+    return Reply::kException;
+  }
+  if (held < expected) return Reply::kIncomplete;
+  if (!CrcMatches(f, expected)) return Reply::kBadCrc;
+  if (f[0] != station || f[1] != function) return Reply::kMismatch;
+  return Reply::kGood;
+}
+
+}  // namespace modbus

@@ -1,0 +1,44 @@
+// Modbus RTU frames as the masters of the main and the auxiliary link build
+// and check them: 16-bit fields high byte first, the CRC-16 low byte first.
+#pragma once
+
+#include "platform/base/types.h"
+
+namespace modbus {
+
+inline constexpr BYTE kReadCoils = 1;
+inline constexpr BYTE kReadDiscreteInputs = 2;
+inline constexpr BYTE kReadHoldingRegisters = 3;
+inline constexpr BYTE kReadInputRegisters = 4;
+inline constexpr BYTE kWriteSingleCoil = 5;
+inline constexpr BYTE kWriteSingleRegister = 6;
+inline constexpr BYTE kWriteRegisters = 16;
+inline constexpr BYTE kExceptionBit = 0x80;
+
+inline constexpr INT kRequestLength = 8;          // reads, function 5 and function 6
+inline constexpr INT kWriteReplyLength = 8;
+inline constexpr INT kExceptionLength = 5;
+// Function 16: 9 + 2n bytes.
+inline constexpr INT WriteRegistersLength(INT words) { return 9 + 2 * words; }
+// A read reply of n words: station, function, byte count, 2n bytes, CRC.
+inline constexpr INT ReadReplyLength(INT words) { return 2 * words + 5; }
+
+// Each builder writes the whole frame with its CRC into f and returns its length.
+INT BuildRequest(BYTE* f, BYTE station, BYTE function, WORD first, WORD second);  // 8 bytes: reads, 5, 6
+INT BuildWriteRegisters(BYTE* f, BYTE station, WORD start, const WORD* values, INT count);
+// The CRC over the first length - 2 bytes equals the last two.
+bool CrcMatches(const BYTE* f, INT length);
+
+enum class Reply {
+  kIncomplete,   // more bytes are needed
+  kGood,         // complete, CRC good, station and function those of the request
+  kBadCrc,
+  kMismatch,     // another station or function
+  kException,    // an exception reply of the request's station and function
+};
+// Examines the `held` bytes of a reply to a request of `station` and
+// `function` that expects `expected` bytes; for an exception reply *code gets
+// its exception code.
+Reply ExamineReply(const BYTE* f, INT held, BYTE station, BYTE function, INT expected, BYTE* code);
+
+}  // namespace modbus

@@ -1,0 +1,213 @@
+// The Modbus RTU master of PLC types 4 and 51 (51: the same protocol on an
+// RS-485 two-wire line, folded into 4 at init).
+#include <algorithm>
+#include <cstring>
+
+#include "emulator/comm/bitword.h"
+#include "emulator/comm/linkstate.h"
+#include "emulator/comm/netlink.h"
+#include "emulator/comm/protocols/modbusframe.h"
+#include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/plcconnection.h"
+#include "formats/systemparameters.h"
+
+namespace {
+
+// Device types of the project's PLC type and the areas they name.
+constexpr BYTE kDiscreteInputs = 1;
+constexpr BYTE kCoils = 2;
+constexpr BYTE kInputRegisters1 = 4;     // numbered from 1
+constexpr BYTE kHoldingRegisters1 = 5;   // numbered from 1
+constexpr BYTE kInputRegisters0 = 9;     // numbered from 0
+constexpr BYTE kHoldingRegisters0 = 11;  // numbered from 0
+
+constexpr INT kVariantType = 51;
+constexpr INT kBaseType = 4;
+constexpr BYTE kClientRole = 2;
+
+// System message parameters of the failed checks.
+constexpr INT kBadReply = 10001;
+constexpr INT kBadCrc = 10003;
+constexpr INT kReadOverflow = 900;
+constexpr INT kReadTooLong = 901;
+constexpr INT kReadCrc = 902;
+constexpr INT kBitOverflow = 903;
+constexpr INT kBitCrc = 904;
+constexpr INT kBitFunction = 905;
+constexpr INT kWordOverflow = 906;
+constexpr INT kWordCrc = 907;
+constexpr INT kWordFunction = 908;
+constexpr INT kOtherStation = 909;   // a reply of another station
+
+bool Served(BYTE type) {
+  switch (type) {
+    case kDiscreteInputs: case kCoils: case kInputRegisters1: case kHoldingRegisters1:
+    case kInputRegisters0: case kHoldingRegisters0: return true;
+    default: return false;
+  }
+}
+
+BYTE ReadFunction(BYTE type) {
+  switch (type) {
+    case kDiscreteInputs: return modbus::kReadDiscreteInputs;
+    case kCoils: return modbus::kReadCoils;
+    case kInputRegisters1: case kInputRegisters0: return modbus::kReadInputRegisters;
+    default: return modbus::kReadHoldingRegisters;
+  }
+}
+
+WORD StartAddress(const PlcRequest& r) {
+  switch (r.bDeviceType) {
+    case kDiscreteInputs: case kCoils: return WORD(r.nAddress * 16);
+    case kInputRegisters1: case kHoldingRegisters1: return WORD(r.nAddress - 1);
+    default: return WORD(r.nAddress);
+  }
+}
+
+bool IsBitArea(BYTE type) { return type == kDiscreteInputs || type == kCoils; }
+
+WORD FirstDataWord(const PlcRequest& r) {
+  WORD w = 0;
+  if (r.pData) std::memcpy(&w, r.pData, 2);
+  return w;
+}
+
+bool SwitchOn(const PlcRequest& r) { return r.pData && r.pData[0] != 0; }
+
+// The function a write of this device type uses.
+BYTE WriteFunction(BYTE type) { return type == kCoils ? modbus::kWriteSingleCoil : modbus::kWriteRegisters; }
+
+// Builds the write of the current request into TxFrame; 0 when the area takes no write.
+INT BuildWrite(const PlcRequest& r, BYTE* f) {
+  const BYTE station = BYTE(r.wStation);
+  switch (r.bDeviceType) {
+    case kCoils:
+      return modbus::BuildRequest(f, station, modbus::kWriteSingleCoil, WORD(r.nAddress * 16 + r.nCount),
+                                  SwitchOn(r) ? 0xFF00 : 0x0000);
+    case kHoldingRegisters1: {
+      WORD value = GetBitWordValue(0);
+      const WORD mask = WORD(1u << (r.nCount & 15));
+      value = SwitchOn(r) ? WORD(value | mask) : WORD(value & ~mask);
+      return modbus::BuildWriteRegisters(f, station, WORD(r.nAddress - 1), &value, 1);
+    }
+    case kHoldingRegisters0: {
+      // A block that would not fit the frame is not sent at all.
+      const INT n = r.nCount;
+      if (n < 1 || modbus::WriteRegistersLength(n) > kTransmitFrameSize || !r.pData) return 0;
+      WORD values[(kTransmitFrameSize - 9) / 2];
+      std::memcpy(values, r.pData, size_t(n) * 2);
+      return modbus::BuildWriteRegisters(f, station, WORD(r.nAddress), values, n);
+    }
+    default:
+      return 0;
+  }
+}
+
+// Retries a reply that failed a check; an exception fails the request at
+// once with its code as the parameter.
+INT Refuse(modbus::Reply result, INT crcParam, INT functionParam, BYTE exceptionCode) {
+  switch (result) {
+    case modbus::Reply::kBadCrc: return ModuleRetry(kBadCrc, crcParam);
+    case modbus::Reply::kException: return ModuleRetry(kBadReply, exceptionCode);
+    default: {
+      const LinkState& s = g_stLinkState;
+      const bool otherStation = s.nReceivedLength > 0 && s.abReceiveFrame[0] != BYTE(s.stCurrent.wStation);
+      return ModuleRetry(kBadReply, otherStation ? kOtherStation : functionParam);
+    }
+  }
+}
+
+INT ReceiveRead(const BYTE* bytes, INT length) {
+  LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  if (!ModuleAppend(bytes, length, kReadOverflow)) return 0;
+  if (s.nReceivedLength < 3) return 0;
+  const INT n = r.nCount;
+  const INT expected = modbus::ReadReplyLength(n);
+  if (n < 0 || expected > kReceiveFrameSize) return ModuleRetry(kBadReply, kReadTooLong);
+  BYTE code = 0;
+  const modbus::Reply result =
+      modbus::ExamineReply(s.abReceiveFrame, s.nReceivedLength, BYTE(r.wStation), ReadFunction(r.bDeviceType), expected, &code);
+  if (result == modbus::Reply::kIncomplete) return 0;
+  if (result != modbus::Reply::kGood) return Refuse(result, kReadCrc, kReadCrc, code);
+  BYTE* out = GetReplyDataBuffer(0);
+  const BYTE* data = s.abReceiveFrame + 3;
+  if (IsBitArea(r.bDeviceType)) {
+    std::memcpy(out, data, size_t(2 * n));
+  } else {
+    for (INT i = 0; i < n; ++i) {
+      out[2 * i] = data[2 * i + 1];
+      out[2 * i + 1] = data[2 * i];
+    }
+  }
+  SetReplyWordCount(n);
+  return 1;
+}
+
+INT ReceiveWrite(const BYTE* bytes, INT length) {
+  LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  const bool words = r.bDeviceType == kHoldingRegisters0;
+  if (!ModuleAppend(bytes, length, words ? kWordOverflow : kBitOverflow)) return 0;
+  BYTE code = 0;
+  const modbus::Reply result = modbus::ExamineReply(s.abReceiveFrame, s.nReceivedLength, BYTE(r.wStation),
+                                                    WriteFunction(r.bDeviceType), modbus::kWriteReplyLength, &code);
+  if (result == modbus::Reply::kIncomplete) return 0;
+  if (result != modbus::Reply::kGood)
+    return Refuse(result, words ? kWordCrc : kBitCrc, words ? kWordFunction : kBitFunction, code);
+  if (words) {
+    const INT n = std::clamp(r.nCount, 0, kReplyDataWords);
+    if (r.pData) std::memcpy(GetReplyDataBuffer(0), r.pData, size_t(n) * 2);
+    SetReplyWordCount(n);
+  } else {
+    const WORD bit = WORD(FirstDataWord(r) << (r.nCount & 31));
+    std::memcpy(GetReplyDataBuffer(0), &bit, 2);
+    SetReplyWordCount(1);
+  }
+  return 1;
+}
+
+}  // namespace
+
+void ModbusRtuInit() {
+  for (BYTE type : {kInputRegisters1, kHoldingRegisters1}) {
+    g_stLinkState.anMaxReadWords[type] = 1;
+    g_stLinkState.anMaxWriteWords[type] = 1;
+  }
+  if (GetNetworkRole() == kClientRole) return;
+  g_stModuleState.nPortVariantFlag = SystemParameterWord(hmi::sysparam::kPlcType) == kVariantType ? 1 : 0;
+  SetSystemParameterWord(hmi::sysparam::kPlcType, kBaseType);
+}
+
+BOOL ModbusRtuSend() {
+  LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  if (!Served(r.bDeviceType)) return TRUE;
+  const bool twoWire = GetPortMode() == 2;
+  BYTE* f = s.abTransmitFrame;
+  if ((r.bKind & 1) == 0) {
+    const INT n = r.nCount;
+    const WORD quantity = WORD(IsBitArea(r.bDeviceType) ? n * 16 : n);
+    ModuleTransmit(modbus::BuildRequest(f, BYTE(r.wStation), ReadFunction(r.bDeviceType), StartAddress(r), quantity),
+                   false, twoWire);
+    return TRUE;
+  }
+  const INT length = BuildWrite(r, f);
+  if (length == 0) {
+    // Read-only areas take no write: the request ends here, off its window's count.
+    if (g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(r.nWindow);
+    return TRUE;
+  }
+  ModuleTransmit(length, true, twoWire);
+  return TRUE;
+}
+
+INT ModbusRtuReceive(const BYTE* bytes, INT length) {
+  const LinkState& s = g_stLinkState;
+  if (!Served(s.stCurrent.bDeviceType)) return 0;
+  if (s.bState == LINK_READ) return ReceiveRead(bytes, length);
+  if (s.bState == LINK_WRITE) return ReceiveWrite(bytes, length);
+  return 0;
+}

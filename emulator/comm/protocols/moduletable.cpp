@@ -1,0 +1,153 @@
+#include <algorithm>
+#include <cstring>
+
+#include "emulator/comm/linkstate.h"
+#include "emulator/comm/netlink.h"
+#include "emulator/comm/panellink.h"
+#include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernelservices.h"
+#include "formats/systemparameters.h"
+
+ModuleState g_stModuleState;
+
+namespace {
+
+INT AlwaysTwoWire() { return 2; }
+
+// One row of the routing table. Modules of later builds carry their fixed
+// answers (port mode 2, bit-write mode) already, so a project of such a type
+// is set up as it will be once its module is built.
+ProtocolModule Row(const char* name, INT bitWriteMode = 0, bool twoWire = false) {
+  ProtocolModule m;
+  m.pszName = name;
+  m.nBitWriteMode = bitWriteMode;
+  if (twoWire) m.pfnPortMode = AlwaysTwoWire;
+  return m;
+}
+
+using ModuleTable = std::array<ProtocolModule, kPlcTypeIds>;
+
+ModuleTable BuildTable() {
+  ModuleTable t{};
+  const char* const hexAscii = "Hex-ASCII module with 8-bit sums";
+  const char* const enqFrame = "ENQ command-frame module";
+  const char* const crFrame = "CR-terminated character module";
+  const char* const memoryMap = "Memory-map module";
+  const char* const servedLink = "Served-memory module";
+  const char* const dleBlock = "DLE block module";
+  const char* const stxHex = "STX hex-address module";
+  const char* const hostLink = "Host-link module";
+  t[2] = Row("Binary frame module with the white header");
+  t[3] = Row("ESC-X block module");
+  t[4] = Row("Modbus RTU master");
+  t[5] = Row("EOT selection module");
+  t[6] = Row(hexAscii);
+  t[7] = Row("STX two-digit command module", 0, true);
+  t[9] = Row(memoryMap);
+  t[10] = Row(stxHex);
+  t[11] = Row(stxHex);
+  t[13] = Row(hostLink, 1);
+  t[15] = Row(enqFrame);
+  t[16] = Row("STX/DLE telegram module", 1);
+  t[17] = Row("Token-link command module", 0, true);
+  t[18] = Row("DF1 full-duplex master");
+  t[19] = Row("Variable-frame job module", 0, true);
+  t[20] = Row("DLE STX frame module with the 0xFE header", 0, true);
+  t[21] = Row(crFrame, 0, true);
+  t[22] = Row(hexAscii);
+  t[23] = Row("Modbus ASCII module");
+  t[24] = Row(servedLink);
+  t[25] = Row(servedLink);
+  t[26] = Row("Binary CRC-16 module with a two-step exchange", 0, true);
+  t[27] = Row(crFrame);
+  t[28] = Row(crFrame);
+  t[29] = Row(dleBlock, 1);
+  for (INT id = 30; id <= 33; ++id) t[id] = Row(memoryMap);
+  t[40] = Row(hexAscii);
+  t[41] = Row(enqFrame);
+  t[42] = Row("STX request and ENQ poll module");
+  t[43] = Row("SOH hex module");
+  t[44] = Row(hostLink);
+  t[45] = Row("DF1 word-range module", 1);
+  t[46] = Row("Binary module with the ESC header");
+  t[47] = Row("Line-text module with M, P and Q commands");
+  t[48] = Row("STX module with hexadecimal byte addresses");
+  t[49] = Row("Chunked binary module with 0xFF-terminated frames");
+  t[50] = Row(hexAscii);
+  t[51] = Row("Modbus RTU master");
+  t[52] = Row(hexAscii);
+  t[53] = Row("EOT-addressed module with ENQ polling and XOR-checked writes", 0, true);
+  t[54] = Row("Modbus RTU slave", 0, true);
+  t[55] = Row(enqFrame);
+  t[56] = Row("Colon-framed hex module with word checksums");
+  t[57] = Row("Binary module with DA/DB delimiters and 3-byte units");
+  t[58] = Row("Modbus TCP client");
+  t[60] = Row(dleBlock, 1);
+
+  // The Modbus RTU master serves 4 and 51; 51 becomes 4 at its init.
+  for (INT id : {4, 51}) {
+    ProtocolModule& m = t[size_t(id)];
+    m.pfnInit = ModbusRtuInit;
+    m.pfnSend = ModbusRtuSend;
+    m.pfnReceive = ModbusRtuReceive;
+    m.bBuilt = true;
+  }
+  t[4].pfnPortMode = VariantPortMode;
+  return t;
+}
+
+const ModuleTable& Table() {
+  static const ModuleTable table = BuildTable();
+  return table;
+}
+
+}  // namespace
+
+const ProtocolModule* FindProtocolModule(INT plcType) {
+  if (plcType < 0 || plcType >= kPlcTypeIds) return nullptr;
+  const ProtocolModule& m = Table()[size_t(plcType)];
+  return m.pszName ? &m : nullptr;
+}
+
+const ProtocolModule* CurrentProtocolModule() {
+  return FindProtocolModule(SHORT(SystemParameterWord(hmi::sysparam::kPlcType)));
+}
+
+const char* ProtocolModuleName(INT plcType) {
+  const ProtocolModule* m = FindProtocolModule(plcType);
+  return m ? m->pszName : "none";
+}
+
+void ModuleTransmit(INT length, bool write, bool twoWire) {
+  LinkState& s = g_stLinkState;
+  length = std::clamp(length, 0, kTransmitFrameSize);
+  s.nTransmitLength = length;
+  if (CPanelLink* link = PanelLink()) {
+    if (write) twoWire ? link->AnnounceWriteTwoWire(length) : link->AnnounceWrite(length);
+    else twoWire ? link->AnnounceReadTwoWire(length) : link->AnnounceRead(length);
+    link->QueueWriteBlock(s.abTransmitFrame, DWORD(length));
+  }
+  g_stModuleState.nTxSentLength = length;
+  s.bState = write ? LINK_WRITE : LINK_READ;
+}
+
+INT ModuleRetry(INT code, INT param) {
+  RaiseSystemMessage(code, param);
+  ScheduleRequestRetry();
+  return 0;
+}
+
+bool ModuleAppend(const BYTE* bytes, INT length, INT overflowParam) {
+  LinkState& s = g_stLinkState;
+  if (length < 0 || (length > 0 && !bytes) || s.nReceivedLength + length > kReceiveFrameSize) {
+    ModuleRetry(10001, overflowParam);
+    return false;
+  }
+  if (length > 0) std::memcpy(s.abReceiveFrame + s.nReceivedLength, bytes, size_t(length));
+  s.nReceivedLength += length;
+  return true;
+}
+
+INT VariantPortMode() { return g_stModuleState.nPortVariantFlag ? 2 : 1; }

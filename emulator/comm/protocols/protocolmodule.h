@@ -1,0 +1,77 @@
+// The built-in protocol modules: what each routine of a module is given, the
+// state the modules share beside the link core, and the table that routes
+// every PLC type id to its module. A module works on the current request and
+// the link core's buffers; it allocates and frees nothing.
+#pragma once
+
+#include <array>
+
+#include "platform/base/types.h"
+
+// A module's routines; every entry may be empty. The dispatchers call them
+// only when neither the auxiliary driver nor the outside driver takes the
+// action.
+struct ProtocolModule {
+  const char* pszName = nullptr;
+  void (*pfnInit)() = nullptr;
+  INT (*pfnPortMode)() = nullptr;                         // 1 or 2; empty: 1
+  INT nBitWriteMode = 0;
+  BOOL (*pfnSend)() = nullptr;
+  INT (*pfnReceive)(const BYTE* bytes, INT length) = nullptr;  // 1 = reply complete and good
+  // Byte receiver (1 when a unit or frame is complete) and the frame handler
+  // that then gives the receive result; device types from
+  // nByteReceiverBelow up bypass the byte receiver.
+  INT (*pfnReceiveByte)(BYTE byte) = nullptr;
+  INT (*pfnParseFrame)(const BYTE* bytes, INT length) = nullptr;
+  INT nByteReceiverBelow = 256;
+  INT (*pfnAttach)() = nullptr;                           // 1 = the request was taken back
+  void (*pfnNotify)(INT code) = nullptr;
+  void (*pfnWindowNotify)(INT window, INT plcRanges) = nullptr;
+  void (*pfnTick)() = nullptr;
+  void (*pfnTimeoutHook)() = nullptr;
+  // Set when the module is in this build; a routed type whose module is not
+  // built yet answers the driver start error at init and sends nothing.
+  bool bBuilt = false;
+};
+
+inline constexpr INT kPlcTypeIds = 61;   // 0 to 60; 61 and above have no module
+
+// The module of a PLC type id, or null for an id without one (0, 1, 8, 12,
+// 14, 34 to 39, 59, 61 and above).
+const ProtocolModule* FindProtocolModule(INT plcType);
+// The module of the project's PLC type (system parameter u16 at 4, read as a
+// signed value at every call).
+const ProtocolModule* CurrentProtocolModule();
+// The Part-table name of the module a type id routes to ("none" without one).
+const char* ProtocolModuleName(INT plcType);
+
+// State the modules keep beside the link core's request record.
+struct ModuleState {
+  INT nTxSentLength = 0;          // bytes of the transmit frame handed to the port
+  INT nExpectedReplyLength = 0;
+  DWORD dwDf1Tns = 0;
+  INT nPortVariantFlag = 0;       // set by the inits of types 4/51 and 13/44
+  INT nMemoryMapVariant = 0;
+};
+extern ModuleState g_stModuleState;
+
+// The send discipline: announce the frame in TxFrame (length bytes) to the
+// panel link as a read or a write (two-wire forms when `twoWire`), hand it to
+// the port's write queue, record the sent length and set the link state to
+// 1 (read) or 2 (write).
+void ModuleTransmit(INT length, bool write, bool twoWire);
+// A failed check of a reply: raise `code` (10001 or 10003) with `param`, then
+// schedule the retry of the request. Returns 0, the receive's result.
+INT ModuleRetry(INT code, INT param);
+// Appends a received chunk to the receive frame; false (after the retry with
+// 10001 and `overflowParam`) when it would overflow the 1024-byte buffer.
+bool ModuleAppend(const BYTE* bytes, INT length, INT overflowParam);
+
+// The shared port-mode answer of types 4 and 13: 2 when the port variant flag
+// is set, else 1.
+INT VariantPortMode();
+
+// The Modbus RTU master (types 4 and 51).
+void ModbusRtuInit();
+BOOL ModbusRtuSend();
+INT ModbusRtuReceive(const BYTE* bytes, INT length);

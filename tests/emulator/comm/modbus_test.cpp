@@ -1,0 +1,429 @@
+// The driver dispatch, the module routing table and the Modbus RTU masters of
+// the main link (built-in module) and the auxiliary link (the Kelvo library):
+// frames and reply checks against the link core, and whole exchanges with a
+// libmodbus RTU server through the real port on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+
+#include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/framechecks.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/protocols/modbusframe.h"
+#include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/kernel/imagetablestate.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/plcconnection.h"
+#include "formats/systemparameters.h"
+#include "platform/sys/library.h"
+#include "platform/test/ptypair.h"
+#include "tests/emulator/comm/portfixture.h"
+#include "tests/support/modbusserver.h"
+#include "tests/support/scriptedpeer.h"
+
+namespace sp = hmi::sysparam;
+
+namespace {
+
+std::string Hex(const BYTE* bytes, INT n) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  for (INT i = 0; i < n; ++i) {
+    if (i) s += ' ';
+    s += digits[bytes[i] >> 4];
+    s += digits[bytes[i] & 15];
+  }
+  return s;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(char(v));
+  return s;
+}
+
+// A frame with its CRC appended.
+std::string Sealed(std::string body) {
+  const WORD crc = Crc16Modbus(reinterpret_cast<const BYTE*>(body.data()), body.size());
+  body.push_back(char(crc & 0xFF));
+  body.push_back(char(crc >> 8));
+  return body;
+}
+
+class ModbusTest : public PortFixture {
+ protected:
+  void SetUp() override {
+    PortFixture::SetUp();
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7}});
+    g_stImageTables.wDriverKind = 1;
+    SetDriverLibraryNames("Norrel.dll", KELVO_PATH);
+    InstallDriverDispatch();
+    s_self = this;
+  }
+  void TearDown() override {
+    SetPanelLink(nullptr);
+    g_stImageTables.wDriverKind = 1;
+    PortFixture::TearDown();
+  }
+
+  // Makes `r` current and sends it as the scheduler would.
+  void Send(const PlcRequest& r) {
+    SetCurrentRequest(r);
+    g_stLinkState.nReceivedLength = 0;
+    SendPlcRequest();
+  }
+  std::string Sent() const { return Hex(g_stLinkState.abTransmitFrame, g_stLinkState.nTransmitLength); }
+  INT Receive(const std::string& bytes) {
+    return ReceivePlcReply(reinterpret_cast<const BYTE*>(bytes.data()), INT(bytes.size()));
+  }
+
+  static PlcRequest Read(BYTE deviceType, INT address, INT count, BYTE station = 1) {
+    PlcRequest r;
+    r.nWindow = 0;
+    r.bTarget = 1;
+    r.bAccess = 1;
+    r.bDeviceType = deviceType;
+    r.nAddress = address;
+    r.nBaseAddress = address;
+    r.nCount = count;
+    r.wStation = station;
+    return r;
+  }
+
+  // A port in direct on-line mode (no announcements) on a pseudo-terminal as COM3.
+  TestPanelLink& OpenPort() {
+    pty_.AttachAsCom(3);
+    KernelThreadSteps steps = CountingSteps();
+    steps.pfnKernelScan = []() -> BOOL {
+      s_self->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
+      s_record->Add('S');
+      return TRUE;
+    };
+    TestPanelLink& p = MakePort(kLinkModeDirect, steps);
+    p.SetPortNumber(3);
+    EXPECT_EQ(p.OpenComPort(TRUE), 1);
+    SetPanelLink(&p);
+    return p;
+  }
+
+  // Under the kernel lock: queue the request and run the scheduler; then wait
+  // until a hand-over of the reader leaves the link idle.
+  bool Exchange(const PlcRequest& r) {
+    {
+      std::lock_guard lock(port->KernelLock());
+      idle = false;
+      PlcCommandQueuePut(r, 0, 0);
+      PlcRequestScheduler(1);
+    }
+    return record.WaitUntil([this](PortRecord&) { return idle.load(); });
+  }
+
+  hmi::test::PtyPair pty_;
+  std::atomic<bool> idle{false};
+  static inline ModbusTest* s_self = nullptr;
+};
+
+}  // namespace
+
+TEST(ModbusRouting, EveryTypeIdRoutesToItsModuleOrNone) {
+  const std::set<INT> none = {0, 1, 8, 12, 14, 34, 35, 36, 37, 38, 39, 59, 61, 62, 200, -1};
+  const std::set<INT> twoWire = {7, 17, 19, 20, 21, 26, 53, 54};
+  const std::set<INT> bitWrite = {13, 16, 29, 45, 60};
+  for (INT id = -1; id <= 62; ++id) {
+    const ProtocolModule* m = FindProtocolModule(id);
+    if (none.count(id)) {
+      EXPECT_EQ(m, nullptr) << id;
+      EXPECT_STREQ(ProtocolModuleName(id), "none");
+      continue;
+    }
+    ASSERT_NE(m, nullptr) << id;
+    EXPECT_EQ(m->bBuilt, id == 4 || id == 51) << id;
+    EXPECT_EQ(m->nBitWriteMode, bitWrite.count(id) ? 1 : 0) << id;
+    if (twoWire.count(id)) EXPECT_EQ(m->pfnPortMode(), 2) << id;
+  }
+  EXPECT_STREQ(ProtocolModuleName(4), "Modbus RTU master");
+  EXPECT_STREQ(ProtocolModuleName(51), "Modbus RTU master");
+  EXPECT_STREQ(ProtocolModuleName(31), "Memory-map module");
+  EXPECT_STREQ(ProtocolModuleName(58), "Modbus TCP client");
+}
+
+TEST_F(ModbusTest, TypeOfAModuleNotBuiltGivesTheDriverStartErrorAndSendsNothing) {
+  Parameters({{sp::kPlcType, 23}});
+  DriverCommInit();
+  EXPECT_EQ(g_stLinkState.bDriverStartError, 1);
+  Send(Read(1, 0, 1));
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
+  // A type without a module: nothing, and no error either.
+  LinkStateReset();
+  Parameters({{sp::kPlcType, 12}});
+  DriverCommInit();
+  EXPECT_EQ(g_stLinkState.bDriverStartError, 0);
+  Send(Read(1, 0, 1));
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(QueryPortMode(), 1);
+}
+
+TEST_F(ModbusTest, Type51FoldsIntoFourWithTheTwoWirePortAnswer) {
+  Parameters({{sp::kPlcType, 51}});
+  DriverCommInit();
+  EXPECT_EQ(SystemParameterWord(sp::kPlcType), 4);
+  EXPECT_EQ(QueryPortMode(), 2);
+  EXPECT_EQ(g_stLinkState.anMaxReadWords[4], 1);
+  EXPECT_EQ(g_stLinkState.anMaxWriteWords[5], 1);
+  EXPECT_EQ(g_stLinkState.anMaxReadWords[11], 32);
+  Parameters({{sp::kPlcType, 4}});
+  DriverCommInit();
+  EXPECT_EQ(QueryPortMode(), 1);
+}
+
+TEST_F(ModbusTest, RequestFrames) {
+  DriverCommInit();
+  struct Case {
+    PlcRequest request;
+    BYTE data;
+    const char* frame;
+  };
+  PlcRequest coilOn = Read(2, 2, 3);
+  coilOn.bKind = 1;
+  coilOn.bAccess = 0;
+  PlcRequest registers = Read(11, 0x10, 2);
+  registers.bKind = 1;
+  const Case cases[] = {
+      {Read(5, 1, 3), 0, "01 03 00 00 00 03 05 CB"},
+      {Read(2, 2, 1), 0, "01 01 00 20 00 10 3C 0C"},
+      {coilOn, 1, "01 05 00 23 FF 00 7D F0"},
+      {registers, 0, "01 10 00 10 00 02 04 12 34 56 78 89 97"},
+  };
+  for (const Case& c : cases) {
+    BYTE data[4] = {c.data, 0, 0, 0};
+    if (c.request.bDeviceType == 11) {
+      const WORD words[2] = {0x1234, 0x5678};
+      std::memcpy(data, words, 4);
+    }
+    PlcRequest r = c.request;
+    r.pData = data;
+    Send(r);
+    EXPECT_EQ(Sent(), c.frame);
+    EXPECT_EQ(GetLinkState(), (r.bKind & 1) ? LINK_WRITE : LINK_READ);
+    SetLinkState(LINK_IDLE);
+  }
+  // Writes of read-only areas send nothing and leave the link idle.
+  g_stLinkState.nTransmitLength = 0;
+  PlcRequest input = Read(4, 1, 1);
+  input.bKind = 1;
+  input.nWindow = 7;
+  Send(input);
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
+  EXPECT_EQ(requestsDown, std::vector<INT>{7});
+}
+
+TEST_F(ModbusTest, ReadReplyInPiecesIsDeliveredOnceComplete) {
+  DriverCommInit();
+  WORD out[3] = {};
+  PlcRequest r = Read(5, 1, 3);
+  r.pData = reinterpret_cast<BYTE*>(out);
+  Send(r);
+  const std::string reply = Sealed(Bytes({1, 3, 6, 0, 10, 0, 20, 0x12, 0x34}));
+  EXPECT_EQ(Receive(reply.substr(0, 2)), 0);
+  EXPECT_EQ(Receive(reply.substr(2, 6)), 0);
+  EXPECT_EQ(Receive(reply.substr(8)), 1);
+  EXPECT_EQ(out[0], 10);
+  EXPECT_EQ(out[1], 20);
+  EXPECT_EQ(out[2], 0x1234);
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(ModbusTest, BadRepliesRetryWithTheirMessages) {
+  DriverCommInit();
+  struct Case {
+    const char* what;
+    std::string reply;
+    std::pair<INT, INT> message;
+  };
+  std::string badCrc = Sealed(Bytes({1, 3, 2, 0, 7}));
+  badCrc.back() ^= 1;
+  const Case cases[] = {
+      {"crc", badCrc, {10003, 902}},
+      {"exception", Sealed(Bytes({1, 0x83, 2})), {10001, 2}},
+      {"other station", Sealed(Bytes({2, 3, 2, 0, 7})), {10001, 909}},
+      {"other function", Sealed(Bytes({1, 4, 2, 0, 7})), {10001, 902}},
+      {"overflow", std::string(1100, '\x01'), {10001, 900}},
+  };
+  for (const Case& c : cases) {
+    raised.clear();
+    msTimers.clear();
+    g_stLinkState.bRetryPending = 0;
+    Send(Read(11, 0, 1));
+    EXPECT_EQ(Receive(c.reply), 0) << c.what;
+    EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{c.message})) << c.what;
+    ASSERT_EQ(msTimers.size(), 1u) << c.what;
+    EXPECT_EQ(msTimers[0][0], 20000) << c.what;
+    EXPECT_EQ(GetLinkState(), LINK_READ) << c.what;
+  }
+}
+
+TEST_F(ModbusTest, WriteRepliesDeliverTheWrittenValues) {
+  DriverCommInit();
+  BYTE on[2] = {1, 0};
+  PlcRequest coil = Read(2, 3, 5);
+  coil.bKind = 1;
+  coil.bAccess = 0;
+  coil.pData = on;
+  Send(coil);
+  EXPECT_EQ(Sent(), Hex(reinterpret_cast<const BYTE*>(Sealed(Bytes({1, 5, 0, 53, 0xFF, 0})).data()), 8));
+  const std::string echo = Sealed(Bytes({1, 5, 0, 53, 0xFF, 0}));
+  for (size_t i = 0; i + 1 < echo.size(); ++i) EXPECT_EQ(Receive(echo.substr(i, 1)), 0);
+  EXPECT_EQ(Receive(echo.substr(7)), 1);
+  EXPECT_EQ(g_stLinkState.awReplyData[0], 1u << 5);
+}
+
+TEST_F(ModbusTest, OfflineReadAnswersFromSimulatedMemoryAfterItsLineTime) {
+  g_bOfflineSimulation = 1;
+  g_nOfflineBaudFactor = 1;
+  PlcRequest r = Read(11, 0, 100);
+  WORD out[100] = {};
+  r.pData = reinterpret_cast<BYTE*>(out);
+  Send(r);
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+  for (int ms = 1; ms < 202; ++ms) OfflineReplyTick();
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+  OfflineReplyTick();
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+}
+
+TEST_F(ModbusTest, AuxiliaryRequestWithoutItsDriverEndsAtOnce) {
+  PlcRequest r = Read(11, 0, 1);
+  r.wLink = 1;
+  r.bKind = 1;
+  r.nWindow = 4;
+  Send(r);
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10035, 303}}));
+  EXPECT_EQ(requestsDown, std::vector<INT>{4});
+}
+
+TEST_F(ModbusTest, AuxiliaryModeOneNeverBindsTheLibrary) {
+  BindAuxDriver();
+  EXPECT_FALSE(IsAuxDriverBound());
+  EXPECT_EQ(AuxDriverArray().slots.pfnSendRequest, nullptr);
+}
+
+TEST_F(ModbusTest, MissingOutsideDriverGivesTheStartError) {
+  SetDriverLibraryNames("NoSuchDriver.dll", KELVO_PATH);
+  BindPlcDriver();
+  EXPECT_EQ(g_stLinkState.bDriverStartError, 1);
+  Send(Read(11, 0, 1));
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+}
+
+TEST_F(ModbusTest, LibmodbusServerAnswersReadsAndTakesWrites) {
+  OpenPort();
+  DriverCommInit();
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[5] = 1234;
+    server.Map()->tab_registers[6] = 0xBEEF;
+    server.Map()->tab_bits[16 + 3] = 1;
+    server.Map()->tab_bits[16 + 9] = 1;
+  }
+  WORD registers[2] = {};
+  PlcRequest read = Read(11, 5, 2);
+  read.pData = reinterpret_cast<BYTE*>(registers);
+  ASSERT_TRUE(Exchange(read));
+  EXPECT_EQ(registers[0], 1234);
+  EXPECT_EQ(registers[1], 0xBEEF);
+
+  WORD coils = 0;
+  PlcRequest coilRead = Read(2, 1, 1);
+  coilRead.pData = reinterpret_cast<BYTE*>(&coils);
+  ASSERT_TRUE(Exchange(coilRead));
+  EXPECT_EQ(coils, (1u << 3) | (1u << 9));
+
+  WORD values[2] = {77, 0x1234};
+  PlcRequest write = Read(11, 100, 2);
+  write.bKind = 1;
+  write.pData = reinterpret_cast<BYTE*>(values);
+  ASSERT_TRUE(Exchange(write));
+  BYTE on[2] = {1, 0};
+  PlcRequest coilWrite = Read(2, 4, 7);
+  coilWrite.bKind = 1;
+  coilWrite.bAccess = 0;
+  coilWrite.pData = on;
+  ASSERT_TRUE(Exchange(coilWrite));
+  {
+    std::lock_guard lock(server.Lock());
+    EXPECT_EQ(server.Map()->tab_registers[100], 77);
+    EXPECT_EQ(server.Map()->tab_registers[101], 0x1234);
+    EXPECT_EQ(server.Map()->tab_bits[4 * 16 + 7], 1);
+  }
+  EXPECT_EQ(server.Requests(), 4);
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
+  OpenPort();
+  g_stImageTables.wDriverKind = 3;
+  BindAuxDriver();
+  ASSERT_TRUE(IsAuxDriverBound()) << hmi::sys::LastLibraryError();
+  DriverCommInit();
+  EXPECT_EQ(*AuxDriverArray().host.head.pnVariantFlag, 1);
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 7);
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[0] = 10;
+    server.Map()->tab_registers[1] = 20;
+  }
+  WORD words[2] = {};
+  PlcRequest read = Read(11, 0, 2, 7);
+  read.wLink = 1;
+  read.nAddress |= INT(0x80000000u);
+  read.pData = reinterpret_cast<BYTE*>(words);
+  ASSERT_TRUE(Exchange(read));
+  EXPECT_EQ(words[0], 10);
+  EXPECT_EQ(words[1], 20);
+
+  WORD value = 555;
+  PlcRequest single = Read(13, 40, 1, 7);
+  single.wLink = 1;
+  single.nAddress |= INT(0x80000000u);
+  single.bKind = 1;
+  single.pData = reinterpret_cast<BYTE*>(&value);
+  ASSERT_TRUE(Exchange(single));
+  const DWORD big = 0x00012345;
+  WORD pair[2];
+  std::memcpy(pair, &big, 4);
+  PlcRequest longWrite = Read(12, 50, 2, 7);
+  longWrite.wLink = 1;
+  longWrite.nAddress |= INT(0x80000000u);
+  longWrite.bKind = 1;
+  longWrite.pData = reinterpret_cast<BYTE*>(pair);
+  ASSERT_TRUE(Exchange(longWrite));
+  std::lock_guard lock(server.Lock());
+  EXPECT_EQ(server.Map()->tab_registers[40], 555);
+  EXPECT_EQ(server.Map()->tab_registers[50], 0x0001);
+  EXPECT_EQ(server.Map()->tab_registers[51], 0x2345);
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(ModbusTest, ScriptedPeerSplitsTheReplyByteByByte) {
+  OpenPort();
+  DriverCommInit();
+  hmi::test::ScriptedPeer peer(pty_.MasterFd());
+  const std::string request = Sealed(Bytes({1, 3, 0, 0, 0, 1}));
+  peer.Expect(request, Sealed(Bytes({1, 3, 2, 0x12, 0x34})));
+  peer.Start();
+  WORD out = 0;
+  PlcRequest r = Read(11, 0, 1);
+  r.pData = reinterpret_cast<BYTE*>(&out);
+  ASSERT_TRUE(Exchange(r));
+  peer.Stop();
+  EXPECT_EQ(out, 0x1234);
+  EXPECT_TRUE(peer.Unmatched().empty());
+}

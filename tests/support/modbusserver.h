@@ -1,0 +1,36 @@
+// A libmodbus RTU server on the test's end of a pseudo-terminal: a thread that
+// answers every request for its station from its own coils, discrete inputs
+// and registers, which the test reads and changes under Lock().
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <modbus/modbus.h>
+
+namespace hmi::test {
+
+class ModbusRtuServer {
+ public:
+  // fd stays the caller's; station is the server's unit id.
+  ModbusRtuServer(int fd, int station);
+  ~ModbusRtuServer();
+  ModbusRtuServer(const ModbusRtuServer&) = delete;
+  ModbusRtuServer& operator=(const ModbusRtuServer&) = delete;
+
+  std::mutex& Lock() { return mutex_; }
+  modbus_mapping_t* Map() { return map_; }
+  int Requests() const { return requests_.load(); }
+
+ private:
+  void Run();
+  modbus_t* ctx_ = nullptr;
+  modbus_mapping_t* map_ = nullptr;
+  std::mutex mutex_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+};
+
+}  // namespace hmi::test
