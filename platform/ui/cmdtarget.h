@@ -166,6 +166,8 @@ constexpr UINT AFX_REFLECT_ID = 0xFFFFFFFEu;
 
 // Window messages reach virtual handlers directly; these keep tables familiar.
 #define ON_WM_PAINT()
+#define ON_WM_SYSCOMMAND()
+#define ON_WM_QUERYDRAGICON()
 #define ON_WM_CREATE()
 #define ON_WM_DESTROY()
 #define ON_WM_CLOSE()

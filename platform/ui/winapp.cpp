@@ -9,6 +9,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/framewnd.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/instancechannel.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtapp.h"
@@ -235,3 +236,5 @@ int AfxWinMain(int argc, char** argv) {
   if (!app->InitInstance()) return app->ExitInstance();
   return app->Run();
 }
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const { return hmi::ui::FindIcon(nIDResource); }

@@ -10,6 +10,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/profilestore.h"
 #include "platform/ui/cmdtarget.h"
+#include "platform/ui/sysmenu.h"
 
 class CDocTemplate;
 class CDocument;
@@ -34,6 +35,9 @@ class CWinApp : public CCmdTarget {
   virtual BOOL OnIdle(LONG lCount);
   // Ends Run's loop.
   void Quit();
+
+  // An icon resource of the program (platform/ui/icon.h); nullptr when none.
+  HICON LoadIcon(UINT nIDResource) const;
 
   void AddDocTemplate(CDocTemplate* pTemplate);
   POSITION GetFirstDocTemplatePosition() const;

@@ -9,6 +9,7 @@
 #include "platform/ui/eventbridge.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/guithread.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownerdraw.h"
 #include "platform/ui/pixelscale.h"

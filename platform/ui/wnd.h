@@ -15,6 +15,7 @@
 #include "platform/base/geometry.h"
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/styles.h"
+#include "platform/ui/sysmenu.h"
 
 class CScrollBar;
 class CMenu;
@@ -152,7 +153,24 @@ class CWnd : public CCmdTarget {
   virtual void OnKillFocus(CWnd* pNewWnd) {}
   virtual void OnClose() { DestroyWindow(); }
   virtual void OnDestroy() {}
-  virtual void OnContextMenu(CWnd* pWnd, CPoint pos) { Default(); }
+  // A top-level window with a system menu shows it when the click falls on
+  // the window itself (not on a control); others hand the event on.
+  virtual void OnContextMenu(CWnd* pWnd, CPoint pos);
+
+  // The system menu of a top-level window (sysmenu.cpp): made on first use
+  // with Minimize and Close; Alt+Space shows it at the window's top-left and a
+  // right click on the window's empty area at the mouse. Its commands reach
+  // OnSysCommand. bRevert drops items added since.
+  CMenu* GetSystemMenu(BOOL bRevert);
+  void ShowSystemMenu(CPoint screenPoint);
+  BOOL HasSystemMenu() const { return m_systemMenu != nullptr; }
+  // System commands; the default handles SC_MINIMIZE, SC_RESTORE and SC_CLOSE.
+  virtual void OnSysCommand(UINT nID, LPARAM lParam);
+  // The window's icon (big or small; one Qt icon serves both). Returns the
+  // previous one.
+  HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+  HICON GetIcon(BOOL bBigIcon) const { return m_icons[bBigIcon ? 1 : 0]; }
+  BOOL IsIconic() const;
   // Hands the input event being handled to the control's own Qt behaviour,
   // at once (a key with characters waits for OnChar's call). Nothing for
   // windows that paint themselves or outside an input handler.
@@ -192,6 +210,8 @@ class CWnd : public CCmdTarget {
   QImage m_surface;
   std::map<UINT_PTR, int> m_timers;  // id -> Qt timer id
   std::unique_ptr<hmi::ui::EventBridge> m_bridge;
+  std::unique_ptr<CMenu> m_systemMenu;
+  HICON m_icons[2] = {};
 };
 
 // Cursors by the standard names.

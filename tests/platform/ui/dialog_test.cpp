@@ -1,11 +1,19 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+
+#include <vector>
 
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/winapp.h"
 #include "platform/ui/listbox.h"
 #include "tests/platform/ui/sampledialog.h"
 
@@ -156,4 +164,89 @@ TEST(Dialog, ScreenshotOfTheSampleDialog) {
       })
       .Cancel();
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+namespace {
+// Records the system commands that reach it, then runs the default handling.
+class CSysMenuDlg : public CSampleDlg {
+ public:
+  std::vector<UINT> commands;
+  void OnSysCommand(UINT nID, LPARAM lParam) override {
+    commands.push_back(nID);
+    CSampleDlg::OnSysCommand(nID, lParam);
+  }
+};
+
+const char* const kTwoColourIcon[] = {"9.", "F0"};
+const hmi::ui::IconRegistration kIcon(9190, kTwoColourIcon);
+const char* const kRaggedIcon[] = {"99", "9"};
+const hmi::ui::IconRegistration kRagged(9191, kRaggedIcon);
+}  // namespace
+
+TEST(SystemMenu, AltSpaceAndARightClickOnTheDialogShowItAndItsItemsReachOnSysCommand) {
+  CSysMenuDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_SAMPLE));
+  EXPECT_FALSE(dlg.HasSystemMenu());
+  CMenu* menu = dlg.GetSystemMenu(FALSE);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetMenuItemID(0), SC_MINIMIZE);
+  menu->AppendMenu(MF_SEPARATOR);
+  menu->AppendMenu(MF_STRING, 16, "&About Sample...");
+  UiScript ui;
+  ui.PopupMenu(16);
+  ui.PopupMenu(0);  // dismissed: nothing reaches the dialog
+  // Alt+Space on a control inside the dialog.
+  QWidget* edit = dlg.GetDlgItem(IDC_NAME)->GetQWidget();
+  QKeyEvent altSpace(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, " ");
+  QCoreApplication::sendEvent(edit, &altSpace);
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2), dlg.GetQWidget()->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(dlg.GetQWidget(), &rightClick);
+  EXPECT_EQ(dlg.commands, std::vector<UINT>{16});
+
+  // Default handling: minimise and restore, and Close ends the dialog as Cancel.
+  dlg.GetQWidget()->show();
+  dlg.OnSysCommand(SC_MINIMIZE, 0);
+  EXPECT_TRUE(dlg.IsIconic());
+  dlg.OnSysCommand(SC_RESTORE, 0);
+  EXPECT_FALSE(dlg.IsIconic());
+  ui.PopupMenu(SC_CLOSE);
+  dlg.ShowSystemMenu(CPoint(0, 0));
+  EXPECT_EQ(dlg.commands.back(), SC_CLOSE);
+  EXPECT_FALSE(dlg.IsWindowVisible()) << "Close ends the dialog as Cancel";
+  dlg.DestroyWindow();
+}
+
+TEST(SystemMenu, WindowsWithoutOneAndRevertedMenusKeepOnlyTheirOwnItems) {
+  CSysMenuDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_SAMPLE));
+  // No system menu: Alt+Space is an ordinary key.
+  QKeyEvent altSpace(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, " ");
+  QCoreApplication::sendEvent(dlg.GetDlgItem(IDC_NAME)->GetQWidget(), &altSpace);
+  dlg.GetSystemMenu(FALSE)->AppendMenu(MF_STRING, 16, "&About Sample...");
+  EXPECT_EQ(dlg.GetSystemMenu(TRUE), nullptr);
+  EXPECT_EQ(dlg.GetSystemMenu(FALSE)->GetMenuItemCount(), 3) << "Minimize, separator, Close";
+  EXPECT_EQ(dlg.GetDlgItem(IDC_NAME)->GetSystemMenu(FALSE), nullptr) << "a control has none";
+  EXPECT_TRUE(dlg.commands.empty());
+  dlg.DestroyWindow();
+}
+
+TEST(WindowIcon, TheRegisteredPictureBecomesTheWindowIcon) {
+  CSampleDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_SAMPLE));
+  CWinApp* app = AfxGetApp();
+  HICON icon = app ? app->LoadIcon(9190) : hmi::ui::FindIcon(9190);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(hmi::ui::FindIcon(1), nullptr);
+  EXPECT_EQ(dlg.SetIcon(icon, TRUE), nullptr);
+  dlg.SetIcon(icon, FALSE);
+  EXPECT_EQ(dlg.GetIcon(TRUE), icon);
+  EXPECT_FALSE(dlg.GetQWidget()->windowIcon().isNull());
+  QImage image = hmi::ui::IconImage(icon);
+  ASSERT_EQ(image.size(), QSize(2, 2));
+  EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(qAlpha(image.pixel(1, 0)), 0) << "'.' is transparent";
+  EXPECT_EQ(image.pixel(0, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(image.pixel(1, 1), 0xFF000000u);
+  EXPECT_TRUE(hmi::ui::IconImage(hmi::ui::FindIcon(9191)).isNull()) << "rows of different lengths";
+  dlg.DestroyWindow();
 }
