@@ -5,6 +5,7 @@
 
 #include "formats/plctypefile.h"
 #include "platform/base/profile.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/stringtable.h"
 
 namespace hmi::adlon {
@@ -42,6 +43,8 @@ CAddressViewerDialog::~CAddressViewerDialog() = default;
 BOOL CAddressViewerDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText("Adlon");
+  hmi::ui::AppendSystemMenuItem(*this, IDM_ABOUTBOX, hmi::ui::FindString(IDS_ABOUTBOX));
+  hmi::ui::SetProgramIcon(*this, IDR_ADLON_ICON);
   LoadPlcTypeFile();
   m_list.SubclassDlgItem(IDC_ADDRESS_LIST, this);
   BindControl(IDC_PLC_COMBO, m_combo);
@@ -102,10 +105,12 @@ void CAddressViewerDialog::OnSelchangePlc() {
   WritePrivateProfileString(kSettingsSection, kPlcKey, Format("%d", selection), kSettingsFile);
 }
 
-void CAddressViewerDialog::OnSysCommand(UINT nID, LPARAM) {
+void CAddressViewerDialog::OnSysCommand(UINT nID, LPARAM lParam) {
   if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
     CAdlonAboutDialog about(this);
     about.DoModal();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
   }
 }
 

@@ -31,7 +31,7 @@ class CAddressViewerDialog : public CDialog {
   void LoadPlcTypeFile();
   void OnSelchangePlc();
   // System commands: the About item (16) opens the About box.
-  void OnSysCommand(UINT nID, LPARAM lParam);
+  void OnSysCommand(UINT nID, LPARAM lParam) override;
 
   const PlcTable& Table() const { return *m_table; }
   CReportListCtrl& List() { return m_list; }

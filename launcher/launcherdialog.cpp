@@ -12,6 +12,7 @@
 #include "platform/sys/commandline.h"
 #include "platform/ui/button.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/stringtable.h"
 
 namespace hmi::launcher {
@@ -68,6 +69,8 @@ CLauncherDialog::~CLauncherDialog() = default;
 
 BOOL CLauncherDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The "Help Topics" item of the system menu is left out: no help file ships.
+  hmi::ui::SetProgramIcon(*this, IDR_KOVANI_ICON);
   m_portList = static_cast<CComboBox*>(GetDlgItem(IDC_PORT));
   m_rateList = static_cast<CComboBox*>(GetDlgItem(IDC_BAUD_RATE));
   m_modeList = static_cast<CComboBox*>(GetDlgItem(IDC_DOWNLOAD_MODE));

@@ -26,6 +26,7 @@ enum LauncherIds : unsigned {
   IDS_PLC_ID_ERROR = 2,
   IDS_REPLACE_FILE = 3,
   IDS_TITLE = 4,
+  IDR_KOVANI_ICON = 128,
   IDS_HELP_TOPICS = 57671,
 };
 

@@ -3,6 +3,8 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/commandline.h"
 #include "platform/ui/ddx.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/stringtable.h"
 #include "transfer/transferids.h"
 #include "transfer/transferjob.h"
 
@@ -36,6 +38,8 @@ void CTransferDialog::End(int result) {
 
 BOOL CTransferDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  hmi::ui::AppendSystemMenuItem(*this, IDM_ABOUTBOX, hmi::ui::FindString(IDS_ABOUTBOX));
+  hmi::ui::SetProgramIcon(*this, IDR_FERNLOE_ICON);
   BindControl(IDC_PROGRESS, m_progress);
   SetDlgItemText(IDC_STATUS, m_status);
   const CommandLineResult parsed =
@@ -55,6 +59,15 @@ BOOL CTransferDialog::OnInitDialog() {
   SetTimer(kReceiveTimer, kReceiveMs);
   m_session.Begin();
   return TRUE;
+}
+
+void CTransferDialog::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+    CFernloeAboutDialog about(this);
+    about.DoModal();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
 }
 
 void CTransferDialog::OnCancel() {

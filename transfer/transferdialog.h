@@ -27,6 +27,12 @@ class CUploadPasswordDialog : public CDialog {
   CString m_password;
 };
 
+class CFernloeAboutDialog : public CDialog {
+ public:
+  enum { IDD = IDD_FERNLOE_ABOUT };
+  explicit CFernloeAboutDialog(CWnd* pParent = nullptr) : CDialog(IDD, pParent) {}
+};
+
 class CTransferDialog : public CDialog, public TransferHost {
  public:
   enum { IDD = IDD_TRANSFER };
@@ -45,6 +51,8 @@ class CTransferDialog : public CDialog, public TransferHost {
   BOOL OnInitDialog() override;
   void OnCancel() override;
   void OnTimer(UINT_PTR nIDEvent) override;
+  // System commands 16 to 31 (the About item) open the About box.
+  void OnSysCommand(UINT nID, LPARAM lParam) override;
 
   const TransferCommandLine& Line() const { return m_line; }
   bool Ended() const { return m_ended; }

@@ -38,4 +38,10 @@ struct IconRegistration {
 QImage IconImage(HICON icon);
 QIcon ToQIcon(HICON icon);
 
+// A program's dialog start: the icon resource as the window's big and small
+// icon (returns it), and a separator and one item appended to the system menu
+// when the item's text is not empty.
+HICON SetProgramIcon(CWnd& wnd, UINT nIDIcon);
+void AppendSystemMenuItem(CWnd& wnd, UINT nID, LPCTSTR lpszText);
+
 }  // namespace hmi::ui

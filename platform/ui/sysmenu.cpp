@@ -90,6 +90,20 @@ QIcon ToQIcon(HICON icon) {
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
+HICON SetProgramIcon(CWnd& wnd, UINT nIDIcon) {
+  HICON icon = FindIcon(nIDIcon);
+  wnd.SetIcon(icon, TRUE);
+  wnd.SetIcon(icon, FALSE);
+  return icon;
+}
+
+void AppendSystemMenuItem(CWnd& wnd, UINT nID, LPCTSTR lpszText) {
+  CMenu* menu = wnd.GetSystemMenu(FALSE);
+  if (!menu || !lpszText || !*lpszText) return;
+  menu->AppendMenu(MF_SEPARATOR);
+  menu->AppendMenu(MF_STRING, nID, lpszText);
+}
+
 }  // namespace hmi::ui
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) {

@@ -1,5 +1,6 @@
 #include "platform/ui/dialogtemplate.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
 #include "platform/ui/styles.h"
 #include "transfer/transferids.h"
 
@@ -23,4 +24,17 @@ const hmi::ui::DlgItem kPasswordItems[] = {
 };
 const hmi::ui::DialogTemplateRegistration kPassword("IDD_UPLOAD_PASSWORD", IDD_UPLOAD_PASSWORD, "Input password", 137,
                                                     46, kPasswordItems);
+
+const hmi::ui::DlgItem kAboutItems[] = {
+    {CtlKind::Static, -1, "Fernloe Version 1.0", 40, 10, 119, 8, SS_LEFT},
+    {CtlKind::Static, -1, "Copyright (C) 2026", 40, 25, 119, 8, SS_LEFT},
+    {CtlKind::Button, IDOK, "OK", 178, 7, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+};
+const hmi::ui::DialogTemplateRegistration kAbout("IDD_FERNLOE_ABOUT", IDD_FERNLOE_ABOUT, "About Fernloe", 235, 55,
+                                                 kAboutItems);
+
+const hmi::ui::StringEntry kStrings[] = {
+    {IDS_ABOUTBOX, "&About Fernloe..."},
+};
+const hmi::ui::StringTableRegistration kTable(kStrings);
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
+#include "platform/ui/icon.h"
 
 using namespace hmi::adlon;
 using hmi::test::UiScript;
@@ -124,6 +125,12 @@ TEST_F(Adlon, WithoutAFileTheDropDownSaysWhatIsMissing) {
     EXPECT_EQ(Stored(), "unset") << "Kovani.ini is not touched at the start";
     d.OnSelchangePlc();
     EXPECT_EQ(Stored(), "0");
+    // The program icon, and the About item of the system menu opens the About box.
+    EXPECT_NE(d.GetIcon(TRUE), nullptr);
+    EXPECT_EQ(d.GetIcon(FALSE), hmi::ui::FindIcon(IDR_ADLON_ICON));
+    script.PopupMenu(IDM_ABOUTBOX);
+    script.Dialog("IDD_ADLON_ABOUT").Ok();
+    d.ShowSystemMenu(CPoint(0, 0));
   });
 }
 

@@ -22,6 +22,7 @@
 #include "platform/test/test_env.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/icon.h"
 
 using namespace hmi::launcher;
 using namespace launchertest;
@@ -274,6 +275,8 @@ TEST_F(LauncherDialogTest, TheDialogShowsAndWritesItsSettings) {
         CString title;
         d.GetWindowText(title);
         EXPECT_STREQ(title, "Kovani");
+        EXPECT_NE(d.GetIcon(TRUE), nullptr);
+        EXPECT_EQ(d.GetIcon(FALSE), hmi::ui::FindIcon(IDR_KOVANI_ICON));
         EXPECT_EQ(setting("DIRECTORY", "runprog"), hmi::CurrentDirectory());
       })
       .Choose(IDC_PORT, 1)

@@ -13,6 +13,7 @@
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
+#include "platform/ui/icon.h"
 #include "tests/support/simulatedpanel.h"
 #include "transfer/transferdialog.h"
 #include "transfer/transferids.h"
@@ -82,6 +83,12 @@ TEST_F(TransferDialogTest, PartialDownloadAndPasswordUpload) {
     CTransferDialog down;
     down.SetCommandLine(" -m1 -c1 -b4 -fPlant.qob -k0");
     script.Dialog("IDD_TRANSFER").Then([&](CDialog& d) {
+      // The program icon, and the About item of the system menu opens the About box.
+      EXPECT_EQ(d.GetIcon(TRUE), hmi::ui::FindIcon(IDR_FERNLOE_ICON));
+      EXPECT_NE(d.GetIcon(FALSE), nullptr);
+      script.PopupMenu(IDM_ABOUTBOX);
+      script.Dialog("IDD_FERNLOE_ABOUT").Ok();
+      d.ShowSystemMenu(CPoint(0, 0));
       Pump(d);
       CString title;
       d.GetWindowText(title);
