@@ -1,5 +1,9 @@
 #include "platform/ui/messagebox.h"
 
+#include <cstdlib>
+#include <utility>
+
+#include <QFile>
 #include <QMessageBox>
 
 #include "platform/ui/stringtable.h"
@@ -54,14 +58,65 @@ QMessageBox::Icon IconOf(UINT type) {
     default: return QMessageBox::NoIcon;
   }
 }
+constexpr std::pair<int, const char*> kButtonNames[] = {
+    {QMessageBox::Ok, "OK"},         {QMessageBox::Cancel, "CANCEL"}, {QMessageBox::Abort, "ABORT"},
+    {QMessageBox::Retry, "RETRY"},   {QMessageBox::Ignore, "IGNORE"}, {QMessageBox::Yes, "YES"},
+    {QMessageBox::No, "NO"}};
+
+int ButtonNamed(const QString& name) {
+  for (const auto& [button, text] : kButtonNames)
+    if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return button;
+  return QMessageBox::NoButton;
+}
+
+const char* NameOfButton(int button) {
+  for (const auto& [value, text] : kButtonNames)
+    if (value == button) return text;
+  return "?";
+}
 }  // namespace
 
 void SetDefaultMessageCaption(LPCTSTR caption) { Caption() = caption; }
 LPCTSTR DefaultMessageCaption() { return Caption(); }
 
+int ScriptedMessageBoxAnswer(const char* scriptPath, LPCTSTR text, UINT type) {
+  const ButtonSet set = ButtonsOf(type);
+  QList<int> shown;
+  for (int button : {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort, QMessageBox::Retry,
+                     QMessageBox::Ignore, QMessageBox::Yes, QMessageBox::No})
+    if (set.buttons & button) shown.append(button);
+  // Without a matching line: the escape button, else No, else the first one.
+  int answer = set.escape != QMessageBox::NoButton ? int(set.escape)
+               : shown.contains(QMessageBox::No)   ? int(QMessageBox::No)
+                                                   : shown.front();
+  const QString message = ToQt(text ? text : "");
+  QFile script(QString::fromLocal8Bit(scriptPath));
+  if (script.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    while (!script.atEnd()) {
+      const QString line = QString::fromUtf8(script.readLine()).trimmed();
+      const qsizetype sep = line.lastIndexOf('=');
+      if (line.isEmpty() || line.startsWith('#') || sep < 0) continue;
+      const QString pattern = line.left(sep);
+      const int button = ButtonNamed(line.mid(sep + 1).trimmed());
+      if (pattern != "*" && !message.contains(pattern)) continue;
+      if (shown.contains(button)) answer = button;  // a button the box does not show is never chosen
+      break;
+    }
+  }
+  QFile log(QString::fromLocal8Bit(scriptPath) + ".log");
+  if (log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    QString entry = message;
+    entry.replace('\n', ' ');
+    log.write((entry + " => " + NameOfButton(answer) + "\n").toUtf8());
+  }
+  return ResultOf(answer);
+}
+
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   if (!caption) caption = DefaultMessageCaption();
   if (Hooks().messageBox) return Hooks().messageBox(text, caption, type);
+  if (const char* script = std::getenv(kMessageBoxScriptVariable); script && *script)
+    return ScriptedMessageBoxAnswer(script, text, type);
   ButtonSet set = ButtonsOf(type);
   QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), set.buttons, owner ? owner->GetQWidget() : nullptr);
   if (set.escape != QMessageBox::NoButton) box.setEscapeButton(set.escape);

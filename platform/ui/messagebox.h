@@ -35,6 +35,15 @@ class CWnd;
 namespace hmi::ui {
 // Shows the box (or asks the test hook) and returns the button chosen.
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type);
+// For tests that run a program in a process of its own: when this environment
+// variable names a file, boxes are not shown but answered from its lines
+// "<part of the text>=<button>" (the first line whose text part the message
+// holds, "*" for any; buttons OK, CANCEL, ABORT, RETRY, IGNORE, YES, NO). A
+// button the box does not show is never chosen: without a usable line the box
+// gets its Cancel (escape) button, else No, else its first. Each box is appended to
+// "<file>.log" as "<text> => <button>". Unset, boxes are shown as ever.
+inline constexpr char kMessageBoxScriptVariable[] = "HMI_MESSAGEBOX_SCRIPT";
+int ScriptedMessageBoxAnswer(const char* scriptPath, LPCTSTR text, UINT type);
 // The caption of boxes without one: the application's title.
 LPCTSTR DefaultMessageCaption();
 void SetDefaultMessageCaption(LPCTSTR caption);

@@ -1,7 +1,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/cdc.h"
@@ -13,6 +18,7 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/printinfo.h"
 #include "platform/ui/view.h"
 
@@ -154,4 +160,40 @@ TEST(TestTimers, AFiredTimerRunsOnTimerOnlyWhileItRuns) {
   wnd.KillTimer(3);
   EXPECT_NONFATAL_FAILURE(hmi::test::FireTimer(wnd, 3), "timer 3 is not running");
   EXPECT_EQ(wnd.ticks, 2);
+}
+
+TEST(MessageBoxScript, AnswersComeFromTheNamedFileAndOnlyAmongTheBoxsButtons) {
+  const std::string script = hmi::test::MakeTempDir("boxscript") + "/answers.txt";
+  {
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("# answers\nReplace=yes\nMission complete=OK\nOverwrite=RETRY\nbroken line\n*=IGNORE\n", file);
+    std::fclose(file);
+  }
+  struct Case {
+    const char* text;
+    UINT type;
+    int answer;
+  };
+  const Case cases[] = {
+      {"Replace existing files ?", MB_YESNO, IDYES},
+      {"Overwrite it?", MB_YESNO, IDNO},  // RETRY is not on the box: the safe No
+      {"Mission complete", MB_OK, IDOK},
+      {"Other", MB_OKCANCEL, IDCANCEL},  // "*" names a button the box lacks
+      {"Other", MB_ABORTRETRYIGNORE, IDIGNORE},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hmi::ui::ScriptedMessageBoxAnswer(script.c_str(), c.text, c.type), c.answer) << c.text;
+  EXPECT_EQ(hmi::ui::ScriptedMessageBoxAnswer("/no/such/answers", "Delete?", MB_YESNO), IDNO);
+  EXPECT_EQ(hmi::ui::ScriptedMessageBoxAnswer("/no/such/answers", "Done", MB_OK), IDOK);
+
+  // Through the ordinary path while the variable is set.
+  ::setenv(hmi::ui::kMessageBoxScriptVariable, script.c_str(), 1);
+  EXPECT_EQ(AfxMessageBox("Replace\nall?", MB_YESNO), IDYES);
+  ::unsetenv(hmi::ui::kMessageBoxScriptVariable);
+  std::ifstream log(script + ".log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "Replace existing files ? => YES\nOverwrite it? => NO\nMission complete => OK\nOther => CANCEL\n"
+            "Other => IGNORE\nReplace all? => YES\n");
 }
