@@ -1,0 +1,220 @@
+#include "emulator/shell/animdoc.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "emulator/comm/commkernellink.h"
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkparameters.h"
+#include "emulator/comm/linkstate.h"
+#include "emulator/comm/panellink.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/kernel/framebuffer.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelfiles.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
+#include "emulator/kernel/screenmanager.h"
+#include "emulator/kernel/touchintake.h"
+#include "emulator/kernel/whiteboard.h"
+#include "emulator/objects/objecttables.h"
+#include "emulator/objects/systemmessages.h"
+#include "formats/systemparameters.h"
+#include "platform/base/ctime.h"
+#include "platform/sys/clock.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/winapp.h"
+
+namespace hmi::shell {
+
+IMPLEMENT_DYNCREATE(CAnimDoc, CDocument)
+
+namespace {
+
+constexpr UINT kNotifyMessage = 1025;
+constexpr DWORD kCloseWaitMs = 1000;
+
+void SleepMs(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+DWORD SystemKernelClock::TickCount() { return ::GetTickCount(); }
+void SystemKernelClock::Sleep(DWORD milliseconds) { ::Sleep(milliseconds); }
+KernelTime SystemKernelClock::LocalTime() {
+  SYSTEMTIME st{};
+  ::GetLocalTime(&st);
+  return {st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute, st.wSecond};
+}
+
+void InstallEmulatorKernel() {
+  InstallObjectTables();
+  InstallScreenManager();
+  InstallSystemMessages();
+  InstallPanelMemory();
+  InstallKernelTimers();
+  InstallPlcConnection();
+  InstallTouchIntake();
+  InstallWhiteboard();
+}
+
+CAnimDoc::CAnimDoc() = default;
+
+CAnimDoc::~CAnimDoc() {
+  CloseDown();
+  KernelFilesClose();
+  if (m_hostInstalled) SetKernelHost(nullptr);
+}
+
+BOOL CAnimDoc::OnNewDocument() {
+  if (!CDocument::OnNewDocument()) return FALSE;
+  // The process command line, with the blank before the first switch that
+  // the switch search expects.
+  CWinApp* app = AfxGetApp();
+  const std::string line = std::string(" ") + (app && app->m_lpCmdLine ? app->m_lpCmdLine : "");
+  SetMessageRoutine([](const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); });
+  return StartUp(line.c_str());
+}
+
+BOOL CAnimDoc::ParseCommandLine(const char* commandLine) {
+  const BOOL ok = ParseSwitches(commandLine, m_switches);
+  m_kernelPath = m_switches.szPath[0] ? m_switches.szPath : "flash.rom";
+  g_bOfflineSimulation = m_switches.bLinkMode == kLinkModeOffline ? 1 : 0;
+  return ok;
+}
+
+void CAnimDoc::ShowMessage(const std::string& text) {
+  if (m_message)
+    m_message(text);
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool CAnimDoc::OpensSockets() const {
+  return SystemParameterByte(linkparam::kPanelNetwork) == 1 ||
+         (SystemParameterByte(linkparam::kPortInterface) == linkparam::kEthernetPort &&
+          linkparam::NetworkRole() != linkparam::kRoleClient);
+}
+
+bool CAnimDoc::OpensSerial() const {
+  const BYTE network = SystemParameterByte(linkparam::kPanelNetwork);
+  if (network == 0) return true;
+  return (network == 1 || SystemParameterByte(linkparam::kPortInterface) == linkparam::kEthernetPort) &&
+         linkparam::NetworkRole() != linkparam::kRoleClient;
+}
+
+BOOL CAnimDoc::StartUp(const char* commandLine) {
+  if (!ParseCommandLine(commandLine)) {
+    ShowMessage(MissingSwitchesMessage());
+    return FALSE;
+  }
+  SetKernelHost(this);
+  m_hostInstalled = true;
+  InstallEmulatorKernel();
+  InstallCommKernelLink();
+  KernelInit();
+
+  if (!m_comm) m_comm = std::make_unique<CPanelLink>(nullptr, kNotifyMessage);
+  m_comm->SetPortNumber(m_switches.nPortIndex + 1);
+  m_comm->SetLinkMode(m_switches.bLinkMode);
+  m_comm->SetReportRoutine([this](const std::string& text) { ShowMessage(text); });
+
+  const WORD model = WORD(SystemParameterByte(kParamPanelModel) | SystemParameterByte(kParamPanelModel + 1) << 8);
+  if (GetScreenWidth() > 0 && GetScreenHeight() > 0) m_screen.Create(GetScreenWidth(), GetScreenHeight(), model);
+
+  if (OpensSockets() && !m_comm->IsSocketOpen() && !m_comm->OpenSockets(TRUE)) {
+    ShowMessage("Open client socket error");
+    return FALSE;
+  }
+  if (OpensSerial()) {
+    m_comm->SetHandshaking(0);
+    if (!m_comm->IsComPortOpen() && !m_comm->OpenComPort(TRUE)) {
+      char text[160];
+      std::snprintf(text, sizeof text, "Open COM %d Port Error (Orvix Need COM Port)", m_switches.nPortIndex + 1);
+      ShowMessage(text);
+      return FALSE;
+    }
+    if (m_switches.bLinkMode != kLinkModeOffline) m_comm->SetBaudRate(BaudRateOfCode(m_switches.nBaudCode));
+    if (m_switches.bLinkMode == 20 && linkparam::NetworkRole() != linkparam::kRoleClient) {
+      const BYTE parity = SystemParameterByte(hmi::sysparam::kParity);
+      if (parity <= 2) m_comm->SetParity(parity == 0 ? 0 : parity == 1 ? 2 : 1);  // 1 even, 2 odd
+      const BYTE bits = SystemParameterByte(hmi::sysparam::kDataBits);
+      if (bits <= 1) m_comm->SetByteSize(bits == 0 ? 7 : 8);
+      const BYTE stop = SystemParameterByte(hmi::sysparam::kStopBits);
+      if (stop <= 1) m_comm->SetStopBits(stop == 0 ? 0 : 2);
+      static const DWORD kRates[] = {9600, 19200, 38400, 57600, 115200};
+      const BYTE baud = SystemParameterByte(hmi::sysparam::kBaud);
+      if (baud <= 4)
+        m_comm->SetBaudRate(kRates[baud]);
+      else if (baud == 10)
+        m_comm->SetBaudRate(2400);
+      else if (baud == 11)
+        m_comm->SetBaudRate(4800);
+    }
+  }
+  m_started = true;
+  return TRUE;
+}
+
+void CAnimDoc::WriteMemories() {
+  std::lock_guard lock(KernelLock());
+  if (std::FILE* f = GetRecipeFile()) {
+    std::fseek(f, 0, SEEK_SET);
+    std::fwrite(RecipeMemoryBytes(), 1, kRecipeMemorySize, f);
+    std::fflush(f);
+  }
+  if (std::FILE* f = GetBatteryFile()) {
+    std::fseek(f, 0, SEEK_SET);
+    std::fwrite(BatteryMemory, 1, kBatteryMemorySize, f);
+    std::fflush(f);
+  }
+}
+
+void CAnimDoc::CloseDown() {
+  if (m_closed || !m_comm) return;
+  m_closed = true;
+  {
+    std::lock_guard lock(KernelLock());
+    g_stPlcQueues.bClosing = true;
+    PlcRequestQueueLock();
+    PlcRequestQueuePurge();
+    PlcCommandQueueReset();
+  }
+  const DWORD t0 = ::GetTickCount();
+  // Recipe and battery memory are written under the kernel lock, so the
+  // kernel thread cannot change them mid-write.
+  WriteMemories();
+  if (m_started) {
+    for (;;) {
+      {
+        std::lock_guard lock(KernelLock());
+        if (GetLinkState() == 0 || !IsPlcConnected() || ::GetTickCount() - t0 > kCloseWaitMs) break;
+      }
+      SleepMs(10);
+    }
+    SleepMs(100);
+    {
+      std::lock_guard lock(KernelLock());
+      KernelRunning = 0;
+      if (m_switches.bLinkMode != kLinkModeOffline) m_comm->SendCloseCommand();
+    }
+    if (m_switches.bLinkMode != kLinkModeOffline) SleepMs(600);
+  }
+  // Closed without the kernel lock: the kernel thread takes it for each step.
+  if (m_comm->IsSocketOpen()) m_comm->OpenSockets(FALSE);
+  if (m_comm->IsComPortOpen()) m_comm->OpenComPort(FALSE);
+}
+
+void CAnimDoc::SetInfoText(INT pane, const char* text) {
+  if (m_info) m_info(pane, text ? text : "");
+}
+
+void CAnimDoc::Beep(DWORD, DWORD milliseconds) {
+  // No sound device is assumed: the tone's length is kept so the kernel's
+  // timing stays as on the panel.
+  SleepMs(milliseconds);
+}
+
+}  // namespace hmi::shell

@@ -1,0 +1,96 @@
+// The emulator's one document: the command line, the kernel, the port object
+// through which the kernel reaches a PLC or a panel, and the screen's road to
+// the window. It is also the kernel's host: the kernel calls it for the
+// screen, the status panes and the buzzer, in the thread that runs the scan.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "emulator/kernel/kernelhost.h"
+#include "emulator/shell/emulatorswitches.h"
+#include "emulator/shell/screenroad.h"
+#include "platform/ui/document.h"
+
+class CPanelLink;
+
+namespace hmi::shell {
+
+// The machine's clock for the kernel.
+class SystemKernelClock : public KernelClock {
+ public:
+  DWORD TickCount() override;
+  void Sleep(DWORD milliseconds) override;
+  KernelTime LocalTime() override;
+};
+
+class CAnimDoc : public CDocument, public KernelHost {
+  DECLARE_DYNCREATE(CAnimDoc)
+
+ public:
+  CAnimDoc();
+  ~CAnimDoc() override;
+
+  // The framework's File New: the start-up with the process command line.
+  BOOL OnNewDocument() override;
+  // Parse, kernel init, port object, screen, sockets and serial port; FALSE
+  // (after the message) when the switches are missing or a link cannot open.
+  BOOL StartUp(const char* commandLine);
+  // Parses into the document and sets the kernel's object file ("flash.rom"
+  // when none was given).
+  BOOL ParseCommandLine(const char* commandLine);
+  // The close sequence: queues closed, memories written under the kernel
+  // lock, kernel stopped, close command to a panel, links closed.
+  void CloseDown();
+
+  const EmulatorSwitches& Switches() const { return m_switches; }
+  BYTE LinkMode() const { return m_switches.bLinkMode; }
+  bool Started() const { return m_started; }
+  ScreenRoad& Screen() { return m_screen; }
+  CPanelLink* CommObject() { return m_comm.get(); }
+  // Messages of start-up and of the port (message boxes; stderr when unset).
+  void SetMessageRoutine(std::function<void(const std::string&)> show) { m_message = std::move(show); }
+  // Status texts for the frame's panes (set by the frame; may be unset).
+  void SetInfoRoutine(std::function<void(INT, const std::string&)> info) { m_info = std::move(info); }
+
+  // KernelHost.
+  KernelClock& Clock() override { return m_clock; }
+  BYTE RunMode() override { return m_switches.bLinkMode; }
+  const char* ProjectFileName() override { return m_kernelPath.c_str(); }
+  INT StationOverride() override { return m_switches.nStation; }
+  void AddDirtyRect(const KernelRect& rect) override { m_screen.AddDirtyRect(rect); }
+  void UpdateScreen() override { m_screen.UpdateScreen(); }
+  void RedrawAll() override { m_screen.RedrawAll(); }
+  void InitStatusPanes() override {}
+  void InitInfoPanes() override {}
+  void SetInfoText(INT pane, const char* text) override;
+  void Beep(DWORD frequency, DWORD milliseconds) override;
+  void MessageBox(const char* text) override { ShowMessage(text); }
+  void PostDataChange(const DataChange&) override {}
+  bool IsMessageCaptureOn() override { return false; }
+  bool IsDebugFileOpen() override { return false; }
+  void WriteDebugFile(const char*, size_t) override {}
+
+ private:
+  void ShowMessage(const std::string& text);
+  bool OpensSockets() const;
+  bool OpensSerial() const;
+  void WriteMemories();
+
+  EmulatorSwitches m_switches;
+  std::string m_kernelPath = "flash.rom";
+  std::unique_ptr<CPanelLink> m_comm;
+  ScreenRoad m_screen;
+  SystemKernelClock m_clock;
+  bool m_started = false;
+  bool m_closed = false;
+  bool m_hostInstalled = false;
+  std::function<void(const std::string&)> m_message;
+  std::function<void(INT, const std::string&)> m_info;
+};
+
+// Every kernel and object module the emulator runs with.
+void InstallEmulatorKernel();
+
+}  // namespace hmi::shell
