@@ -63,10 +63,14 @@ set(HMI_TEST_PCH_UI_HEADERS
   <QAction> <QApplication> <QColor> <QFont> <QImage> <QMenu> <QObject> <QPainter>
   <QPalette> <QPointer> <QRect> <QString> <QWidget>)
 
-# hmi_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable; each test case becomes a CTest test.
+# hmi_test(<name> SOURCES <files...> LIBS <targets...> [WORKING_DIRECTORY <dir>])
+# One GoogleTest executable; each test case becomes a CTest test, run in
+# tests-bin unless another folder is named.
 function(hmi_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE hmi_test_main ${T_LIBS} GTest::gtest GTest::gmock)
   hmi_test_sources(${name})
@@ -79,7 +83,7 @@ function(hmi_test name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin
+    WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     PROPERTIES ENVIRONMENT "HMI_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

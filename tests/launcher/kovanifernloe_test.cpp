@@ -1,0 +1,120 @@
+// Kovani's Download and Upload buttons start the built Fernloe program, which
+// talks to the simulated panel on a pseudo-terminal attached as COM2. Fernloe
+// runs in a process of its own: its message boxes are answered from a file
+// named by HMI_MESSAGEBOX_SCRIPT, whose log says what it showed. The tests run
+// in the program directory, where the launcher finds Fernloe.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "launcher/launcherdialog.h"
+#include "launcher/processstarter.h"
+#include "platform/base/bytes.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
+#include "platform/sys/kernelobject.h"
+#include "platform/sys/wait.h"
+#include "platform/test/ptypair.h"
+#include "platform/test/test_env.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/messagebox.h"
+#include "tests/support/simulatedpanel.h"
+
+using namespace hmi::launcher;
+namespace panel = hmi::panel;
+
+namespace {
+
+// Starts as the launcher does, then waits for the program to end.
+class WaitingStarter : public SystemProcessStarter {
+ protected:
+  void OnStarted(HANDLE process) override {
+    WaitForSingleObject(process, INFINITE);
+    ++ended;
+    CloseHandle(process);
+  }
+
+ public:
+  int ended = 0;
+};
+
+class KovaniFernloe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = hmi::test::MakeTempDir("kovanifernloe");
+    ASSERT_TRUE(hmi::ChangeDirectory(dir));
+    pty.AttachAsCom(2);
+    answers = dir + "/answers.txt";
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(answers, "Mission complete=OK\n"));
+    ::setenv(hmi::ui::kMessageBoxScriptVariable, answers.c_str(), 1);
+    previous = SetProcessStarter(&starter);
+    dialog.m_port = 1;  // COM2
+    dialog.m_rate = 0;  // 38400 bps
+    dialog.m_downloadMethod = 1;  // partial: the panel keeps its driver
+    dialog.m_startDirectory = dir;
+  }
+  void TearDown() override {
+    SetProcessStarter(previous);
+    ::unsetenv(hmi::ui::kMessageBoxScriptVariable);
+    script.Verify();
+  }
+  std::string Path(const std::string& name) const { return hmi::JoinPath(dir, name); }
+  std::string Log() const { return hmi::ReadWholeFile(answers + ".log", 1 << 16).bytes; }
+
+  std::string dir, answers;
+  hmi::test::PtyPair pty;
+  hmi::test::UiScript script;
+  WaitingStarter starter;
+  ProcessStarter* previous = nullptr;
+  CLauncherDialog dialog;
+};
+
+}  // namespace
+
+TEST_F(KovaniFernloe, DownloadAndUploadButtonsRunFernloeAgainstThePanel) {
+  // A plain object file of PLC type 12: font part, then the object part.
+  std::vector<BYTE> font(300, 0x11), object(0x700, 0x22);
+  hmi::PutLE16(&object[4], 12);
+  hmi::PutLE32(&object[112], 0);  // no upload password
+  std::string file(8, '\0');
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
+  file.append(font.begin(), font.end());
+  file.append(object.begin(), object.end());
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("Plant.qob"), file));
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("PLCType.plb"),
+                                        "\"12\",\"TEST PLC\",\"testdrv.bin\",\"Orvix.exe\",\"0\";\r\n"
+                                        "\"W\",\"D\",\"5\",\"D\",\"999\",\"0\",\"W\",\"0\",\"0\";\r\n\r\n"
+                                        "\"End\"\r\n"));
+
+  panel::PanelInfoBlock info;
+  info.SetDword(panel::kInfoModelCode, 0x20);
+  info.SetDword(panel::kInfoFontSize, 0x100);
+  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
+  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  hmi::test::SimulatedPanel sim(info);
+  {
+    hmi::test::SimulatedPanelLine line(sim, pty.MasterFd());
+    script.FileDialog(Path("Plant.qob").c_str());
+    dialog.StartDownload();
+    ASSERT_EQ(starter.ended, 1) << "Fernloe was not started";
+    EXPECT_EQ(sim.Memory(0x08050000, object.size()), object);
+  }
+  {
+    // A fresh line: the pseudo-terminal that Fernloe closed has hung up.
+    hmi::test::PtyPair second;
+    second.AttachAsCom(2);
+    hmi::test::SimulatedPanelLine line(sim, second.MasterFd());
+    CLauncherDialog upload;
+    upload.m_port = 1;
+    upload.m_rate = 0;
+    upload.m_startDirectory = dir;
+    script.FileDialog(Path("Up.qob").c_str());
+    upload.StartUpload();
+    ASSERT_EQ(starter.ended, 2);
+  }
+  EXPECT_EQ(Log(), "Mission complete => OK\nMission complete => OK\n");
+  EXPECT_EQ(hmi::ReadWholeFile(Path("Up.qob"), 1 << 20).bytes, file);
+}
