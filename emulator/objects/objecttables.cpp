@@ -5,6 +5,7 @@
 #include "emulator/objects/drawingobjects.h"
 #include "emulator/objects/lamps.h"
 #include "emulator/objects/monitorsupport.h"
+#include "emulator/objects/numericdata.h"
 #include "emulator/objects/setobjects.h"
 #include "emulator/objects/switches.h"
 #include "emulator/objects/systemmessages.h"
@@ -40,6 +41,7 @@ void InitObjectHandlerTable() {
   for (INT type : kNoBehaviour) ObjectHandlerTable[type] = AlwaysTrue;
   InstallDrawingObjects();
   InstallLamps();
+  InstallNumericData();
   InstallSetObjects();
   InstallSwitches();
   ObjectHandlerTable[34] = SystemMessageWindow;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "emulator/kernel/imagetables.h"
@@ -100,6 +101,7 @@ void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vecto
   b.SetParam16(22, 3);   // 320 x 240
   b.SetParam16(8, kBase);
   b.SetParam8(51, 6);
+  b.AddFont(0, 256);   // F1, so objects that show text draw it
   auto& window = b.AddWindow(kBase, 320, 240);
   for (const auto& [tag, body] : records) window.Add(tag.c_str(), body);
   ASSERT_TRUE(b.Write("flash.rom", false));
@@ -117,6 +119,19 @@ std::vector<BYTE> PlcObjectFixture::Lamp(WORD l, WORD t, WORD r, WORD b, BYTE de
   hmi::PutLE16(&body[16], shape);
   hmi::PutLE16(&body[18], picture);
   hmi::PutLE16(&body[20], label);
+  return body;
+}
+
+std::vector<BYTE> PlcObjectFixture::NumericData(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier,
+                                                DWORD address, const std::vector<BYTE>& format, INT inputLow,
+                                                INT inputHigh, INT engLow, INT engHigh) {
+  std::vector<BYTE> body = Body(36, l, t, r, b);
+  PutAddress(body, 8, device, qualifier, address);
+  std::copy_n(format.begin(), std::min<size_t>(format.size(), 6), body.begin() + 14);
+  hmi::PutLE32(&body[20], DWORD(inputLow));
+  hmi::PutLE32(&body[24], DWORD(inputHigh));
+  hmi::PutLE32(&body[28], DWORD(engLow));
+  hmi::PutLE32(&body[32], DWORD(engHigh));
   return body;
 }
 

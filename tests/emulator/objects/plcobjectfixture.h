@@ -38,6 +38,12 @@ class PlcObjectFixture : public ::testing::Test {
   static std::vector<BYTE> Switch(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE readQualifier, DWORD read,
                                   BYTE writeQualifier, DWORD write, BYTE mode, BYTE byte21, WORD shape = 0xFFFF);
 
+  // A numeric data display: the format block's six bytes, then the input and
+  // engineering limits.
+  static std::vector<BYTE> NumericData(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier, DWORD address,
+                                       const std::vector<BYTE>& format, INT inputLow, INT inputHigh, INT engLow = 0,
+                                       INT engHigh = 0);
+
   // Dispatches every waiting object message.
   static void Pump();
   // Answers the base window's reads from the simulated PLC, then pumps.
