@@ -17,11 +17,6 @@
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
-#include "emulator/kernel/screenmanager.h"
-#include "emulator/kernel/touchintake.h"
-#include "emulator/kernel/whiteboard.h"
-#include "emulator/objects/objecttables.h"
-#include "emulator/objects/systemmessages.h"
 #include "formats/systemparameters.h"
 #include "platform/base/ctime.h"
 #include "platform/sys/clock.h"
@@ -49,16 +44,6 @@ KernelTime SystemKernelClock::LocalTime() {
   return {st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute, st.wSecond};
 }
 
-void InstallEmulatorKernel() {
-  InstallObjectTables();
-  InstallScreenManager();
-  InstallSystemMessages();
-  InstallPanelMemory();
-  InstallKernelTimers();
-  InstallPlcConnection();
-  InstallTouchIntake();
-  InstallWhiteboard();
-}
 
 CAnimDoc::CAnimDoc() = default;
 

@@ -11,9 +11,17 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <algorithm>
+#include <vector>
 
 #include "editor/compiler/projectcompiler.h"
 #include "editor/document/kddoc.h"
+#include "editor/libraries/plcdefault.h"
+#include "editor/libraries/plctables.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/partobject.h"
+#include "platform/test/ptypair.h"
+#include "tests/support/modbusserver.h"
 #include "editor/model/objecttypes.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/panellink.h"
@@ -48,6 +56,8 @@ class EmulatorRunTest : public ::testing::Test {
       environment_.asciiFonts[size_t(f)] = &fonts_[size_t(f)];
     }
     environment_.startDir = CString(dir_);
+    LoadPlcTables(plcTypes_, plcDefaults_, CString((source + "/data").c_str()));
+    environment_.plcTypes = &plcTypes_;
     const hmi::FileBytes types = hmi::ReadWholeFile(hmi::JoinPath(source, "data/PLCType.plb"), 1u << 20);
     ASSERT_EQ(types.status, hmi::FileBytes::kRead);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
@@ -65,8 +75,9 @@ class EmulatorRunTest : public ::testing::Test {
     ASSERT_EQ(chdir(oldDir_.c_str()), 0);
   }
 
-  // A one-window project with a filled rectangle, compiled to run.qob.
-  void CompileProject() {
+  // A one-window project with a rectangle (and a bit lamp on coil 17 when
+  // `lamp`), compiled to run.qob.
+  void CompileProject(bool lamp = false) {
     CKDDoc project;
     project.SetTitle("run.qpj");
     project.m_plcTypeId = 4;
@@ -75,6 +86,21 @@ class EmulatorRunTest : public ::testing::Test {
     CDrawObject* rect = compilertest::MakeDrawing(hmi::kRectangle, CRect(40, 60, 140, 100));
     rect->m_penColor = 9;
     project.m_windowObjects[10].AddTail(rect);
+    if (lamp) {
+      project.m_plcDataBits = 1;
+      project.m_plcStation = 1;  // 8 data bits, as Modbus RTU runs (a pseudo-terminal takes no other)
+      CPartObject* part = compilertest::MakePart(hmi::kBitLamp, CRect(200, 20, 300, 60));
+      part->m_hasText = 1;
+      part->m_stateCount = 2;
+      part->m_stateText[0] = "Off";
+      part->m_stateText[1] = "On";
+      part->m_fontSize = {1, 1};
+      part->m_textColor = {9, 9};
+      part->m_addrDevice[0] = 2;  // the PLC's coils
+      part->m_addrText[0] = "17";
+      part->m_style = 0;
+      project.m_windowObjects[10].AddTail(part);
+    }
     CProjectCompiler compiler(project, environment_);
     compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
     ASSERT_TRUE(compiler.Run());
@@ -84,6 +110,8 @@ class EmulatorRunTest : public ::testing::Test {
   std::string oldDir_, dir_;
   std::array<CFile, 3> fonts_;
   CompileEnvironment environment_;
+  CPLCTypeLIB plcTypes_;
+  CPLCDefault plcDefaults_;
   std::unique_ptr<hmi::shell::CAnimDoc> doc_;
 };
 
@@ -143,4 +171,61 @@ TEST_F(EmulatorRunTest, StartWithoutTheLaunchersSwitchesRefuses) {
   EXPECT_FALSE(doc_->StartUp(" -ma -c0 -b4"));
   EXPECT_EQ(shown, "Orvix MUST running from Kovani or Kaldor.");
   EXPECT_FALSE(doc_->Started());
+}
+
+namespace {
+
+// The lamp's area of the window's bitmap.
+std::vector<BYTE> LampPixels(hmi::shell::CAnimDoc& doc) {
+  std::lock_guard lock(doc.Screen().Lock());
+  std::vector<BYTE> pixels;
+  for (INT y = 20; y <= 60; ++y)
+    for (INT x = 200; x <= 300; ++x) pixels.push_back(*doc.Screen().Bitmap().PixelAddress(x, y));
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
+  CompileProject(true);
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
+  doc_ = std::make_unique<hmi::shell::CAnimDoc>();
+  std::mutex m;
+  std::condition_variable presented;
+  int frames = 0;
+  doc_->Screen().SetPresenter([&](const KernelRect&) {
+    std::lock_guard lock(m);
+    ++frames;
+    presented.notify_all();
+  });
+  ASSERT_TRUE(doc_->StartUp(" -md -c0 -b2 -frun.qob"));
+  EXPECT_EQ(g_bOfflineSimulation, 0);
+  auto waitFor = [&](auto condition) {
+    std::unique_lock lock(m);
+    // Woken by each presented frame; a frame-less change is seen at the next tick.
+    for (int tick = 0; tick < 300; ++tick) {
+      lock.unlock();
+      const bool done = condition();
+      lock.lock();
+      if (done) return true;
+      presented.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  // The lamp shows "Off" once the server answered its poll.
+  ASSERT_TRUE(waitFor([&] { return server.Requests() > 0; }));
+  std::vector<BYTE> off;
+  ASSERT_TRUE(waitFor([&] {
+    off = LampPixels(*doc_);
+    return std::count(off.begin(), off.end(), BYTE(9)) > 0;
+  }));
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_bits[16] = 1;  // coil "17" counts from 1
+  }
+  EXPECT_TRUE(waitFor([&] { return LampPixels(*doc_) != off; })) << "the lamp follows the coil";
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
 }
