@@ -294,10 +294,8 @@ void CPartSheetOpener::Store() {
     if (shown(sheet.m_shapePage)) StoreShapePage(sheet.m_shapePage, m_part);
     if (shown(sheet.m_bitmapPage)) StoreBitmapPage(sheet.m_bitmapPage, m_part);
     if (m_use != PartSheetUse::kEdit && m_use != PartSheetUse::kCreate) return;
-    if (shown(sheet.m_shapePage)) {
-        LastLibraries().bitmapLib = sheet.m_shapePage.m_nBitmapLib;
-        LastLibraries().shapeLib = sheet.m_shapePage.m_nShapeLib;
-    }
+    LastLibraries().bitmapLib = sheet.m_shapePage.m_nBitmapLib;
+    LastLibraries().shapeLib = sheet.m_shapePage.m_nShapeLib;
     StoreTextPage(sheet.m_textPage, m_part, m_geometry);
     if (m_use == PartSheetUse::kEdit) ApplyProfilePage(sheet.m_profilePage, m_part, m_geometry, m_lines, m_chars);
 }

@@ -72,8 +72,9 @@ public:
     INT_PTR DoModal();
     // The values of the pages back into the part: the address, shape and
     // bitmap pages when the sheet shows them; from the view also the state
-    // texts and the label binding, the Shape page's libraries becoming the
-    // last-used ones, and an existing part's profile.
+    // texts and the label binding, the Shape page's libraries (the part's
+    // own when the page is not shown) becoming the last-used ones, and an
+    // existing part's profile.
     void Store();
 
 private:

@@ -17,7 +17,8 @@ using namespace hmi;
 
 void CKDView::SelectTool(BYTE tool) {
     CKDDoc* doc = GetDocument();
-    if (!doc) return;
+    // While the Macro dialog runs from this view its commands open nothing.
+    if (!doc || m_bMacroBusy) return;
     doc->m_currentTool = tool;
     // Drawings, scales and animations start with the next press.
     if (tool < kFirstPartType || tool == kAnimation) return;
