@@ -1,5 +1,7 @@
 #include "emulator/shell/animdoc.h"
 
+#include "emulator/shell/commlog.h"
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -99,12 +101,16 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   m_hostInstalled = true;
   InstallEmulatorKernel();
   InstallCommKernelLink();
+  CommLogReset();
+  InstallCommLog();
   KernelInit();
 
   if (!m_comm) m_comm = std::make_unique<CPanelLink>(nullptr, kNotifyMessage);
   m_comm->SetPortNumber(m_switches.nPortIndex + 1);
   m_comm->SetLinkMode(m_switches.bLinkMode);
   m_comm->SetReportRoutine([this](const std::string& text) { ShowMessage(text); });
+  // The refresh thread empties the communication log; no PLC Monitor takes its lines yet.
+  m_comm->SetRefreshRoutine([] { CommLogFlush(nullptr, nullptr); });
 
   const WORD model = WORD(SystemParameterByte(kParamPanelModel) | SystemParameterByte(kParamPanelModel + 1) << 8);
   if (GetScreenWidth() > 0 && GetScreenHeight() > 0) m_screen.Create(GetScreenWidth(), GetScreenHeight(), model);
