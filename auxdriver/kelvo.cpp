@@ -33,7 +33,6 @@ constexpr INT kOverflowParam = 301;
 constexpr INT kOddCountParam = 301;
 constexpr INT kCrcParam = 902;
 constexpr INT kMismatchParam = 909;
-constexpr INT kUnbuildableParam = 302;
 
 struct Request {
   BYTE station;
@@ -143,17 +142,12 @@ INT AuxDrvSendRequest(DriverHostBlock* host) {
     return 0;
   if (write && r.deviceType == kLongRegisters && (r.count & 1)) {
     t.pfnRaiseSystemMessage(kNotSupported, kOddCountParam);
-    t.pfnScheduleRequestRetry();
     return 0;
   }
+  // A request without a frame ends here with the link idle: nothing is sent,
+  // so the frame of an earlier request is never written again.
   const INT length = BuildFrame(host, r, t.pbTxFrame);
-  if (length == 0) {
-    // No frame for this request: it fails rather than waiting for the time-out
-    // (and the frame of an earlier request is never sent again).
-    if (Function(r) != 0 || write) t.pfnRaiseSystemMessage(kNotSupported, kUnbuildableParam);
-    t.pfnScheduleRequestRetry();
-    return 0;
-  }
+  if (length == 0) return 0;
   *t.pnTxLength = length;
   const bool twoWire = *t.pbPortMode == kTwoWire;
   t.pfnAnnounceAndWrite(write ? (twoWire ? 3 : 1) : (twoWire ? 2 : 0), t.pbTxFrame, length);

@@ -142,7 +142,9 @@ TEST(ModbusRouting, EveryTypeIdRoutesToItsModuleOrNone) {
     ASSERT_NE(m, nullptr) << id;
     EXPECT_EQ(m->bBuilt, id == 4 || id == 51) << id;
     EXPECT_EQ(m->nBitWriteMode, bitWrite.count(id) ? 1 : 0) << id;
-    if (twoWire.count(id)) EXPECT_EQ(m->pfnPortMode(), 2) << id;
+    if (twoWire.count(id)) {
+      EXPECT_EQ(m->pfnPortMode(), 2) << id;
+    }
   }
   EXPECT_STREQ(ProtocolModuleName(4), "Modbus RTU master");
   EXPECT_STREQ(ProtocolModuleName(51), "Modbus RTU master");
@@ -426,4 +428,103 @@ TEST_F(ModbusTest, ScriptedPeerSplitsTheReplyByteByByte) {
   peer.Stop();
   EXPECT_EQ(out, 0x1234);
   EXPECT_TRUE(peer.Unmatched().empty());
+}
+
+TEST_F(ModbusTest, OutsideDriverStandInIsBoundAndCalledThroughItsSlots) {
+  Parameters({{sp::kPlcType, 4}, {sp::kExternalDriver, 1}, {17, 1}});
+  SetDriverLibraryNames(STANDIN_PATH, KELVO_PATH);
+  BindPlcDriver();
+  ASSERT_TRUE(IsExternalDriverBound());
+  ASSERT_NE(PlcDriverArray().slots.pfnSendRequest, nullptr) << hmi::sys::LastLibraryError();
+  EXPECT_EQ(g_stLinkState.bDriverStartError, 0);
+  LumoDrvRoutineArray& a = PlcDriverArray();
+  // The host block points at the emulator's live values.
+  EXPECT_EQ(a.host.head.pnReadWordLimit, PlcMaxReadWords());
+  EXPECT_EQ(a.host.middle.pwPlcType, reinterpret_cast<WORD*>(&g_stKernelImage.abSystemParameters[sp::kPlcType]));
+  EXPECT_EQ(a.host.tail.pbTxFrame, g_stLinkState.abTransmitFrame);
+  EXPECT_EQ(a.host.tail.pfnRaiseSystemMessage, &RaiseSystemMessage);
+
+  DriverCommInit();
+  EXPECT_EQ(a.host.head.alDriverOwned[0], 1);
+  EXPECT_EQ(*a.host.tail.pnDriverOwned, 77);
+  EXPECT_EQ(SystemParameterWord(sp::kPlcType), 4);   // no module init ran
+  EXPECT_EQ(QueryPortMode(), 2);
+  EXPECT_EQ(QueryBitWriteMode(), 1);
+  DriverNotify(10005, 9, 0);
+  EXPECT_EQ(a.host.head.alDriverOwned[2], 9);
+  DriverWindowNotify(12, 0);
+  EXPECT_EQ(a.host.head.alDriverOwned[2], 12);
+
+  WORD out = 0;
+  PlcRequest r = Read(11, 3, 1);
+  r.pData = reinterpret_cast<BYTE*>(&out);
+  Send(r);
+  EXPECT_EQ(Sent(), "52 51 0B 01");
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+  EXPECT_EQ(Receive(Bytes({0x00})), 0);
+  EXPECT_EQ(Receive(Bytes({0x55})), 1);
+  EXPECT_EQ(out, 0x1234);
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  // A comm message 20000 fails the current request whichever driver is bound.
+  Send(r);
+  const size_t before = logged.size();
+  DriverNotify(20000, 0, 0);
+  EXPECT_EQ(logged.size(), before + 1);
+  EXPECT_EQ(logged.back(), 1);
+}
+
+TEST_F(ModbusTest, KelvoFramesAndItsRefusals) {
+  g_stImageTables.wDriverKind = 2;
+  BindAuxDriver();
+  ASSERT_TRUE(IsAuxDriverBound()) << hmi::sys::LastLibraryError();
+  DriverCommInit();
+  struct Case {
+    BYTE deviceType;
+    BYTE kind;
+    INT address;
+    INT count;
+    const char* frame;   // empty: nothing sent
+  };
+  const Case cases[] = {
+      {11, 0, 0, 2, "01 03 00 00 00 02 C4 0B"},
+      {3, 0, 1, 1, "01 03 00 00 00 01 84 0A"},
+      {2, 1, 3, 5, "01 05 00 35 FF 00 9C 34"},
+      {9, 0, 4, 1, "01 04 00 04 00 01 70 0B"},
+      {4, 1, 1, 1, ""},
+      {6, 0, 1, 1, ""},
+      {12, 1, 0, 3, ""},
+  };
+  for (const Case& c : cases) {
+    raised.clear();
+    g_stLinkState.nTransmitLength = 0;
+    BYTE data[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+    PlcRequest r = Read(c.deviceType, c.address, c.count);
+    r.wLink = 1;
+    r.bKind = c.kind;
+    r.bAccess = c.deviceType == 2 && c.kind ? 0 : 1;
+    r.pData = data;
+    Send(r);
+    if (*c.frame) {
+      EXPECT_EQ(Sent(), c.frame) << int(c.deviceType);
+      EXPECT_NE(GetLinkState(), LINK_IDLE);
+    } else {
+      EXPECT_EQ(g_stLinkState.nTransmitLength, 0) << int(c.deviceType);
+      EXPECT_EQ(GetLinkState(), LINK_IDLE) << int(c.deviceType);
+    }
+    SetLinkState(LINK_IDLE);
+  }
+  EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10035, 301}}));
+
+  // A reply in chunks of one byte completes a write at its eighth byte.
+  BYTE value[2] = {9, 0};
+  PlcRequest single = Read(13, 40, 1);
+  single.wLink = 1;
+  single.bKind = 1;
+  single.pData = value;
+  Send(single);
+  EXPECT_EQ(Sent(), Hex(reinterpret_cast<const BYTE*>(Sealed(Bytes({1, 6, 0, 40, 0, 9})).data()), 8));
+  const std::string echo = Sealed(Bytes({1, 6, 0, 40, 0, 9}));
+  for (size_t i = 0; i + 1 < echo.size(); ++i) EXPECT_EQ(Receive(echo.substr(i, 1)), 0);
+  EXPECT_EQ(Receive(echo.substr(7)), 1);
+  EXPECT_EQ(g_stLinkState.awReplyData[0], 9);
 }

@@ -1,0 +1,197 @@
+// Polling a libmodbus RTU server through the real port object, link core and
+// Modbus RTU master, over a relay that delays every byte by its time on the
+// wire (11 bits a byte, 8E1) in both directions. Prints transactions per
+// second against the line's limit for the same request: the wire time of the
+// request and the reply, the 3.5-character silence after each frame and the
+// minimum request gap (system parameter +214, 10 ms units) when set.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "emulator/comm/commkernellink.h"
+#include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkstate.h"
+#include "emulator/comm/panellink.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/kernel/fakes/fakekernelhost.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelimage.h"
+#include "formats/systemparameters.h"
+#include "tests/support/modbusserver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kBitsPerByte = 11.0;
+constexpr int kRequestBytes = 8;
+constexpr int kRegisters = 4;
+constexpr int kReplyBytes = 2 * kRegisters + 5;
+
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  std::string name;
+  Pty() {
+    char path[128] = {};
+    if (openpty(&master, &slave, path, nullptr, nullptr) != 0) std::abort();
+    name = path;
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+};
+
+// Copies from one descriptor to another, each byte leaving no earlier than
+// its time on the wire after the previous one.
+class PacedRelay {
+ public:
+  PacedRelay(int from, int to, double byteSeconds) : from_(from), to_(to), byte_(byteSeconds) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~PacedRelay() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    auto next = Clock::now();
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(byte_));
+    unsigned char buffer[256];
+    while (!stop_) {
+      fd_set set;
+      FD_ZERO(&set);
+      FD_SET(from_, &set);
+      timeval tv{0, 20000};
+      if (select(from_ + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
+      const ssize_t n = read(from_, buffer, sizeof buffer);
+      for (ssize_t i = 0; i < n; ++i) {
+        next = std::max(next, Clock::now()) + step;
+        std::this_thread::sleep_until(next);
+        if (write(to_, buffer + i, 1) != 1) return;
+      }
+    }
+  }
+  int from_, to_;
+  double byte_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class BenchLink : public CPanelLink {
+ public:
+  using CPanelLink::CPanelLink;
+
+ protected:
+  void EndProcess(int) override {}
+};
+
+std::atomic<int> g_done{0};
+std::mutex g_mutex;
+std::condition_variable g_changed;
+
+void PollAtBaud(benchmark::State& state) {
+  const int baud = int(state.range(0));
+  const int gap = int(state.range(1));   // 10 ms units
+  const int transactions = baud < 20000 ? 20 : 200;
+  const double byteSeconds = kBitsPerByte / baud;
+
+  FakeKernelHost host;
+  host.runMode = 20;
+  SetKernelHost(&host);
+  KernelImageClear();
+  SetSystemParameterWord(hmi::sysparam::kPlcType, 4);
+  SetSystemParameterByte(hmi::sysparam::kPlcStation, 1);
+  SetSystemParameterWord(214, WORD(gap));
+  LinkStateReset();
+  PlcRequestQueueReset();
+  PlcCommandQueueReset();
+  InstallCommKernelLink();
+  g_stLinkHooks.pfnCommLogAdd = [](INT status, const PlcRequest&) {
+    if (status == 0) ++g_done;
+    g_changed.notify_all();
+  };
+  // The minimum gap counts kernel milliseconds; the kernel thread ticks them.
+  KernelRunning = 1;
+
+  Pty portSide, serverSide;
+  setenv("HMI_COM3", portSide.name.c_str(), 1);
+  auto port = std::make_unique<BenchLink>(nullptr, 1025);
+  port->SetLinkMode(kLinkModeDirect);
+  KernelThreadSteps steps;
+  steps.pfnTick1ms = [] { RequestGapTick(); };
+  steps.pfnKernelScan = []() -> BOOL {
+    PlcRequestScheduler(1);
+    return TRUE;
+  };
+  port->SetKernelSteps(steps);
+  port->SetPortNumber(3);
+  if (port->OpenComPort(TRUE) != 1) std::abort();
+  SetPanelLink(port.get());
+  {
+    std::lock_guard lock(KernelLock());
+    DriverCommInit();
+  }
+  hmi::test::ModbusRtuServer server(serverSide.master, 1);
+  PacedRelay out(portSide.master, serverSide.slave, byteSeconds);
+  PacedRelay back(serverSide.slave, portSide.master, byteSeconds);
+
+  PlcRequest read;
+  read.nWindow = -1;
+  read.bTarget = 1;
+  read.bAccess = 1;
+  read.bDeviceType = 11;
+  read.nCount = kRegisters;
+  double seconds = 0;
+  long total = 0;
+  for (auto _ : state) {
+    g_done = 0;
+    const auto start = Clock::now();
+    {
+      std::lock_guard lock(KernelLock());
+      for (int i = 0; i < transactions; ++i) PlcCommandQueuePut(read, 0, 0);
+      PlcRequestScheduler(1);
+    }
+    std::unique_lock wait(g_mutex);
+    g_changed.wait_for(wait, std::chrono::seconds(30), [&] { return g_done.load() >= transactions; });
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    total += g_done.load();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  port->OpenComPort(FALSE);
+  SetPanelLink(nullptr);
+  KernelRunning = 0;
+  g_stLinkHooks = LinkHooks{};
+
+  const double silence = 3.5 * byteSeconds;
+  const double limit = 1.0 / ((kRequestBytes + kReplyBytes) * byteSeconds + 2 * silence + gap * 0.010);
+  const double rate = seconds > 0 ? total / seconds : 0;
+  state.counters["tps"] = rate;
+  state.counters["limit_tps"] = limit;
+  state.counters["percent_of_limit"] = 100.0 * rate / limit;
+}
+
+}  // namespace
+
+BENCHMARK(PollAtBaud)->Args({9600, 0})->Args({115200, 0})->Args({115200, 1})->Iterations(2)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
