@@ -113,7 +113,7 @@ void CBitmapLibraryDialog::UpdateItemButtons() {
 
 void CBitmapLibraryDialog::OnSelectLibrary() { SelectLibraryFile("blb", "Bitmap lib.(*.blb)|*.blb|"); }
 
-void CBitmapLibraryDialog::OnNewLibrary() { NewLibrary(); }
+void CBitmapLibraryDialog::OnNewLibrary() { NewLibrary("blb"); }
 
 void CBitmapLibraryDialog::OnUnattachLibrary() {
     if (static_cast<CComboBox*>(GetDlgItem(m_listId))->GetCurSel() < 0 || !Doc()) return;

@@ -135,7 +135,7 @@ void CGroupLibraryDialog::OnSelectLibrary() {
 }
 
 void CGroupLibraryDialog::OnNewLibrary() {
-    const CString name = AskNewLibraryName();
+    const CString name = AskNewLibraryName("glb");
     if (name.IsEmpty() || SlotOfName(name) >= 0) return;
     const int slot = FreeSlot();
     if (slot < 0) return;

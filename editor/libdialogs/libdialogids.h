@@ -77,3 +77,15 @@ enum LibDialogIds {
     // Pattern style: cells 128..154.
     IDC_PATTERN_CELL_FIRST = 128,
 };
+
+enum SaveDialogIds {
+    IDD_SAVE_TO_SHAPE_LIBRARY = 201,
+    IDD_SAVE_TO_GROUP_LIBRARY = 238,
+    IDC_SAVE_LIBRARY = 1206,        // shape libraries (Save to Library)
+    IDC_SAVE_GROUP_LIBRARY = 1326,  // group libraries
+    IDC_SAVE_NUMBER = 1262,         // shape or group number 0..47
+    IDC_SAVE_STATE = 1234,
+    IDC_SAVE_DESCRIPTION = 1126,
+    IDC_SAVE_PREVIEW = 128,
+    IDC_SAVE_GROUP_PREVIEW = 1533,
+};

@@ -3,6 +3,9 @@
 #include "editor/libdialogs/libdialogids.h"
 #include "editor/libdialogs/newlibrarydialog.h"
 #include "editor/model/editorcontext.h"
+#include "editor/ui/errorbox.h"
+#include "platform/base/cfile.h"
+#include "platform/ui/messagebox.h"
 #include "platform/base/paths.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/cpen.h"
@@ -99,9 +102,13 @@ int CLibraryGridDialog::SlotOfName(const CString& name) const {
     return -1;
 }
 
-CString CLibraryGridDialog::AskNewLibraryName() {
+CString CLibraryGridDialog::AskNewLibraryName(const char* ext) {
     CNewLibraryDialog dlg(this);
-    if (dlg.DoModal() != IDOK) return CString();
+    if (dlg.DoModal() != IDOK || dlg.m_libraryName.IsEmpty()) return CString();
+    if (SlotOfName(dlg.m_libraryName) >= 0 || FreeSlot() < 0) return CString();
+    const CString path = g_context.m_startDir + "\\Library\\" + dlg.m_libraryName + "." + ext;
+    CFileStatus status;
+    if (CFile::GetStatus(path, status) && CErrorBox().Show(-48, 3, path) != IDYES) return CString();
     return dlg.m_libraryName;
 }
 

@@ -81,8 +81,10 @@ protected:
     // a name (-1 when no slot has it).
     int FreeSlot() const;
     int SlotOfName(const CString& name) const;
-    // Runs the New Library dialog; the name to create, empty when none.
-    CString AskNewLibraryName();
+    // Runs the New Library dialog; the name to create, empty when none. When
+    // the Library folder already holds a file of that name and extension
+    // (which the new library would replace when it is written), asks first.
+    CString AskNewLibraryName(const char* ext);
     // Sets the current directory to the program's folder `sub`.
     static void ChangeToProgramFolder(const char* sub);
 

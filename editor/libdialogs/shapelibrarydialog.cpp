@@ -104,8 +104,8 @@ void CStatePickerDialog::SelectLibraryFile(const char* ext, const char* filter) 
     ChangeToProgramFolder("Project");
 }
 
-void CStatePickerDialog::NewLibrary() {
-    const CString name = AskNewLibraryName();
+void CStatePickerDialog::NewLibrary(const char* ext) {
+    const CString name = AskNewLibraryName(ext);
     if (name.IsEmpty() || SlotOfName(name) >= 0) return;
     const int slot = FreeSlot();
     if (slot < 0) return;
@@ -181,7 +181,7 @@ void CShapeLibraryDialog::UpdateItemButtons() {
 
 void CShapeLibraryDialog::OnSelectLibrary() { SelectLibraryFile("slb", "shape lib.(*.slb)|*.slb|"); }
 
-void CShapeLibraryDialog::OnNewLibrary() { NewLibrary(); }
+void CShapeLibraryDialog::OnNewLibrary() { NewLibrary("slb"); }
 
 void CShapeLibraryDialog::OnUnattachLibrary() {
     if (static_cast<CComboBox*>(GetDlgItem(m_listId))->GetCurSel() < 0 || !Doc()) return;

@@ -34,7 +34,7 @@ protected:
 
     // Attaches a library file (Select Lib. ...) or names a new one (New Lib. ...).
     void SelectLibraryFile(const char* ext, const char* filter);
-    void NewLibrary();
+    void NewLibrary(const char* ext);
     virtual int LoadLibrary(const CString& path, BYTE slot) = 0;
     virtual void SetSlotName(const CString& name, int slot) = 0;
 

@@ -20,6 +20,13 @@ class CCmdUI;
 class CDC;
 class CKDDoc;
 
+// Editor-wide: the shape library slot (0..19) and group library slot (0..9)
+// last used for saving, proposed again by the next save; the Window Property
+// option that lets function keys go into saved shapes.
+extern BYTE g_nShapeSaveLib;
+extern BYTE g_nGroupSaveLib;
+extern int g_bFunctionKeysInShapeLib;
+
 // The device context of the last paint of any view (text measuring for the
 // project compiler); null before the first paint.
 CDC* GetCurrentDrawDC();
@@ -37,6 +44,15 @@ public:
     static constexpr UINT kSelectNextCommand = 26228;
     // Edit > Change Attribute (also the double click): the selected object's sheet.
     static constexpr UINT kAttributeCommand = 26222;
+    // The Library menu and Tools > Macro...
+    static constexpr UINT kCallBitmapLibraryCommand = 25000;
+    static constexpr UINT kSaveToShapeLibraryCommand = 25001;
+    static constexpr UINT kCallShapeLibraryCommand = 25002;
+    static constexpr UINT kSaveToGroupLibraryCommand = 25003;
+    static constexpr UINT kCallGroupLibraryCommand = 25004;
+    static constexpr UINT kMacroCommand = 33121;
+    static constexpr UINT kLabelCommand = 33122;
+    static constexpr UINT kTagCommand = 33123;
     // Status panes.
     static constexpr UINT kPanePlcName = 357;
     static constexpr UINT kPaneX = 130;
@@ -99,6 +115,25 @@ public:
     void EditPartAttributes(int isNew);
     void EditDrawingAttributes();
     void OnEditAttribute();
+    // Library placing and the Library and Macro commands (kdviewlibrary.cpp).
+    // The bounding box of the marked objects' zoomed rectangles, from the
+    // inverted box (640, 480, 0, 0); drawingsOnly: types 2..6 (and function
+    // keys with g_bFunctionKeysInShapeLib).
+    CRect GetLibraryExtent(int drawingsOnly) const;
+    // Copies state s of shape n of shape library l, or item n of group
+    // library l, into the window as a multi-selection.
+    void PlaceShapeFromLibrary(BYTE l, BYTE n, BYTE s);
+    void PasteGroupFromLibrary(BYTE l, BYTE n);
+    void OnSaveToShapeLibrary();
+    void OnCallShapeLibrary();
+    void OnCallBitmapLibrary();
+    void OnSaveToGroupLibrary();
+    void OnCallGroupLibrary();
+    void OnLabelLibrary();
+    void OnTagLibrary();
+    void OnMacro();
+    // Save to library (shape and group): multi-selection with a selection.
+    void OnUpdateSaveToLibrary(CCmdUI* pCmdUI);
 
     // Coordinates: a client DC prepared for this view.
     void PrepareClientDC(CDC* pDC);
@@ -153,6 +188,13 @@ private:
     // The new part's outline at the top-left of the visible area, inverted,
     // with the mouse held by the view (kdviewsheets.cpp).
     void StartPlacement(CDC& dc, class CPartObject& part);
+    // The single selected part (type 11 and above) the library commands
+    // assign to; null in multi-selection or without a selection.
+    class CPartObject* SelectedPartForLibrary() const;
+    // After objects were appended as the selection: multi-selection, undo
+    // step and tracker at the selection bounds; without any, the selection
+    // is dropped.
+    void FinishLibraryPlacement(CDC& dc, int added);
 
     // Extent of the previous paint, shared by all views.
     static CSize s_lastExtent;

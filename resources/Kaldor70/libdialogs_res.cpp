@@ -207,4 +207,33 @@ const DlgItem kPatternStyle[] = {
 };
 const hmi::ui::DialogTemplateRegistration kPatternStyleDlg("IDD_PATTERN_STYLE", IDD_PATTERN_STYLE, "Pattern Style",
                                                            243, 109, kPatternStyle);
+const DlgItem kSaveToShapeLibrary[] = {
+    {CtlKind::Static, IDC_STATIC, "Shape library  :", 7, 9, 56, 8, 0},
+    {CtlKind::ComboBox, IDC_SAVE_LIBRARY, nullptr, 66, 7, 90, 120, kList},
+    {CtlKind::Static, IDC_STATIC, "Shape no. :", 7, 25, 56, 8, 0},
+    {CtlKind::ComboBox, IDC_SAVE_NUMBER, nullptr, 66, 23, 40, 120, kList},
+    {CtlKind::Static, IDC_STATIC, "State no. :", 7, 41, 56, 8, 0},
+    {CtlKind::Static, IDC_SAVE_STATE, "0", 66, 41, 30, 8, 0},
+    {CtlKind::Static, IDC_STATIC, "Description :", 7, 57, 56, 8, 0},
+    {CtlKind::Edit, IDC_SAVE_DESCRIPTION, nullptr, 66, 55, 90, 12, kEdit},
+    {CtlKind::Static, IDC_SAVE_PREVIEW, "", 164, 7, 100, 80, WS_BORDER},
+    {CtlKind::Button, IDOK, "OK", 158, 94, 50, 14, BS_DEFPUSHBUTTON | kPush},
+    {CtlKind::Button, IDCANCEL, "Cancel", 214, 94, 50, 14, kPush},
+};
+const hmi::ui::DialogTemplateRegistration kSaveToShapeLibraryDlg("IDD_SAVE_TO_SHAPE_LIBRARY", IDD_SAVE_TO_SHAPE_LIBRARY,
+                                                                 "Save to Library", 271, 115, kSaveToShapeLibrary);
+
+const DlgItem kSaveToGroupLibrary[] = {
+    {CtlKind::Static, IDC_STATIC, "Group library  :", 7, 9, 56, 8, 0},
+    {CtlKind::ComboBox, IDC_SAVE_GROUP_LIBRARY, nullptr, 66, 7, 90, 120, kList},
+    {CtlKind::Static, IDC_STATIC, "Description :", 7, 25, 56, 8, 0},
+    {CtlKind::Edit, IDC_SAVE_DESCRIPTION, nullptr, 66, 23, 90, 12, kEdit},
+    {CtlKind::Static, IDC_STATIC, "Group No. :", 7, 41, 56, 8, 0},
+    {CtlKind::ComboBox, IDC_SAVE_NUMBER, nullptr, 66, 39, 40, 120, kList},
+    {CtlKind::Static, IDC_SAVE_GROUP_PREVIEW, "", 164, 7, 100, 80, WS_BORDER},
+    {CtlKind::Button, IDOK, "OK", 158, 94, 50, 14, BS_DEFPUSHBUTTON | kPush},
+    {CtlKind::Button, IDCANCEL, "Cancel", 214, 94, 50, 14, kPush},
+};
+const hmi::ui::DialogTemplateRegistration kSaveToGroupLibraryDlg("IDD_SAVE_TO_GROUP_LIBRARY", IDD_SAVE_TO_GROUP_LIBRARY,
+                                                                 "Save to Library", 271, 115, kSaveToGroupLibrary);
 }  // namespace
