@@ -313,6 +313,24 @@ TEST_F(LibDialogTest, ShapeUnattachMarksTheProjectModified) {
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(LibDialogTest, NewLibraryAsksBeforeAFileOfTheSameNameWouldBeReplaced) {
+    hmi::test::MakeTempDir("libdialogs/Library");
+    hmi::test::WriteTempFile("libdialogs/Library/Valves.slb", "kept");
+    const std::string question =
+        std::string(g_context.m_startDir) + "\\Library\\Valves.slb\nThis file already exists. Replace existing file ?";
+    UiScript ui;
+    ui.Dialog("IDD_SHAPE_LIBRARY").Click(IDC_LIB_NEW).Click(IDC_LIB_NEW).Cancel();
+    ui.Dialog("IDD_NEW_LIBRARY").Type(IDC_NEW_LIBRARY_NAME, "Valves").Ok();
+    ui.MessageBox(question.c_str(), IDNO);
+    ui.Dialog("IDD_NEW_LIBRARY").Type(IDC_NEW_LIBRARY_NAME, "Valves").Ok();
+    ui.MessageBox(question.c_str(), IDYES);
+    CShapeLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_STREQ(doc->GetShapeLibName(0), "Valves");
+    EXPECT_STREQ(doc->GetShapeLibName(1), "");
+}
+
 // ---- Bitmap library -------------------------------------------------------
 
 TEST_F(LibDialogTest, BitmapPagingAndTheAttachLimit) {
