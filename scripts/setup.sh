@@ -12,6 +12,7 @@ PACKAGES=(
   libmodbus-dev socat python3-pymodbus
   clang libclang-rt-14-dev
   mold
+  xvfb x11-apps x11-utils xdotool
 )
 
 missing=()

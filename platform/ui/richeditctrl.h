@@ -13,6 +13,8 @@
 // result refuses it. Selections set by code notify nothing.
 #pragma once
 
+#include "platform/ui/inputmessages.h"
+
 #include <functional>
 
 #include "platform/base/cstring.h"
@@ -68,7 +70,6 @@ struct ENPROTECTED {
 };
 
 // The causes an ENPROTECTED names.
-constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_PASTE = 0x0302;

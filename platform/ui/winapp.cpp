@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "platform/ui/cmdids.h"
@@ -28,6 +30,42 @@ namespace {
 CWinApp* g_app = nullptr;
 constexpr const char* kRecentSection = "Recent File List";
 constexpr int kIdleIntervalMs = 100;
+}  // namespace
+
+namespace {
+// Hands key and mouse presses to the application's PreTranslateMessage.
+class AppMessageFilter : public QObject {
+ public:
+  explicit AppMessageFilter(CWinApp* app) : m_app(app) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    MSG msg;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        msg.message = (static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.wParam = WPARAM(static_cast<QKeyEvent*>(event)->key());
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::NonClientAreaMouseButtonPress: {
+        const bool client = event->type() == QEvent::MouseButtonPress;
+        switch (static_cast<QMouseEvent*>(event)->button()) {
+          case Qt::LeftButton: msg.message = client ? WM_LBUTTONDOWN : WM_NCLBUTTONDOWN; break;
+          case Qt::RightButton: msg.message = client ? WM_RBUTTONDOWN : WM_NCRBUTTONDOWN; break;
+          case Qt::MiddleButton: msg.message = client ? WM_MBUTTONDOWN : WM_NCMBUTTONDOWN; break;
+          default: return false;
+        }
+        break;
+      }
+      default:
+        return false;
+    }
+    if (!watched->isWidgetType()) return false;
+    return m_app->PreTranslateMessage(&msg) != FALSE;
+  }
+
+ private:
+  CWinApp* m_app;
+};
 }  // namespace
 
 CWinApp* AfxGetApp() { return g_app; }
@@ -59,6 +97,7 @@ void CWinApp::OnAnotherInstance(const CString&) {
 }
 
 CWinApp::~CWinApp() {
+  if (m_messageFilter && qApp) qApp->removeEventFilter(m_messageFilter.get());
   m_templates.clear();
   if (g_app == this) g_app = nullptr;
 }
@@ -233,8 +272,12 @@ int AfxWinMain(int argc, char** argv) {
     app->m_profileName = app->m_exeName + ".INI";
     app->m_pszProfileName = app->m_profileName;
   }
-  if (!app->InitInstance()) return app->ExitInstance();
-  return app->Run();
+  app->m_messageFilter = std::make_unique<AppMessageFilter>(app);
+  qApp->installEventFilter(app->m_messageFilter.get());
+  const int code = app->InitInstance() ? app->Run() : app->ExitInstance();
+  // The templates' menus are widgets: they go while Qt is still there.
+  app->m_templates.clear();
+  return code;
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const { return hmi::ui::FindIcon(nIDResource); }

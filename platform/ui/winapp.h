@@ -10,11 +10,13 @@
 #include "platform/base/cstring.h"
 #include "platform/base/profilestore.h"
 #include "platform/ui/cmdtarget.h"
+#include "platform/ui/inputmessages.h"
 #include "platform/ui/sysmenu.h"
 
 class CDocTemplate;
 class CDocument;
 class CWnd;
+class QObject;
 class QTimer;
 namespace hmi::ui {
 class InstanceChannel;
@@ -35,6 +37,9 @@ class CWinApp : public CCmdTarget {
   virtual BOOL OnIdle(LONG lCount);
   // Ends Run's loop.
   void Quit();
+  // Sees every key and mouse press of the program's windows first; TRUE
+  // consumes it (the window never gets it).
+  virtual BOOL PreTranslateMessage(MSG* pMsg) { return FALSE; }
 
   // An icon resource of the program (platform/ui/icon.h); nullptr when none.
   HICON LoadIcon(UINT nIDResource) const;
@@ -99,6 +104,7 @@ class CWinApp : public CCmdTarget {
   QTimer* m_idleTimer = nullptr;
   std::unique_ptr<CProfileStore> m_profile;
   std::unique_ptr<hmi::ui::InstanceChannel> m_instance;
+  std::unique_ptr<QObject> m_messageFilter;
 };
 
 CWinApp* AfxGetApp();

@@ -1,0 +1,36 @@
+// The child frame that holds the editing view of one project window.
+#pragma once
+
+#include "editor/ui/toolcommands.h"
+#include "platform/ui/mdiframewnd.h"
+
+class CChildFrame : public CMDIChildWnd, public hmi::editor::ToolCommandHost {
+    DECLARE_DYNCREATE(CChildFrame)
+
+public:
+    CChildFrame();
+    ~CChildFrame() override;
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    void OnDestroy() override;
+    // Closing one window: while the project has other windows open only
+    // this frame goes; the last one closes the project as the framework does.
+    void OnClose() override;
+    // Destroys the frame and its view and deletes them once idle.
+    void CloseFrameOnly();
+
+    // The Tools commands reach the frame when its view leaves them.
+    CKDDoc* ToolDocument() override;
+    bool MacroBusy() const override { return false; }
+    void SetPainted(int) override {}
+    void ClearRefreshTreeOnActivate() override {}
+
+protected:
+    void OnCompile();
+    void OnOnlineSimulation();
+    void OnOfflineSimulation();
+    void OnDownload();
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,201 @@
+#include "editor/frame/kaldorapp.h"
+
+#include <lzo/lzo1x.h>
+
+#include "editor/compiler/macroobject.h"
+#include "editor/document/kddoc.h"
+#include "editor/frame/childframe.h"
+#include "editor/frame/frameids.h"
+#include "editor/frame/mainframe.h"
+#include "editor/frame/modelselectdialog.h"
+#include "editor/frame/splashwindow.h"
+#include "editor/frame/windowview.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/modelclasses.h"
+#include "platform/base/cfile.h"
+#include "platform/base/codepage.h"
+#include "platform/base/paths.h"
+#include "platform/sys/library.h"
+#include "platform/ui/cmdui.h"
+#include "platform/ui/messagebox.h"
+
+namespace {
+
+// Chinese (PRC): the editor greets with its splash window.
+constexpr WORD kChinesePrc = 2052;
+constexpr int kRecentFiles = 4;
+constexpr UINT kOpenRecentFirst = ID_FILE_MRU_FILE1;
+// The optional library of the editor's resources in another language.
+constexpr char kResourceLibrary[] = "REVizududu271.dll";
+
+CMainFrame* EditorFrame() {
+    CWinApp* app = AfxGetApp();
+    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+}
+
+HMODULE g_resourceLibrary = nullptr;
+
+}  // namespace
+
+void CProjectDocTemplate::AddDocument(CDocument* pDoc) {
+    CMultiDocTemplate::AddDocument(pDoc);
+    CKaldor70App::ReportActiveProject(dynamic_cast<CKDDoc*>(pDoc));
+}
+
+void CProjectDocTemplate::RemoveDocument(CDocument* pDoc) {
+    CMultiDocTemplate::RemoveDocument(pDoc);
+    if (g_context.GetActiveDoc() != pDoc) return;
+    g_context.SetActiveDoc(nullptr, g_context.GetActiveWindowNumbering(), g_context.GetActiveModelCode(),
+                           g_context.GetActivePortrait());
+    if (CMainFrame* main = EditorFrame()) {
+        main->m_wndScreenTree.ResetItems();
+        main->m_pChildFrames.fill(nullptr);
+    }
+}
+
+BEGIN_MESSAGE_MAP(CKaldor70App, CWinApp)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(kOpenRecentFirst, OnOpenRecent1)
+ON_COMMAND(kOpenRecentFirst + 1, OnOpenRecent2)
+ON_COMMAND(kOpenRecentFirst + 2, OnOpenRecent3)
+ON_COMMAND(kOpenRecentFirst + 3, OnOpenRecent4)
+ON_UPDATE_COMMAND_UI_RANGE(kOpenRecentFirst, kOpenRecentFirst + 3, OnUpdateRecentFile)
+END_MESSAGE_MAP()
+
+CKaldor70App::CKaldor70App() : CWinApp(nullptr) {}
+
+CKaldor70App::~CKaldor70App() = default;
+
+void CKaldor70App::ReportActiveProject(CKDDoc* doc) {
+    if (!doc) return;
+    g_context.SetActiveDoc(doc, doc->m_windowNumbering, doc->m_modelCode, doc->m_portrait);
+}
+
+BOOL CKaldor70App::InitInstance() {
+    g_modelDialogAllowed = 1;
+    // A running editor comes to the front; this start ends.
+    if (ActivatePreviousInstance(kEditorWindowClass)) return FALSE;
+    m_windowClassRegistered = true;
+    if (!g_resourceLibrary) g_resourceLibrary = LoadLibrary(kResourceLibrary);
+    RegisterModelClasses();
+    RegisterCompilerClasses();
+    if (GetSystemDefaultLangID() == kChinesePrc) CSplashWindow::Enable(1);
+    SetRegistryKey(kEditorRegistryKey);
+    LoadStdProfileSettings(kRecentFiles);
+    AddDocTemplate(new CProjectDocTemplate(IDR_KDPRJTYPE, RUNTIME_CLASS(CKDDoc), RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CWindowView)));
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME)) {
+        delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    // A project named on the command line opens; otherwise File > New.
+    CString file = m_lpCmdLine ? CString(m_lpCmdLine) : CString();
+    file.Trim();
+    if (file.GetLength() >= 2 && file[0] == '"' && file[file.GetLength() - 1] == '"')
+        file = file.Mid(1, file.GetLength() - 2);
+    if (file.IsEmpty()) {
+        OnFileNew();
+    } else {
+        if (g_context.m_firstFileNew) {
+            g_context.Init(GetProfileStore());
+            g_context.m_firstFileNew = 0;
+        }
+        if (!OpenDocumentFile(file)) return FALSE;
+    }
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+    lzo_init();
+    return TRUE;
+}
+
+int CKaldor70App::ExitInstance() {
+    if (m_windowClassRegistered) m_windowClassRegistered = false;
+    if (!g_context.m_firstFileNew) g_context.Shutdown(GetProfileStore());
+    // The main frame's window is gone (File > Exit); its object goes too.
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    return CWinApp::ExitInstance();
+}
+
+BOOL CKaldor70App::PreTranslateMessage(MSG* pMsg) {
+    if (CSplashWindow::FilterAppMessage(pMsg)) return TRUE;
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+bool CKaldor70App::CloseOpenProject() {
+    CKDDoc* doc = g_context.GetActiveDoc();
+    if (!doc) return true;
+    if (!doc->SaveModified()) return false;
+    doc->OnCloseDocument();
+    return g_context.GetActiveDoc() == nullptr;
+}
+
+void CKaldor70App::OnFileNew() {
+    CModelSelectDialog dialog;
+    const bool first = g_context.m_firstFileNew != 0;
+    if (first) g_context.Init(GetProfileStore());
+    if (CloseOpenProject()) {
+        bool opened = false;
+        if (first && !g_context.m_lastFileName.IsEmpty()) {
+            CFile last;
+            if (last.Open(g_context.m_lastFileName, CFile::modeRead | CFile::shareDenyNone)) {
+                g_context.m_templateLoading = 0;
+                last.Close();
+                if (CDocument* doc = OpenDocumentFile(g_context.m_lastFileName)) {
+                    ReportActiveProject(dynamic_cast<CKDDoc*>(doc));
+                    opened = true;
+                    if (const CKDDoc* active = g_context.GetActiveDoc())
+                        g_context.m_lastFileName = active->GetPathName();
+                }
+            }
+        }
+        if (g_modelDialogAllowed && !opened && dialog.DoModal() == IDOK) {
+            g_context.m_currentModelCode = dialog.m_nModel;
+            g_context.m_currentPortrait = dialog.m_nDisplayMode;
+            g_context.m_defaultLanguageCount = dialog.m_nModelOption;
+            g_context.BuildPalette(g_context.m_currentModelCode);
+            g_context.m_templateLoading = 1;
+            CWinApp::OnFileNew();
+            g_context.m_templateLoading = 0;
+            ReportActiveProject(g_context.GetActiveDoc());
+        }
+    }
+    g_context.m_firstFileNew = 0;
+}
+
+void CKaldor70App::OnFileOpen() {
+    hmi::ChangeDirectory((g_context.m_startDir + "\\Project").view());
+    if (CloseOpenProject()) {
+        CWinApp::OnFileOpen();
+        ReportActiveProject(g_context.GetActiveDoc());
+    }
+    hmi::ChangeDirectory(g_context.m_startDir.view());
+}
+
+void CKaldor70App::OpenRecent(int index) {
+    if (!CloseOpenProject()) return;
+    CWinApp::OnOpenRecentFile(kOpenRecentFirst + UINT(index));
+    ReportActiveProject(g_context.GetActiveDoc());
+}
+
+void CKaldor70App::OnUpdateRecentFile(CCmdUI* pCmdUI) {
+    const size_t index = pCmdUI->m_nID - kOpenRecentFirst;
+    const auto& files = RecentFiles();
+    if (index >= files.size()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    CString text;
+    text.Format("&%u %s", unsigned(index + 1), files[index].GetString());
+    pCmdUI->SetText(text);
+    pCmdUI->Enable(TRUE);
+}
+
+void CKaldor70App::OnAppAbout() {
+    hmi::ui::ShowMessageBox(m_pMainWnd, "Kaldor 70\nScreen editor of the Arvelon operator panel suite.",
+                            "About Kaldor 70", MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,57 @@
+// The editor's application: one instance per desktop, the profile with its
+// recent files, the project document template, the main frame and the first
+// File > New, which reopens the last project or asks for a panel model; the
+// application-level commands New, Open, the recent files and About; the
+// splash window's message filter; the settings written at exit.
+#pragma once
+
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/winapp.h"
+
+class CKDDoc;
+
+// The registry key the editor's settings live under.
+inline constexpr char kEditorRegistryKey[] = "Arvelon Labs., Inc. Kaldor 70";
+// The main window's class, by which a second start finds the first.
+inline constexpr char kEditorWindowClass[] = "Kaldor70";
+
+// The project template: it reports the open project to the editor context
+// and clears the window tree when the project goes.
+class CProjectDocTemplate : public CMultiDocTemplate {
+public:
+    using CMultiDocTemplate::CMultiDocTemplate;
+    void AddDocument(CDocument* pDoc) override;
+    void RemoveDocument(CDocument* pDoc) override;
+};
+
+class CKaldor70App : public CWinApp {
+public:
+    CKaldor70App();
+    ~CKaldor70App() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOpenRecent1() { OpenRecent(0); }
+    void OnOpenRecent2() { OpenRecent(1); }
+    void OnOpenRecent3() { OpenRecent(2); }
+    void OnOpenRecent4() { OpenRecent(3); }
+    void OnAppAbout();
+    void OnUpdateRecentFile(CCmdUI* pCmdUI);
+
+    // The open project reported to the editor context again (after it was
+    // read or built).
+    static void ReportActiveProject(CKDDoc* doc);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Closes the open project; false when the user kept it open.
+    bool CloseOpenProject();
+    void OpenRecent(int index);
+    bool m_windowClassRegistered = false;
+};

@@ -1,0 +1,222 @@
+// The editor program started in-process from a real program directory: the
+// first File > New through the model dialog, the window tree following the
+// project, saving, reopening from the recent-file list, and compiling through
+// the Tools command into an object file that our kernel loads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "editor/document/kddoc.h"
+#include "editor/frame/childframe.h"
+#include "editor/frame/frameids.h"
+#include "editor/frame/kaldorapp.h"
+#include "editor/frame/mainframe.h"
+#include "editor/frame/splashwindow.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/objecttypes.h"
+#include "editor/ui/compileids.h"
+#include "platform/base/paths.h"
+#include "platform/test/test_env.h"
+#include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/cmdtarget.h"
+#include "platform/ui/doctemplate.h"
+#include "tools/kernelrun/kernelrunner.h"
+
+namespace fs = std::filesystem;
+using hmi::test::UiScript;
+
+namespace {
+
+// A program directory as the build makes it: data files and template projects.
+std::string MakeProgramDirectory() {
+    const std::string dir = hmi::test::MakeTempDir("program");
+    for (const char* name : {"PLCType.plb", "PLCDefault.dat", "ASCFONT.8", "ASCFONT.16", "ASCFONT.24"})
+        fs::copy_file(hmi::test::SourceDir() + "/data/" + name, dir + "/" + name);
+    fs::copy(EDITOR_PROGRAM_DIR "/Project", dir + "/Project");
+    return dir;
+}
+
+class EditorApp : public ::testing::Test {
+protected:
+    EditorApp() : dir(MakeProgramDirectory()) {
+        // The single-instance socket of this test lies in its own folder.
+        setenv("TMPDIR", dir.c_str(), 1);
+        hmi::ChangeDirectory(dir);
+        g_context.m_startDir = CString(dir);
+    }
+
+    ~EditorApp() override {
+        app.CloseAllDocuments(TRUE);
+        hmi::ui::DeletePendingObjects();
+        if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+        app.ExitInstance();
+    }
+
+    // Starts the editor; the model dialog picks the first model.
+    void Start() {
+        UiScript ui;
+        ui.Dialog("IDD_MODEL_SELECT").Choose(IDC_MODEL_COMBO, 0).Ok();
+        ASSERT_TRUE(app.InitInstance());
+        ui.Verify();
+    }
+
+    CMainFrame& Frame() { return *static_cast<CMainFrame*>(app.m_pMainWnd); }
+    CKDDoc* Project() { return g_context.GetActiveDoc(); }
+    void Command(UINT id) { Frame().OnCmdMsg(id, int(CN_COMMAND), nullptr, nullptr); }
+
+    std::string dir;
+    CKaldor70App app;
+};
+
+TEST_F(EditorApp, FirstFileNewBuildsTheProjectFromTheModelTemplate) {
+    Start();
+    CKDDoc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(g_context.m_firstFileNew, 0);
+    EXPECT_EQ(g_context.m_templateLoading, 0);
+    EXPECT_EQ(doc->m_modelCode, 0);
+    // The template project's windows, with window 10 open in a child frame.
+    EXPECT_TRUE(doc->WindowExists(10));
+    ASSERT_NE(Frame().m_pChildFrames[10], nullptr);
+    EXPECT_TRUE(doc->IsWindowOpen(10));
+    EXPECT_EQ(Frame().m_wndScreenTree.GetItemText(Frame().m_wndScreenTree.WindowItem(10)),
+              "*10: " + doc->GetWindowName(10));
+    EXPECT_EQ(Frame().m_wndScreenTree.GetItemText(Frame().m_wndScreenTree.WindowItem(11)), " 11");
+}
+
+TEST_F(EditorApp, CancellingTheModelDialogLeavesTheEditorWithoutAProject) {
+    UiScript ui;
+    ui.Dialog("IDD_MODEL_SELECT").Cancel();
+    ASSERT_TRUE(app.InitInstance());
+    ui.Verify();
+    EXPECT_EQ(Project(), nullptr);
+    EXPECT_EQ(g_context.m_firstFileNew, 0);
+}
+
+TEST_F(EditorApp, TheTreeFollowsTheProjectAndTheProjectSurvivesSaveReopenAndCompile) {
+    Start();
+    CKDDoc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    // A rectangle drawn into window 10, and a bit lamp.
+    doc->GetSelectedObject(10);
+    doc->m_currentTool = hmi::kRectangle;
+    doc->AddNewObject(20, 20, 120, 80, 0);
+    doc->m_currentTool = hmi::kBitLamp;
+    doc->AddNewObject(150, 20, 200, 70, 0);
+    doc->m_currentTool = 0;
+    CScreenTreeCtrl& tree = Frame().m_wndScreenTree;
+    HTREEITEM lamp = tree.ObjectItem(10, 0);
+    ASSERT_NE(lamp, nullptr) << "the bit lamp is listed; the rectangle is a drawing";
+    EXPECT_EQ(tree.ObjectItem(10, 1), nullptr);
+    EXPECT_NE(tree.GetItemText(lamp).Find("(Bottom Layer)"), -1);
+    EXPECT_EQ(tree.GetItemData(lamp), DWORD_PTR((1u << 30) + 65536u + 10u));
+
+    const std::string path = dir + "/Project/line.qpj";
+    ASSERT_TRUE(doc->DoSave(CString(path)));
+    EXPECT_FALSE(doc->IsModified());
+
+    // File > New closes the project; the model dialog is asked again.
+    {
+        UiScript ui;
+        ui.Dialog("IDD_MODEL_SELECT").Cancel();
+        Command(ID_FILE_NEW);
+        ui.Verify();
+    }
+    hmi::ui::DeletePendingObjects();
+    ASSERT_EQ(Project(), nullptr);
+    EXPECT_EQ(tree.GetItemText(tree.WindowItem(10)), " 10");
+    EXPECT_EQ(tree.ObjectItem(10, 0), nullptr);
+
+    ASSERT_FALSE(app.RecentFiles().empty());
+    EXPECT_EQ(hmi::ResolvePath(app.RecentFiles().front().GetString()), hmi::ResolvePath(path));
+    Command(ID_FILE_MRU_FILE1);
+    doc = Project();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_windowObjects[10].GetCount(), 3);  // attributes, rectangle, lamp
+    EXPECT_NE(tree.ObjectItem(10, 0), nullptr);
+
+    doc->m_needsCompile = 1;
+    {
+        UiScript ui;
+        ui.Dialog("IDD_COMPILE").Click(IDC_COMPILE_RUN).Cancel();
+        Command(ID_TOOLS_COMPILE);
+        ui.Verify();
+    }
+    const std::string object = dir + "/Project/line.qob";
+    ASSERT_TRUE(fs::exists(object));
+    EXPECT_EQ(doc->m_needsCompile, 0u);
+    const KernelRunReport report = RunKernelHeadless(object, 2, 0);
+    EXPECT_GT(report.nImageBytes, 0u);
+    EXPECT_EQ(report.nHalted, 0);
+    EXPECT_EQ(report.nScreenWidth, 640);
+}
+
+TEST_F(EditorApp, CompilingAModifiedProjectAsksToSaveFirst) {
+    Start();
+    Project()->SetModifiedFlag(TRUE);
+    UiScript ui;
+    ui.MessageBox("Please save this file before compling !");
+    Command(ID_TOOLS_COMPILE);
+    ui.Verify();
+}
+
+TEST_F(EditorApp, OpeningAWindowFromTheTreeMarksItAndClosingClearsIt) {
+    Start();
+    CKDDoc* doc = Project();
+    doc->SetWindowExists(12, 1);
+    doc->SetWindowName(12, "PUMPS");
+    CMainFrame& frame = Frame();
+    frame.OpenWindow(12);
+    ASSERT_NE(frame.m_pChildFrames[12], nullptr);
+    EXPECT_EQ(frame.m_wndScreenTree.GetItemText(frame.m_wndScreenTree.WindowItem(12)), "*12: PUMPS");
+    static_cast<CChildFrame*>(frame.m_pChildFrames[12])->CloseFrameOnly();
+    EXPECT_EQ(frame.m_pChildFrames[12], nullptr);
+    EXPECT_FALSE(doc->IsWindowOpen(12));
+    EXPECT_EQ(frame.m_wndScreenTree.GetItemText(frame.m_wndScreenTree.WindowItem(12)), " 12: PUMPS");
+    frame.RefreshTreeTexts();
+    EXPECT_EQ(frame.m_wndScreenTree.GetItemText(frame.m_wndScreenTree.WindowItem(12)), " 12: PUMPS");
+}
+
+TEST_F(EditorApp, TheFirstFileNewReopensTheLastProject) {
+    // A project saved in an earlier run, named by the profile.
+    Start();
+    const std::string last = dir + "/Project/last.qpj";
+    ASSERT_TRUE(Project()->DoSave(CString(last)));
+    app.WriteProfileString("Kaldor262", "LastFileName", last.c_str());
+    app.CloseAllDocuments(TRUE);
+    hmi::ui::DeletePendingObjects();
+    g_context.m_firstFileNew = 1;
+    UiScript ui;  // no model dialog
+    app.OnFileNew();
+    ui.Verify();
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(last));
+}
+
+TEST_F(EditorApp, WhileTheSplashIsUpFileNewShowsNoModelDialogAndAKeyTakesItAway) {
+    setenv("HMI_LANGID", "2052", 1);
+    CSplashWindow::Enable(1);
+    // InitInstance reads the language once; start the frame as it does.
+    g_modelDialogAllowed = 0;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(Project(), nullptr);
+    ASSERT_NE(g_pSplashWindow, nullptr);
+    EXPECT_EQ(g_bSplashShown, 1);
+    MSG key;
+    key.message = WM_KEYDOWN;
+    EXPECT_TRUE(app.PreTranslateMessage(&key));
+    EXPECT_EQ(g_pSplashWindow, nullptr);
+    EXPECT_EQ(g_bSplashFinished, 1);
+    EXPECT_FALSE(app.PreTranslateMessage(&key));
+    hmi::ui::DeletePendingObjects();
+    UiScript ui;
+    ui.Dialog("IDD_MODEL_SELECT").Ok();
+    app.OnFileNew();
+    ui.Verify();
+    EXPECT_NE(Project(), nullptr);
+}
+
+}  // namespace

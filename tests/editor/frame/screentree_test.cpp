@@ -1,0 +1,201 @@
+// The window tree's item texts and data, its context menu, the model
+// dialog's lists, and the main frame's bars, selectors and profile keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QApplication>
+
+#include "editor/document/kddoc.h"
+#include "editor/frame/frameids.h"
+#include "editor/frame/mainframe.h"
+#include "editor/frame/modelselectdialog.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/modelclasses.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/winapp.h"
+
+using hmi::test::UiScript;
+
+namespace {
+
+// A main frame over an open project of its own (no document template).
+class FrameTest : public ::testing::Test {
+protected:
+    FrameTest() {
+        RegisterModelClasses();
+        doc = std::make_unique<CKDDoc>();
+        g_context.SetActiveDoc(doc.get(), 10, 0, 0);
+    }
+    ~FrameTest() override {
+        if (frame) {
+            frame->DestroyWindow();
+            delete frame;
+        }
+        g_context.SetActiveDoc(nullptr, 10, 0, 0);
+    }
+    CMainFrame& Frame() {
+        if (!frame) {
+            frame = new CMainFrame;
+            EXPECT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+            app.m_pMainWnd = frame;
+            frame->ShowWindow(SW_SHOW);
+            QApplication::processEvents();
+        }
+        return *frame;
+    }
+    CPartObject* AddPart(int w, BYTE type, DWORD id) {
+        auto* part = new CPartObject;
+        part->m_type = type;
+        part->m_objectId = id;
+        doc->m_windowObjects[size_t(w)].AddTail(part);
+        return part;
+    }
+
+    CWinApp app{"Kaldor70"};
+    std::unique_ptr<CKDDoc> doc;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(FrameTest, TreeListsTheWindowsAndTheListedPartsOfAWindow) {
+    CScreenTreeCtrl& tree = Frame().m_wndScreenTree;
+    EXPECT_EQ(tree.GetCount(), 1992u);
+    EXPECT_EQ(tree.GetItemText(tree.WindowItem(4)), " 4");
+    EXPECT_EQ(tree.WindowItem(5), nullptr);
+    EXPECT_EQ(tree.GetItemData(tree.WindowItem(1999)), 1999u);
+    EXPECT_EQ(tree.GetItemState(tree.WindowItem(10), 8), 8u) << "window 10 highlighted after building";
+
+    CPartObject* lamp = AddPart(12, hmi::kBitLamp, 7);
+    lamp->m_addrUseTag[0] = 1;
+    lamp->m_addrTag[0] = "MOTOR";
+    lamp->m_addrText[0] = "100";
+    AddPart(12, hmi::kAlarmScan, 8);  // a list object: no item
+    auto* rect = new CBaseObject;
+    rect->m_type = hmi::kRectangle;  // a drawing: no item
+    doc->m_windowObjects[12].AddTail(rect);
+    AddPart(12, hmi::kSetWord, 9);
+    tree.RefreshWindowItems(12, 0);
+    ASSERT_NE(tree.ObjectItem(12, 0), nullptr);
+    ASSERT_NE(tree.ObjectItem(12, 1), nullptr);
+    EXPECT_EQ(tree.ObjectItem(12, 2), nullptr);
+    char tag[4] = {};
+    lamp->GetTypeTag(tag);
+    EXPECT_EQ(tree.GetItemText(tree.ObjectItem(12, 0)), std::string(tag) + "_7(MOTOR: 100)(Bottom Layer)");
+    EXPECT_EQ(tree.GetItemData(tree.ObjectItem(12, 1)), DWORD_PTR((1u << 30) + 2u * 65536u + 12u));
+    EXPECT_EQ(tree.GetItemText(tree.ObjectItem(12, 1)).Find("(Bottom Layer)"), -1);
+    // The lamp moves to the top: the bottom-layer mark moves with the order.
+    doc->m_windowObjects[12].RemoveHead();
+    doc->m_windowObjects[12].AddTail(lamp);
+    tree.RefreshWindowItems(12, 0);
+    EXPECT_NE(tree.GetItemText(tree.ObjectItem(12, 0)).Find("_9"), -1);
+    EXPECT_NE(tree.GetItemText(tree.ObjectItem(12, 0)).Find("(Bottom Layer)"), -1);
+    tree.RefreshWindowItems(12, 1);
+    EXPECT_EQ(tree.ObjectItem(12, 0), nullptr);
+}
+
+TEST_F(FrameTest, WindowItemTextsFollowTheProject) {
+    doc->SetWindowExists(11, 1);
+    doc->SetWindowName(11, "ALARMS");
+    doc->SetWindowOpen(11, 1);
+    doc->SetWindowExists(12, 1);
+    doc->SetWindowName(12, "PUMPS");
+    EXPECT_EQ(CScreenTreeCtrl::WindowItemText(doc.get(), 11), "*11: ALARMS");
+    EXPECT_EQ(CScreenTreeCtrl::WindowItemText(doc.get(), 12), " 12: PUMPS");
+    EXPECT_EQ(CScreenTreeCtrl::WindowItemText(doc.get(), 13), " 13");
+    doc->m_windowNumbering = 1;
+    g_context.SetActiveDoc(doc.get(), 1, 0, 0);
+    EXPECT_EQ(CScreenTreeCtrl::WindowItemText(doc.get(), 12), " 3: PUMPS");
+}
+
+TEST_F(FrameTest, ContextMenuOfAnUndefinedWindowOffersCreateAndClose) {
+    CScreenTreeCtrl& tree = Frame().m_wndScreenTree;
+    tree.SelectItem(tree.WindowItem(20));
+    UiScript ui;
+    // Open and Delete are greyed: choosing one fails the script.
+    ui.PopupMenu(ID_TREE_CLOSE);
+    tree.OnRButtonDown(0, CPoint(5, 5));
+    ui.Verify();
+    // An object item has no menu.
+    AddPart(10, hmi::kBitLamp, 1);
+    tree.RefreshWindowItems(10, 0);
+    tree.SelectItem(tree.ObjectItem(10, 0));
+    tree.OnRButtonDown(0, CPoint(5, 5));
+}
+
+TEST_F(FrameTest, DeletingAWindowFromTheTreeAsksFirst) {
+    doc->SetWindowExists(15, 1);
+    doc->SetWindowName(15, "OLD");
+    CScreenTreeCtrl& tree = Frame().m_wndScreenTree;
+    tree.SetWindowItemText(15, CScreenTreeCtrl::WindowItemText(doc.get(), 15));
+    tree.SelectItem(tree.WindowItem(15));
+    UiScript ui;
+    ui.PopupMenu(ID_TREE_DELETE);
+    ui.MessageBox("Do you want to delete window 15 ? ", IDYES);
+    tree.OnRButtonDown(0, CPoint(5, 5));
+    ui.Verify();
+    EXPECT_FALSE(doc->WindowExists(15));
+    EXPECT_EQ(tree.GetItemText(tree.WindowItem(15)), " 15");
+}
+
+TEST_F(FrameTest, BarsSelectorsAndTheirProfileKeys) {
+    app.SetRegistryKey("Arvelon Labs., Inc. Kaldor 70");
+    app.WriteProfileInt("Kaldor70", "Multiplier", 3);
+    app.WriteProfileInt("Kaldor70", "ViewStatusBar", 0);
+    CMainFrame& main = Frame();
+    EXPECT_EQ(g_context.m_zoom, 1);
+    EXPECT_EQ(main.m_wndStandardBar.m_wndZoomCombo.GetCurSel(), 0);
+    EXPECT_EQ(main.m_wndStateBar.m_wndStateCombo.GetCount(), 32);
+    CString line;
+    main.m_wndStateBar.m_wndStateCombo.GetLBText(31, line);
+    EXPECT_EQ(line, "State  31");
+    EXPECT_EQ(main.m_wndManagerBar.m_wndFontSizeCombo.GetCount(), 8);
+    EXPECT_EQ(main.m_wndManagerBar.m_wndFontSizeCombo.GetCurSel(), 1);
+    main.m_wndManagerBar.m_wndFontSizeCombo.GetLBText(1, line);
+    EXPECT_EQ(line, "FONT : 16");
+    EXPECT_EQ(main.m_wndStandardBar.GetItemID(38), UINT(IDC_ZOOM_COMBO));
+    EXPECT_FALSE(main.m_wndStateBar.IsVisible()) << "created hidden from the profile";
+    EXPECT_TRUE(main.m_wndStandardBar.IsVisible());
+    main.OnCmdMsg(ID_VIEW_STATUS_BAR, 0, nullptr, nullptr);
+    EXPECT_TRUE(main.m_wndStateBar.IsVisible());
+    EXPECT_EQ(int(app.GetProfileInt("Kaldor70", "ViewStatusBar", 7)), 268435456);
+    main.OnCmdMsg(ID_VIEW_DRAW_BAR, 0, nullptr, nullptr);
+    EXPECT_EQ(int(app.GetProfileInt("Kaldor70", "ViewDrawBar", 7)), 0);
+    EXPECT_GT(g_nFontFaceCount, 0);
+    EXPECT_LE(g_nFontFaceCount, 300);
+    hmi::test::SaveArtifact(hmi::test::GrabWindow(main), "editor_main_frame.png");
+}
+
+TEST(ModelDialog, PortraitNamesAndTheLanguageMode) {
+    EXPECT_EQ(CModelSelectDialog::PortraitName("KP-70 (640 x 480) TFT"), "KP-70 (480 X 640)");
+    EXPECT_EQ(CModelSelectDialog::PortraitName("KP-72 (320 x 240)"), "KP-72 (240 X 320)");
+    EXPECT_EQ(CModelSelectDialog::PortraitName("KP-76"), "KP-76");
+    g_context.m_modelNames = {"A (640 x 480)", "B (320 x 240)", "C"};
+    g_context.m_modelCodes = {0, 3, 5};
+    UiScript ui;
+    ui.Dialog("IDD_MODEL_SELECT")
+        .Choose(IDC_MODEL_COMBO, 1)
+        .Choose(IDC_DISPLAY_MODE_COMBO, 1)
+        .Then([](CDialog& d) {
+            auto* combo = static_cast<CComboBox*>(d.GetDlgItem(IDC_MODEL_COMBO));
+            ASSERT_EQ(combo->GetCount(), 3);
+            EXPECT_EQ(combo->GetCurSel(), 1) << "the model keeps its place";
+            CString name;
+            combo->GetLBText(0, name);
+            EXPECT_EQ(name, "A (480 X 640)");
+        })
+        .Choose(IDC_LANGUAGE_MODE_COMBO, 1)
+        .Ok();
+    CModelSelectDialog dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    ui.Verify();
+    EXPECT_EQ(dialog.m_nModel, 3);
+    EXPECT_EQ(dialog.m_nDisplayMode, 1);
+    EXPECT_EQ(dialog.m_nModelOption, 4);
+    EXPECT_EQ(g_context.m_characterMode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Draws the editor frame's pictures as XPM tables: the six tool bar strips
+(one 16x15 image a button: a coloured tile with the button's short name in
+a 3x5 pixel font) and the splash picture. Writes resources/Kaldor70/*_xpm.cpp.
+
+    python3 tools/frameart/makeframeart.py
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+OUT = os.path.join(ROOT, "resources", "Kaldor70")
+
+FONT = {
+    "A": "010101111101101", "B": "110101110101110", "C": "011100100100011", "D": "110101101101110",
+    "E": "111100110100111", "F": "111100110100100", "G": "011100101101011", "H": "101101111101101",
+    "I": "111010010010111", "J": "001001001101010", "K": "101101110101101", "L": "100100100100111",
+    "M": "101111111101101", "N": "110101101101101", "O": "010101101101010", "P": "110101110100100",
+    "Q": "010101101110011", "R": "110101110101101", "S": "011100010001110", "T": "111010010010010",
+    "U": "101101101101111", "V": "101101101101010", "W": "101101111111101", "X": "101101010101101",
+    "Y": "101101010010010", "Z": "111001010100111", "0": "111101101101111", "1": "010110010010111",
+    "2": "110001010100111", "3": "110001010001110", "4": "101101111001001", "5": "111100110001110",
+    "6": "011100111101111", "7": "111001010010010", "8": "111101111101111", "9": "111101111001110",
+    "+": "000010111010000", "-": "000000111000000", "<": "001010100010001", ">": "100010001010100",
+    "^": "010101000000000", "v": "000000000101010", "=": "000111000111000", "|": "010010010010010",
+    "?": "110001010000010", "*": "101010111010101", " ": "000000000000000",
+}
+
+# Each bar: (picture id, file stem, background colour, short names of its buttons in order).
+BARS = [
+    (128, "standardbar", "#C8D8F0", ["NW", "OP", "SV", "CT", "CP", "PS", "UN", "RE", "PR", "AB", "?", "FR", "RD",
+                                      "GR", "SN", "SS", "CS", "CB", "SG", "CG", "LL", "TL", "MC", "CO", "ON", "OF",
+                                      "DL", "NX"]),
+    (149, "managerbar", "#D8F0C8", ["F+", "F-", "AL", "AC", "AR", "B", "I", "TL", "BL", "PL", "NL", "N^", "Nv",
+                                     "N<", "N>", "<|", "|", "|>", "^", "=", "v", "SW", "SH", "SZ", "GP", "UG",
+                                     "FV", "FH", "RO", "PN"]),
+    (123, "drawbar", "#F0E0C8", ["SE", "AT", "LN", "RC", "EL", "AR", "TX", "BM", "SC", "PG", "SH", "AS", "SM",
+                                  "PC", "EV", "DT"]),
+    (150, "partbar1", "#F0C8D8", ["BL", "WL", "SB", "SW", "TS", "MS", "FK", "NI", "ND", "AI", "AD"]),
+    (151, "partbar2", "#E0C8F0", ["MV", "AN", "IW", "DW", "AD", "TR", "XY", "BG", "MT", "AB", "RT", "ED"]),
+    (152, "statebar", "#F0F0C0", [str(i) for i in range(32)]),
+]
+
+
+def tile(name, width=16, height=15):
+    rows = [["b"] * width for _ in range(height)]
+    for x in range(width):
+        rows[0][x] = rows[height - 1][x] = "e"
+    for y in range(height):
+        rows[y][0] = rows[y][width - 1] = "e"
+    name = name[:3]
+    text_width = 4 * len(name) - 1
+    x0 = (width - text_width) // 2
+    y0 = (height - 5) // 2
+    for i, ch in enumerate(name):
+        glyph = FONT.get(ch.upper(), FONT["?"])
+        for gy in range(5):
+            for gx in range(3):
+                if glyph[gy * 3 + gx] == "1":
+                    rows[y0 + gy][x0 + i * 4 + gx] = "t"
+    return ["".join(r) for r in rows]
+
+
+def write_xpm(stem, var, picture_id, rows, colours, comment):
+    height = len(rows)
+    width = len(rows[0])
+    lines = ['"%d %d %d 1"' % (width, height, len(colours))]
+    lines += ['"%s c %s"' % (k, v) for k, v in colours]
+    lines += ['"%s"' % r for r in rows]
+    body = ",\n    ".join(lines)
+    text = (
+        "// %s Drawn by tools/frameart/makeframeart.py.\n"
+        '#include "editor/frame/frameids.h"\n'
+        '#include "platform/gdi/picture.h"\n\n'
+        "namespace {\n"
+        "const char* const kPicture[] = {\n    %s};\n"
+        "const hmi::gdi::PictureRegistration kRegistration(%s, kPicture);\n"
+        "}  // namespace\n" % (comment, body, var)
+    )
+    with open(os.path.join(OUT, stem + "_xpm.cpp"), "w") as f:
+        f.write(text)
+
+
+def bars():
+    ids = {128: "IDB_STANDARD_BAR", 149: "IDB_MANAGER_BAR", 123: "IDB_DRAW_BAR", 150: "IDB_PART1_BAR",
+           151: "IDB_PART2_BAR", 152: "IDB_STATE_BAR"}
+    for picture_id, stem, background, names in BARS:
+        tiles = [tile(n) for n in names]
+        rows = ["".join(t[y] for t in tiles) for y in range(15)]
+        colours = [("b", background), ("e", "#808080"), ("t", "#000000")]
+        write_xpm(stem, ids[picture_id], picture_id, rows, colours,
+                  "Button images of a tool bar of the editor's main frame.")
+
+
+def big_text(rows, text, x0, y0, scale, colour):
+    for i, ch in enumerate(text):
+        glyph = FONT.get(ch.upper(), FONT["?"])
+        for gy in range(5):
+            for gx in range(3):
+                if glyph[gy * 3 + gx] != "1":
+                    continue
+                for dy in range(scale):
+                    for dx in range(scale):
+                        y = y0 + gy * scale + dy
+                        x = x0 + (i * 4 + gx) * scale + dx
+                        if 0 <= y < len(rows) and 0 <= x < len(rows[0]):
+                            rows[y][x] = colour
+
+
+def splash():
+    width, height = 320, 160
+    rows = [["b"] * width for _ in range(height)]
+    for x in range(width):
+        for y in (0, 1, height - 2, height - 1):
+            rows[y][x] = "e"
+    for y in range(height):
+        for x in (0, 1, width - 2, width - 1):
+            rows[y][x] = "e"
+    big_text(rows, "KALDOR 70", 34, 40, 7, "t")
+    big_text(rows, "ARVELON", 104, 110, 3, "e")
+    write_xpm("splash", "IDB_SPLASH", 296, ["".join(r) for r in rows],
+              [("b", "#1E3C78"), ("e", "#A0B4DC"), ("t", "#FFFFFF")], "The editor's splash picture.")
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    bars()
+    splash()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
