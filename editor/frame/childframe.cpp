@@ -4,19 +4,13 @@
 #include "editor/frame/frameids.h"
 #include "editor/frame/mainframe.h"
 #include "editor/model/editorcontext.h"
+#include "editor/view/kdview.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
 #include "platform/ui/view.h"
 #include "platform/ui/winapp.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
-
-BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
-ON_COMMAND(ID_TOOLS_COMPILE, OnCompile)
-ON_COMMAND(ID_TOOLS_ONLINE_SIMULATION, OnOnlineSimulation)
-ON_COMMAND(ID_TOOLS_OFFLINE_SIMULATION, OnOfflineSimulation)
-ON_COMMAND(ID_TOOLS_DOWNLOAD, OnDownload)
-END_MESSAGE_MAP()
 
 namespace {
 CMainFrame* EditorMainFrame() {
@@ -47,7 +41,7 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CChildFrame::ActivateFrame(int nCmdShow) {
     // A project just opened shows its windows maximised.
-    if (g_context.m_restoreOpenWindows && nCmdShow == -1) nCmdShow = SW_SHOWMAXIMIZED;
+    if (g_context.m_projectJustOpened && nCmdShow == -1) nCmdShow = SW_SHOWMAXIMIZED;
     CMDIChildWnd::ActivateFrame(nCmdShow);
 }
 
@@ -90,14 +84,14 @@ void CChildFrame::CloseFrameOnly() {
     CView* view = GetActiveView();
     CDocument* doc = view ? view->GetDocument() : nullptr;
     DestroyWindow();
-    // The document no longer closes this frame with the others.
-    if (doc) doc->RemoveView(view);
+    if (doc) {
+        // The view lets go of the project now (its window is marked closed
+        // by OnDestroy), so the project no longer closes this frame with
+        // the others when it goes before the frame is deleted.
+        auto* editing = dynamic_cast<CKDView*>(view);
+        auto* project = dynamic_cast<CKDDoc*>(doc);
+        if (editing && project) project->FreeViewSlot(editing->m_edit.m_nViewSlot);
+        doc->RemoveView(view);
+    }
     hmi::ui::DeleteWhenIdle({this});
 }
-
-CKDDoc* CChildFrame::ToolDocument() { return dynamic_cast<CKDDoc*>(GetActiveDocument()); }
-
-void CChildFrame::OnCompile() { hmi::editor::RunCompileCommand(*this); }
-void CChildFrame::OnOnlineSimulation() { hmi::editor::RunLaunchCommand(*this, hmi::editor::LaunchMode::Online); }
-void CChildFrame::OnOfflineSimulation() { hmi::editor::RunLaunchCommand(*this, hmi::editor::LaunchMode::Offline); }
-void CChildFrame::OnDownload() { hmi::editor::RunLaunchCommand(*this, hmi::editor::LaunchMode::Download); }

@@ -1,10 +1,9 @@
 // The child frame that holds the editing view of one project window.
 #pragma once
 
-#include "editor/ui/toolcommands.h"
 #include "platform/ui/mdiframewnd.h"
 
-class CChildFrame : public CMDIChildWnd, public hmi::editor::ToolCommandHost {
+class CChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CChildFrame)
 
 public:
@@ -20,17 +19,4 @@ public:
     void OnClose() override;
     // Destroys the frame and its view and deletes them once idle.
     void CloseFrameOnly();
-
-    // The Tools commands reach the frame when its view leaves them.
-    CKDDoc* ToolDocument() override;
-    bool MacroBusy() const override { return false; }
-    void SetPainted(int) override {}
-    void ClearRefreshTreeOnActivate() override {}
-
-protected:
-    void OnCompile();
-    void OnOnlineSimulation();
-    void OnOfflineSimulation();
-    void OnDownload();
-    DECLARE_MESSAGE_MAP()
 };

@@ -9,9 +9,10 @@
 #include "editor/frame/mainframe.h"
 #include "editor/frame/modelselectdialog.h"
 #include "editor/frame/splashwindow.h"
-#include "editor/frame/windowview.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
+#include "editor/model/objectservices.h"
+#include "editor/view/kdview.h"
 #include "platform/base/cfile.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
@@ -47,6 +48,7 @@ void CProjectDocTemplate::RemoveDocument(CDocument* pDoc) {
     if (g_context.GetActiveDoc() != pDoc) return;
     g_context.SetActiveDoc(nullptr, g_context.GetActiveWindowNumbering(), g_context.GetActiveModelCode(),
                            g_context.GetActivePortrait());
+    hmi::SetObjectProject(nullptr);
     if (CMainFrame* main = EditorFrame()) {
         main->m_wndScreenTree.ResetItems();
         main->m_pChildFrames.fill(nullptr);
@@ -71,6 +73,7 @@ CKaldor70App::~CKaldor70App() = default;
 void CKaldor70App::ReportActiveProject(CKDDoc* doc) {
     if (!doc) return;
     g_context.SetActiveDoc(doc, doc->m_windowNumbering, doc->m_modelCode, doc->m_portrait);
+    hmi::SetObjectProject(doc);
 }
 
 BOOL CKaldor70App::InitInstance() {
@@ -85,7 +88,7 @@ BOOL CKaldor70App::InitInstance() {
     SetRegistryKey(kEditorRegistryKey);
     LoadStdProfileSettings(kRecentFiles);
     AddDocTemplate(new CProjectDocTemplate(IDR_KDPRJTYPE, RUNTIME_CLASS(CKDDoc), RUNTIME_CLASS(CChildFrame),
-                                           RUNTIME_CLASS(CWindowView)));
+                                           RUNTIME_CLASS(CKDView)));
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame(IDR_MAINFRAME)) {
         delete frame;

@@ -11,7 +11,8 @@
 #include "editor/model/baseobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/ui/compressdialog.h"
-#include "editor/ui/editingview.h"
+#include "editor/view/kdview.h"
+#include "editor/view/viewhost.h"
 #include "platform/gdi/gdidefs.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/doctemplate.h"
@@ -213,8 +214,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return -1;
     if (!CreateTreeBar()) return -1;
-    // The project reports changed windows to the tree.
+    // The project reports changed windows to the tree, the views their
+    // windows, selections and status texts to the frame.
     hmi::SetWindowItemsRefresh([this](int window, int clearOnly) { m_wndScreenTree.RefreshWindowItems(window, clearOnly); });
+    InstallViewHost();
     CSplashWindow::Show(this);
     if (!g_nStatusTimer) g_nStatusTimer = SetTimer(kStatusTimer, kStatusPeriod);
     return 0;
@@ -222,9 +225,43 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CMainFrame::OnDestroy() {
     hmi::SetWindowItemsRefresh(nullptr);
+    hmi::view::Host() = hmi::view::ViewHost();
     if (g_nStatusTimer) KillTimer(g_nStatusTimer);
     g_nStatusTimer = 0;
     CMDIFrameWnd::OnDestroy();
+}
+
+CKDView* CMainFrame::ViewOfWindow(int n) const {
+    CMDIChildWnd* frame = n >= 0 && n < kWindows ? m_pChildFrames[size_t(n)] : nullptr;
+    return frame ? dynamic_cast<CKDView*>(frame->GetActiveView()) : nullptr;
+}
+
+CKDView* CMainFrame::ActiveEditingView() const {
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? dynamic_cast<CKDView*>(child->GetActiveView()) : nullptr;
+}
+
+void CMainFrame::InstallViewHost() {
+    hmi::view::ViewHost& host = hmi::view::Host();
+    // A view that goes after its project (deleted once idle) leaves the
+    // texts the closed project was reset to.
+    host.setWindowItemText = [this](int window, const CString& text) {
+        if (ActiveProject()) m_wndScreenTree.SetWindowItemText(window, text);
+    };
+    host.markObject = [this](int window, CBaseObject* object) { m_wndScreenTree.HighlightObjectItem(object, window); };
+    host.selectFontSize = [this](int index) { m_wndManagerBar.m_wndFontSizeCombo.SetCurSel(index); };
+    host.recordActiveChildFrame = [this] {
+        if (CKDView* view = ActiveEditingView()) {
+            const int n = view->m_edit.m_nWindow;
+            if (n >= 0 && n < kWindows) m_pChildFrames[size_t(n)] = MDIGetActive();
+        }
+    };
+    host.forgetChildFrame = [this](int window) {
+        if (window >= 0 && window < kWindows) m_pChildFrames[size_t(window)] = nullptr;
+    };
+    host.setStatusText = [this](const CString& text) { m_wndStatusBar.SetPaneText(0, text); };
+    host.viewOfWindow = [this](int window) { return ViewOfWindow(window); };
+    host.activeView = [this] { return ActiveEditingView(); };
 }
 
 void CMainFrame::OpenWindow(int n) {
@@ -241,55 +278,47 @@ void CMainFrame::OpenWindow(int n) {
     m_wndScreenTree.SetWindowItemText(n, "*" + g_context.WindowNoToString(n) + ": " + doc->GetWindowName(n));
 }
 
-void CMainFrame::ForgetChildFrame(CMDIChildWnd* frame) {
-    for (CMDIChildWnd*& entry : m_pChildFrames)
-        if (entry == frame) entry = nullptr;
-}
-
 void CMainFrame::RefreshTreeTexts() {
     const CKDDoc* doc = ActiveProject();
     for (int n = 0; n < kWindows; ++n) {
         if (!CScreenTreeCtrl::IsListedWindow(n)) continue;
         m_wndScreenTree.SetWindowItemText(n, CScreenTreeCtrl::WindowItemText(doc, n));
         if (doc && doc->IsWindowOpen(n) && m_pChildFrames[size_t(n)])
-            if (auto* view = dynamic_cast<hmi::editor::EditingView*>(m_pChildFrames[size_t(n)]->GetActiveView()))
-                view->UpdateWindowTitles();
+            if (CKDView* view = ViewOfWindow(n)) view->UpdateWindowTitles();
     }
 }
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != kStatusTimer) return;
-    CMDIChildWnd* child = MDIGetActive();
-    auto* view = child ? dynamic_cast<hmi::editor::EditingView*>(child->GetActiveView()) : nullptr;
-    if (!view) return;
-    const hmi::editor::EditStatus status = view->StatusOfEdit();
-    if (!status.pointerInWindow) return;
+    CKDView* view = ActiveEditingView();
+    if (!view || !g_context.m_pointerInWindow) return;
     const CString widthPrefix = PrefixOf(ID_INDICATOR_WIDTH);
     const CString heightPrefix = PrefixOf(ID_INDICATOR_HEIGHT);
     CString t0, t2, t3;
     CKDDoc* doc = ActiveProject();
-    const RECT& sel = status.selection;
-    if (status.drawing && doc && doc->m_currentTool != 0) {
-        t2 = SizeText(widthPrefix, status.start.x, status.current.x);
-        t3 = SizeText(heightPrefix, status.start.y, status.current.y);
-    } else if (status.multiSelect || ::IsRectEmpty(&sel)) {
+    const RECT sel = view->m_edit.m_tracker.m_rcLogical;
+    const bool textMode = view->m_edit.m_tracker.m_bTextMode != 0;
+    if (view->m_bDragging && doc && doc->m_currentTool != 0) {
+        t2 = SizeText(widthPrefix, view->m_ptAnchor.x, view->m_ptCurrent.x);
+        t3 = SizeText(heightPrefix, view->m_ptAnchor.y, view->m_ptCurrent.y);
+    } else if (view->m_edit.m_bMultiSelect || ::IsRectEmpty(&sel)) {
         if (g_bStatusRectShown == 1) {
             m_wndStatusBar.SetPaneText(0, "");
             g_bStatusRectShown = 0;
         }
     } else {
-        CBaseObject* obj = doc ? doc->GetSelectedObject(view->EditedWindow()) : nullptr;
+        CBaseObject* obj = doc ? doc->GetSelectedObject(view->m_edit.m_nWindow) : nullptr;
         t2 = SizeText(widthPrefix, sel.left, sel.right);
         t3 = SizeText(heightPrefix, sel.top, sel.bottom);
         RECT shown = sel;
-        if (status.textMode && obj) shown = obj->GetZoomedRect();
+        if (textMode && obj) shown = obj->GetZoomedRect();
         t0.Format("(%d, %d) - (%d, %d)", int(shown.left), int(shown.top), int(shown.right), int(shown.bottom));
         const int state = g_context.m_currentState;
         const int language = g_context.m_currentLanguage;
         if (obj && obj->m_type >= 11 && !obj->GetStateText(state, language).IsEmpty() && obj->m_usesLabel) {
             const RECT objRect = obj->GetZoomedRect();
             POINT offset{};
-            if (status.textMode) {
+            if (textMode) {
                 offset = POINT{sel.left - objRect.left, sel.top - objRect.top};
             } else {
                 const POINT text = obj->GetTextPos(state, language, FALSE);

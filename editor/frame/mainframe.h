@@ -18,6 +18,7 @@
 #include "platform/ui/toolbar.h"
 
 class CKDDoc;
+class CKDView;
 
 // The tool bars that hold selectors keep them as members.
 class CStandardBar : public CToolBar {
@@ -61,8 +62,9 @@ public:
     void OpenWindow(int n);
     // Rewrites the texts of every window item of the tree.
     void RefreshTreeTexts();
-    // A child frame of window n went away.
-    void ForgetChildFrame(CMDIChildWnd* frame);
+    // The editing view of window n's child frame, and that of the active one.
+    CKDView* ViewOfWindow(int n) const;
+    CKDView* ActiveEditingView() const;
 
     CSizingControlBarCF m_wndTreeBar;
     CScreenTreeCtrl m_wndScreenTree;
@@ -118,6 +120,8 @@ private:
     // Shows or hides a bar; with key, writes the bar's visible-style bit there.
     void ToggleBar(CControlBar& bar, const char* key);
     int LogPixelsX();
+    // What the editing views ask of the frame and the tree.
+    void InstallViewHost();
 };
 
 // The open project, or null.

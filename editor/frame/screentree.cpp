@@ -11,7 +11,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
-#include "editor/ui/editingview.h"
+#include "editor/view/kdview.h"
 #include "editor/ui/errorbox.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
@@ -35,9 +35,7 @@ CKDDoc* OpenProject() { return g_context.GetActiveDoc(); }
 
 
 
-hmi::editor::EditingView* ViewOf(CFrameWnd* frame) {
-    return frame ? dynamic_cast<hmi::editor::EditingView*>(frame->GetActiveView()) : nullptr;
-}
+CKDView* ViewOf(CFrameWnd* frame) { return frame ? dynamic_cast<CKDView*>(frame->GetActiveView()) : nullptr; }
 
 CMainFrame* MainFrame() {
     CWinApp* app = AfxGetApp();
@@ -253,7 +251,7 @@ void CScreenTreeCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
     m_nHighlightWindow = n;
     ActivateFrame(n);
     if (CBaseObject* object = ListedObject(n, i)) {
-        if (hmi::editor::EditingView* view = ViewOf(FrameOf(n))) view->SelectObjectFromTree(object);
+        if (CKDView* view = ViewOf(FrameOf(n))) view->SelectObject(object, 0);
         SetHighlighted(ObjectItem(n, i));
     }
 }
@@ -275,10 +273,9 @@ void CScreenTreeCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
     const DWORD_PTR data = GetItemData(hit);
     const int n = WindowOfData(data);
     if (IsObjectData(data)) {
-        CMainFrame* main = MainFrame();
-        CFrameWnd* active = main ? main->GetActiveFrame() : nullptr;
-        hmi::editor::EditingView* view = active && active != main ? ViewOf(active) : nullptr;
-        if (view && view->EditedWindow() == n) view->ChangeAttributeFromTree();
+        // The selected object's sheet opens from the view's Change Attribute
+        // command, which comes with the edit commands; the view of window n
+        // is active here already.
         return;
     }
     if (data >= DWORD_PTR(kWindows)) return;
@@ -365,6 +362,5 @@ void CScreenTreeCtrl::OnWindowSetting() {
     if (n < 0 || !s_editWindowSettings || !s_editWindowSettings(n)) return;
     CMainFrame* main = MainFrame();
     CFrameWnd* active = main ? main->GetActiveFrame() : nullptr;
-    if (hmi::editor::EditingView* view = active && active != main ? ViewOf(active) : nullptr)
-        view->UpdateWindowTitles();
+    if (CKDView* view = active && active != main ? ViewOf(active) : nullptr) view->UpdateWindowTitles();
 }

@@ -37,6 +37,10 @@ BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_COMMAND(CKDView::kLabelCommand, OnLabelLibrary)
     ON_COMMAND(CKDView::kTagCommand, OnTagLibrary)
     ON_COMMAND(CKDView::kMacroCommand, OnMacro)
+    ON_COMMAND(CKDView::kCompileCommand, OnCompile)
+    ON_COMMAND(CKDView::kOnlineSimulationCommand, OnOnlineSimulation)
+    ON_COMMAND(CKDView::kOfflineSimulationCommand, OnOfflineSimulation)
+    ON_COMMAND(CKDView::kDownloadCommand, OnDownload)
 END_MESSAGE_MAP()
 
 namespace hmi::view {

@@ -57,6 +57,11 @@ public:
     static constexpr UINT kPanePlcName = 357;
     static constexpr UINT kPaneX = 130;
     static constexpr UINT kPaneY = 131;
+    // The Tools commands (kdviewtools.cpp).
+    static constexpr UINT kCompileCommand = 25200;
+    static constexpr UINT kOnlineSimulationCommand = 25201;
+    static constexpr UINT kDownloadCommand = 25202;
+    static constexpr UINT kOfflineSimulationCommand = 25203;
 
     CKDView();
     ~CKDView() override;
@@ -82,6 +87,15 @@ public:
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     void OnPickObject(UINT nID);
     void OnNextObject();
+
+    // Tools (kdviewtools.cpp): Compile, On-line and Off-line Simulation,
+    // Download (editor/ui/toolcommands.h).
+    void OnCompile();
+    void OnOnlineSimulation();
+    void OnOfflineSimulation();
+    void OnDownload();
+    bool CheckObjectFileVersion();
+    bool CheckLaunchPaths(const CString& projectBase, const CString& startDir);
 
     // Repainting: device rectangles collect in the dirty rectangle, which
     // RepaintDirty paints at once.

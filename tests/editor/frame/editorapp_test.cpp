@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <QCoreApplication>
+
 #include "editor/document/kddoc.h"
 #include "editor/frame/childframe.h"
 #include "editor/frame/frameids.h"
@@ -17,6 +19,8 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/ui/compileids.h"
+#include "editor/view/kdview.h"
+#include "editor/model/baseobject.h"
 #include "platform/base/paths.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
@@ -100,10 +104,25 @@ TEST_F(EditorApp, TheTreeFollowsTheProjectAndTheProjectSurvivesSaveReopenAndComp
     Start();
     CKDDoc* doc = Project();
     ASSERT_NE(doc, nullptr);
-    // A rectangle drawn into window 10, and a bit lamp.
-    doc->GetSelectedObject(10);
+    // A rectangle drawn in the view of window 10 with the tool chosen
+    // directly (two presses), and a bit lamp placed by the project.
+    CKDView* view = Frame().ViewOfWindow(10);
+    ASSERT_NE(view, nullptr);
+    // The view takes presses once it has painted.
+    QCoreApplication::processEvents();
+    view->Invalidate(FALSE);
+    hmi::test::GrabWindow(*view);
     doc->m_currentTool = hmi::kRectangle;
-    doc->AddNewObject(20, 20, 120, 80, 0);
+    for (CPoint at : {CPoint(20, 20), CPoint(120, 80)}) {
+        hmi::test::MouseMove(*view, at);
+        hmi::test::PostMouseUp(*view, at);
+        hmi::test::MouseDown(*view, at);
+        hmi::test::DeliverPosted();
+    }
+    ASSERT_EQ(doc->m_windowObjects[10].GetCount(), 2) << "window attributes and the rectangle";
+    EXPECT_EQ(static_cast<CBaseObject*>(doc->m_windowObjects[10].GetTail())->m_type, hmi::kRectangle);
+    EXPECT_TRUE(doc->IsModified());
+    doc->GetSelectedObject(10);
     doc->m_currentTool = hmi::kBitLamp;
     doc->AddNewObject(150, 20, 200, 70, 0);
     doc->m_currentTool = 0;
