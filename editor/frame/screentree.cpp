@@ -273,9 +273,10 @@ void CScreenTreeCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
     const DWORD_PTR data = GetItemData(hit);
     const int n = WindowOfData(data);
     if (IsObjectData(data)) {
-        // The selected object's sheet opens from the view's Change Attribute
-        // command, which comes with the edit commands; the view of window n
-        // is active here already.
+        // Change Attribute of the active view, when it shows window n.
+        CMainFrame* main = MainFrame();
+        CKDView* view = main ? main->ActiveEditingView() : nullptr;
+        if (view && view->m_edit.m_nWindow == n) view->OnEditAttribute();
         return;
     }
     if (data >= DWORD_PTR(kWindows)) return;
