@@ -57,6 +57,15 @@ CharacterTable ReadCharacterTable(const std::vector<BYTE>& file, size_t from) {
     return table;
 }
 
+CharacterTable ReadCharacterTableAt(const std::vector<BYTE>& file, size_t at) {
+    CharacterTable table;
+    if (at >= file.size() || file.size() - at < 2) return table;
+    const WORD tag = GetLE16(&file[at]);
+    if (tag == of::Tag('C', 'T') || tag == of::kTagCharacterTable)
+        ReadTableAt(file, at, tag == of::kTagCharacterTable, table);
+    return table;
+}
+
 CItemReader::CItemReader(const std::vector<BYTE>& file, const std::vector<DWORD>& positions,
                          const CharacterTable& characters, CObList& labels, bool singleByteText,
                          bool doubleByteCharacters)

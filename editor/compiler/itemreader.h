@@ -32,6 +32,9 @@ struct CharacterTable {
 // from `from` whose count is 1..31999 and whose first entry's size byte is 0
 // or 1; "FT" values are stored plus one. Empty when there is none.
 CharacterTable ReadCharacterTable(const std::vector<BYTE>& file, size_t from);
+// The table whose "FT" or "CT" tag is at `at`, under the same tests; empty
+// when they fail.
+CharacterTable ReadCharacterTableAt(const std::vector<BYTE>& file, size_t at);
 
 class CItemReader {
 public:

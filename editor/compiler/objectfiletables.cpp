@@ -108,4 +108,81 @@ std::vector<DWORD> IndexItems(const std::vector<BYTE>& file, DWORD imageStart, s
     return positions;
 }
 
+namespace {
+
+bool SkipBitmapRecord(FileCursor& at) {
+    const WORD tag = at.U16();
+    const WORD states = at.U16();
+    const bool packed = tag == of::kTagBitmapPacked;
+    // Another tag holds no image: only its tag and count are taken.
+    if (!packed && tag != of::kTagBitmapPlain) return at.Ok();
+    for (WORD s = 0; s < states && at.Ok(); ++s) {
+        const DWORD width = at.U16();
+        const DWORD height = at.U16();
+        const DWORD bits = at.U16();
+        if (!of::IsBitmapDepth(bits)) return false;
+        at.Take(of::BitmapPaletteSize(bits));
+        at.Take(packed ? at.U32() : size_t(of::BitmapRowBytes(width, bits)) * height);
+    }
+    return at.Ok();
+}
+
+bool SkipShapeRecord(FileCursor& at) {
+    at.U16();
+    const WORD states = at.U16();
+    for (WORD s = 0; s < states && at.Ok(); ++s) {
+        at.Take(4);
+        at.Take(size_t(at.U16()) * of::kDrawingElementSize);
+    }
+    return at.Ok();
+}
+
+bool SkipSection(FileCursor& at, WORD tag, WORD count) {
+    for (int f = 0; f < 5; ++f)
+        if (tag == of::kTagFont8 + (f << 8)) return at.Take(size_t(count) * of::kGlyphBytes[f]) != nullptr;
+    if (tag == of::kTagDriverCode) {
+        const DWORD plc = at.U32();
+        const DWORD aux = at.U32();
+        at.Take(4);
+        at.Take(plc);
+        at.Take(aux);
+        return at.Ok();
+    }
+    if (tag == of::kTagBitmapLibrary) {
+        for (WORD i = 0; i < count; ++i)
+            if (!SkipBitmapRecord(at)) return false;
+        return true;
+    }
+    if (tag == of::kTagShapeLibrary) {
+        for (WORD i = 0; i < count; ++i)
+            if (!SkipShapeRecord(at)) return false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ResourceSections WalkResourceSections(const std::vector<BYTE>& file) {
+    ResourceSections found;
+    FileCursor at(file, of::kPlainHeadSize + of::kResourceSectionCount);
+    const WORD sections = at.U16();
+    for (WORD i = 0; i < sections; ++i) {
+        at.U32();
+        const size_t head = at.At();
+        const WORD tag = at.U16();
+        const WORD count = at.U16();
+        if (!at.Ok()) return found;
+        if (tag == of::kTagBitmapLibrary && found.bitmaps == ResourceSections::kNotFound) found.bitmaps = head;
+        if (tag == of::kTagShapeLibrary && found.shapes == ResourceSections::kNotFound) found.shapes = head;
+        if (!SkipSection(at, tag, count)) return found;
+    }
+    // The character table follows the counted sections, uncounted.
+    at.U32();
+    const size_t head = at.At();
+    if (at.U16() == of::kTagCharacterTable && at.Ok()) found.characters = head;
+    found.whole = true;
+    return found;
+}
+
 }  // namespace hmi::decompiler

@@ -32,4 +32,18 @@ bool ReadObjectFileTables(const std::vector<BYTE>& file, ObjectFileTables& table
 // the walk ends at the first item that is not whole.
 std::vector<DWORD> IndexItems(const std::vector<BYTE>& file, DWORD imageStart, size_t limit);
 
+// Where the resource part's library and character-table sections begin (the
+// offset of their tag), found by walking the counted sections by their
+// lengths, so glyph or image bytes never pass for a section head. `whole` is
+// false when the walk met a section it could not step over; the offsets found
+// before it stand, the others are `kNotFound`.
+struct ResourceSections {
+    static constexpr size_t kNotFound = size_t(-1);
+    size_t bitmaps = kNotFound;
+    size_t shapes = kNotFound;
+    size_t characters = kNotFound;
+    bool whole = false;
+};
+ResourceSections WalkResourceSections(const std::vector<BYTE>& file);
+
 }  // namespace hmi::decompiler

@@ -8,12 +8,19 @@
 #include "editor/compiler/objectfiletables.h"
 #include "editor/compiler/systemparameterreader.h"
 #include "editor/document/kddoc.h"
+#include "editor/libraries/bitmaplib.h"
+#include "editor/libraries/shapelib.h"
+#include "editor/model/dib.h"
 #include "editor/model/baseobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "formats/objectfile.h"
 #include "formats/systemparameters.h"
 #include "platform/base/bytes.h"
+#include "platform/base/cmemfile.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
+#include "platform/gdi/dibformat.h"
 
 namespace of = hmi::objfile;
 namespace sp = hmi::sysparam;
@@ -26,6 +33,28 @@ constexpr size_t kMaxItems = 10000;
 // System-parameter byte whose value 10 marks texts compiled in the single-byte mode.
 constexpr DWORD kSingleByteMarker = 86;
 constexpr BYTE kSingleByteValue = 10;
+
+// An object file is read whole; a panel holds far less.
+constexpr size_t kMaxObjectFile = size_t(1) << 30;
+// Compiled library numbers the maps hold, and what the 20 slots of 48 take.
+constexpr int kMaxLibraryRecords = dc::LibraryMaps::kNumbers;
+constexpr int kSlotItems = CBitmapLIB::kGroups;
+constexpr int kSlots = CBitmapLIB::kSlots;
+constexpr WORD kMaxStates = 32;
+constexpr int kLastBitmapPosition = 20;
+constexpr int kShapePositionBase = 21;
+constexpr int kLastShapePosition = 40;
+constexpr int kParametersPosition = 41;
+// The rebuilt bitmap's resolution and the panel's own grey.
+constexpr LONG kPixelsPerMetreX = 3790;
+constexpr LONG kPixelsPerMetreY = 3780;
+constexpr WORD kPanelGreyIndex = 130;
+constexpr BYTE kPanelGrey = 200;
+constexpr DWORD kFileHeaderSize = 14;
+constexpr DWORD kInfoHeaderSize = 40;
+// Drawing element kinds a shape state may hold: line, rectangle, ellipse, arc, polygon.
+bool IsElementKind(BYTE kind) { return kind <= 3 || kind == 5; }
+constexpr size_t kElementKind = 8;
 
 // Versions 30 and above, and the current 10, carry the "WINDOW" head at 512.
 bool CurrentLayout(int version) { return version >= 30 || version == 10; }
@@ -47,17 +76,53 @@ CProjectDecompiler::~CProjectDecompiler() = default;
 
 bool CProjectDecompiler::Decompile(const std::vector<BYTE>& file) {
     m_fileBytes = file;
+    m_fileOpen = true;
     Reset();
     ReadTables();
     IndexItems();
+    RebuildBitmapLibraries();
+    m_scanPos = 0;
+    RebuildShapeLibraries();
     ReadParameters();
     if (m_success && ReadWindowStreamHead())
         for (WORD w = 0; w < m_windowCount && m_success; ++w) RebuildWindow();
     return m_success != 0;
 }
 
+bool CProjectDecompiler::OpenFile(const CString& path) {
+    const hmi::FileBytes read = hmi::ReadWholeFile(hmi::ResolvePath(path.str()), kMaxObjectFile);
+    m_fileOpen = read.status == hmi::FileBytes::kRead;
+    m_fileBytes.assign(read.bytes.begin(), read.bytes.end());
+    if (!m_fileOpen) m_fileBytes.clear();
+    return m_fileOpen;
+}
+
+void CProjectDecompiler::CloseFile() {
+    m_fileOpen = false;
+    std::vector<BYTE>().swap(m_fileBytes);
+}
+
+bool CProjectDecompiler::GetProjectBaseName(CString& name) const {
+    const int dot = m_projectPath.Find('.');
+    if (m_projectPath.IsEmpty() || dot <= 0) return false;
+    for (int i = dot - 1; i >= 0; --i) {
+        const char c = m_projectPath[i];
+        if (c == ':' || c == '\\' || c == '/') {
+            name = m_projectPath.Mid(i + 1, dot - i - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CProjectDecompiler::Fail(const CString& message) {
+    m_messages.Add(message);
+    m_success = 0;
+}
+
 void CProjectDecompiler::Reset() {
     m_libraries = dc::LibraryMaps();
+    m_scanPos = 0;
     m_characters = dc::CharacterTable();
     m_labelCounter = 0;
     m_windowAt = 0;
@@ -67,6 +132,10 @@ void CProjectDecompiler::Reset() {
 
 void CProjectDecompiler::ReadTables() {
     m_success = 1;
+    if (!m_fileOpen) {
+        m_success = 0;
+        return;
+    }
     dc::ObjectFileTables tables;
     if (!dc::ReadObjectFileTables(m_fileBytes, tables)) {
         m_success = 0;
@@ -82,6 +151,8 @@ void CProjectDecompiler::ReadTables() {
         macro->m_source = source.source;
         m_doc->m_macroList.AddTail(macro);
     }
+    // The rebuild document is never shown: destroying it leaves the editor's window tree alone.
+    g_context.m_quietLoad = 1;
     m_lines.Add("");
     m_lines.Add("Libraries including :");
     for (CObList& objects : m_doc->m_windowObjects)
@@ -91,6 +162,201 @@ void CProjectDecompiler::ReadTables() {
 void CProjectDecompiler::IndexItems() {
     if (!m_success) return;
     m_itemPositions = dc::IndexItems(m_fileBytes, m_imageStart, kMaxItems);
+    m_sections = dc::WalkResourceSections(m_fileBytes);
+}
+
+namespace {
+
+// The first two letters `tag` at an even distance from `from`; npos when none.
+size_t SearchTag(const std::vector<BYTE>& file, size_t from, WORD tag) {
+    for (size_t at = from; at + 2 <= file.size(); at += 2)
+        if (GetLE16(&file[at]) == tag) return at;
+    return dc::ResourceSections::kNotFound;
+}
+
+}  // namespace
+
+void CProjectDecompiler::WriteLibrary(bool shapes, int slot, int position) {
+    CString base;
+    GetProjectBaseName(base);
+    const CString name = base + "_" + CEditorContext::IntToString(slot);
+    const CString path = g_context.m_startDir + "\\Library" + "\\" + name + (shapes ? ".slb" : ".blb");
+    if (shapes) {
+        m_doc->SetShapeLibName(name, slot);
+        m_doc->m_shapeLib.SerializeLibrary(path, 1, BYTE(slot));
+    } else {
+        m_doc->SetBitmapLibName(name, slot);
+        m_doc->m_bitmapLib.SerializeLibrary(path, 1, BYTE(slot));
+    }
+    Progress(position);
+    m_lines.Add(path);
+}
+
+CDIB* CProjectDecompiler::ReadStateImage(dc::FileCursor& at, bool packed) {
+    const DWORD width = at.U16();
+    const DWORD height = at.U16();
+    const DWORD bits = at.U16();
+    // Nothing the compiler writes is deeper, wider or larger than this.
+    if (!at.Ok() || !of::IsBitmapDepth(bits) || width == 0 || height == 0 ||
+        width * height > of::kMaxBitmapPixels)
+        return nullptr;
+    const DWORD colours = bits == 8 ? 256 : bits == 4 ? 16 : 2;
+    const DWORD stored = of::BitmapRowBytes(width, bits);
+    const DWORD padded = ((width * bits + 7) / 8 + 3) / 4 * 4;
+
+    std::vector<BYTE> indexes(colours);
+    if (bits == 8) {
+        for (DWORD i = 0; i < colours; ++i) indexes[i] = BYTE(i);
+    } else {
+        const BYTE* palette = at.Take(colours);
+        if (!palette) return nullptr;
+        indexes.assign(palette, palette + colours);
+    }
+    std::vector<BYTE> rows(size_t(stored) * height, 0);
+    if (!packed) {
+        const BYTE* data = at.Take(rows.size());
+        if (!data) return nullptr;
+        rows.assign(data, data + rows.size());
+    } else {
+        const DWORD length = at.U32();
+        const BYTE* data = at.Take(length);
+        if (!data) return nullptr;
+        // Segments of a u16 length (its own two bytes counted) and (count, value) pairs.
+        size_t out = 0;
+        for (DWORD i = 0; i + 2 <= length;) {
+            const WORD segment = GetLE16(data + i);
+            i += 2;
+            for (DWORD used = 2; used < segment && i + 2 <= length; used += 2, i += 2)
+                for (BYTE n = 0; n < data[i] && out < rows.size(); ++n) rows[out++] = data[i + 1];
+        }
+    }
+
+    BITMAPINFOHEADER header{};
+    header.biSize = kInfoHeaderSize;
+    header.biWidth = LONG(width);
+    header.biHeight = LONG(height);
+    header.biPlanes = 1;
+    header.biBitCount = WORD(bits);
+    header.biCompression = BI_RGB;
+    header.biSizeImage = height * padded;
+    header.biXPelsPerMeter = kPixelsPerMetreX;
+    header.biYPelsPerMeter = kPixelsPerMetreY;
+    const DWORD offset = kFileHeaderSize + kInfoHeaderSize + 4 * colours;
+    std::vector<BYTE> bmp(offset + header.biSizeImage, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    PutLE32(&bmp[2], DWORD(bmp.size()));
+    PutLE32(&bmp[10], offset);
+    hmi::gdi::WriteBitmapInfoHeader(header, &bmp[kFileHeaderSize]);
+    for (DWORD i = 0; i < colours; ++i) {
+        RGBQUAD q{kPanelGrey, kPanelGrey, kPanelGrey, 0};
+        if (indexes[i] != kPanelGreyIndex) {
+            const COLORREF c = g_context.PaletteColor(indexes[i]);
+            q = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+        }
+        hmi::gdi::WriteRgbQuad(q, &bmp[kFileHeaderSize + kInfoHeaderSize + 4 * i]);
+    }
+    // Bottom-up: bitmap row j is stored row h - 1 - j, its even length kept.
+    for (DWORD j = 0; j < height; ++j)
+        std::memcpy(&bmp[offset + size_t(j) * padded], &rows[size_t(height - 1 - j) * stored], stored);
+
+    CMemFile file;
+    file.Write(bmp.data(), UINT(bmp.size()));
+    file.SeekToBegin();
+    auto dib = std::make_unique<CDIB>();
+    return dib->ReadBMP(&file) ? dib.release() : nullptr;
+}
+
+void CProjectDecompiler::RebuildBitmapLibraries() {
+    if (!m_fileOpen) return;
+    // From the first "BL" after the stamp, unless the sections walked whole tell where it is.
+    size_t section = m_sections.whole ? m_sections.bitmaps : SearchTag(m_fileBytes, 12, of::kTagBitmapLibrary);
+    if (section == dc::ResourceSections::kNotFound) return;
+    dc::FileCursor at(m_fileBytes, section + 2);
+    const int count = std::min<int>(at.U16(), kMaxLibraryRecords);
+    int slot = 0, group = 0;
+    bool damaged = false;
+    for (int k = 0; k < count && at.Ok() && slot < kSlots && !damaged; ++k) {
+        const WORD tag = at.U16();
+        const WORD states = at.U16();
+        if ((tag != of::kTagBitmapPlain && tag != of::kTagBitmapPacked) || states < 1 || states > kMaxStates) continue;
+        m_doc->m_bitmapLib.SetGroupName("Shape" + CEditorContext::IntToString(group), BYTE(slot), BYTE(group));
+        CObList& bitmaps = m_doc->m_bitmapLib.m_groupBitmaps[size_t(slot)][size_t(group)];
+        while (!bitmaps.IsEmpty()) delete bitmaps.RemoveHead();
+        for (WORD s = 0; s < states; ++s) {
+            CDIB* dib = ReadStateImage(at, tag == of::kTagBitmapPacked);
+            if (!dib) {
+                Fail("Damaged library bitmap : " + CEditorContext::IntToString(k));
+                damaged = true;
+                break;
+            }
+            bitmaps.AddTail(dib);
+        }
+        if (damaged) break;
+        m_libraries.bitmapSlot[size_t(k)] = BYTE(slot);
+        m_libraries.bitmapGroup[size_t(k)] = BYTE(group);
+        if (++group == kSlotItems) {
+            WriteLibrary(false, slot, slot + 1);
+            ++slot;
+            group = 0;
+        }
+    }
+    if (group > 0) WriteLibrary(false, slot, kLastBitmapPosition);
+}
+
+int CProjectDecompiler::ReadShapeSection(size_t section) {
+    dc::FileCursor at(m_fileBytes, section + 2);
+    const int count = std::min<int>(at.U16(), kMaxLibraryRecords);
+    // The drawing elements are read as "DW" records; their point lists are items.
+    dc::CItemReader items(m_fileBytes, m_itemPositions, m_characters, m_doc->m_labelList, false, false);
+    dc::CRecordReader reader(m_addresses, items, m_libraries, 10);
+    int slot = 0, shape = 0, made = 0;
+    for (int k = 0; k < count && slot < kSlots; ++k) {
+        const WORD tag = at.U16();
+        const WORD states = at.U16();
+        if (!at.Ok() || tag != of::kTagShape || states < 1 || states > kMaxStates) break;
+        m_doc->m_shapeLib.SetDescription("Shape" + CEditorContext::IntToString(shape), BYTE(slot), BYTE(shape));
+        for (WORD s = 0; s < states && at.Ok(); ++s) {
+            m_doc->m_shapeLib.ClearState(BYTE(slot), BYTE(shape), BYTE(s));
+            const LONG width = at.U16();
+            const LONG height = at.U16();
+            const WORD elements = at.U16();
+            m_doc->m_shapeLib.SetStateRect(CRect(0, 0, width - 1, height - 1), BYTE(slot), BYTE(shape), BYTE(s));
+            for (WORD e = 0; e < elements; ++e) {
+                const size_t start = at.At();
+                if (!at.Take(of::kDrawingElementSize)) break;
+                if (!IsElementKind(m_fileBytes[start + kElementKind])) m_messages.Add("Error");
+                dc::FileCursor element(m_fileBytes, start);
+                m_doc->m_shapeLib.AppendStateObject(reader.ReadDrawing(element).release(), BYTE(slot), BYTE(shape),
+                                                    BYTE(s));
+                m_scanPos = at.At();
+            }
+        }
+        if (!at.Ok()) {
+            Fail("Damaged library shape : " + CEditorContext::IntToString(k));
+            made = -1;
+            break;
+        }
+        m_libraries.shapeSlot[size_t(k)] = BYTE(slot);
+        m_libraries.shapeNo[size_t(k)] = BYTE(shape);
+        if (made >= 0) ++made;
+        if (++shape == kSlotItems) {
+            WriteLibrary(true, slot, slot + kShapePositionBase);
+            ++slot;
+            shape = 0;
+        }
+    }
+    m_scanPos = std::min(at.At(), m_fileBytes.size());
+    if (shape > 0) WriteLibrary(true, slot, kLastShapePosition);
+    return made;
+}
+
+void CProjectDecompiler::RebuildShapeLibraries() {
+    if (!m_fileOpen) return;
+    size_t section = m_sections.whole ? m_sections.shapes : SearchTag(m_fileBytes, m_scanPos, of::kTagShapeLibrary);
+    // A section that gives no shape is taken for a false match: the search goes on behind it.
+    while (section != dc::ResourceSections::kNotFound && ReadShapeSection(section) == 0)
+        section = SearchTag(m_fileBytes, std::max(m_scanPos, section + 2), of::kTagShapeLibrary);
 }
 
 void CProjectDecompiler::ReadParameters() {
@@ -102,10 +368,13 @@ void CProjectDecompiler::ReadParameters() {
         return;
     }
     dc::ReadSystemParameters(block, *m_doc);
+    Progress(kParametersPosition);
     m_version = int(m_doc->m_formatVersion);
     m_singleByteText = block[kSingleByteMarker] == kSingleByteValue;
     // The character table lies in the resource part, after the glyph and library sections.
-    m_characters = dc::ReadCharacterTable(m_fileBytes, of::kPlainHeadSize);
+    m_characters = m_sections.whole && m_sections.characters != dc::ResourceSections::kNotFound
+                       ? dc::ReadCharacterTableAt(m_fileBytes, m_sections.characters)
+                       : dc::ReadCharacterTable(m_fileBytes, m_scanPos);
     m_addresses.types = m_types;
     m_addresses.plcTypeId = m_doc->m_plcTypeId;
     m_addresses.auxTypeId = WORD(m_doc->m_auxTypeIndex);

@@ -1,16 +1,21 @@
 // The decompiler's run over a plain object file into a new project document:
-// the window-name and macro tables, the item index, the character table, the
+// the window-name and macro tables, the item index, the library bitmaps and
+// shapes rebuilt into new library files named after the project (written to
+// the Library folder and attached to the document), the character table, the
 // object file's format version, PLC type ids and text mode from the system
 // parameters, then window by window the compiled records back into objects.
 // The file is outside input: every read is bounded by it, and a damaged
 // record ends its window's reading with the run marked failed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "editor/compiler/addresstexts.h"
+#include "editor/compiler/filecursor.h"
 #include "editor/compiler/itemreader.h"
+#include "editor/compiler/objectfiletables.h"
 #include "editor/compiler/recordreader.h"
 #include "platform/base/carray.h"
 #include "platform/base/cobject.h"
@@ -18,8 +23,10 @@
 
 #include <array>
 
+class CDIB;
 class CKDDoc;
 class CPLCTypeLIB;
+
 
 class CProjectDecompiler : public CObject {
 public:
@@ -36,22 +43,55 @@ public:
     // The whole run: every step in order. True when nothing failed.
     bool Decompile(const std::vector<BYTE>& file);
 
-    // The steps, in this order; each reads `m_file`.
+    // The object file the steps read, read whole; false (and the file not
+    // open) when it cannot be read.
+    bool OpenFile(const CString& path);
+    void CloseFile();
+    bool IsFileOpen() const { return m_fileOpen; }
+
+    // The steps, in this order; each reads the open file.
     void Reset();
     void ReadTables();
     void IndexItems();
+    void RebuildBitmapLibraries();
+    void RebuildShapeLibraries();
     void ReadParameters();
     bool ReadWindowStreamHead();
     bool RebuildWindow();
 
+    // The name of the project file between the last ":", "\\" or "/" before its
+    // first "." and that "."; false (and `name` left alone) when there is no
+    // such name.
+    bool GetProjectBaseName(CString& name) const;
+
     int m_success = 0;
     WORD m_windowCount = 0;
+    // Path of the project file to be written: the rebuilt libraries are named after it.
+    CString m_projectPath;
+    // Receives the progress positions: 1..20 bitmap libraries, 21..40 shape
+    // libraries, 41 the system parameters.
+    std::function<void(int)> m_progress;
+    // Where the shape search starts, then the character-table search.
+    size_t m_scanPos = 0;
     // The lines the Decompiling dialog lists, and the message boxes' texts.
     CStringArray m_lines;
     CStringArray m_messages;
 
 private:
+    void Progress(int position) const {
+        if (m_progress) m_progress(position);
+    }
+    // Writes bitmap (`shapes` false) or shape slot s as <base>_s in the Library folder.
+    void WriteLibrary(bool shapes, int slot, int position);
+    // One state image of a bitmap record into a new bitmap; null when damaged.
+    CDIB* ReadStateImage(hmi::decompiler::FileCursor& at, bool packed);
+    // One "SL" section from its tag; the number of shapes it gave, -1 when damaged.
+    int ReadShapeSection(size_t at);
+    void Fail(const CString& message);
+
     std::vector<BYTE> m_fileBytes;
+    bool m_fileOpen = false;
+    hmi::decompiler::ResourceSections m_sections;
     std::unique_ptr<CKDDoc> m_doc;
     const CPLCTypeLIB* m_types;
     WORD m_characterMode;

@@ -48,6 +48,9 @@ public:
     // Reads the body of the record whose tag was just read.
     Result Read(WORD tag, FileCursor& at, std::unique_ptr<CBaseObject>& object);
 
+    // The body of a "DW" record, also a shape state's drawing element.
+    std::unique_ptr<CBaseObject> ReadDrawing(FileCursor& at);
+
     void SetBitmapReference(CBaseObject& object, WORD value) const;
     void SetShapeReference(CPartObject& part, WORD value) const;
 
@@ -65,7 +68,6 @@ private:
     // Shape reference, bitmap reference, state-text item.
     void ReadPictureTail(FileCursor& at, CPartObject& part);
     bool ReadTextItem(FileCursor& at, CBaseObject& object);
-    std::unique_ptr<CBaseObject> ReadDrawing(FileCursor& at);
     std::unique_ptr<CBaseObject> ReadPart(WORD tag, FileCursor& at);
     void ReadNumericOrAscii(WORD tag, FileCursor& at, CPartObject& part);
     void ReadSampling(WORD tag, FileCursor& at);

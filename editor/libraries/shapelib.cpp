@@ -146,6 +146,16 @@ BOOL CShapeLIB::AddObjectToState(const CBaseObject* source, BYTE l, BYTE n, BYTE
     return TRUE;
 }
 
+BOOL CShapeLIB::AppendStateObject(CBaseObject* object, BYTE l, BYTE n, BYTE s) {
+    if (!InRange(l, n, s) || List(l, n, s).GetCount() >= kMaxStateObjects) {
+        delete object;
+        return FALSE;
+    }
+    List(l, n, s).AddTail(object);
+    m_modified = 1;
+    return TRUE;
+}
+
 void CShapeLIB::ClearState(BYTE l, BYTE n, BYTE s) {
     if (!InRange(l, n, s)) return;
     if (m_slotTables[l]) hmi::DeleteRecords(List(l, n, s));

@@ -52,6 +52,9 @@ public:
     // Appends a copy of a drawing, moved relative to the state rectangle.
     // FALSE (nothing added) out of range or when the state is full.
     BOOL AddObjectToState(const CBaseObject* source, BYTE l, BYTE n, BYTE s);
+    // Appends a drawing as it stands, taking it over. FALSE (the drawing
+    // deleted) out of range or when the state is full.
+    BOOL AppendStateObject(CBaseObject* object, BYTE l, BYTE n, BYTE s);
     void ClearState(BYTE l, BYTE n, BYTE s);
     void ClearShape(BYTE l, BYTE n);
     void ClearLibrary(BYTE l);

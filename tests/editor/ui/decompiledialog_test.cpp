@@ -1,0 +1,290 @@
+// The Decompiling dialog driven by scripts over object files compiled from
+// projects the editor's code built: the whole round trip through the written
+// project file and library files, the steps and lines of a run, stopping, and
+// the failures a run reports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/compiler/projectcompiler.h"
+#include "editor/libraries/bitmaplib.h"
+#include "editor/libraries/shapelib.h"
+#include "editor/model/dib.h"
+#include "editor/model/drawobject.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "editor/model/pointobject.h"
+#include "editor/ui/decompiledialog.h"
+#include "editor/ui/decompileids.h"
+#include "platform/base/bytes.h"
+#include "platform/base/carchive.h"
+#include "platform/base/cfile.h"
+#include "platform/base/cmemfile.h"
+#include "platform/base/ctime.h"
+#include "platform/test/test_env.h"
+#include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/dialog.h"
+#include "tests/editor/compiler/compilertestsupport.h"
+#include "tests/editor/ui/dialogfixture.h"
+#include "tests/support/bmpbuilder.h"
+
+using hmi::test::UiScript;
+using uitest::ListLines;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::int64_t FixedClock() { return 1797240605250; }
+
+// A 4-bit bitmap whose colours are panel palette colours, the last the panel's grey.
+CDIB* MakeFourBitDib() {
+    hmi::test::BmpSpec spec;
+    spec.width = 5;
+    spec.height = 3;
+    spec.bits = 4;
+    for (WORD i = 0; i < 15; ++i) {
+        const COLORREF c = g_context.PaletteColor(WORD(i * 7));
+        spec.colors.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
+    }
+    spec.colors.push_back({200, 200, 200});
+    const size_t row = hmi::test::BmpRowBytes(spec);
+    spec.pixels.assign(row * 3, 0);
+    for (size_t i = 0; i < spec.pixels.size(); ++i) spec.pixels[i] = BYTE(i * 37 + 0x1F);
+    const std::string bytes = hmi::test::BuildBmp(spec);
+    CMemFile file;
+    file.Write(bytes.data(), UINT(bytes.size()));
+    file.SeekToBegin();
+    auto* dib = new CDIB;
+    EXPECT_TRUE(dib->ReadBMP(&file));
+    return dib;
+}
+
+class DecompileDialogTest : public ::testing::Test, public uitest::ProjectFixture {
+protected:
+    DecompileDialogTest() {
+        dir = hmi::test::MakeTempDir("decompile");
+        std::filesystem::create_directories(dir + "/Library");
+        std::filesystem::create_directories(dir + "/back");
+        g_context.OpenAsciiFonts(CString(hmi::test::SourceDir() + "/data"));
+        g_context.m_startDir = CString(dir);
+        g_context.m_decompileObjectFile.Empty();
+        g_context.m_decompileTargetProject.Empty();
+        doc->SetPathName(CString(dir + "/demo.qpj"), FALSE);
+        doc->SetTitle("demo.qpj");
+        doc->SetWindowExists(10, 1);
+        doc->SetWindowName(10, "Main");
+        doc->SetWindowExists(11, 1);
+        doc->SetWindowName(11, "Second");
+        // The shipped PLC type file, and the values a saved and reopened project holds.
+        shipped.ParseTypeText(0, CString(hmi::test::SourceDir() + "/data/PLCType.plb"), nullptr, 0, 0);
+        g_context.m_plcTypeLib = &shipped;
+        doc->m_plcTypeId = 4;
+        doc->m_plcTypeIndex = SHORT(shipped.FindPLCIndexById(4, 0));
+        doc->m_buzzer = 1;
+        doc->m_hmiLinkSpeed = 2;
+        doc->m_reservedMode = 4;
+        g_context.BuildPalette(doc->m_modelCode);
+        SetWallClock(FixedClock);
+    }
+    ~DecompileDialogTest() override {
+        for (CFile* font : {&g_context.m_asciiFont8, &g_context.m_asciiFont16, &g_context.m_asciiFont24}) font->Close();
+        g_context.m_asciiFontsOpen = 0;
+        g_context.m_quietLoad = 0;
+        SetWallClock(nullptr);
+    }
+
+    // Library bitmaps (plain, packed, 4-bit) and a two-state shape, used by parts of window 10.
+    void AddLibraryParts() {
+        doc->SetBitmapLibName("Pics", 1);
+        doc->m_bitmapLib.m_groupBitmaps[1][0].AddTail(compilertest::MakeDib(6, 4));
+        doc->m_bitmapLib.m_groupBitmaps[1][0].AddTail(compilertest::MakeDib(6, 4, [](int x, int y) {
+            return BYTE(x * 40 + y);
+        }));
+        doc->m_bitmapLib.m_groupBitmaps[1][3].AddTail(compilertest::MakeDib(9, 2, [](int x, int) {
+            return BYTE(x < 5 ? 7 : 90);
+        }));
+        doc->m_bitmapLib.SetCompressFlag(1, 3, 1);
+        doc->m_bitmapLib.m_groupBitmaps[1][7].AddTail(MakeFourBitDib());
+        doc->SetShapeLibName("Forms", 2);
+        CShapeLIB& shapes = doc->m_shapeLib;
+        shapes.SetStateRect(CRect(0, 0, 39, 29), 2, 5, 0);
+        std::unique_ptr<CDrawObject> polygon(compilertest::MakeDrawing(hmi::kPolygon, CRect(2, 3, 30, 20)));
+        polygon->m_points.AddTail(new CPointObject(2, 3));
+        polygon->m_points.AddTail(new CPointObject(30, 20));
+        polygon->m_points.AddTail(new CPointObject(2, 20));
+        ASSERT_TRUE(shapes.AddObjectToState(polygon.get(), 2, 5, 0));
+        shapes.SetStateRect(CRect(0, 0, 19, 9), 2, 5, 1);
+        std::unique_ptr<CDrawObject> box(compilertest::MakeDrawing(hmi::kRectangle, CRect(1, 1, 18, 8)));
+        ASSERT_TRUE(shapes.AddObjectToState(box.get(), 2, 5, 1));
+
+        CPartObject* picture = compilertest::MakePart(hmi::kBitmap, CRect(10, 10, 40, 40));
+        picture->m_bitmapLib = 1;
+        picture->m_bitmapNo = 3;
+        doc->m_windowObjects[10].AddTail(picture);
+        CPartObject& lamp = AddPart(10, hmi::kBitLamp, 7, 0, nullptr);
+        lamp.m_rect = CRect(50, 50, 90, 80);
+        lamp.m_bitmapLib = 1;
+        lamp.m_bitmapNo = 0;
+        lamp.m_shapeLib = 2;
+        lamp.m_shapeNo = 5;
+        CPartObject& word = AddPart(11, hmi::kBitLamp, 8, 0, nullptr);
+        word.m_rect = CRect(100, 50, 140, 80);
+        word.m_bitmapLib = 1;
+        word.m_bitmapNo = 7;
+        CDrawObject* line = compilertest::MakeDrawing(hmi::kLine, CRect(5, 6, 100, 6));
+        doc->m_windowObjects[11].AddTail(line);
+    }
+
+    std::string Compile(CKDDoc& project, const std::string& path) {
+        CProjectCompiler compiler(project, CompileEnvironment::FromContext(g_context));
+        compiler.SetProjectPath(CString(path + ".qpj"));
+        EXPECT_TRUE(compiler.Run());
+        for (int i = 0; i < compiler.GetErrorCount(); ++i) ADD_FAILURE() << path << compiler.GetErrors()[i].str();
+        return hmi::test::ReadFileBytes(path + ".qob");
+    }
+
+    // Presses "Decompile", lets the timer tick `ticks` times, presses "Stop"
+    // when asked, keeps the lines and closes.
+    Lines Run(int ticks, bool stop = false) {
+        UiScript ui;
+        Lines lines;
+        hmi::test::DialogScript& script = ui.Dialog("IDD_DECOMPILE").Click(IDC_DECOMPILE_RUN).Then([&](CDialog& d) {
+            for (int i = 0; i < ticks; ++i) hmi::test::FireTimer(d, CDecompileDialog::kStepTimer);
+        });
+        if (stop) script.Click(IDC_DECOMPILE_STOP);
+        script.Then([&](CDialog& d) { lines = ListLines(d, IDC_DECOMPILE_LIST); }).Cancel();
+        CDecompileDialog dialog;
+        dialog.DoModal();
+        ui.Verify();
+        return lines;
+    }
+
+    std::string dir;
+    CPLCTypeLIB shipped;
+};
+
+TEST_F(DecompileDialogTest, RoundTripThroughTheProjectAndLibraryFiles) {
+    AddLibraryParts();
+    const std::string first = Compile(*doc, dir + "/demo");
+    ASSERT_FALSE(first.empty());
+    g_context.m_decompileObjectFile = CString(dir + "/demo.qob");
+    g_context.m_decompileTargetProject = CString(dir + "/back/demo.qpj");
+    g_context.m_zoom = 2;
+    // Steps 0 to 5, one per window (10 and 11), the store, and the end.
+    const Lines lines = Run(6 + 2 + 1 + 1);
+    EXPECT_EQ(g_context.m_zoom, 2);
+    const Lines expected = {"Decompiling ......",
+                            "",
+                            "Libraries including :",
+                            CString(g_context.m_startDir + "\\Library\\demo_0.blb").str(),
+                            CString(g_context.m_startDir + "\\Library\\demo_0.slb").str(),
+                            "",
+                            "Decompiling Window Data (Total : 2) ......",
+                            "Window_10  finished",
+                            "Window_11  finished",
+                            "",
+                            "Success !"};
+    EXPECT_EQ(lines, expected);
+    ASSERT_TRUE(std::filesystem::exists(dir + "/Library/demo_0.blb"));
+    ASSERT_TRUE(std::filesystem::exists(dir + "/Library/demo_0.slb"));
+
+    // The written project opens with its libraries, and compiles to the same
+    // object file, but for the packed flag of the bitmap group, which the
+    // object file keeps only as its record's form.
+    CKDDoc back;
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(CString(dir + "/back/demo.qpj"), CFile::modeRead));
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = &back;
+        back.Serialize(ar);
+    }
+    EXPECT_EQ(back.GetBitmapLibName(0), "demo_0");
+    EXPECT_EQ(back.GetShapeLibName(0), "demo_0");
+    EXPECT_EQ(back.m_bitmapLib.GetGroupName(0, 1), "Shape1");
+    EXPECT_EQ(back.m_bitmapLib.GetCompressFlag(0, 1), 0);
+    EXPECT_EQ(back.m_shapeLib.GetUsedStateCount(0, 0), 2);
+    EXPECT_EQ(back.GetWindowName(10), "Main");
+    EXPECT_EQ(back.GetWindowName(11), "Second");
+    back.m_bitmapLib.SetCompressFlag(0, 1, 1);
+    back.SetTitle("demo.qpj");
+    const std::string second = Compile(back, dir + "/back/demo");
+    ASSERT_EQ(second.size(), first.size());
+    // Every byte, the resource part's libraries included.
+    const size_t image = 8 + hmi::GetLE32(reinterpret_cast<const BYTE*>(first.data()));
+    std::vector<std::string> differ;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] != second[i])
+            differ.push_back((i >= image ? "image+" + std::to_string(i - image) : std::to_string(i)) + ":" +
+                             std::to_string(BYTE(first[i])) + "/" + std::to_string(BYTE(second[i])));
+    EXPECT_EQ(differ, std::vector<std::string>{});
+
+}
+
+TEST_F(DecompileDialogTest, OpeningBrowsingAndStopping) {
+    {
+        UiScript ui;
+        std::string object, project;
+        ui.Dialog("IDD_DECOMPILE")
+            .Then([&](CDialog& d) {
+                CString text;
+                d.GetDlgItemText(IDC_DECOMPILE_OBJECT_PATH, text);
+                object = text.str();
+                d.GetDlgItemText(IDC_DECOMPILE_PROJECT_PATH, text);
+                project = text.str();
+                EXPECT_FALSE(d.GetDlgItem(IDC_DECOMPILE_STOP)->IsWindowEnabled());
+            })
+            .Cancel();
+        CDecompileDialog dialog;
+        dialog.DoModal();
+        ui.Verify();
+        EXPECT_EQ(object, "Noname.qob");
+        EXPECT_EQ(project, "Noname.qpj");
+    }
+    EXPECT_EQ(CDecompileDialog::ProjectPathFor("C:\\Out\\Line.old.qob"), "C:\\Out\\Line.qpj");
+    EXPECT_EQ(CDecompileDialog::ProjectPathFor("plain"), "plain.qpj");
+
+    // A file that cannot be opened ends the run at the next tick.
+    g_context.m_decompileObjectFile = CString(dir + "/missing.qob");
+    Lines lines = Run(3);
+    EXPECT_EQ(lines, (Lines{"Decompiling ......", "", "error !"}));
+    EXPECT_EQ(g_context.m_decompileTargetProject, "");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/missing.qpj"));
+
+    // Stopping between steps writes no project.
+    ASSERT_FALSE(Compile(*doc, dir + "/demo").empty());
+    g_context.m_decompileObjectFile = CString(dir + "/demo.qob");
+    lines = Run(2, true);
+    EXPECT_EQ(lines, (Lines{"Decompiling ......", "", "Libraries including :", "", "Execution canceled by user !"}));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/demo.qpj"));
+}
+
+TEST(DecompilerBaseName, FromTheProjectPath) {
+    const struct {
+        const char* path;
+        bool found;
+        const char* name;
+    } cases[] = {
+        {"C:\\Work\\Demo.qpj", true, "Demo"},
+        {"C:Demo.qpj", true, "Demo"},
+        {"/home/work/line.qpj", true, "line"},
+        {"Noname.qpj", false, "kept"},
+        {".qpj", false, "kept"},
+        {"C:\\Work\\Demo", false, "kept"},
+        {"", false, "kept"},
+    };
+    CProjectDecompiler decompiler(nullptr, 1);
+    for (const auto& c : cases) {
+        decompiler.m_projectPath = c.path;
+        CString name = "kept";
+        EXPECT_EQ(decompiler.GetProjectBaseName(name), c.found) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+    }
+}
+
+}  // namespace
