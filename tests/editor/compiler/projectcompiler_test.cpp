@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -497,6 +498,63 @@ TEST_F(ProjectCompilerTest, DecompilerReadsTheTablesBack) {
     file.resize(6);
     EXPECT_FALSE(dc::ReadObjectFileTables(file, cut));
     EXPECT_TRUE(dc::IndexItems(file, 0, 10000).empty());
+}
+
+TEST_F(ProjectCompilerTest, DecompilerSplitsLibraryBitmapsIntoSlotsOf48) {
+    // 100 bitmaps used by parts, a shape beside them.
+    doc->SetBitmapLibName("Pics", 0);
+    doc->SetBitmapLibName("More", 1);
+    doc->SetBitmapLibName("Rest", 2);
+    doc->SetWindowExists(10, 1);
+    for (int n = 0; n < 100; ++n) {
+        const int slot = n / 48, group = n % 48;
+        doc->m_bitmapLib.m_groupBitmaps[size_t(slot)][size_t(group)].AddTail(compilertest::MakeDib(2, 1));
+        CPartObject* bitmap = MakePart(hmi::kBitmap, CRect(0, 0, 20, 20));
+        bitmap->m_bitmapLib = BYTE(slot);
+        bitmap->m_bitmapNo = BYTE(group);
+        doc->m_windowObjects[10].AddTail(bitmap);
+    }
+    const std::string bytes = Compile();
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(std::filesystem::create_directories(dir + "/Library"));
+    const CString startDir = g_context.m_startDir;
+    g_context.m_startDir = CString(dir);
+    CProjectDecompiler decompiler(nullptr, 1);
+    decompiler.m_projectPath = "C:\\Work\\Demo.qpj";
+    std::vector<int> positions;
+    decompiler.m_progress = [&](int p) { positions.push_back(p); };
+    EXPECT_TRUE(decompiler.Decompile(std::vector<BYTE>(bytes.begin(), bytes.end())));
+    EXPECT_EQ(positions, (std::vector<int>{1, 2, 20, 41}));
+    CKDDoc& rebuilt = decompiler.GetDocument();
+    EXPECT_EQ(rebuilt.GetBitmapLibName(0), "Demo_0");
+    EXPECT_EQ(rebuilt.GetBitmapLibName(2), "Demo_2");
+    EXPECT_EQ(rebuilt.GetShapeLibName(0), "");
+    EXPECT_EQ(rebuilt.m_bitmapLib.GetBitmapCount(2, 3), 1);
+    EXPECT_EQ(rebuilt.m_bitmapLib.GetBitmapCount(2, 4), 0);
+    for (const char* name : {"Demo_0.blb", "Demo_1.blb", "Demo_2.blb"})
+        EXPECT_TRUE(std::filesystem::exists(dir + "/Library/" + name)) << name;
+    // The last part refers to compiled bitmap 99: slot 2, group 3.
+    const CBaseObject* last = nullptr;
+    for (POSITION pos = rebuilt.m_windowObjects[10].GetHeadPosition(); pos;) {
+        const auto* object = static_cast<const CBaseObject*>(rebuilt.m_windowObjects[10].GetNext(pos));
+        if (object->m_type == hmi::kBitmap) last = object;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->m_bitmapLib, 2);
+    EXPECT_EQ(last->m_bitmapNo, 3);
+
+    // A state image deeper than the stored depths is refused, and the run fails.
+    std::vector<BYTE> damaged(bytes.begin(), bytes.end());
+    const size_t first = bytes.find(std::string("BE\x01\0\x02\0\x01\0\x08\0", 10));
+    ASSERT_NE(first, std::string::npos);
+    damaged[first + 8] = 3;
+    CProjectDecompiler again(nullptr, 1);
+    again.m_projectPath = "C:\\Work\\Demo.qpj";
+    EXPECT_FALSE(again.Decompile(damaged));
+    ASSERT_GE(again.m_messages.GetSize(), 1);
+    EXPECT_EQ(again.m_messages[0], "Damaged library bitmap : 0");
+    g_context.m_startDir = startDir;
+    g_context.m_quietLoad = 0;
 }
 
 TEST_F(EveryPartTest, DecompiledProjectCompilesToTheSameWindows) {
