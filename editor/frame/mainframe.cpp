@@ -11,6 +11,7 @@
 #include "editor/model/baseobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/ui/compressdialog.h"
+#include "editor/ui/decompiledialog.h"
 #include "editor/view/kdview.h"
 #include "editor/view/viewhost.h"
 #include "platform/gdi/gdidefs.h"
@@ -26,7 +27,6 @@ int g_nFontFaceCount = 0;
 UINT_PTR g_nStatusTimer = 0;
 int g_bStatusRectShown = 0;
 
-std::function<void()> CMainFrame::s_runDecompileDialog;
 std::function<int()> CMainFrame::s_runOpenWindowDialog;
 
 namespace {
@@ -374,5 +374,6 @@ void CMainFrame::OnCompress() {
 }
 
 void CMainFrame::OnDecompile() {
-    if (s_runDecompileDialog) s_runDecompileDialog();
+    CDecompileDialog dialog(this);
+    dialog.DoModal();
 }

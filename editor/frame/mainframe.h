@@ -77,10 +77,8 @@ public:
     CStatusBar m_wndStatusBar;
     std::array<CMDIChildWnd*, kWindows> m_pChildFrames{};
 
-    // The Decompiling and Open Window dialogs live with the decompiler and
-    // the window dialogs, which install how the frame runs them. Open
-    // Window answers the chosen window, or -1.
-    static std::function<void()> s_runDecompileDialog;
+    // The Open Window dialog lives with the window dialogs, which install
+    // how the frame runs it. It answers the chosen window, or -1.
     static std::function<int()> s_runOpenWindowDialog;
 
 protected:
