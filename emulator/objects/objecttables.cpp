@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "emulator/objects/drawingobjects.h"
+#include "emulator/objects/gauges.h"
 #include "emulator/objects/lamps.h"
 #include "emulator/objects/monitorsupport.h"
 #include "emulator/objects/numericdata.h"
@@ -40,6 +41,7 @@ void InitObjectHandlerTable() {
   // The behaviour of every other type joins here with its object family.
   for (INT type : kNoBehaviour) ObjectHandlerTable[type] = AlwaysTrue;
   InstallDrawingObjects();
+  InstallGauges();
   InstallLamps();
   InstallNumericData();
   InstallSetObjects();

@@ -56,9 +56,11 @@ void ClipPrintWindow(const ObjectRect& rect);
 // Draws an object again after new data or a press, by the redraw mode of the
 // screen manager: 0 erases it, clips to it and calls `draw`; 1 redraws every
 // object over its area (the object through its own OE_REDRAW); then the area
-// is invalidated in every mode.
+// is invalidated in every mode. Other modes draw without erasing when
+// `drawOtherModes` is set.
 template <typename Draw>
-void RedrawWithErase(INT window, INT index, const ObjectRect& rect, LPARAM data, Draw draw) {
+void RedrawWithErase(INT window, INT index, const ObjectRect& rect, LPARAM data, Draw draw,
+                     bool drawOtherModes = false) {
   switch (w_stScreenManager.w_bObjectDrawMode) {
     case 0:
       EraseObject(window, index);
@@ -69,6 +71,7 @@ void RedrawWithErase(INT window, INT index, const ObjectRect& rect, LPARAM data,
       RedrawObjectArea(window, index, data);
       break;
     default:
+      if (drawOtherModes) draw();
       break;
   }
   InvalidateArea(window, rect.nLeft, rect.nTop, rect.nRight, rect.nBottom);
