@@ -6,6 +6,7 @@
 #include "emulator/objects/gauges.h"
 #include "emulator/objects/lamps.h"
 #include "emulator/objects/monitorsupport.h"
+#include "emulator/objects/movingshapes.h"
 #include "emulator/objects/numericdata.h"
 #include "emulator/objects/setobjects.h"
 #include "emulator/objects/switches.h"
@@ -43,6 +44,7 @@ void InitObjectHandlerTable() {
   InstallDrawingObjects();
   InstallGauges();
   InstallLamps();
+  InstallMovingShapes();
   InstallNumericData();
   InstallSetObjects();
   InstallSwitches();

@@ -96,7 +96,8 @@ void PlcObjectFixture::KernelTearDown() {
   SetKernelLink(nullptr);
 }
 
-void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records) {
+void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records,
+                             const std::function<void(ObjectFileBuilder&)>& more) {
   ObjectFileBuilder b;
   b.SetParam16(22, 3);   // 320 x 240
   b.SetParam16(8, kBase);
@@ -104,6 +105,7 @@ void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vecto
   b.AddFont(0, 256);   // F1, so objects that show text draw it
   auto& window = b.AddWindow(kBase, 320, 240);
   for (const auto& [tag, body] : records) window.Add(tag.c_str(), body);
+  if (more) more(b);
   ASSERT_TRUE(b.Write("flash.rom", false));
   KernelInit();
   KernelStart();

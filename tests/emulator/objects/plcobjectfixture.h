@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@ class PlcObjectFixture : public ::testing::Test {
   // Stops the kernel and starts afresh, with an empty queue and PLC memory.
   void Restart();
 
-  // A 320 x 240 panel (model 3) whose base window is 10, 320 x 240, holding `records`.
-  void Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records);
+  // A 320 x 240 panel (model 3) whose base window is 10, 320 x 240, holding
+  // `records`; `more` adds to the image (items, windows 0 and 1, parameters).
+  void Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records,
+             const std::function<void(ObjectFileBuilder&)>& more = {});
 
   // Image records. Address fields: device type, qualifier (bit number or
   // word count with the BCD flag), address.
