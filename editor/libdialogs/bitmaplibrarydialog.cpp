@@ -25,10 +25,14 @@ ON_BN_CLICKED(IDC_LIB_ADD_BITMAP, OnAddBitmap)
 ON_BN_CLICKED(IDC_LIB_DELETE_BITMAP, OnDeleteBitmap)
 ON_BN_CLICKED(IDC_LIB_EXPORT_BITMAP, OnExport)
 ON_COMMAND_RANGE(IDC_LIB_COMPRESSED_FIRST, IDC_LIB_COMPRESSED_FIRST + 3, OnCompressed)
+ON_BN_CLICKED(IDC_BITMAP_BACK_ARROW, OnBackColorArrow)
+ON_BN_CLICKED(IDC_BITMAP_FRAME_ARROW, OnFrameColorArrow)
 END_MESSAGE_MAP()
 
 CBitmapLibraryDialog::CBitmapLibraryDialog(CWnd* pParent)
-    : CStatePickerDialog(IDD_BITMAP_LIBRARY, pParent, 4, IDC_LIB_BITMAP_LIST, IDC_LIB_SCROLL_BITMAP, 6) {}
+    : CStatePickerDialog(IDD_BITMAP_LIBRARY, pParent, 4, IDC_LIB_BITMAP_LIST, IDC_LIB_SCROLL_BITMAP, 6,
+                         {IDC_BITMAP_BACK_BOX, IDC_BITMAP_BACK_ARROW, IDC_BITMAP_FRAME_BOX, IDC_BITMAP_FRAME_ARROW,
+                          &g_context.m_bitmapLibBackColor}) {}
 
 CString CBitmapLibraryDialog::SlotName(int slot) const { return Doc() ? Doc()->GetBitmapLibName(slot) : CString(); }
 

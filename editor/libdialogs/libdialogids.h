@@ -39,6 +39,16 @@ enum LibDialogIds {
     IDC_LIB_COMPRESSED_FIRST = 329,   // 329..332
     IDC_LIB_IMAGE_SIZE_FIRST = 333,   // 333..336
 
+    // Colour boxes and their arrows: cell background and frame colour.
+    IDC_BITMAP_BACK_BOX = 1519,
+    IDC_BITMAP_BACK_ARROW = 1517,
+    IDC_BITMAP_FRAME_BOX = 1520,
+    IDC_BITMAP_FRAME_ARROW = 1518,
+    IDC_SHAPE_BACK_BOX = 1011,
+    IDC_SHAPE_BACK_ARROW = 1080,
+    IDC_SHAPE_FRAME_BOX = 1008,
+    IDC_SHAPE_FRAME_ARROW = 1039,
+
     IDC_NEW_LIBRARY_NAME = 1210,
 
     // Import Bitmap dialog.

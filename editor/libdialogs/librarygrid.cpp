@@ -21,6 +21,13 @@ void CLibraryCell::OnPaint() {
     m_owner.PaintCellWithFrame(dc, m_cell, r.Width(), r.Height());
 }
 
+void CPaintedBox::OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    m_paint(dc, r.Width(), r.Height());
+}
+
 void CLibraryCell::OnLButtonDown(UINT, CPoint) { m_owner.OnCellClicked(m_cell); }
 
 CLibraryGridDialog::CLibraryGridDialog(UINT idd, CWnd* parent, int cells, int slotCount, int listId, int scrollId,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "platform/base/cstring.h"
@@ -25,6 +26,16 @@ public:
 private:
     CLibraryGridDialog& m_owner;
     int m_cell;
+};
+
+// A box the dialog paints through `paint` (client width and height).
+class CPaintedBox : public CWnd {
+public:
+    explicit CPaintedBox(std::function<void(CDC&, int, int)> paint) : m_paint(std::move(paint)) {}
+    void OnPaint() override;
+
+private:
+    std::function<void(CDC&, int, int)> m_paint;
 };
 
 class CLibraryGridDialog : public CDialog {

@@ -3,6 +3,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/libdialogs/libdialogids.h"
 #include "editor/model/editorcontext.h"
+#include "editor/properties/colorpickers.h"
 #include "editor/ui/errorbox.h"
 #include "platform/gdi/cbrush.h"
 #include "platform/gdi/cdc.h"
@@ -21,9 +22,35 @@ ON_CBN_SELCHANGE(IDC_LIB_STATE, OnStateSelChange)
 ON_COMMAND_RANGE(IDC_LIB_STATE_BUTTON_FIRST, IDC_LIB_STATE_BUTTON_FIRST + 17, OnStateButton)
 END_MESSAGE_MAP()
 
-CStatePickerDialog::CStatePickerDialog(UINT idd, CWnd* parent, int cells, int listId, int scrollId, int stateButtons)
+CStatePickerDialog::CStatePickerDialog(UINT idd, CWnd* parent, int cells, int listId, int scrollId, int stateButtons,
+                                       const ColorBoxes& boxes)
     : CLibraryGridDialog(idd, parent, cells, CKDDoc::kLibrarySlots, listId, scrollId, 100),
-      m_stateButtons(stateButtons) {}
+      m_stateButtons(stateButtons),
+      m_boxes(boxes) {}
+
+CStatePickerDialog::~CStatePickerDialog() = default;
+
+void CStatePickerDialog::DrawColorBox(CDC& dc, int w, int h, WORD color) {
+    CBrush brush(g_context.PaletteColor(color));
+    const CRect box(1, 1, w - 2, h - 2);
+    dc.FillRect(&box, &brush);
+    DrawColorIndexLabel(dc, color, RGB(0, 0, 0));
+}
+
+void CStatePickerDialog::OnBackColorArrow() {
+    CColorPickerDialog picker;
+    picker.DoModal();
+    if (!picker.m_colorChosen) return;
+    *m_boxes.backColor = picker.m_chosenColor;
+    if (m_boxWnds[0]) m_boxWnds[0]->Invalidate();
+    Repaint();
+}
+
+void CStatePickerDialog::OnFrameColorArrow() {
+    ChooseFrameColor(m_frameColor, this);
+    if (m_boxWnds[1]) m_boxWnds[1]->Invalidate();
+    Repaint();
+}
 
 CKDDoc* CStatePickerDialog::Doc() { return g_context.GetActiveDoc(); }
 
@@ -37,6 +64,12 @@ CString CStatePickerDialog::BuiltinName(int i) const { return Doc() ? Doc()->Get
 
 BOOL CStatePickerDialog::OnInitDialog() {
     CLibraryGridDialog::OnInitDialog();
+    m_boxWnds[0] = std::make_unique<CPaintedBox>(
+        [this](CDC& dc, int w, int h) { DrawColorBox(dc, w, h, *m_boxes.backColor); });
+    m_boxWnds[1] =
+        std::make_unique<CPaintedBox>([this](CDC& dc, int w, int h) { DrawColorBox(dc, w, h, m_frameColor); });
+    m_boxWnds[0]->SubclassDlgItem(UINT(m_boxes.backBox), this);
+    m_boxWnds[1]->SubclassDlgItem(UINT(m_boxes.frameBox), this);
     FillLibraryList(SlotToListIndex(m_libraryIndex));
     auto* states = static_cast<CComboBox*>(GetDlgItem(IDC_LIB_STATE));
     for (int s = 0; s < kStateCount; ++s) states->AddString(CEditorContext::IntToString(s));
@@ -123,10 +156,14 @@ ON_BN_CLICKED(IDC_LIB_NEW, OnNewLibrary)
 ON_BN_CLICKED(IDC_LIB_UNATTACH_SHAPE, OnUnattachLibrary)
 ON_BN_CLICKED(IDC_LIB_DELETE_SHAPE, OnDeleteShape)
 ON_BN_CLICKED(IDC_LIB_PLACE, OnPlace)
+ON_BN_CLICKED(IDC_SHAPE_BACK_ARROW, OnBackColorArrow)
+ON_BN_CLICKED(IDC_SHAPE_FRAME_ARROW, OnFrameColorArrow)
 END_MESSAGE_MAP()
 
 CShapeLibraryDialog::CShapeLibraryDialog(CWnd* pParent)
-    : CStatePickerDialog(IDD_SHAPE_LIBRARY, pParent, 8, IDC_LIB_SHAPE_LIST, IDC_LIB_SCROLL, 18) {
+    : CStatePickerDialog(IDD_SHAPE_LIBRARY, pParent, 8, IDC_LIB_SHAPE_LIST, IDC_LIB_SCROLL, 18,
+                         {IDC_SHAPE_BACK_BOX, IDC_SHAPE_BACK_ARROW, IDC_SHAPE_FRAME_BOX, IDC_SHAPE_FRAME_ARROW,
+                          &g_context.m_shapeLibBackColor}) {
     m_libraryIndex = 0;
 }
 

@@ -4,6 +4,9 @@
 // and hands the chosen library, shape, state and frame colour back.
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "editor/libdialogs/librarygrid.h"
 
 class CKDDoc;
@@ -18,9 +21,21 @@ public:
     void OnStateSelChange();
     void OnStateButton(UINT id);
     void OnLibrarySelChange();
+    // The colour arrows: the background of the cells (the editor-wide
+    // colour of this library kind) through the Color dialog, the frame
+    // colour through the frame-colour picker of the project's model.
+    void OnBackColorArrow();
+    void OnFrameColorArrow();
 
 protected:
-    CStatePickerDialog(UINT idd, CWnd* parent, int cells, int listId, int scrollId, int stateButtons);
+    // The colour boxes' ids and the editor-wide cell background colour.
+    struct ColorBoxes {
+        int backBox, backArrow, frameBox, frameArrow;
+        WORD* backColor;
+    };
+    CStatePickerDialog(UINT idd, CWnd* parent, int cells, int listId, int scrollId, int stateButtons,
+                       const ColorBoxes& boxes);
+    ~CStatePickerDialog() override;
     BOOL OnInitDialog() override;
     int BuiltinCount() const override;
     CString BuiltinName(int i) const override;
@@ -40,6 +55,12 @@ protected:
 
     const int m_stateButtons;
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The box shows the colour with its index.
+    void DrawColorBox(CDC& dc, int w, int h, WORD color);
+    const ColorBoxes m_boxes;
+    std::array<std::unique_ptr<CPaintedBox>, 2> m_boxWnds;
 };
 
 class CShapeLibraryDialog : public CStatePickerDialog {

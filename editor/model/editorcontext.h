@@ -73,6 +73,12 @@ public:
     COLORREF PaletteColor(WORD index) const;
     static WORD ColorIndexToGrey(WORD index);
     CString FormatRGB(int index) const;
+    // Runs the colour picker of the open project's model (the four-colour
+    // dialog for the grey-scale model codes 2 and 4, else the Color dialog)
+    // on `color`, which changes only when the user took a cell. True once
+    // the picker closed. Defined with the pickers in editor/properties,
+    // which its callers link.
+    bool ChooseColor(WORD& color);
 
     // Number and window-number texts.
     static CString ByteToString(BYTE v);

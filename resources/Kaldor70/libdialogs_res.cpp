@@ -57,6 +57,12 @@ const DlgItem kBitmapLibrary[] = {
     {CtlKind::Button, IDC_LIB_ADD_BITMAP, "Add Bitmap ...", 7, 182, 60, 14, kPush},
     {CtlKind::Button, IDC_LIB_DELETE_BITMAP, "Delete Bitmap", 70, 182, 60, 14, kPush},
     {CtlKind::Button, IDC_LIB_EXPORT_BITMAP, "Export ...", 133, 182, 60, 14, kPush},
+    {CtlKind::Static, IDC_STATIC, "Background :", 200, 166, 44, 8, 0},
+    {CtlKind::Custom, IDC_BITMAP_BACK_BOX, nullptr, 245, 164, 30, 12, WS_BORDER},
+    {CtlKind::Button, IDC_BITMAP_BACK_ARROW, "v", 276, 164, 10, 12, kPush},
+    {CtlKind::Static, IDC_STATIC, "Frame :", 292, 166, 26, 8, 0},
+    {CtlKind::Custom, IDC_BITMAP_FRAME_BOX, nullptr, 319, 164, 30, 12, WS_BORDER},
+    {CtlKind::Button, IDC_BITMAP_FRAME_ARROW, "v", 350, 164, 10, 12, kPush},
     {CtlKind::Button, IDOK, "OK", 250, 182, 50, 14, BS_DEFPUSHBUTTON | kPush},
     {CtlKind::Button, IDCANCEL, "Cancel", 310, 182, 50, 14, kPush},
 };
@@ -85,9 +91,15 @@ const DlgItem kShapeLibrary[] = {
     {CtlKind::Button, IDC_LIB_PLACE, "Place ...", 320, 118, 60, 14, kPush},
     {CtlKind::Button, IDOK, "OK", 320, 152, 60, 14, BS_DEFPUSHBUTTON | kPush},
     {CtlKind::Button, IDCANCEL, "CANCEL", 320, 170, 60, 14, kPush},
+    {CtlKind::Static, IDC_STATIC, "Background :", 7, 192, 44, 8, 0},
+    {CtlKind::Custom, IDC_SHAPE_BACK_BOX, nullptr, 52, 190, 30, 12, WS_BORDER},
+    {CtlKind::Button, IDC_SHAPE_BACK_ARROW, "v", 83, 190, 10, 12, kPush},
+    {CtlKind::Static, IDC_STATIC, "Frame :", 104, 192, 26, 8, 0},
+    {CtlKind::Custom, IDC_SHAPE_FRAME_BOX, nullptr, 131, 190, 30, 12, WS_BORDER},
+    {CtlKind::Button, IDC_SHAPE_FRAME_ARROW, "v", 162, 190, 10, 12, kPush},
 };
 const hmi::ui::DialogTemplateRegistration kShapeLibraryDlg("IDD_SHAPE_LIBRARY", IDD_SHAPE_LIBRARY, "Shape Library",
-                                                           387, 191, kShapeLibrary);
+                                                           387, 208, kShapeLibrary);
 
 const DlgItem kGroupLibrary[] = {
     {CtlKind::Static, IDC_STATIC, "Library  name :", 7, 9, 60, 8, 0},

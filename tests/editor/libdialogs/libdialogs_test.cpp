@@ -17,6 +17,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/properties/colorpickers.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/button.h"
@@ -583,3 +584,44 @@ TEST_F(LibDialogTest, PrintAttributesAndPatternStyleKeepTheChoice) {
 }
 
 }  // namespace
+
+// ---- Colour arrows ----------------------------------------------------------
+
+TEST_F(LibDialogTest, ColourArrowsSetTheCellBackgroundAndTheFrameColour) {
+    const WORD bitmapBack = g_context.m_bitmapLibBackColor, shapeBack = g_context.m_shapeLibBackColor;
+    auto pick = [](int n) { return [n](CDialog& d) { static_cast<CColorCellDialog&>(d).OnCellClicked(n); }; };
+    {
+        UiScript ui;
+        ui.Dialog("IDD_BITMAP_LIBRARY").Click(IDC_BITMAP_BACK_ARROW).Click(IDC_BITMAP_FRAME_ARROW).Ok();
+        ui.Dialog("IDD_COLOR_PICKER").Then(pick(4)).Ok();
+        ui.Dialog("IDD_FRAME_COLOR").Then(pick(15)).Ok();
+        CBitmapLibraryDialog dlg;
+        dlg.m_selectMode = 1;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        ui.Verify();
+        EXPECT_EQ(g_context.m_bitmapLibBackColor, 211);
+        EXPECT_EQ(dlg.m_frameColor, 127);
+    }
+    {
+        // A grey model picks the frame among its four levels; Cancel keeps both colours.
+        g_context.SetActiveDoc(doc.get(), 0, 2, 0);
+        UiScript ui;
+        ui.Dialog("IDD_SHAPE_LIBRARY")
+            .Click(IDC_SHAPE_FRAME_ARROW)
+            .Click(IDC_SHAPE_BACK_ARROW)
+            .Click(IDC_SHAPE_FRAME_ARROW)
+            .Ok();
+        ui.Dialog("IDD_FOUR_COLOR").Then(pick(1)).Cancel();
+        ui.Dialog("IDD_COLOR_PICKER").Cancel();
+        ui.Dialog("IDD_FOUR_COLOR").Then(pick(2)).Ok();
+        CShapeLibraryDialog dlg;
+        dlg.m_selectMode = 1;
+        dlg.m_frameColor = 7;
+        dlg.DoModal();
+        ui.Verify();
+        EXPECT_EQ(g_context.m_shapeLibBackColor, shapeBack);
+        EXPECT_EQ(dlg.m_frameColor, 131);
+    }
+    g_context.m_bitmapLibBackColor = bitmapBack;
+    g_context.m_shapeLibBackColor = shapeBack;
+}
