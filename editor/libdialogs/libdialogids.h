@@ -13,6 +13,7 @@ enum LibDialogIds {
     IDD_IMPORT_BITMAP = 219,
     IDD_GROUP_LIBRARY = 237,
     IDD_PRINT_ATTRIBUTES = 272,
+    IDD_MULTI_COPY = 276,
 
     // Picture cells of the library dialogs (128 + k) and their labels (300 + k).
     IDC_LIB_CELL_FIRST = 128,
@@ -80,6 +81,21 @@ enum LibDialogIds {
     IDC_GRID_DISPLAY = 1076,
     IDC_GRID_SNAP = 1077,
     IDC_GRID_FIX = 1078,
+
+    // Multi. Copy.
+    IDC_MCOPY_PITCH = 1483,
+    IDC_MCOPY_INTERVAL = 1415,
+    IDC_MCOPY_RGT = 1485,
+    IDC_MCOPY_BTM = 1486,
+    IDC_MCOPY_X = 1487,
+    IDC_MCOPY_Y = 1488,
+    IDC_MCOPY_QX = 1489,
+    IDC_MCOPY_QY = 1490,
+    IDC_MCOPY_X_SPIN = 1051,
+    IDC_MCOPY_QX_SPIN = 1052,
+    IDC_MCOPY_Y_SPIN = 1053,
+    IDC_MCOPY_QY_SPIN = 1054,
+    IDC_MCOPY_ADJUST = 1495,
 
     // Print attributes: modes 0..5.
     IDC_PRINT_MODE_FIRST = 1433,

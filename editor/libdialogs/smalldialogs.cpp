@@ -5,6 +5,7 @@
 #include "editor/model/editorcontext.h"
 #include "platform/gdi/cdc.h"
 #include "platform/ui/button.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/paintdc.h"
 #include "platform/ui/spinbuttonctrl.h"
@@ -88,4 +89,57 @@ void CPatternStyleDialog::OnCellClicked(int i) {
     m_pattern = i;
     for (auto& cell : m_cells)
         if (cell) cell->Invalidate();
+}
+
+BEGIN_MESSAGE_MAP(CMultiCopyDialog, CDialog)
+ON_BN_CLICKED(IDC_MCOPY_PITCH, OnPitch)
+ON_BN_CLICKED(IDC_MCOPY_INTERVAL, OnInterval)
+ON_BN_CLICKED(IDC_MCOPY_RGT, OnRight)
+ON_BN_CLICKED(IDC_MCOPY_BTM, OnBottom)
+ON_CBN_SELCHANGE(IDC_MCOPY_ADJUST, OnAdjustChange)
+END_MESSAGE_MAP()
+
+CMultiCopyDialog::CMultiCopyDialog(CWnd* pParent) : CDialog(IDD_MULTI_COPY, pParent) {}
+
+BOOL CMultiCopyDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_savedPlaceMode = m_placeMode;
+    m_savedIncrementWay = m_incrementWay;
+    m_savedAdjust = m_adjust;
+    static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_MCOPY_X_SPIN))->SetRange(0, kMaxDistance);
+    static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_MCOPY_Y_SPIN))->SetRange(0, kMaxDistance);
+    static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_MCOPY_QX_SPIN))->SetRange(1, kMaxQuantity);
+    static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_MCOPY_QY_SPIN))->SetRange(1, kMaxQuantity);
+    static_cast<CButton*>(GetDlgItem(m_placeMode == 1 ? IDC_MCOPY_INTERVAL : IDC_MCOPY_PITCH))->SetCheck(1);
+    static_cast<CButton*>(GetDlgItem(m_incrementWay == 1 ? IDC_MCOPY_BTM : IDC_MCOPY_RGT))->SetCheck(1);
+    auto* adjust = static_cast<CComboBox*>(GetDlgItem(IDC_MCOPY_ADJUST));
+    for (int v = -kMaxAdjust; v <= kMaxAdjust; ++v) {
+        const int entry = adjust->AddString(CEditorContext::IntToString(v));
+        adjust->SetItemData(entry, DWORD_PTR(v + kMaxAdjust));
+        if (v == m_adjust) adjust->SetCurSel(entry);
+    }
+    return TRUE;
+}
+
+void CMultiCopyDialog::OnAdjustChange() {
+    const int entry = static_cast<CComboBox*>(GetDlgItem(IDC_MCOPY_ADJUST))->GetCurSel();
+    if (entry >= 0) m_adjust = entry - kMaxAdjust;
+}
+
+void CMultiCopyDialog::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_MCOPY_X, m_xDistance);
+    DDV_MinMaxInt(pDX, m_xDistance, 0, kMaxDistance);
+    DDX_Text(pDX, IDC_MCOPY_Y, m_yDistance);
+    DDV_MinMaxInt(pDX, m_yDistance, 0, kMaxDistance);
+    DDX_Text(pDX, IDC_MCOPY_QX, m_quantityX);
+    DDV_MinMaxInt(pDX, m_quantityX, 1, kMaxQuantity);
+    DDX_Text(pDX, IDC_MCOPY_QY, m_quantityY);
+    DDV_MinMaxInt(pDX, m_quantityY, 1, kMaxQuantity);
+}
+
+void CMultiCopyDialog::OnCancel() {
+    m_placeMode = m_savedPlaceMode;
+    m_incrementWay = m_savedIncrementWay;
+    m_adjust = m_savedAdjust;
+    CDialog::OnCancel();
 }

@@ -41,6 +41,10 @@ BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_COMMAND(CKDView::kOnlineSimulationCommand, OnOnlineSimulation)
     ON_COMMAND(CKDView::kOfflineSimulationCommand, OnOfflineSimulation)
     ON_COMMAND(CKDView::kDownloadCommand, OnDownload)
+    ON_COMMAND(CKDView::kCopyCommand, OnEditCopy)
+    ON_UPDATE_COMMAND_UI(CKDView::kCopyCommand, OnUpdateSelectionNotEmpty)
+    ON_COMMAND(CKDView::kMultiCopyCommand, OnEditMultiCopy)
+    ON_COMMAND(CKDView::kGridSnapCommand, OnGridSnapSettings)
 END_MESSAGE_MAP()
 
 namespace hmi::view {

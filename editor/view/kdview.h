@@ -62,6 +62,10 @@ public:
     static constexpr UINT kOnlineSimulationCommand = 25201;
     static constexpr UINT kDownloadCommand = 25202;
     static constexpr UINT kOfflineSimulationCommand = 25203;
+    // Edit > Copy and Multi. Copy, Option > Grid/Snap (kdviewedit.cpp).
+    static constexpr UINT kCopyCommand = 57634;
+    static constexpr UINT kMultiCopyCommand = 26229;
+    static constexpr UINT kGridSnapCommand = 26500;
 
     CKDView();
     ~CKDView() override;
@@ -148,6 +152,15 @@ public:
     void OnMacro();
     // Save to library (shape and group): multi-selection with a selection.
     void OnUpdateSaveToLibrary(CCmdUI* pCmdUI);
+
+    // Edit and Option commands (kdviewedit.cpp). Copy puts the marked
+    // objects (or the selected one) into the editor-wide copy buffer; Multi.
+    // Copy fills a grid with copies of the selected object, each further
+    // copy's addresses shifted by the dialog's step.
+    void OnEditCopy();
+    void OnEditMultiCopy();
+    void OnGridSnapSettings();
+    void OnUpdateSelectionNotEmpty(CCmdUI* pCmdUI);
 
     // Coordinates: a client DC prepared for this view.
     void PrepareClientDC(CDC* pDC);

@@ -188,6 +188,32 @@ const DlgItem kGridSnap[] = {
 const hmi::ui::DialogTemplateRegistration kGridSnapDlg("IDD_GRID_SNAP", IDD_GRID_SNAP, "Grid/Snap Settings", 163, 75,
                                                        kGridSnap);
 
+#define SPIN(id, x, y) {CtlKind::Spin, id, nullptr, x, y, 10, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY}
+const DlgItem kMultiCopy[] = {
+    {CtlKind::Button, IDC_MCOPY_PITCH, "Pitch", 14, 10, 50, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {CtlKind::Button, IDC_MCOPY_INTERVAL, "Interval", 70, 10, 50, 10, BS_AUTORADIOBUTTON},
+    {CtlKind::Button, IDC_MCOPY_RGT, "RGT", 130, 10, 36, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {CtlKind::Button, IDC_MCOPY_BTM, "BTM", 170, 10, 36, 10, BS_AUTORADIOBUTTON},
+    {CtlKind::Static, IDC_STATIC, "X distance :", 14, 30, 50, 8, 0},
+    {CtlKind::Edit, IDC_MCOPY_X, nullptr, 66, 28, 30, 12, kEdit | ES_NUMBER | WS_GROUP},
+    SPIN(IDC_MCOPY_X_SPIN, 96, 28),
+    {CtlKind::Static, IDC_STATIC, "Y Distance :", 112, 30, 50, 8, 0},
+    {CtlKind::Edit, IDC_MCOPY_Y, nullptr, 164, 28, 30, 12, kEdit | ES_NUMBER},
+    SPIN(IDC_MCOPY_Y_SPIN, 194, 28),
+    {CtlKind::Static, IDC_STATIC, "Quantity X  :", 14, 48, 50, 8, 0},
+    {CtlKind::Edit, IDC_MCOPY_QX, nullptr, 66, 46, 30, 12, kEdit | ES_NUMBER},
+    SPIN(IDC_MCOPY_QX_SPIN, 96, 46),
+    {CtlKind::Static, IDC_STATIC, "Quantity Y :", 112, 48, 50, 8, 0},
+    {CtlKind::Edit, IDC_MCOPY_QY, nullptr, 164, 46, 30, 12, kEdit | ES_NUMBER},
+    SPIN(IDC_MCOPY_QY_SPIN, 194, 46),
+    {CtlKind::Static, IDC_STATIC, "Adjust distance :", 14, 66, 60, 8, 0},
+    {CtlKind::ComboBox, IDC_MCOPY_ADJUST, nullptr, 76, 64, 40, 120, kList},
+    {CtlKind::Button, IDOK, "OK", 60, 86, 50, 14, BS_DEFPUSHBUTTON | kPush},
+    {CtlKind::Button, IDCANCEL, "Cancel", 116, 86, 50, 14, kPush},
+};
+const hmi::ui::DialogTemplateRegistration kMultiCopyDlg("IDD_MULTI_COPY", IDD_MULTI_COPY, "Multi. Copy", 218, 107,
+                                                        kMultiCopy);
+
 const DlgItem kPrintAttributes[] = {
     {CtlKind::Button, IDC_PRINT_MODE_FIRST, "Print Text && Meter && Trend", 7, 7, 300, 10,
      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},

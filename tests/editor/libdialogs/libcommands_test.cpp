@@ -3,17 +3,24 @@
 // back into another window of the project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/libdialogs/libdialogids.h"
+#include "editor/libdialogs/smalldialogs.h"
 #include "editor/libraries/grouplib.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/drawobject.h"
+#include "editor/model/objectservices.h"
 #include "editor/model/partobject.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/paintdc.h"
+#include "platform/ui/winapp.h"
 #include "tests/editor/view/viewfixture.h"
 
 using hmi::test::UiScript;
@@ -169,3 +176,193 @@ TEST_F(LibraryCommandTest, ShapeLibraryAssignsToASelectedPartAndMacroIsNotReente
 
 }  // namespace
 
+
+// ---- Copy and Multi. Copy -----------------------------------------------------
+
+namespace {
+
+// Word addresses written as plain decimal numbers.
+class DecimalWords : public CAddressCodec {
+public:
+    int CheckAddress(BYTE, BYTE& bit, DWORD& value, const CString& text, WORD, WORD, BYTE) const override {
+        char* end = nullptr;
+        value = DWORD(std::strtoul(text, &end, 10));
+        bit = 0;
+        return end == text.GetString() ? -36 : 1;
+    }
+    int FormatAddress(BYTE, DWORD value, CString& text, WORD, WORD, int) const override {
+        text = CEditorContext::LongToString(LONG(value));
+        return 1;
+    }
+};
+
+using Placement = std::vector<std::pair<CPoint, std::string>>;
+
+class MultiCopyTest : public viewtest::ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        m_savedCodec = hmi::GetAddressCodec();
+        hmi::SetAddressCodec(&m_codec);
+        m_app.SetRegistryKey("Arvelon Labs., Inc. Kaldor 70");
+    }
+    void TearDown() override {
+        hmi::SetAddressCodec(m_savedCodec);
+        g_context.m_zoom = 1;
+        ViewTest::TearDown();
+    }
+
+    // A 10 x 10 word lamp at (x, y) of window 10 reading "100", selected alone.
+    CBaseObject* SelectLamp(int x, int y) {
+        CKDView& view = Open(10);
+        auto* lamp = static_cast<CPartObject*>(Put(10, hmi::kWordLamp, CRect(x, y, x + 10, y + 10), 1));
+        lamp->m_addrText[0] = "100";
+        view.SelectObject(lamp, 0);
+        return lamp;
+    }
+    // The copies after the source, in list order: top-left and address.
+    Placement Copies(const CBaseObject* source) const {
+        Placement out;
+        for (CBaseObject* o : Objects(10)) {
+            if (o == source || o->m_type != hmi::kWordLamp) continue;
+            out.emplace_back(o->m_rect.TopLeft(), std::string(static_cast<CPartObject*>(o)->m_addrText[0]));
+        }
+        return out;
+    }
+    void RunMultiCopy(const char* qx, const char* qy, const char* dx, const char* dy, int pitch, int btm,
+                      const char* adjust) {
+        UiScript ui;
+        ui.Dialog("IDD_MULTI_COPY")
+            .Type(IDC_MCOPY_QX, qx)
+            .Type(IDC_MCOPY_QY, qy)
+            .Type(IDC_MCOPY_X, dx)
+            .Type(IDC_MCOPY_Y, dy)
+            .Check(pitch ? IDC_MCOPY_PITCH : IDC_MCOPY_INTERVAL)
+            .Check(btm ? IDC_MCOPY_BTM : IDC_MCOPY_RGT)
+            .Choose(IDC_MCOPY_ADJUST, adjust)
+            .Ok();
+        m_view->OnEditMultiCopy();
+        ui.Verify();
+    }
+
+    CWinApp m_app{"Kaldor70"};
+    DecimalWords m_codec;
+    const CAddressCodec* m_savedCodec = nullptr;
+};
+
+TEST_F(MultiCopyTest, CopiesFillTheGridInCountingOrderWithShiftedAddresses) {
+    struct Case {
+        const char* name;
+        int x, zoom, pitch, btm;
+        const char *qx, *qy, *dx, *dy, *adjust;
+        Placement expected;
+    };
+    const Case cases[] = {
+        {"rows first", 0, 1, 1, 0, "3", "2", "30", "20", "2",
+         {{{30, 0}, "102"}, {{60, 0}, "104"}, {{0, 20}, "106"}, {{30, 20}, "108"}, {{60, 20}, "110"}}},
+        {"columns first", 0, 1, 1, 1, "3", "2", "30", "20", "1",
+         {{{0, 20}, "101"}, {{30, 0}, "102"}, {{30, 20}, "103"}, {{60, 0}, "104"}, {{60, 20}, "105"}}},
+        {"interval", 0, 1, 0, 0, "3", "1", "5", "0", "-1", {{{15, 0}, "99"}, {{30, 0}, "98"}}},
+        {"zoom 2", 0, 2, 1, 0, "2", "2", "30", "20", "1",
+         {{{30, 0}, "101"}, {{0, 20}, "102"}, {{30, 20}, "103"}}},
+        // 640 wide: a copy whose right edge reaches 640 is skipped and takes no step.
+        {"edge", 600, 1, 1, 0, "3", "2", "20", "20", "1",
+         {{{620, 0}, "101"}, {{600, 20}, "102"}, {{620, 20}, "103"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_context.m_zoom = c.zoom;
+        for (CBaseObject* o : Objects(10)) delete o;
+        m_doc->m_windowObjects[10].RemoveAll();
+        CBaseObject* lamp = SelectLamp(c.x, 0);
+        RunMultiCopy(c.qx, c.qy, c.dx, c.dy, c.pitch, c.btm, c.adjust);
+        EXPECT_EQ(Copies(lamp), c.expected);
+        EXPECT_EQ(m_view->m_edit.m_bMultiSelect, 1);
+        for (CBaseObject* o : Objects(10)) EXPECT_EQ(o->m_selected, 1);
+        // Every copy has an id of its own; one undo step removes them all.
+        std::vector<DWORD> ids;
+        for (CBaseObject* o : Objects(10)) ids.push_back(o->m_objectId);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+        m_doc->m_currentWindow = 10;
+        m_doc->Undo(1);
+        EXPECT_EQ(Objects(10).size(), 1u);
+        m_frame.reset();
+        m_view = nullptr;
+    }
+}
+
+TEST_F(MultiCopyTest, TheDialogTakesAndKeepsItsValuesInTheProfile) {
+    m_app.WriteProfileInt("Kaldor262", "QuantityX", 2);
+    m_app.WriteProfileInt("Kaldor262", "QuantityY", 1);
+    m_app.WriteProfileInt("Kaldor262", "AdjustValue", -3);
+    CBaseObject* lamp = SelectLamp(0, 0);
+    UiScript ui;
+    ui.Dialog("IDD_MULTI_COPY")
+        .Then([](CDialog& d) {
+            auto& m = static_cast<CMultiCopyDialog&>(d);
+            EXPECT_EQ(m.m_quantityX, 2);
+            EXPECT_EQ(m.m_xDistance, 30);
+            EXPECT_EQ(m.m_adjust, -3);
+        })
+        .Type(IDC_MCOPY_X, "40")
+        .Ok();
+    m_view->OnEditMultiCopy();
+    ui.Verify();
+    EXPECT_EQ(Copies(lamp), (Placement{{{40, 0}, "97"}}));
+    EXPECT_EQ(int(m_app.GetProfileInt("Kaldor262", "XDistance", 0)), 40);
+    EXPECT_EQ(int(m_app.GetProfileInt("Kaldor262", "AdjustValue", 0)), -3);
+
+    // Cancel places nothing and writes nothing.
+    m_view->SelectObject(lamp, 0);
+    UiScript cancel;
+    cancel.Dialog("IDD_MULTI_COPY").Type(IDC_MCOPY_X, "50").Cancel();
+    m_view->OnEditMultiCopy();
+    cancel.Verify();
+    EXPECT_EQ(Copies(lamp).size(), 1u);
+    EXPECT_EQ(int(m_app.GetProfileInt("Kaldor262", "XDistance", 0)), 40);
+}
+
+TEST_F(MultiCopyTest, WithoutASelectedObjectNoDialogOpens) {
+    Open(10);
+    Put(10, hmi::kWordLamp, CRect(0, 0, 10, 10), 1);
+    const size_t before = Objects(10).size();
+    UiScript ui;  // any dialog would fail the script
+    m_view->OnEditMultiCopy();
+    ui.Verify();
+    EXPECT_EQ(Objects(10).size(), before);
+}
+
+TEST_F(MultiCopyTest, CopyTakesTheSelectionIntoTheCopyBuffer) {
+    CBaseObject* lamp = SelectLamp(50, 40);
+    Put(10, hmi::kRectangle, CRect(200, 200, 220, 220));
+    m_view->OnEditCopy();
+    EXPECT_EQ(m_doc->GetCopyBufferCount(), 1);
+    EXPECT_EQ(lamp->m_selected, 0) << "the single selection is marked only while it is copied";
+    const auto* copy = static_cast<const CBaseObject*>(g_context.m_copyBuffer.GetHead());
+    EXPECT_EQ(copy->m_rect.TopLeft(), CPoint(0, 0));
+    g_context.ClearCopyBuffer();
+}
+
+TEST_F(MultiCopyTest, GridSnapSettingsEditTheEditorGrid) {
+    Open(10);
+    g_context.m_gridX = 12;
+    for (int answer : {IDCANCEL, IDOK}) {
+        UiScript ui;
+        auto& script = ui.Dialog("IDD_GRID_SNAP")
+                           .Then([](CDialog& d) { EXPECT_EQ(static_cast<CGridSnapDialog&>(d).m_gridX, 12); })
+                           .Type(IDC_GRID_Y, "7")
+                           .Check(IDC_GRID_DISPLAY)
+                           .Check(IDC_GRID_SNAP);
+        answer == IDOK ? script.Ok() : script.Cancel();
+        m_view->OnCmdMsg(CKDView::kGridSnapCommand, CN_COMMAND, nullptr, nullptr);
+        ui.Verify();
+    }
+    EXPECT_EQ(g_context.m_gridX, 12);
+    EXPECT_EQ(g_context.m_gridY, 7);
+    EXPECT_EQ(g_context.m_showGrid, 1);
+    EXPECT_EQ(g_context.m_snapToGrid, 1);
+    EXPECT_EQ(m_view->m_edit.m_bRefreshTreeOnActivate, 0);
+}
+
+}  // namespace

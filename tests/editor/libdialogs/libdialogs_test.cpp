@@ -625,3 +625,52 @@ TEST_F(LibDialogTest, ColourArrowsSetTheCellBackgroundAndTheFrameColour) {
     g_context.m_bitmapLibBackColor = bitmapBack;
     g_context.m_shapeLibBackColor = shapeBack;
 }
+
+TEST_F(LibDialogTest, MultiCopyChecksItsRangesAndKeepsAnUnlistedStep) {
+    UiScript ui;
+    ui.Dialog("IDD_MULTI_COPY")
+        .Then([](CDialog& d) {
+            EXPECT_EQ(Entries(d, IDC_MCOPY_ADJUST).size(), 65u);
+            EXPECT_EQ(Entries(d, IDC_MCOPY_ADJUST).front(), "-32");
+            EXPECT_EQ(static_cast<CComboBox*>(d.GetDlgItem(IDC_MCOPY_ADJUST))->GetCurSel(), -1);
+            EXPECT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDC_MCOPY_INTERVAL))->GetCheck());
+            EXPECT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDC_MCOPY_RGT))->GetCheck());
+        })
+        .Type(IDC_MCOPY_QX, "201")
+        .Ok()
+        .Type(IDC_MCOPY_QX, "200")
+        .Type(IDC_MCOPY_X, "0")
+        .Type(IDC_MCOPY_Y, "301")
+        .Ok()
+        .Type(IDC_MCOPY_Y, "0")
+        .Check(IDC_MCOPY_PITCH)
+        .Check(IDC_MCOPY_BTM)
+        .Ok();
+    ui.MessageBox("Please enter an integer between 1 and 200.");
+    ui.MessageBox("Please enter an integer between 0 and 300.");
+    CMultiCopyDialog dlg;
+    dlg.m_placeMode = 1;
+    dlg.m_adjust = 40;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ui.Verify();
+    EXPECT_EQ(dlg.m_quantityX, 200);
+    EXPECT_EQ(dlg.m_xDistance, 0);
+    EXPECT_EQ(dlg.m_yDistance, 0);
+    EXPECT_EQ(dlg.m_placeMode, 0);
+    EXPECT_EQ(dlg.m_incrementWay, 1);
+    EXPECT_EQ(dlg.m_adjust, 40);
+
+    UiScript choose;
+    choose.Dialog("IDD_MULTI_COPY").Choose(IDC_MCOPY_ADJUST, "-5").Check(IDC_MCOPY_BTM).Cancel();
+    CMultiCopyDialog cancelled;
+    cancelled.DoModal();
+    choose.Verify();
+    EXPECT_EQ(cancelled.m_adjust, 1);
+    EXPECT_EQ(cancelled.m_incrementWay, 0);
+    UiScript ok;
+    ok.Dialog("IDD_MULTI_COPY").Choose(IDC_MCOPY_ADJUST, "-5").Ok();
+    CMultiCopyDialog taken;
+    taken.DoModal();
+    ok.Verify();
+    EXPECT_EQ(taken.m_adjust, -5);
+}
