@@ -29,6 +29,14 @@ ProtocolModule Row(const char* name, INT bitWriteMode = 0, bool twoWire = false)
 
 using ModuleTable = std::array<ProtocolModule, kPlcTypeIds>;
 
+// Fills a routed row with its module's routines and marks it built.
+void Serve(ProtocolModule& m, void (*init)(), BOOL (*send)(), INT (*receive)(const BYTE*, INT)) {
+  m.pfnInit = init;
+  m.pfnSend = send;
+  m.pfnReceive = receive;
+  m.bBuilt = true;
+}
+
 ModuleTable BuildTable() {
   ModuleTable t{};
   const char* const hexAscii = "Hex-ASCII module with 8-bit sums";
@@ -95,6 +103,26 @@ ModuleTable BuildTable() {
     m.bBuilt = true;
   }
   t[4].pfnPortMode = VariantPortMode;
+
+  // Character protocol modules.
+  Serve(t[6], PercentAsciiInit, PercentAsciiSendRequest, PercentAsciiParseReply);
+  Serve(t[7], StxCommandInit, StxCommandSendRequest, StxCommandParseReply);
+  Serve(t[10], nullptr, StxHexSend, StxHexReceive);
+  Serve(t[11], nullptr, StxHexExtSend, StxHexExtReceive);
+  Serve(t[13], HostLinkInit, HostLinkSend, HostLinkReceive);
+  t[13].pfnPortMode = VariantPortMode;
+  Serve(t[15], nullptr, EnqHexSend, EnqFrameReceive);
+  Serve(t[21], nullptr, EnqXorSend, EnqXorReceive);
+  Serve(t[22], PercentAsciiInit, PercentAsciiSendRequest, PercentAsciiParseReply);
+  Serve(t[27], PercentFrameInit, PercentFrameSend, PercentFrameReceive);
+  Serve(t[28], nullptr, ParenFrameSend, ParenFrameReceive);
+  Serve(t[40], nullptr, StxMemorySendRequest, StxMemoryParseReply);
+  Serve(t[41], EnqBitWordInit, EnqBitWordSend, EnqBitWordReceive);
+  Serve(t[44], HostLinkInit, HostLinkSend, HostLinkReceive);
+  Serve(t[48], nullptr, StxHexSendRequest, StxHexParseReply);
+  Serve(t[50], nullptr, EnqHandshakeSendEnq, EnqHandshakeParseReply);
+  Serve(t[52], EnqHandshakeInit52, EnqHandshakeSendEnq, EnqHandshakeParseReply52);
+  Serve(t[55], nullptr, EnqExtSend, EnqFrameReceive);
   return t;
 }
 

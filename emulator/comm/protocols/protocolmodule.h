@@ -75,3 +75,47 @@ INT VariantPortMode();
 void ModbusRtuInit();
 BOOL ModbusRtuSend();
 INT ModbusRtuReceive(const BYTE* bytes, INT length);
+
+// Character protocol modules (one source each, sharing charframe.h).
+// STX hex-address modules (types 10 and 11).
+BOOL StxHexSend();
+BOOL StxHexExtSend();
+INT StxHexReceive(const BYTE* bytes, INT length);
+INT StxHexExtReceive(const BYTE* bytes, INT length);
+// ENQ command-frame modules (types 41, 15 and 55).
+void EnqBitWordInit();
+BOOL EnqBitWordSend();
+INT EnqBitWordReceive(const BYTE* bytes, INT length);
+BOOL EnqHexSend();
+BOOL EnqExtSend();
+INT EnqFrameReceive(const BYTE* bytes, INT length);
+// CR-terminated character modules (types 21, 27 and 28).
+BOOL EnqXorSend();
+INT EnqXorReceive(const BYTE* bytes, INT length);
+void PercentFrameInit();
+BOOL PercentFrameSend();
+INT PercentFrameReceive(const BYTE* bytes, INT length);
+BOOL ParenFrameSend();
+INT ParenFrameReceive(const BYTE* bytes, INT length);
+// Host-link module (types 13 and 44).
+void HostLinkInit();
+BOOL HostLinkSend();
+INT HostLinkReceive(const BYTE* bytes, INT length);
+BOOL HostLinkModeChange();
+// Hex-ASCII modules with 8-bit sums (types 6 and 22, 40, 50 and 52).
+void PercentAsciiInit();
+BOOL PercentAsciiSendRequest();
+INT PercentAsciiParseReply(const BYTE* bytes, INT length);
+BOOL StxMemorySendRequest();
+INT StxMemoryParseReply(const BYTE* bytes, INT length);
+BOOL EnqHandshakeSendEnq();
+INT EnqHandshakeParseReply(const BYTE* bytes, INT length);
+void EnqHandshakeInit52();
+INT EnqHandshakeParseReply52(const BYTE* bytes, INT length);
+// STX two-digit command module (type 7).
+void StxCommandInit();
+BOOL StxCommandSendRequest();
+INT StxCommandParseReply(const BYTE* bytes, INT length);
+// STX station module with hexadecimal byte addresses (type 48).
+BOOL StxHexSendRequest();
+INT StxHexParseReply(const BYTE* bytes, INT length);

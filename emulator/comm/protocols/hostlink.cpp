@@ -1,0 +1,221 @@
+// The host-link module of PLC types 13 and 44 (44: the same protocol on a
+// two-wire line, folded into 13 at init): '@', a two-digit unit number, a
+// two-letter header code, decimal or hexadecimal fields, a two-digit XOR
+// frame check, '*' and CR. A write the PLC refuses for its operating mode
+// (end code 01) is followed by a mode change and then the write again.
+#include <cstring>
+#include <vector>
+
+#include "emulator/comm/bitword.h"
+#include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/netlink.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/comm/protocols/charframe.h"
+#include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/plcconnection.h"
+#include "formats/systemparameters.h"
+
+namespace {
+
+constexpr BYTE kAt = 0x40;
+constexpr BYTE kModeChange = 201;
+constexpr INT kVariantType = 44;
+constexpr INT kBaseType = 13;
+constexpr BYTE kClientRole = 2;
+
+// Parameters of the failed checks.
+constexpr INT kBitOverflow = 0;
+constexpr INT kWordOverflow = 2;
+constexpr INT kBitRefused = 5;
+constexpr INT kWordRefused = 6;
+constexpr INT kModeRefused = 7;
+constexpr INT kReadRefused = 8;
+
+struct Area {
+  const char* read;
+  const char* write;
+};
+
+const Area* AreaOf(BYTE deviceType) {
+  static const Area kAreas[12] = {{}, {"RR", "WR"}, {"RH", "WH"}, {"RJ", "WJ"}, {"RL", "WL"}, {}, {}, {}, {},
+                                  {"RC", "WC"}, {}, {"RD", "WD"}};
+  if (deviceType >= 12 || !kAreas[deviceType].read) return nullptr;
+  return &kAreas[deviceType];
+}
+
+bool IsBitArea(BYTE deviceType) { return deviceType >= 1 && deviceType <= 4; }
+
+// The write that was refused for the PLC's mode and has had its mode change.
+// A second refusal of the same write is an error, not another mode change.
+struct ModeChangeRecord {
+  bool active = false;
+  BYTE deviceType = 0;
+  INT address = 0;
+  INT count = 0;
+  WORD station = 0;
+};
+ModeChangeRecord g_modeChanged;
+
+bool SameWrite(const PlcRequest& r) {
+  const ModeChangeRecord& m = g_modeChanged;
+  return m.active && m.deviceType == r.bDeviceType && m.address == r.nAddress && m.count == r.nCount &&
+         m.station == r.wStation;
+}
+
+BOOL SendFrame(TextFrame& f, bool write) {
+  f.Hex2(f.Xor(0)).Text("*").Byte(kCr);
+  const bool twoWire = GetPortMode() == 2;
+  const BOOL sent = f.Transmit(write, twoWire);
+  g_stLinkState.nReceivedLength = 0;
+  return sent;
+}
+
+INT OverflowParam(BYTE deviceType) {
+  if (deviceType == kModeChange) return kModeRefused;
+  return IsBitArea(deviceType) ? kBitOverflow : kWordOverflow;
+}
+
+// Drops bytes before the '@' of a reply, then appends within the frame.
+bool Collect(const BYTE* bytes, INT length, INT overflowParam) {
+  if (length <= 0 || !bytes) return true;
+  INT skip = 0;
+  if (HeldLength() == 0)
+    while (skip < length && bytes[skip] != kAt) ++skip;
+  return ModuleAppend(bytes + skip, length - skip, overflowParam);
+}
+
+bool FrameCheckMatches(INT checkAt) {
+  BYTE check = 0;
+  return HeldHexByte(checkAt, &check) && HeldXor(0, checkAt - 1) == check;
+}
+
+INT DeliverWrite() {
+  const PlcRequest& r = Current();
+  if (!IsBitArea(r.bDeviceType)) return DeliverWordEcho();
+  const BYTE bit = BYTE(r.nCount & 15);
+  const WORD value = WORD(FirstDataWord(r) << bit);
+  WORD fallback = 0;
+  if (WORD* word = GetBitWordPointer(&fallback)) *word = WORD(value | (*word & ~(1u << bit)));
+  return DeliverBitEcho();
+}
+
+}  // namespace
+
+void HostLinkInit() {
+  for (BYTE type : {1, 2, 3, 4, 9, 11}) {
+    g_stLinkState.anMaxReadWords[type] = 29;
+    g_stLinkState.anMaxWriteWords[type] = 29;
+  }
+  g_modeChanged = {};
+  if (GetNetworkRole() == kClientRole) return;
+  g_stModuleState.nPortVariantFlag = SystemParameterWord(hmi::sysparam::kPlcType) == kVariantType ? 1 : 0;
+  SetSystemParameterWord(hmi::sysparam::kPlcType, kBaseType);
+}
+
+BOOL HostLinkSend() {
+  const PlcRequest& r = Current();
+  const Area* a = AreaOf(r.bDeviceType);
+  if (!a && r.bDeviceType != kModeChange) return TRUE;
+  TextFrame f;
+  f.Byte(kAt).Dec2(BYTE(r.wStation));
+  if (!a) {
+    f.Text("SC02");
+    return SendFrame(f, true);
+  }
+  if (!SameWrite(r)) g_modeChanged.active = false;
+  if (!IsWriteRequest(r)) {
+    f.Text(a->read).Dec4(WORD(r.nAddress)).Dec4(WORD(r.nCount));
+    return SendFrame(f, false);
+  }
+  f.Text(a->write).Dec4(WORD(r.nAddress));
+  if (IsBitArea(r.bDeviceType)) {
+    const BYTE bit = BYTE(r.nCount & 15);
+    const WORD word = WORD((GetBitWordValue(0) & ~(1u << bit)) | (FirstDataByte(r) << bit));
+    f.Hex4(word);
+  } else {
+    for (INT i = 0; i < r.nCount && f.Fits(); ++i) {
+      if (r.bDeviceType == 9) f.Dec4(DataWord(r, i));
+      else f.Hex4(DataWord(r, i));
+    }
+  }
+  return SendFrame(f, true);
+}
+
+INT HostLinkReceive(const BYTE* bytes, INT length) {
+  const PlcRequest& r = Current();
+  const BYTE state = g_stLinkState.bState;
+  const bool modeChange = r.bDeviceType == kModeChange;
+  if ((state != LINK_READ && state != LINK_WRITE) || (!modeChange && !AreaOf(r.bDeviceType))) return 0;
+  if (!Collect(bytes, length, OverflowParam(r.bDeviceType))) return 0;
+  const INT held = HeldLength();
+
+  if (modeChange) {
+    if (held < 11) return 0;
+    BYTE end = 0;
+    HeldHexByte(5, &end);
+    return end == 0 ? 1 : ModuleRetry(10001, kModeRefused);
+  }
+
+  if (state == LINK_READ) {
+    if (held < 5) return 0;
+    const INT n = RequestWords(r);
+    if (4 * n + 11 > kReceiveFrameSize) return ModuleRetry(10001, OverflowParam(r.bDeviceType));
+    if (held < 4 * n + 11) return 0;
+    if (!FrameCheckMatches(4 * n + 7)) return ModuleRetry(10003, 0);
+    BYTE end = 0;
+    HeldHexByte(5, &end);
+    if (end != 0) return ModuleRetry(10001, kReadRefused);
+    return DeliverHexWords(7, n, false);
+  }
+
+  if (held < 11) return 0;
+  if (!FrameCheckMatches(7)) return ModuleRetry(10003, 0);
+  BYTE end = 0;
+  HeldHexByte(5, &end);
+  if (end == 0) {
+    g_modeChanged.active = false;
+    return DeliverWrite();
+  }
+  const INT refused = IsBitArea(r.bDeviceType) ? kBitRefused : kWordRefused;
+  if (end == 1 && !SameWrite(r)) {
+    HostLinkModeChange();
+    return 0;
+  }
+  g_modeChanged.active = false;
+  return ModuleRetry(10001, refused);
+}
+
+BOOL HostLinkModeChange() {
+  const PlcRequest refused = Current();
+  g_modeChanged = {true, refused.bDeviceType, refused.nAddress, refused.nCount, refused.wStation};
+
+  // The refused write goes back to the head of the command queue with a copy
+  // of its values; the mode change goes in front of it.
+  const bool write = IsWriteRequest(refused) && refused.bDeviceType < 200;
+  const size_t size = write ? WriteDataRing::PieceSize(refused.bAccess, refused.nCount) : 0;
+  std::vector<BYTE> values(size);
+  if (size && refused.pData) std::memcpy(values.data(), refused.pData, size);
+  BYTE* area = PlcCommandQueuePut(refused, write ? 2 : 0, 1);
+  if (write && area && area != refused.pData) std::memcpy(area, values.data(), size);
+
+  PlcRequest mode;
+  mode.nWindow = -1;
+  mode.bKind = 1;
+  mode.bAccess = 2;
+  mode.bTarget = 1;
+  mode.bDeviceType = kModeChange;
+  mode.wStation = refused.wStation;
+  PlcCommandQueuePut(mode, 0, 1);
+
+  const PlcRequest next = TakeNextRequest();
+  if (IsEmptyRequest(next)) {
+    // Neither could be queued: the refused write is retried as it stands.
+    g_modeChanged.active = false;
+    return ModuleRetry(10001, IsBitArea(refused.bDeviceType) ? kBitRefused : kWordRefused);
+  }
+  SetCurrentRequest(next);
+  g_stLinkState.nTimeoutCounter = 0;
+  SendPlcRequest();
+  return TRUE;
+}
