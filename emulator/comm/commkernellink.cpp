@@ -143,6 +143,7 @@ class CommLink final : public KernelLink {
   }
   bool PlcCommandQueueBusy() override { return ::PlcCommandQueueBusy(); }
   INT PlcCommandQueueCount() override { return ::PlcCommandQueueCount(); }
+  INT RequestNodeRead(PlcRequest* request) override { return RequestObjectRead(request); }
 
   BYTE StationEnabled(const PlcRequest& request) override { return ::StationEnabled(request); }
   bool IsStationBitAddress(INT deviceType, INT bitAddress) override {

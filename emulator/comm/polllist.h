@@ -39,6 +39,12 @@ PlcRequest* PollNextNode(INT* urgent);
 // An object's urgent read of a record of its own (never a range linked in a
 // window's list: the urgent list links records through the same fields).
 INT RequestNodeRead(PlcRequest* range);
+// The same for a request an object prepared itself: its target (the PLC or
+// the panel's own memory) is taken from the device type first, as a
+// registered read of that access would be listed.
+INT RequestObjectRead(PlcRequest* request);
+// Whether a read of the device type is answered from the panel's own memory.
+bool IsInternalRead(BYTE deviceType, bool word);
 void PollListReindexAll();
 void PollListReindexWindow(INT mode, INT window);
 bool IsPlcDeviceType(INT deviceType);

@@ -41,17 +41,6 @@ struct PendingRead {
 
 std::vector<PendingRead> s_aPending;
 
-bool InternalList(BYTE deviceType, bool word) {
-  const BYTE role = linkparam::NetworkRole();
-  switch (deviceType) {
-    case 0: case 120: case 140: return !word;
-    case 8: case 121: case 141: return word;
-    case 122: case 123: return role != linkparam::kRoleClient;
-    case 160: case 161: return !word && role == linkparam::kRoleServer;
-    case 180: case 181: return word && role == linkparam::kRoleServer;
-    default: return false;
-  }
-}
 
 void AddRead(PlcAddressRef* address, INT owner, bool word, INT count) {
   if (!address) return;
@@ -61,7 +50,7 @@ void AddRead(PlcAddressRef* address, INT owner, bool word, INT count) {
   read.wStation = address->wStation;
   read.wLink = WORD(DecodePlcAddress(address->bDeviceType, INT(address->dwAddress), &read.nAddress, &read.wStation));
   address->wStation = read.wStation;
-  read.bInternal = InternalList(address->bDeviceType, word);
+  read.bInternal = IsInternalRead(address->bDeviceType, word);
   read.nCount = word ? std::max(count & kCountMask, 1) : count;
   read.nOwner = owner;
   s_aPending.push_back(read);
@@ -250,6 +239,24 @@ bool SplitLongNodes(INT pool, PlcRequest* range, INT limit) {
 }
 
 }  // namespace
+
+bool IsInternalRead(BYTE deviceType, bool word) {
+  const BYTE role = linkparam::NetworkRole();
+  switch (deviceType) {
+    case 0: case 120: case 140: return !word;
+    case 8: case 121: case 141: return word;
+    case 122: case 123: return role != linkparam::kRoleClient;
+    case 160: case 161: return !word && role == linkparam::kRoleServer;
+    case 180: case 181: return word && role == linkparam::kRoleServer;
+    default: return false;
+  }
+}
+
+INT RequestObjectRead(PlcRequest* request) {
+  if (!request) return 0;
+  request->bTarget = IsInternalRead(request->bDeviceType, request->bAccess == 1) ? 0 : 1;
+  return RequestNodeRead(request);
+}
 
 void CutPollList(INT pool, PlcRequest* first, INT* count) {
   const INT gap = SystemParameterByte(linkparam::kMaximumGap);

@@ -95,6 +95,11 @@ class KernelLink {
   virtual BYTE* PlcCommandQueuePut(const PlcRequest& request, INT kind, INT atHead) = 0;
   virtual bool PlcCommandQueueBusy() = 0;       // more than 100 commands wait
   virtual INT PlcCommandQueueCount() = 0;
+  // An urgent one-shot read of a request an object keeps (window, device
+  // type, address, word count and one node naming the object): the link picks
+  // the PLC or the panel's own memory by the device type; returns the
+  // request's urgent flag.
+  virtual INT RequestNodeRead(PlcRequest* request) = 0;
 
   // What the writing objects ask before and while they write: whether the
   // station of a request is switched on, whether a local bit is a

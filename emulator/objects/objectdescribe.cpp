@@ -9,6 +9,7 @@
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/textrender.h"
+#include "emulator/objects/displayrecords.h"
 #include "emulator/objects/monitorsupport.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/plcobjectrecords.h"
@@ -129,6 +130,14 @@ void Search(INT window, INT index, ObjectRecord* r, INT type, SearchRecord* sear
   if (!search || !search->pAddressType) return;
   const INT device = search->pAddressType[0];
   const bool wordSearch = search->pAddressType[1] == 1;
+  if (type == 23 || type == 48) {
+    // The search also tells the sampling object which display shows it.
+    ObjectRecord* sampler = SamplerOf(r);
+    if (sampler && (sampler->wType == 22 || sampler->wType == 47)) {
+      reinterpret_cast<SamplerRecord*>(sampler)->nDisplayWindow = window;
+      reinterpret_cast<SamplerRecord*>(sampler)->nDisplayIndex = index;
+    }
+  }
   const Slots slots = SearchSlots(r, type);
   for (INT i = 0; i < slots.n; ++i) {
     const Slot& s = slots.a[i];
@@ -341,6 +350,15 @@ std::string Data(ObjectRecord* r, INT type) {
       if (!CachedWords(r, type, 3, w)) return "";
       if (Words(ObjectAddressAt(r, 8)) == 1) return Format("Read:OneWord:Data(%XH)", INT(w[0]));
       return Format("Read:ThreeWord:Data0(%XH)Data1(%XH)Data2(%XH)", INT(w[0]), INT(w[1]), INT(w[2]));
+    case 23: case 48: {
+      ObjectRecord* sampler = SamplerOf(r);
+      if (!sampler || (sampler->wType != 22 && sampler->wType != 47)) return "";
+      const auto* s = reinterpret_cast<const SamplerRecord*>(sampler);
+      const INT words = sampler->wType == 47 ? 2 : s->bChannelCount;
+      std::string text = Format("Read:%d Words:Data(", words);
+      for (INT i = 0; i < words && s->pLastValues; ++i) text += Format("%2XH ", INT(WORD(s->pLastValues[i])));
+      return text + ")";
+    }
     case 15: case 16: case 46: {
       const INT bytes = Words(ObjectAddressAt(r, type == 46 ? 12 : 8)) * 2;
       PlcArrivalFields f;

@@ -11,6 +11,7 @@
 #include "emulator/objects/setobjects.h"
 #include "emulator/objects/switches.h"
 #include "emulator/objects/systemmessages.h"
+#include "emulator/objects/trends.h"
 
 #include "formats/objectfile.h"
 
@@ -48,6 +49,7 @@ void InitObjectHandlerTable() {
   InstallNumericData();
   InstallSetObjects();
   InstallSwitches();
+  InstallTrends();
   ObjectHandlerTable[34] = SystemMessageWindow;
   // The monitors' tables follow the handlers.
   InitObjectDescribeTable();

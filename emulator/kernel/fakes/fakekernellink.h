@@ -77,6 +77,11 @@ class FakeKernelLink : public KernelLink {
   void PollListReindexWindow(INT mode, INT window) override;
   void EnableStation(INT station) override;
   void SetLinkCycleDivider(INT divider) override;
+  INT RequestNodeRead(PlcRequest* request) override {
+    Record("RequestNodeRead");
+    nodeReads.push_back(request);
+    return 1;
+  }
 
   void DriverNotify(INT code, INT event, LPARAM data) override;
 
@@ -118,6 +123,7 @@ class FakeKernelLink : public KernelLink {
   std::vector<INT> reenabledStations;    // slots ReenableStation raised
   INT cycleDivider = 1;
   std::vector<std::pair<INT, INT>> reindexedWindows;   // {mode, window}
+  std::vector<PlcRequest*> nodeReads;                 // RequestNodeRead calls
   INT bitWriteModeAnswer = 0;
   bool commPauseActive = false;
   DWORD responseErrors = 0;

@@ -54,6 +54,17 @@ class PlcTestLink : public FakeKernelLink {
     return FakeKernelLink::FormatPlcAddress(form, deviceType, address, bitOrCount, station);
   }
 
+  INT RequestNodeRead(PlcRequest* request) override { return ::RequestObjectRead(request); }
+
+  // Answers every urgent one-shot read from the simulated PLC, last asked first.
+  void AnswerUrgentReads() {
+    while (g_stPollCursor.pUrgentHead) {
+      INT urgent = 0;
+      const PlcRequest request = *::PollNextNode(&urgent);
+      Answer(request, Words(request));
+    }
+  }
+
   // The simulated PLC: words by {device type, address}.
   std::map<std::pair<INT, INT>, WORD> plc;
 
