@@ -197,7 +197,7 @@ BOOL HostLinkModeChange() {
   std::vector<BYTE> values(size);
   if (size && refused.pData) std::memcpy(values.data(), refused.pData, size);
   BYTE* area = PlcCommandQueuePut(refused, write ? 2 : 0, 1);
-  if (write && area && area != refused.pData) std::memcpy(area, values.data(), size);
+  if (size && area && area != refused.pData) std::memcpy(area, values.data(), size);
 
   PlcRequest mode;
   mode.nWindow = -1;
