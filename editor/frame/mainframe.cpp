@@ -6,6 +6,7 @@
 
 #include "editor/document/kddoc.h"
 #include "editor/document/windowitems.h"
+#include "editor/view/windowdialogs.h"
 #include "editor/frame/frameids.h"
 #include "editor/frame/splashwindow.h"
 #include "editor/model/baseobject.h"
@@ -27,7 +28,7 @@ int g_nFontFaceCount = 0;
 UINT_PTR g_nStatusTimer = 0;
 int g_bStatusRectShown = 0;
 
-std::function<int()> CMainFrame::s_runOpenWindowDialog;
+std::function<int()> CMainFrame::s_runOpenWindowDialog = RunOpenWindowDialog;
 
 namespace {
 

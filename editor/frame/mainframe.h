@@ -77,8 +77,9 @@ public:
     CStatusBar m_wndStatusBar;
     std::array<CMDIChildWnd*, kWindows> m_pChildFrames{};
 
-    // The Open Window dialog lives with the window dialogs, which install
-    // how the frame runs it. It answers the chosen window, or -1.
+    // How the frame runs the Open Window dialog (the window dialogs' own,
+    // editor/view/windowdialogs.h, unless replaced). It answers the chosen
+    // window, or -1.
     static std::function<int()> s_runOpenWindowDialog;
 
 protected:

@@ -1,3 +1,4 @@
+#include "editor/view/windowdialogs.h"
 #include "editor/frame/screentree.h"
 
 #include <cstring>
@@ -23,8 +24,11 @@ CString LoadFrameString(UINT id) {
     return text;
 }
 
-std::function<bool(int)> CScreenTreeCtrl::s_createWindow;
-std::function<bool(int)> CScreenTreeCtrl::s_editWindowSettings;
+std::function<bool(int)> CScreenTreeCtrl::s_createWindow = [](int n) {
+    CString name;
+    return CreateNewWindow(1, n, nullptr, name);
+};
+std::function<bool(int)> CScreenTreeCtrl::s_editWindowSettings = EditWindowSettings;
 
 namespace {
 

@@ -54,8 +54,9 @@ public:
 
     CMDIChildWnd** m_pFrameTable = nullptr;
 
-    // Window creation and its settings dialog belong to the window dialogs,
-    // which install these; without them the two menu commands do nothing.
+    // Window creation and its settings dialog: the window dialogs'
+    // CreateNewWindow and EditWindowSettings (editor/view/windowdialogs.h)
+    // unless replaced; empty ones make the two menu commands do nothing.
     // Create: true when window n was created (with its name set).
     static std::function<bool(int n)> s_createWindow;
     // Setting: true when window n is open (its view's titles then change).

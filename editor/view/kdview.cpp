@@ -45,6 +45,7 @@ BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_UPDATE_COMMAND_UI(CKDView::kCopyCommand, OnUpdateSelectionNotEmpty)
     ON_COMMAND(CKDView::kMultiCopyCommand, OnEditMultiCopy)
     ON_COMMAND(CKDView::kGridSnapCommand, OnGridSnapSettings)
+    ON_COMMAND(CKDView::kWindowPropertyCommand, OnWindowProperty)
 END_MESSAGE_MAP()
 
 namespace hmi::view {

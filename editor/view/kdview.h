@@ -66,6 +66,7 @@ public:
     static constexpr UINT kCopyCommand = 57634;
     static constexpr UINT kMultiCopyCommand = 26229;
     static constexpr UINT kGridSnapCommand = 26500;
+    static constexpr UINT kWindowPropertyCommand = 26504;
 
     CKDView();
     ~CKDView() override;
@@ -160,6 +161,8 @@ public:
     void OnEditCopy();
     void OnEditMultiCopy();
     void OnGridSnapSettings();
+    // The grid colour and the view options in the Window Property dialog.
+    void OnWindowProperty();
     void OnUpdateSelectionNotEmpty(CCmdUI* pCmdUI);
 
     // Coordinates: a client DC prepared for this view.

@@ -7,6 +7,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objectcopy.h"
 #include "editor/view/kdview.h"
+#include "editor/view/windowdialogs.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/paintdc.h"
 #include "platform/ui/winapp.h"
@@ -121,4 +122,24 @@ void CKDView::OnGridSnapSettings() {
     g_context.m_snapToGrid = dialog.m_snap;
     g_context.m_fixObjects = dialog.m_fixObjects;
     Invalidate();
+}
+
+void CKDView::OnWindowProperty() {
+    CKDDoc* doc = GetDocument();
+    if (!doc) return;
+    m_edit.m_bRefreshTreeOnActivate = 0;
+    CWindowPropertyDialog dialog;
+    dialog.m_wGridColor = doc->m_gridColor;
+    dialog.m_bShowObjectId = g_context.m_showObjectIds;
+    dialog.m_bFunctionKeyShapes = g_bFunctionKeysInShapeLib;
+    dialog.m_bJumpToApplication = g_context.m_jumpToApplication;
+    dialog.m_bAutoSaveCompile = g_context.m_autoSave;
+    if (dialog.DoModal() != IDOK) return;
+    doc->m_gridColor = WORD(dialog.m_wGridColor);
+    g_context.m_showObjectIds = dialog.m_bShowObjectId;
+    g_bFunctionKeysInShapeLib = dialog.m_bFunctionKeyShapes;
+    g_context.m_funcKeyShapeLib = dialog.m_bFunctionKeyShapes;
+    g_context.m_jumpToApplication = dialog.m_bJumpToApplication;
+    g_context.m_autoSave = dialog.m_bAutoSaveCompile;
+    Invalidate(TRUE);
 }

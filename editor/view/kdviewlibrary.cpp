@@ -17,6 +17,7 @@
 #include "editor/ui/labelmanagersheet.h"
 #include "editor/ui/taglibrarydialog.h"
 #include "editor/view/kdview.h"
+#include "editor/view/zoomscope.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/paintdc.h"
 
@@ -24,19 +25,10 @@ BYTE g_nShapeSaveLib = 0;
 BYTE g_nGroupSaveLib = 0;
 int g_bFunctionKeysInShapeLib = 0;
 
+using hmi::view::ZoomScope;
+
 namespace {
 
-// Holds the editor zoom at a value while it lives.
-class ZoomScope {
-public:
-    explicit ZoomScope(int zoom) : m_saved(g_context.m_zoom) { g_context.m_zoom = zoom; }
-    ~ZoomScope() { g_context.m_zoom = m_saved; }
-    ZoomScope(const ZoomScope&) = delete;
-    ZoomScope& operator=(const ZoomScope&) = delete;
-
-private:
-    int m_saved;
-};
 
 bool IsDrawingType(BYTE type) { return type >= hmi::kLine && type <= hmi::kPolygon; }
 

@@ -99,6 +99,7 @@ const MenuEntry kProjectMenu[] = {
     {MF_END, 0, nullptr},
     {MF_POPUP, 0, "&Option"},
     {0, 26500, "&Grid/Snap..."},
+    {0, 26504, "&Window Property..."},
     {MF_POPUP, 0, "&Language"},
     {0, ID_LANGUAGE_DOUBLE, "&Double Bytes"},
     {0, ID_LANGUAGE_SINGLE, "&Single Byte"},

@@ -1,0 +1,66 @@
+// Template and control ids of the window dialogs (editor/view/windowdialogs.h),
+// shared with their templates in resources/Kaldor70.
+#pragma once
+
+enum WindowDialogIds {
+    IDD_WINDOW_PROPERTY = 239,
+    IDD_SELECT_WINDOW_STYLE = 240,
+    IDD_OPEN_WINDOW = 241,
+    IDD_WINDOW_SETTING = 242,
+
+    // Open Window.
+    IDC_OW_LIST = 1530,
+    IDC_OW_SETTING = 3,
+    IDC_OW_DELETE = 5,
+    IDC_OW_NEW = 1328,
+    IDC_OW_TASK_BUTTON = 8,
+
+    // Select Window Style.
+    IDC_SWS_BASE = 1331,
+    IDC_SWS_FAST = 7,
+    IDC_SWS_COMMON = 8,
+
+    // Window Setting.
+    IDC_WS_NUMBER = 1330,
+    IDC_WS_NAME = 1329,
+    IDC_WS_X = 1331,
+    IDC_WS_Y = 1332,
+    IDC_WS_WIDTH = 1045,
+    IDC_WS_HEIGHT = 1044,
+    IDC_WS_TRACKING = 1273,
+    IDC_WS_MONOPOLY = 1394,
+    IDC_WS_COHERENCE = 1395,
+    IDC_WS_CLIPPING = 1396,
+    IDC_WS_SECURITY = 1485,
+    IDC_WS_SECURITY_GROUP = 1497,
+    IDC_WS_UNDERLAY_FIRST = 1486,  // 1486..1488
+    IDC_WS_UNDERLAY_GROUP = 1496,
+    IDC_WS_UNDERLAY_LABEL_FIRST = 1498,  // 1498..1500
+    IDC_WS_FRAME_GROUP = 1358,
+    IDC_WS_FRAME_LABEL1 = 1354,
+    IDC_WS_FRAME_LABEL2 = 1353,
+    IDC_WS_FRAME_WIDTH = 1309,
+    IDC_WS_FRAME_SWATCH = 1008,
+    IDC_WS_FRAME_ARROW = 1039,
+    IDC_WS_BACK_GROUP = 1357,
+    IDC_WS_BACK_LABEL1 = 1355,
+    IDC_WS_BACK_LABEL2 = 1531,
+    IDC_WS_BACK_LABEL3 = 1356,
+    IDC_WS_BACK_SWATCH = 1009,
+    IDC_WS_BACK_ARROW = 1311,
+    IDC_WS_PATTERN_SAMPLE = 1236,
+    IDC_WS_PATTERN_ARROW = 1041,
+    IDC_WS_FILLED = 1217,
+    IDC_WS_PATTERN_SWATCH = 1011,
+    IDC_WS_PATTERN_COLOR_ARROW = 1312,
+    IDC_WS_WINDOW_SHEET = 3,
+    IDC_WS_SCREEN_SHEET = 4,
+
+    // Window Property.
+    IDC_WP_GRID_SWATCH = 1077,
+    IDC_WP_GRID_ARROW = 1039,
+    IDC_WP_OBJECT_ID = 1078,
+    IDC_WP_FUNCTION_KEYS = 1079,
+    IDC_WP_JUMP = 1080,
+    IDC_WP_AUTO_SAVE = 1081,
+};
