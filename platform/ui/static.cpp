@@ -1,6 +1,9 @@
 #include "platform/ui/static.h"
 
 #include <QLabel>
+#include <QPixmap>
+
+#include "platform/gdi/picture.h"
 
 #include "platform/ui/uitext.h"
 
@@ -35,7 +38,34 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
   else label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   if (kind == SS_ETCHEDFRAME) label->setFrameStyle(QFrame::Box | QFrame::Sunken);
   label->setWordWrap(kind <= SS_RIGHT);
-  return CreateControl(label, dwStyle, rect, pParentWnd, nID);
+  if (!CreateControl(label, dwStyle, rect, pParentWnd, nID)) return FALSE;
+  if (kind == SS_BITMAP) {
+    // The caption names the picture: "#297" or "297"; anything else shows none.
+    QString name = hmi::ui::ToQt(lpszText);
+    if (name.startsWith(u'#')) name.remove(0, 1);
+    bool number = false;
+    const uint id = name.toUInt(&number);
+    label->setText(QString());
+    label->setProperty(kRawText, QString());
+    if (number) SetBitmap(hmi::gdi::FindPicture(UINT(id)));
+  }
+  return TRUE;
+}
+
+void CStatic::SetBitmap(const QImage& image) {
+  QLabel* label = Label();
+  if (!label) return;
+  if (image.isNull()) {
+    label->setPixmap(QPixmap());
+    return;
+  }
+  label->setPixmap(QPixmap::fromImage(image));
+  label->resize(image.size());
+}
+
+QImage CStatic::GetBitmap() const {
+  QLabel* label = Label();
+  return label ? label->pixmap().toImage() : QImage();
 }
 
 QLabel* CStatic::Label() const { return qobject_cast<QLabel*>(m_widget.data()); }

@@ -274,6 +274,7 @@ const hmi::ui::StringEntry kStrings[] = {
 const hmi::ui::StringTableRegistration kTable(kStrings);
 
 const hmi::ui::DlgItem kModelItems[] = {
+    {CtlKind::Static, IDC_MODEL_PICTURE, "#297", 196, 7, 32, 24, SS_BITMAP},
     {CtlKind::Static, IDC_STATIC, "Welcome to Kaldor 70.", 7, 7, 180, 8, 0},
     {CtlKind::Static, IDC_STATIC, "Please select your model.", 7, 19, 180, 8, 0},
     {CtlKind::Static, IDC_STATIC, "Model :", 7, 37, 60, 8, 0},
@@ -285,5 +286,5 @@ const hmi::ui::DlgItem kModelItems[] = {
     {CtlKind::Button, IDOK, "OK", 83, 95, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {CtlKind::Button, IDCANCEL, "Cancel", 137, 95, 50, 14, WS_TABSTOP},
 };
-const hmi::ui::DialogTemplateRegistration kModel("IDD_MODEL_SELECT", IDD_MODEL_SELECT, "Kaldor", 194, 116, kModelItems);
+const hmi::ui::DialogTemplateRegistration kModel("IDD_MODEL_SELECT", IDD_MODEL_SELECT, "Kaldor", 236, 116, kModelItems);
 }  // namespace

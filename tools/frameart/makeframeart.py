@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the editor frame's pictures as XPM tables: the six tool bar strips
 (one 16x15 image a button: a coloured tile with the button's short name in
-a 3x5 pixel font) and the splash picture. Writes resources/Kaldor70/*_xpm.cpp.
+a 3x5 pixel font), the splash picture and the model dialog's picture. Writes resources/Kaldor70/*_xpm.cpp.
 
     python3 tools/frameart/makeframeart.py
 """
@@ -123,10 +123,29 @@ def splash():
               [("b", "#1E3C78"), ("e", "#A0B4DC"), ("t", "#FFFFFF")], "The editor's splash picture.")
 
 
+def model_picture():
+    # A panel: grey bezel, dark screen with a few lines of text, a key row.
+    width, height = 48, 36
+    rows = [["e"] * width for _ in range(height)]
+    for y in range(3, 27):
+        for x in range(3, width - 3):
+            rows[y][x] = "b"
+    for y, (x0, x1) in ((7, (7, 30)), (12, (7, 40)), (17, (7, 24)), (22, (7, 34))):
+        for x in range(x0, x1):
+            rows[y][x] = "t"
+    for k in range(5):
+        for y in range(29, 33):
+            for x in range(5 + k * 8, 10 + k * 8):
+                rows[y][x] = "t"
+    write_xpm("modelpicture", "IDB_MODEL_PICTURE", 297, ["".join(r) for r in rows],
+              [("b", "#1E3C78"), ("e", "#A0A0A0"), ("t", "#FFFFFF")], "The model dialog's picture of a panel.")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     bars()
     splash()
+    model_picture()
     return 0
 
 

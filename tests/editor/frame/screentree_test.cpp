@@ -2,6 +2,8 @@
 // dialog's lists, and the main frame's bars, selectors and profile keys.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <string>
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include "editor/model/partobject.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
+#include "platform/ui/static.h"
 #include "platform/ui/winapp.h"
 
 using hmi::test::UiScript;
@@ -186,6 +189,8 @@ TEST(ModelDialog, PortraitNamesAndTheLanguageMode) {
             CString name;
             combo->GetLBText(0, name);
             EXPECT_EQ(name, "A (480 X 640)");
+            const QImage picture = static_cast<CStatic*>(d.GetDlgItem(IDC_MODEL_PICTURE))->GetBitmap();
+            EXPECT_EQ(picture.size(), QSize(48, 36)) << "the panel picture";
         })
         .Choose(IDC_LANGUAGE_MODE_COMBO, 1)
         .Ok();

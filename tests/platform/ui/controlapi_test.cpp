@@ -13,6 +13,9 @@
 #include "platform/ui/richeditctrl.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/treectrl.h"
+#include "platform/gdi/picture.h"
+#include "platform/ui/static.h"
+#include "platform/ui/styles.h"
 
 namespace {
 constexpr UINT kControl = 100;
@@ -380,4 +383,42 @@ TEST(DerivedControls, HandlersRunBeforeAndAroundTheControlsOwnBehaviour) {
   CString text;
   edit.GetWindowText(text);
   EXPECT_EQ(text, "132");
+}
+
+namespace {
+const char* const kTwoByThree[] = {"2 3 2 1", "a c #FF0000", "b c #0000FF", "ab", "ba", "aa"};
+const hmi::gdi::PictureRegistration kTestPicture(9001, kTwoByThree);
+}  // namespace
+
+TEST(Static, PictureStyleShowsTheNamedPictureAtItsOwnSize) {
+  CParentWnd parent;
+  struct Case {
+    const char* caption;
+    int width;  // 0: no picture
+  };
+  for (const Case& c : {Case{"#9001", 2}, Case{"9001", 2}, Case{"#9002", 0}, Case{"logo", 0}}) {
+    CStatic picture;
+    ASSERT_TRUE(picture.Create(c.caption, WS_CHILD | WS_VISIBLE | SS_BITMAP, RECT{5, 6, 105, 106}, &parent, kControl));
+    const QImage shown = picture.GetBitmap();
+    EXPECT_EQ(shown.width(), c.width) << c.caption;
+    CString text;
+    picture.GetWindowText(text);
+    EXPECT_STREQ(text, "") << "the caption names the picture and is not shown";
+    if (c.width == 0) continue;
+    EXPECT_EQ(shown.height(), 3);
+    EXPECT_EQ(shown.pixelColor(1, 0), QColor(0, 0, 255));
+    CRect r;
+    picture.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(5, 6));
+    picture.SetBitmap(QImage());
+    EXPECT_TRUE(picture.GetBitmap().isNull());
+  }
+  // A text static keeps its text.
+  CStatic label;
+  ASSERT_TRUE(label.Create("#9001", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 10}, &parent, kControl + 1));
+  CString text;
+  label.GetWindowText(text);
+  EXPECT_STREQ(text, "#9001");
+  EXPECT_TRUE(label.GetBitmap().isNull());
 }
