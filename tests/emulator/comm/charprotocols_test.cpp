@@ -6,6 +6,7 @@
 // here with the test's own sums, never with the modules' encoders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -597,6 +598,118 @@ TEST_F(CharProtocolTest, HandshakeSendsTheFrameAfterAckAndStartsOverAfterATimeOu
   EXPECT_EQ(g_stLinkState.nProtocolStep, 0);
   Send(Read(9, 0, 1));
   EXPECT_EQ(Sent(), ENQ);
+}
+
+namespace {
+
+// Data fields of a reply, as the test writes them.
+std::string HighFirst(const std::vector<WORD>& w) {
+  std::string s;
+  for (WORD v : w) s += H2(v >> 8) + H2(v);
+  return s;
+}
+std::string LowFirst(const std::vector<WORD>& w) {
+  std::string s;
+  for (WORD v : w) s += H2(v) + H2(v >> 8);
+  return s;
+}
+std::string BitCharacters(const std::vector<WORD>& w) {
+  std::string s;
+  for (WORD v : w)
+    for (int bit = 0; bit < 16; ++bit) s += (v >> bit) & 1 ? '1' : '0';
+  return s;
+}
+std::string Pairs(const std::vector<WORD>& w) {
+  std::string s;
+  for (size_t i = 0; i + 1 < w.size(); i += 2) s += H2(w[i + 1] >> 8) + H2(w[i + 1]) + H2(w[i] >> 8) + H2(w[i]);
+  return s;
+}
+
+struct ModuleRules {
+  INT plcType;
+  std::vector<BYTE> bitDevices;
+  std::vector<BYTE> wordDevices;
+  // The PLC's answer to a read of `words` from device type `type` (for the
+  // ENQ handshake, the answer after the ACK), and to any write.
+  std::string (*readReply)(BYTE type, const std::vector<WORD>& words);
+  std::string writeReply;
+  bool handshake = false;
+};
+
+}  // namespace
+
+// Every device type each module serves: a read of two words and a write (a
+// bit write on bit devices, a word write on word devices) complete with the
+// values the PLC sent or the request wrote.
+TEST_F(CharProtocolTest, EveryServedDeviceTypeReadsAndWrites) {
+  const auto stxHex = +[](BYTE, const std::vector<WORD>& w) { return STX + LowFirst(w) + ETX + H2(Sum(LowFirst(w) + ETX)); };
+  const auto enq41 = +[](BYTE type, const std::vector<WORD>& w) {
+    const std::string d = "01FF" + (type == 4 || type == 5 ? BitCharacters(w) : type == 12 ? Pairs(w) : HighFirst(w)) + ETX;
+    return STX + d + H2(Sum(d));
+  };
+  const auto enq = +[](BYTE, const std::vector<WORD>& w) {
+    const std::string d = "01FF" + HighFirst(w) + ETX;
+    return STX + d + H2(Sum(d));
+  };
+  const auto enqXor = +[](BYTE type, const std::vector<WORD>& w) {
+    return XorCr(ACK + "01R" + (type <= 3 ? LowFirst(w) : HighFirst(w)));
+  };
+  const auto percent = +[](BYTE, const std::vector<WORD>& w) { return XorCr("%01$RD" + LowFirst(w)); };
+  const auto paren = +[](BYTE type, const std::vector<WORD>& w) {
+    return Paren("(A01DR" + HighFirst(w) + (type == 9 || type == 10 ? std::string(2 * w.size(), '0') : ""));
+  };
+  const auto hostLink = +[](BYTE, const std::vector<WORD>& w) { return AtFrame("@01RR00" + HighFirst(w)); };
+  const auto percentAscii = +[](BYTE, const std::vector<WORD>& w) { return EotSum(ACK + "01rSB0701" + HighFirst(w)); };
+  const auto stxMemory = +[](BYTE, const std::vector<WORD>& w) {
+    return ACK + STX + LowFirst(w) + H2(Sum(STX + LowFirst(w))) + ETX;
+  };
+  const auto handshake = +[](BYTE, const std::vector<WORD>& w) {
+    return ACK + STX + LowFirst(w) + EOT + H2(Sum(LowFirst(w) + EOT));
+  };
+  const auto stxCommand = +[](BYTE type, const std::vector<WORD>& w) {
+    return Stx7("0146" "0" + (type == 5 || type == 6 ? BitCharacters(w) : type >= 13 ? Pairs(w) : HighFirst(w)));
+  };
+  const auto stxStation = +[](BYTE, const std::vector<WORD>& w) {
+    return ACK + "015100" + LowFirst(w) + ETX + H2(Sum("015100" + LowFirst(w) + ETX));
+  };
+  const ModuleRules modules[] = {
+      {10, {1, 2, 3, 4, 5}, {9, 10, 11, 12, 13}, stxHex, ACK},
+      {11, {1, 2, 3, 4, 5, 6}, {9, 10, 11, 12, 13}, stxHex, ACK},
+      {41, {1, 2, 3, 4, 5, 6}, {9, 10, 11, 12, 13}, enq41, ACK + "01FF"},
+      {15, {1, 2, 3, 4, 5, 6, 7}, {9, 10, 11, 12, 13}, enq, ACK + "01FF"},
+      {55, {1, 2, 3, 4, 5, 6, 7}, {9, 10, 11, 12, 13}, enq, ACK + "01FF"},
+      {21, {1, 2, 3}, {9, 10, 11}, enqXor, XorCr(ACK + "01")},
+      {27, {1, 2, 3, 4, 5, 6}, {9, 10, 11, 12}, percent, XorCr("%01$WC")},
+      {28, {1, 2, 3, 4, 5, 6}, {9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, paren, Paren("(A01ST0000")},
+      {13, {1, 2, 3, 4}, {9, 11}, hostLink, AtFrame("@01WR00")},
+      {6, {1, 2, 3, 4, 5}, {9, 10, 11, 12}, percentAscii, EotSum(ACK + "01wSB")},
+      {22, {1, 2, 3, 4, 5}, {9, 10, 11, 12}, percentAscii, EotSum(ACK + "01wSB")},
+      {40, {1, 2, 3, 4, 5}, {9, 10, 11}, stxMemory, ACK + "0" + H2('0') + ETX},
+      {50, {1, 2, 3, 4, 5}, {9, 10, 11}, handshake, ACK + "0" + ACK + "000", true},
+      {52, {1, 2, 3, 4, 5, 6, 7}, {9, 10, 11}, handshake, ACK + "0" + ACK + "000", true},
+      {7, {1, 2, 3, 4, 5, 6}, {9, 10, 11, 12, 13, 14}, stxCommand, Stx7("0142" "0")},
+      {48, {1, 2, 3, 4, 5, 6}, {9, 10, 11, 12, 13}, stxStation, ACK + "016100" + ETX + "00"},
+  };
+  const std::vector<WORD> values = {0xA55A, 0x0102};
+  for (const ModuleRules& m : modules) {
+    Use(m.plcType);
+    std::vector<BYTE> all = m.bitDevices;
+    all.insert(all.end(), m.wordDevices.begin(), m.wordDevices.end());
+    for (BYTE type : all) {
+      const bool bits = std::find(m.bitDevices.begin(), m.bitDevices.end(), type) != m.bitDevices.end();
+      const std::string where = "type " + std::to_string(m.plcType) + " device " + std::to_string(type);
+      for (bool write : {false, true}) {
+        Send(!write ? Read(type, 3, 2) : bits ? BitWrite(type, 3, 6, 1) : WordWrite(type, 3, values));
+        ASSERT_EQ(GetLinkState(), write ? LINK_WRITE : LINK_READ) << where;
+        if (m.handshake) EXPECT_EQ(Receive(ACK), 0) << where;
+        const INT result = Receive(write ? m.writeReply : m.readReply(type, values));
+        EXPECT_EQ(result, 1) << where << (write ? " write" : " read");
+        EXPECT_TRUE(raised.empty()) << where;
+        EXPECT_EQ(Words(2 - (write && bits)), write && bits ? std::vector<WORD>{0x0040} : values)
+            << where << (write ? " write" : " read");
+      }
+    }
+  }
 }
 
 namespace {
