@@ -1,5 +1,6 @@
 #include "emulator/kernel/kernelinittable.h"
 
+#include "emulator/kernel/alarmhistory.h"
 #include "emulator/kernel/imageloader.h"
 #include "emulator/kernel/imagetables.h"
 
@@ -11,6 +12,7 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
@@ -46,7 +48,7 @@ const KernelModuleInit kTable[] = {
     {8, "CommPauseStart", [] { Link().CommPauseStart(); }},
     {9, "PoolInit", InitPools},
     {10, "ScreenInit", ScreenInit},
-    // 11 AlarmHistoryInit (alarm history)
+    {11, "AlarmHistoryInit", [] { InstallAlarmHistory(); AlarmHistoryInit(OE_SYSTEM_INITIAL); }},
     {12, "AuxReceiveInit", [] { Link().AuxReceiveInit(); }},
     {12, "AuxReceiveCountInit", [] { Link().AuxReceiveCountInit(); }},
     // 13 TaskBarInit (task bar)

@@ -3,6 +3,7 @@
 // print and base windows.
 #include "emulator/kernel/startwindows.h"
 
+#include "emulator/kernel/alarmhistory.h"
 #include "emulator/kernel/imagetables.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
@@ -148,7 +149,7 @@ void OpenStartWindows() {
   OpenAlwaysOpenWindow(kWindowZero, WK_WINDOW_ZERO, true);
   OpenAlwaysOpenWindow(kWindowOne, WK_WINDOW_ONE, false);
   SetShowWindowMode(0);
-  // AlarmHistoryRestore (alarm history) joins here.
+  AlarmHistoryRestore();
   OpenTaskBarWindows();
   if (KernelHalted) return;
   OpenMessageBoard();

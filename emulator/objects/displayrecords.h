@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "emulator/kernel/alarmhistory.h"
 #include "emulator/kernel/plcrequest.h"
 #include "emulator/objects/objectrecord.h"
 #include "emulator/objects/plcobjectrecords.h"
@@ -122,35 +123,6 @@ struct PlotDisplayRecord {
   PlcAddressRef* pTrigger;
   SamplerRecord* pSampler;
 };
-
-// ---- Alarm scan and alarm displays -------------------------------------------------
-
-// "AS" (category 0) and "EL" (category 1); "AS" records have no reference
-// value and event code, which stay 0.
-struct AlarmScanRecord {
-  ObjectRecord head;
-  PlcAddressRef address;
-  BYTE bFlags;
-  BYTE bSpare;
-  WORD wTextItem;
-  SHORT sReference;           // "EL" only
-  WORD wEventCode;            // "EL" only
-  BYTE bCategory;
-  BYTE bActive;
-  BYTE bFontSize;
-  BYTE bCacheBit;             // the bit the data arrival stored (bit mode)
-  SHORT sBitValue;            // -1 until the first bit
-  SHORT sWordValue;
-  WORD wOwnIndex;
-  INT nTextWidth;
-  AlarmScanRecord* pNext;     // the active-alarm list
-  AlarmScanRecord* pPrevious;
-};
-
-inline constexpr BYTE kAlarmFlagTriggerLevel = 0x01;
-inline constexpr BYTE kAlarmFlagPrintOccur = 0x02;
-inline constexpr BYTE kAlarmFlagPrintRecover = 0x04;
-inline constexpr BYTE kAlarmFlagWordMode = 0x08;
 
 static_assert(offsetof(MovingShapeRecord, bMode) == 32 && offsetof(MovingShapeRecord, ids) == 42);
 static_assert(offsetof(AnimationRecord, wPositionList) == 32 && offsetof(AnimationRecord, ids) == 36);

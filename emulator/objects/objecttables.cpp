@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "emulator/objects/alarmdisplays.h"
 #include "emulator/objects/drawingobjects.h"
 #include "emulator/objects/gauges.h"
 #include "emulator/objects/lamps.h"
@@ -42,6 +43,7 @@ void LinkPollRange(ObjectRecord* object, INT type, INT second, PlcRequest* range
 void InitObjectHandlerTable() {
   // The behaviour of every other type joins here with its object family.
   for (INT type : kNoBehaviour) ObjectHandlerTable[type] = AlwaysTrue;
+  InstallAlarmDisplays();
   InstallDrawingObjects();
   InstallGauges();
   InstallLamps();
