@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <algorithm>
@@ -107,6 +108,33 @@ class EmulatorRunTest : public ::testing::Test {
     ASSERT_EQ(compiler.GetErrorCount(), 0);
   }
 
+  // Starts the compiled project directly on-line; frames wake WaitFor.
+  void StartOnline() {
+    doc_ = std::make_unique<hmi::shell::CAnimDoc>();
+    doc_->Screen().SetPresenter([this](const KernelRect&) {
+      std::lock_guard lock(frameMutex_);
+      ++frames_;
+      presented_.notify_all();
+    });
+    ASSERT_TRUE(doc_->StartUp(" -md -c0 -b2 -frun.qob"));
+  }
+  // Waits up to 30 s for `condition`, checking it at each presented frame
+  // and at least every 100 ms.
+  bool WaitFor(const std::function<bool()>& condition) {
+    std::unique_lock lock(frameMutex_);
+    for (int tick = 0; tick < 300; ++tick) {
+      lock.unlock();
+      const bool done = condition();
+      lock.lock();
+      if (done) return true;
+      presented_.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  std::mutex frameMutex_;
+  std::condition_variable presented_;
+  int frames_ = 0;
   std::string oldDir_, dir_;
   std::array<CFile, 3> fonts_;
   CompileEnvironment environment_;
@@ -191,29 +219,9 @@ TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
-  doc_ = std::make_unique<hmi::shell::CAnimDoc>();
-  std::mutex m;
-  std::condition_variable presented;
-  int frames = 0;
-  doc_->Screen().SetPresenter([&](const KernelRect&) {
-    std::lock_guard lock(m);
-    ++frames;
-    presented.notify_all();
-  });
-  ASSERT_TRUE(doc_->StartUp(" -md -c0 -b2 -frun.qob"));
+  StartOnline();
   EXPECT_EQ(g_bOfflineSimulation, 0);
-  auto waitFor = [&](auto condition) {
-    std::unique_lock lock(m);
-    // Woken by each presented frame; a frame-less change is seen at the next tick.
-    for (int tick = 0; tick < 300; ++tick) {
-      lock.unlock();
-      const bool done = condition();
-      lock.lock();
-      if (done) return true;
-      presented.wait_for(lock, std::chrono::milliseconds(100));
-    }
-    return false;
-  };
+  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
   // The lamp shows "Off" once the server answered its poll.
   ASSERT_TRUE(waitFor([&] { return server.Requests() > 0; }));
   std::vector<BYTE> off;
@@ -226,6 +234,96 @@ TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
     server.Map()->tab_bits[16] = 1;  // coil "17" counts from 1
   }
   EXPECT_TRUE(waitFor([&] { return LampPixels(*doc_) != off; })) << "the lamp follows the coil";
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+namespace {
+
+constexpr BYTE kBarColour = 12;
+constexpr BYTE kCurveColour = 13;
+
+// The frame buffer's pixel as the window shows it.
+BYTE ShownPixel(hmi::shell::CAnimDoc& doc, INT x, INT y) {
+  std::lock_guard lock(doc.Screen().Lock());
+  return *doc.Screen().Bitmap().PixelAddress(x, y);
+}
+
+INT CountShown(hmi::shell::CAnimDoc& doc, INT l, INT t, INT r, INT b, BYTE colour) {
+  std::lock_guard lock(doc.Screen().Lock());
+  INT n = 0;
+  for (INT y = t; y <= b; ++y)
+    for (INT x = l; x <= r; ++x) n += *doc.Screen().Bitmap().PixelAddress(x, y) == colour;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(EmulatorRunTest, BarGraphAndTrendFollowHoldingRegistersOfAModbusServer) {
+  {
+    CKDDoc project;
+    project.SetTitle("run.qpj");
+    project.m_plcTypeId = 4;
+    project.m_plcDataBits = 1;
+    project.m_plcStation = 1;
+    project.SetWindowExists(10, 1);
+    project.SetWindowName(10, "Run");
+    // An upward bar over register 1 (0 to 100) in 20..119.
+    CPartObject* bar = compilertest::MakePart(hmi::kBarGraph, CRect(20, 20, 60, 119));
+    bar->m_addrDevice[0] = 5;   // "4x", holding registers
+    bar->m_addrText[0] = "1";
+    bar->m_addrWords[0] = 1;
+    bar->m_format = 0;
+    bar->m_formatB = 1;         // constant limits
+    bar->m_textColor = {kBarColour, 14, 15, 16};
+    bar->m_limitLow = DWORD(-1000) & 0xFFFF;
+    bar->m_limitHigh = 1000;
+    bar->m_scaleLow = 0;
+    bar->m_scaleHigh = 100;
+    project.m_windowObjects[10].AddTail(bar);
+    // A continuous trend of register 2 (0 to 100), sampled every second, 10 points.
+    CPartObject* trend = compilertest::MakePart(hmi::kTrendDisplay, CRect(100, 20, 280, 119));
+    trend->m_addrDevice[0] = 5;
+    trend->m_addrText[0] = "2";
+    trend->m_addrWords[0] = 1;
+    trend->m_paramA = 1;
+    trend->m_paramB = 10;
+    trend->m_keyFunction = 0;
+    trend->m_option = 1;
+    trend->m_textColor[0] = kCurveColour;
+    trend->m_fontSize[0] = 1;
+    trend->m_channelA[0] = 0;
+    trend->m_channelB[0] = 100;
+    project.m_windowObjects[10].AddTail(trend);
+    CProjectCompiler compiler(project, environment_);
+    compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
+    ASSERT_TRUE(compiler.Run());
+    ASSERT_EQ(compiler.GetErrorCount(), 0);
+  }
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[0] = 50;
+    server.Map()->tab_registers[1] = 20;
+  }
+  StartOnline();
+  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
+  // Value 50 of 0 to 100 over rows 20 to 119: filled from row 70 down.
+  ASSERT_TRUE(waitFor([&] { return ShownPixel(*doc_, 40, 72) == kBarColour; })) << "the bar shows register 1";
+  EXPECT_NE(ShownPixel(*doc_, 40, 68), kBarColour);
+  // Two samples of 20 draw a line at row 119 - 20 x 99 / 100 = 100 from the left edge.
+  ASSERT_TRUE(waitFor([&] { return ShownPixel(*doc_, 101, 100) == kCurveColour; })) << "the trend draws register 2";
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[0] = 90;
+    server.Map()->tab_registers[1] = 80;
+  }
+  EXPECT_TRUE(waitFor([&] { return ShownPixel(*doc_, 40, 32) == kBarColour; })) << "the bar follows the register";
+  // A later sample of 80 lies at row 119 - 80 x 99 / 100 = 40.
+  EXPECT_TRUE(waitFor([&] { return CountShown(*doc_, 100, 38, 280, 42, kCurveColour) > 0; }))
+      << "the trend follows the register";
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
 }
