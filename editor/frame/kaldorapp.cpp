@@ -95,6 +95,8 @@ BOOL CKaldor70App::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = frame;
+    // Project files dropped on the main frame open as File > Open would.
+    frame->DragAcceptFiles();
     // A project named on the command line opens; otherwise File > New.
     CString file = m_lpCmdLine ? CString(m_lpCmdLine) : CString();
     file.Trim();

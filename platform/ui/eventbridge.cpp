@@ -3,6 +3,9 @@
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +15,7 @@
 #include <QTimerEvent>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/dropfiles.h"
 #include "platform/ui/uitext.h"
 #include "platform/ui/wnd.h"
 
@@ -208,6 +212,30 @@ bool EventBridge::ControlInputEvent(QWidget* receiver, QEvent* event) {
   return true;
 }
 
+namespace {
+// The local files a drag carries; empty when it carries anything else.
+std::vector<CString> LocalFiles(const QMimeData* data) {
+  std::vector<CString> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    files.push_back(hmi::ui::FromQt(url.toLocalFile()));
+  }
+  return files;
+}
+}  // namespace
+
+bool EventBridge::DropEvent(CWnd* wnd, QDropEvent* event) {
+  std::vector<CString> files = LocalFiles(event->mimeData());
+  if (files.empty()) return false;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  if (event->type() != QEvent::Drop) return true;
+  DropFiles drop{std::move(files), CPoint(event->position().toPoint().x(), event->position().toPoint().y())};
+  wnd->OnDropFiles(&drop);
+  return true;
+}
+
 bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
   CWnd* wnd = m_wnd;
   switch (event->type()) {
@@ -232,6 +260,10 @@ bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
     case QEvent::FocusOut:
       wnd->OnKillFocus(nullptr);
       return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return wnd->m_acceptsFiles && DropEvent(wnd, static_cast<QDropEvent*>(event));
     default:
       break;
   }

@@ -12,6 +12,7 @@
 #include "platform/base/types.h"
 
 class CWnd;
+class QDropEvent;
 
 namespace hmi::ui {
 
@@ -58,6 +59,9 @@ class EventBridge : public QObject {
 
  private:
   bool Dispatch(QWidget* widget, QEvent* event);
+  // Drags of local files onto a window that accepts them; the drop reaches
+  // its OnDropFiles.
+  static bool DropEvent(CWnd* wnd, QDropEvent* event);
   // A Qt control's input: its handlers run, and their defaults hand the
   // event to Qt (ForwardInput); what no default takes is swallowed.
   bool ControlInputEvent(QWidget* receiver, QEvent* event);

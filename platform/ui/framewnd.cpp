@@ -1,6 +1,7 @@
 #include "platform/ui/framewnd.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QMainWindow>
 #include <QStatusBar>
@@ -10,6 +11,7 @@
 #include "platform/ui/cmdui.h"
 #include "platform/ui/controlbar.h"
 #include "platform/ui/document.h"
+#include "platform/ui/dropfiles.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/uitext.h"
 #include "platform/ui/view.h"
@@ -194,6 +196,19 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pResult)) return TRUE;
   CWinApp* app = AfxGetApp();
   return app && app->OnCmdMsg(nID, nCode, pExtra, pResult);
+}
+
+void CFrameWnd::OnDropFiles(DropFiles* hDropInfo) {
+  CWinApp* app = AfxGetApp();
+  const UINT count = DragQueryFile(hDropInfo, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count && app; ++i) {
+    CString name;
+    const UINT length = DragQueryFile(hDropInfo, i, nullptr, 0);
+    std::vector<char> buffer(length + 1);
+    DragQueryFile(hDropInfo, i, buffer.data(), length + 1);
+    app->OpenDocumentFile(buffer.data());
+  }
+  DragFinish(hDropInfo);
 }
 
 void CFrameWnd::OnClose() {

@@ -81,6 +81,8 @@ class CFrameWnd : public CWnd {
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
   void OnClose() override;
+  // Each dropped file is opened as a document of the application, in order.
+  void OnDropFiles(DropFiles* hDropInfo) override;
   void OnDestroy() override;
 
   BOOL m_bAutoMenuEnable = TRUE;

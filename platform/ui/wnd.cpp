@@ -224,6 +224,11 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
   *lpRect = ToRect(frame);
 }
 
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+  m_acceptsFiles = bAccept != FALSE;
+  if (m_widget) m_widget->setAcceptDrops(m_acceptsFiles);
+}
+
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
   hmi::ui::AssertGuiThread("CWnd::MoveWindow");
   if (m_widget) m_widget->setGeometry(x, y, nWidth, nHeight);

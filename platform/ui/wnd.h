@@ -39,6 +39,8 @@ struct CREATESTRUCT {
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
 
+struct DropFiles;
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNAMIC(CWnd)
 
@@ -153,6 +155,10 @@ class CWnd : public CCmdTarget {
   virtual void OnKillFocus(CWnd* pNewWnd) {}
   virtual void OnClose() { DestroyWindow(); }
   virtual void OnDestroy() {}
+  // Files dropped from the desktop (dropfiles.h); only while the window
+  // accepts them (DragAcceptFiles). The default does nothing.
+  void DragAcceptFiles(BOOL bAccept = TRUE);
+  virtual void OnDropFiles(DropFiles* hDropInfo) {}
   // A top-level window with a system menu shows it when the click falls on
   // the window itself (not on a control); others hand the event on.
   virtual void OnContextMenu(CWnd* pWnd, CPoint pos);
@@ -206,6 +212,7 @@ class CWnd : public CCmdTarget {
   bool m_paintsItself = false;
   bool m_erasePending = true;
   bool m_keepSurface = false;
+  bool m_acceptsFiles = false;
   QRect m_invalid;  // area invalidated since the last OnPaint (kept surfaces)
   QImage m_surface;
   std::map<UINT_PTR, int> m_timers;  // id -> Qt timer id

@@ -4,6 +4,11 @@
 // the Tools command into an object file that our kernel loads.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -213,6 +218,25 @@ TEST_F(EditorApp, TheFirstFileNewReopensTheLastProject) {
     ui.Verify();
     ASSERT_NE(Project(), nullptr);
     EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(last));
+}
+
+TEST_F(EditorApp, AProjectFileDroppedOnTheMainFrameOpens) {
+    Start();
+    const std::string saved = dir + "/Project/dropped.qpj";
+    ASSERT_TRUE(Project()->DoSave(CString(saved)));
+    app.CloseAllDocuments(TRUE);
+    hmi::ui::DeletePendingObjects();
+    ASSERT_EQ(Project(), nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(saved))});
+    QWidget* frame = app.m_pMainWnd->GetQWidget();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &drop);
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(saved));
 }
 
 TEST_F(EditorApp, WhileTheSplashIsUpFileNewShowsNoModelDialogAndAKeyTakesItAway) {

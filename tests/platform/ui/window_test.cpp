@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QMimeData>
+#include <QUrl>
 #include <QThread>
 
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "platform/gdi/cbrush.h"
 #include "platform/test/uiinput.h"
+#include "platform/ui/dropfiles.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/guithread.h"
 #include "platform/ui/paintdc.h"
@@ -193,3 +197,58 @@ TEST(GuiThreadDeathTest, TouchingAWindowOffTheGuiThreadStopsADebugBuild) {
   EXPECT_DEATH(std::thread([&wnd] { wnd.Invalidate(); }).join(), "CWnd::Invalidate called off the GUI thread");
 }
 #endif
+
+namespace {
+
+// Keeps the names of the files dropped on it.
+class CDropTarget : public CWnd {
+ public:
+  CDropTarget() { Create(nullptr, "drop", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 1); }
+  void OnDropFiles(DropFiles* drop) override {
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i <= count; ++i) {
+      char name[8];
+      const UINT length = DragQueryFile(drop, i, nullptr, 0);
+      const UINT copied = DragQueryFile(drop, i, name, sizeof name);
+      dropped.push_back(std::to_string(length) + ":" + std::string(name, copied));
+    }
+    DragQueryPoint(drop, &at);
+    DragFinish(drop);
+  }
+  std::vector<std::string> dropped;
+  POINT at{};
+};
+
+// Drags urls onto the window's widget and drops them there; true when the
+// window took the drag.
+bool DropOn(CWnd& wnd, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  QWidget* widget = wnd.GetQWidget();
+  QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(5, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &drop);
+  return drop.isAccepted();
+}
+
+}  // namespace
+
+TEST(Window, DroppedLocalFilesReachOnDropFilesOnlyWhileAccepted) {
+  CDropTarget target;
+  const QList<QUrl> files{QUrl::fromLocalFile("/tmp/a.qpj"), QUrl::fromLocalFile("/tmp/long name.qpj")};
+  EXPECT_FALSE(DropOn(target, files)) << "files are refused until the window accepts them";
+  EXPECT_TRUE(target.dropped.empty());
+  target.DragAcceptFiles();
+  EXPECT_FALSE(DropOn(target, {QUrl("http://example.com/x.qpj")})) << "only local files";
+  EXPECT_TRUE(DropOn(target, files));
+  // Names longer than the buffer are cut to its size less the terminating zero.
+  EXPECT_EQ(target.dropped, (std::vector<std::string>{"10:/tmp/a.", "18:/tmp/lo", "0:"}));
+  EXPECT_EQ(target.at.x, 5);
+  EXPECT_EQ(target.at.y, 6);
+  target.dropped.clear();
+  target.DragAcceptFiles(FALSE);
+  EXPECT_FALSE(DropOn(target, files));
+  EXPECT_TRUE(target.dropped.empty());
+}
