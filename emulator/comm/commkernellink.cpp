@@ -156,6 +156,12 @@ class CommLink final : public KernelLink {
   void BinToBcd16(INT size, const BYTE* source, BYTE* destination) override {
     ::BinToBcd16(0, size, source, destination);
   }
+  void BinToBcd32(INT size, const BYTE* source, BYTE* destination) override {
+    ::BinToBcd32(GetPlcChannel(0), size, source, destination);
+  }
+  INT PlcMaxWriteWords(INT deviceType) override {
+    return deviceType >= 0 && deviceType < kDeviceTypeCount ? ::PlcMaxWriteWords()[deviceType] : 0;
+  }
   void ConvertByteOrder(INT whole, BYTE* destination, const BYTE* source, INT length) override {
     if (length > 0) ::ConvertByteOrder(0, whole, destination, source, size_t(length));
   }

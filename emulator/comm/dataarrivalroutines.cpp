@@ -74,7 +74,7 @@ struct Arrival {
       Bcd32ToBin(1, 4, in, to);
     } else if (bcd && mode != Convert::None) {
       for (INT i = 0; i < n; ++i) Bcd16ToBin(1, 2, in + 2 * i, to + 2 * i);
-    } else if (mode == Convert::WholeValue && (n == 1 || n == 2)) {
+    } else if (mode == Convert::WholeValue && (n == 1 || n == 2 || n == 4)) {
       ConvertByteOrder(1, 1, to, in, size_t(n) * 2);
     } else if (mode != Convert::None) {
       ConvertByteOrder(1, 0, to, in, size_t(n) * 2);
@@ -143,6 +143,11 @@ bool WordsArrived(const Arrival& a, INT want, Convert mode, INT event, INT chang
 }
 
 INT ValueWords(const Arrival& a) { return std::max(a.f.bQualifier & kCountMask, 1); }
+// A number's words: 1, 2 (also for 3) or 4 (a double; also for more).
+INT NumberWords(const Arrival& a) {
+  const INT n = ValueWords(a);
+  return n < 2 ? 1 : n < 4 ? 2 : 4;
+}
 
 PlcRequest* BitLamp(ObjectRecord* o, const ArrivalContext& c) {
   return With(o, c, 0, [](const Arrival& a) -> PlcRequest* {
@@ -174,7 +179,7 @@ PlcRequest* Text(ObjectRecord* o, const ArrivalContext& c) {
 
 PlcRequest* NumericData(ObjectRecord* o, const ArrivalContext& c) {
   return With(o, c, 0, [](const Arrival& a) -> PlcRequest* {
-    WordsArrived(a, std::min(ValueWords(a), 2), Convert::WholeValue, OE_DRAW_PLC_WORD, a.type);
+    WordsArrived(a, NumberWords(a), Convert::WholeValue, OE_DRAW_PLC_WORD, a.type);
     return nullptr;
   });
 }
@@ -258,7 +263,7 @@ PlcRequest* WordOrBit(ObjectRecord* o, const ArrivalContext& c, Words words) {
 template <Convert Mode>
 PlcRequest* Input(ObjectRecord* o, const ArrivalContext& c) {
   return WordOrBit(o, c, [](const Arrival& a) -> PlcRequest* {
-    const INT words = Mode == Convert::None ? a.NodeWords() : std::min(ValueWords(a), 2);
+    const INT words = Mode == Convert::None ? a.NodeWords() : NumberWords(a);
     WordsArrived(a, words, Mode, OE_DRAW_PLC_WORD, a.type);
     return a.Write() ? a.WriteBackWords(words) : nullptr;
   });

@@ -53,7 +53,7 @@ const KernelModuleInit kTable[] = {
     {12, "AuxReceiveCountInit", [] { Link().AuxReceiveCountInit(); }},
     // 13 TaskBarInit (task bar)
     {14, "TouchCaptureReset", TouchCaptureReset},
-    // 15 InputFocusInit (active input)
+    {15, "InputFocusInit", [] { CallService(g_stKernelServices.pfnInputFocusInit); }},
     {16, "ObjectMessageInit", ObjectMessageInit},
     {17, "PlcRequestQueueReset", [] { Link().PlcRequestQueueReset(); }},
     {17, "PlcCommandQueueReset", [] { Link().PlcCommandQueueReset(); }},

@@ -106,12 +106,15 @@ class KernelLink {
   // station-enable bit (9100 to 9355), how the link writes bits (0 at once,
   // else only after reading the word), raising the re-enable flag of station
   // slot 0-255 when it is switched off, and the link's conversions of a value
-  // into a write's data area (BCD of a 16-bit value, the project's byte order).
+  // into a write's data area (BCD of a 16-bit or 32-bit value, the project's
+  // byte order), and the most words one write of a device type may carry.
   virtual BYTE StationEnabled(const PlcRequest& request) = 0;
   virtual bool IsStationBitAddress(INT deviceType, INT bitAddress) = 0;
   virtual INT GetBitWriteMode() = 0;
   virtual void ReenableStation(INT slot) = 0;
   virtual void BinToBcd16(INT size, const BYTE* source, BYTE* destination) = 0;
+  virtual void BinToBcd32(INT size, const BYTE* source, BYTE* destination) = 0;
+  virtual INT PlcMaxWriteWords(INT deviceType) = 0;
   virtual void ConvertByteOrder(INT whole, BYTE* destination, const BYTE* source, INT length) = 0;
 
   // What the monitors' object descriptions ask: an address value split into

@@ -143,6 +143,8 @@ struct KernelServices {
   // The object tables' fillers, run by KernelInit in its object-table slot.
   void (*pfnInitObjectInitTable)() = nullptr;
   void (*pfnInitObjectHandlerTable)() = nullptr;
+  // The active input's init: no input holds the entry focus.
+  void (*pfnInputFocusInit)() = nullptr;
 
   // System messages and the rest of the scan.
   void (*pfnRaiseSystemMessage)(INT code, INT param) = nullptr;

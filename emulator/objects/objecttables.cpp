@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "emulator/objects/activeinput.h"
 #include "emulator/objects/alarmdisplays.h"
+#include "emulator/objects/asciiobjects.h"
 #include "emulator/objects/drawingobjects.h"
 #include "emulator/objects/gauges.h"
 #include "emulator/objects/lamps.h"
 #include "emulator/objects/monitorsupport.h"
 #include "emulator/objects/movingshapes.h"
 #include "emulator/objects/numericdata.h"
+#include "emulator/objects/numericinput.h"
 #include "emulator/objects/setobjects.h"
 #include "emulator/objects/switches.h"
 #include "emulator/objects/systemmessages.h"
@@ -49,6 +52,8 @@ void InitObjectHandlerTable() {
   InstallLamps();
   InstallMovingShapes();
   InstallNumericData();
+  InstallNumericInput();
+  InstallAsciiObjects();
   InstallSetObjects();
   InstallSwitches();
   InstallTrends();
@@ -66,6 +71,7 @@ void InstallObjectTables() {
   g_stKernelServices.pfnGetObjectRect = ObjectBoundingRect;
   g_stKernelServices.pfnGetArrivalFields = GetArrivalFields;
   g_stKernelServices.pfnLinkPollRange = LinkPollRange;
+  g_stKernelServices.pfnInputFocusInit = InputFocusInit;
   InstallMonitorSupport();
 }
 

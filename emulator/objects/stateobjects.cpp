@@ -76,21 +76,17 @@ void PrepareWriteRequest(ObjectWriteRequest& write, INT window, INT index, const
   r.nNodeCount = 1;
 }
 
-namespace {
-
 // The window's identity is taken when the write goes out: the template is
 // made while the window is still being opened.
-BYTE* Queue(const ObjectWriteRequest& write) {
+BYTE* QueueObjectWrite(const ObjectWriteRequest& write) {
   PlcRequest request = write.stRequest;
   request.nWindowPatternId = GetWindowPatternId(request.nWindow);
   return Link().PlcCommandQueuePut(request, 1, 0);
 }
 
-}  // namespace
-
 void WriteBit(const ObjectWriteRequest& write, INT value) {
   KernelLockPlaceholder();
-  if (BYTE* area = Queue(write)) {
+  if (BYTE* area = QueueObjectWrite(write)) {
     const WORD bit = value ? 1 : 0;
     std::memcpy(area, &bit, sizeof bit);
   }
@@ -99,7 +95,7 @@ void WriteBit(const ObjectWriteRequest& write, INT value) {
 
 void WriteWord(const ObjectWriteRequest& write, BYTE qualifier, INT value) {
   KernelLockPlaceholder();
-  if (BYTE* area = Queue(write)) {
+  if (BYTE* area = QueueObjectWrite(write)) {
     const INT words = std::clamp(qualifier & kWordCountMask, 1, kMaxWriteWords);
     const SHORT low = SHORT(value);
     if (qualifier & kBcdFlag) {

@@ -93,6 +93,9 @@ void PrepareWriteRequest(ObjectWriteRequest& write, INT window, INT index, const
 // markers. A bit goes as a 16-bit 0 or 1; a word in BCD when bit 7 of the
 // qualifier is set, else in the project's byte order over the word count.
 void WriteBit(const ObjectWriteRequest& write, INT value);
+// Queues a copy of the request (with its window's identity now) and returns
+// the data area the caller fills at once; null when nothing was queued.
+BYTE* QueueObjectWrite(const ObjectWriteRequest& write);
 void WriteWord(const ObjectWriteRequest& write, BYTE qualifier, INT value);
 // Links a write request to the range and node that read the same address.
 void LinkReadRange(ObjectWriteRequest& write, PlcRequest* range, PollAddressNode* node);

@@ -117,6 +117,15 @@ void FakeKernelLink::BinToBcd16(INT size, const BYTE* source, BYTE* destination)
   std::memcpy(destination, &bcd, 2);
 }
 
+void FakeKernelLink::BinToBcd32(INT size, const BYTE* source, BYTE* destination) {
+  if (size != 4) return;
+  DWORD value;
+  std::memcpy(&value, source, 4);
+  DWORD bcd = 0;
+  for (INT shift = 0; shift < 32; shift += 4, value /= 10) bcd |= (value % 10) << shift;
+  std::memcpy(destination, &bcd, 4);
+}
+
 void FakeKernelLink::ConvertByteOrder(INT, BYTE* destination, const BYTE* source, INT length) {
   if (length > 0) std::memcpy(destination, source, size_t(length));
 }

@@ -97,6 +97,8 @@ class FakeKernelLink : public KernelLink {
   void ReenableStation(INT slot) override;
   // Little-endian BCD digits and a plain copy: the panel's own byte order.
   void BinToBcd16(INT size, const BYTE* source, BYTE* destination) override;
+  void BinToBcd32(INT size, const BYTE* source, BYTE* destination) override;
+  INT PlcMaxWriteWords(INT) override { return maxWriteWords; }
   void ConvertByteOrder(INT whole, BYTE* destination, const BYTE* source, INT length) override;
   // The value as it stands, station 0; "T<device type>:<address>" with ".<bit or count>" in
   // form 0 and " <address>" after the device type in form 3.
@@ -120,6 +122,7 @@ class FakeKernelLink : public KernelLink {
   INT stationAddressStep = 0;   // what EncodeStationAddress adds per station
   std::vector<INT> enabledStations;
   std::vector<INT> disabledStations;     // station numbers StationEnabled answers 0 for
+  INT maxWriteWords = 32;                // what PlcMaxWriteWords answers for every device type
   std::vector<INT> reenabledStations;    // slots ReenableStation raised
   INT cycleDivider = 1;
   std::vector<std::pair<INT, INT>> reindexedWindows;   // {mode, window}

@@ -2,7 +2,8 @@
 // document with a bit lamp and a set bit on the same PLC bit is compiled by
 // the project compiler and run by the kernel over a link with the real poll
 // lists and data arrival; a touch on the set bit queues the write, and once
-// the link answers it the lamp's pixels on the screen change.
+// the link answers it the lamp's pixels on the screen change. A numeric input
+// takes the focus when touched, its key codes, and writes its word on Enter.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -24,12 +25,16 @@
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelfiles.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/touchintake.h"
+#include "emulator/objects/activeinput.h"
+#include "emulator/objects/inputobjects.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/systemmessages.h"
 #include "platform/base/cfile.h"
@@ -204,6 +209,72 @@ TEST_F(CompileToObjectsTest, TouchingASetBitLightsTheLampOnItsBitOnceTheLinkAnsw
   report.nScreenHeight = GetScreenHeight();
   report.abScreen = Screen(0, 0, GetScreenWidth() - 1, GetScreenHeight() - 1);
   EXPECT_TRUE(WriteScreenPng(report, dir + "/objects.png"));
+}
+
+TEST_F(CompileToObjectsTest, NumericInputTakesKeysAndWritesItsWordOnEnter) {
+  CPartObject* input = MakePart(hmi::kNumericInput, CRect(20, 100, 120, 130));
+  input->m_addrDevice[0] = 5;      // the PLC's holding registers ("4x")
+  input->m_addrText[0] = "10";
+  input->m_addrWords[0] = 1;
+  input->m_addrDevice[1] = 2;      // enabled by a coil
+  input->m_addrText[1] = "17";
+  input->m_digits = 5;
+  input->m_decimals = 0;
+  input->m_limitLow = 0;
+  input->m_limitHigh = 9999;
+  input->m_fontSize = {1, 1};
+  input->m_textColor = {kTextColour, kTextColour};
+  input->m_textPos[0] = POINT{28, 106};   // the text's place in the frame, as the editor keeps it
+  doc->m_windowObjects[kBase].AddTail(input);
+  CompileAndStart();
+  ASSERT_EQ(KernelRunning, 1);
+  ASSERT_EQ(GetWindowObjectCount(kBase), 1);
+  ObjectRecord* record = GetWindowObject(kBase, 0);
+  ASSERT_EQ(GetObjectRecordType(record), 45) << "the compiler writes the extended form";
+  EXPECT_EQ(reinterpret_cast<const NumericInputExtendRecord*>(record)->wTextX, 8);
+  EXPECT_EQ(reinterpret_cast<const NumericInputExtendRecord*>(record)->wTextY, 6);
+  const NumericInputFields& f = *NumericInputOf(record);
+  EXPECT_EQ(f.address.bDeviceType, 5);
+  EXPECT_EQ(f.address.bQualifier, 1);
+  EXPECT_EQ(f.format.cDigits, 5);
+  EXPECT_EQ(f.format.nInputHigh, 9999);
+
+  // The PLC: the value 123, every coil of the enable bit's word on.
+  for (const PlcRequest* r = GetWindowPollLists(kBase)->pPlcFirst; r; r = r->pNext)
+    link.plc[{r->bDeviceType, r->nAddress}] = r->bAccess ? 123 : 0xFFFF;
+  link.AnswerReads(kBase);
+  Scan();
+  EXPECT_EQ(std::string(f.szText, size_t(f.cLength)), "  123");
+  EXPECT_EQ(f.wEnableBit, 1);
+  const std::vector<BYTE> shown = Screen(20, 100, 120, 130);
+  EXPECT_GT(Coloured(shown), 0);
+
+  Touch(0, 60, 115);
+  Touch(1, 60, 115);
+  EXPECT_EQ(g_stActiveInput.nWindow, kBase);
+  EXPECT_EQ(LocalReadDword(9002), 9999u);
+  // The project's keypad passes the key codes to the active input.
+  for (char key : std::string("42\r")) {
+    {
+      std::lock_guard<std::recursive_mutex> lock(KernelLock());
+      ObjectHandlerTable[45](kBase, 0, record, OE_FUN_TO_INPUT, BYTE(key));
+    }
+    Scan();
+  }
+  ASSERT_EQ(link.queued.size(), 1u);
+  const PlcRequest& write = link.queued[0].stRequest;
+  EXPECT_EQ(write.bKind, 1);
+  EXPECT_EQ(write.bAccess, 1);
+  EXPECT_EQ(write.bDeviceType, 5);
+  EXPECT_EQ(write.nCount, 1);
+  EXPECT_EQ(link.WrittenWord(0), 42);
+  EXPECT_EQ(g_stActiveInput.nWindow, 0);
+  EXPECT_EQ(LocalReadDword(9002), 0u);
+
+  link.AnswerWrite(0);
+  Scan();
+  EXPECT_EQ(std::string(f.szText, size_t(f.cLength)), "   42");
+  EXPECT_NE(Screen(20, 100, 120, 130), shown);
 }
 
 }  // namespace

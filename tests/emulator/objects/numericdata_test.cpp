@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "emulator/kernel/objectevent.h"
@@ -63,6 +64,20 @@ TEST_F(NumericDataTest, TakesBcdAndTwoWordValues) {
   AnswerReads();
   EXPECT_EQ(Shown(0), "1234");
   EXPECT_EQ(Shown(1), "  123456");
+}
+
+TEST_F(NumericDataTest, TakesAllFourWordsOfADouble) {
+  Start({{"ND", NumericData(20, 20, 139, 39, kPlc, 4, 100, {5, 6, 3, 0, 0, 1}, -1000000, 1000000)}});
+  const double value = -1234.5;
+  WORD words[4];
+  std::memcpy(words, &value, sizeof words);
+  for (INT i = 0; i < 4; ++i) link.plc[{kPlc, 100 + i}] = words[i];
+  AnswerReads();
+  double shown;
+  std::memcpy(&shown, Display(0).aValue, sizeof shown);
+  EXPECT_EQ(shown, value);
+  const BYTE n = FormatNumberText(4, Display(0).aValue, Display(0).szText, Display(0).format);
+  EXPECT_EQ(std::string(Display(0).szText, n), " -1234.500");
 }
 
 TEST_F(NumericDataTest, MaskShowsAsterisks) {

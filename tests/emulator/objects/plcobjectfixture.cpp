@@ -137,6 +137,61 @@ std::vector<BYTE> PlcObjectFixture::NumericData(WORD l, WORD t, WORD r, WORD b, 
   return body;
 }
 
+std::vector<BYTE> PlcObjectFixture::NumericInput(bool extend, WORD l, WORD t, WORD r, WORD b, BYTE device,
+                                                 BYTE qualifier, DWORD address, BYTE enableBit, DWORD enableWord,
+                                                 const std::vector<BYTE>& format, INT inputLow, INT inputHigh,
+                                                 INT engLow, INT engHigh, WORD shape) {
+  const size_t at = extend ? 4 : 0;
+  std::vector<BYTE> body = Body(46 + at, l, t, r, b);
+  if (extend) {
+    hmi::PutLE16(&body[8], 4);
+    hmi::PutLE16(&body[10], 4);
+  }
+  PutAddress(body, 8 + at, device, qualifier, address);
+  PutAddress(body, 14 + at, device, enableBit, enableWord);
+  std::copy_n(format.begin(), std::min<size_t>(format.size(), 6), body.begin() + 20 + at);
+  hmi::PutLE32(&body[26 + at], DWORD(inputLow));
+  hmi::PutLE32(&body[30 + at], DWORD(inputHigh));
+  hmi::PutLE32(&body[34 + at], DWORD(engLow));
+  hmi::PutLE32(&body[38 + at], DWORD(engHigh));
+  hmi::PutLE16(&body[42 + at], shape);
+  return body;
+}
+
+std::vector<BYTE> PlcObjectFixture::AsciiInput(bool extend, WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE words,
+                                               DWORD address, BYTE enableBit, DWORD enableWord, WORD options,
+                                               BYTE font, BYTE colour, WORD shape) {
+  const size_t at = extend ? 4 : 0;
+  std::vector<BYTE> body = Body(26 + at, l, t, r, b);
+  if (extend) {
+    hmi::PutLE16(&body[8], 4);
+    hmi::PutLE16(&body[10], 4);
+  }
+  PutAddress(body, 8 + at, device, words, address);
+  PutAddress(body, 14 + at, device, enableBit, enableWord);
+  body[20 + at] = font;
+  body[21 + at] = colour;
+  hmi::PutLE16(&body[22 + at], shape);
+  hmi::PutLE16(&body[24 + at], options);
+  return body;
+}
+
+std::vector<BYTE> PlcObjectFixture::AsciiData(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE words,
+                                              DWORD address, BYTE font, BYTE colour) {
+  std::vector<BYTE> body = Body(16, l, t, r, b);
+  PutAddress(body, 8, device, words, address);
+  body[14] = font;
+  body[15] = colour;
+  return body;
+}
+
+INT PlcObjectFixture::Key(INT index, INT code, INT event) {
+  ObjectRecord* object = Object(index);
+  const INT result = ObjectHandlerTable[GetObjectRecordType(object)](kBase, index, object, event, code);
+  Pump();
+  return result;
+}
+
 std::vector<BYTE> PlcObjectFixture::SetWord(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier,
                                             DWORD address, BYTE mode, BYTE period, SHORT constant, SHORT limit,
                                             WORD shape) {

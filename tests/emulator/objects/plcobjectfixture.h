@@ -47,6 +47,23 @@ class PlcObjectFixture : public ::testing::Test {
                                        const std::vector<BYTE>& format, INT inputLow, INT inputHigh, INT engLow = 0,
                                        INT engHigh = 0);
 
+  // A numeric input ("NI", or "NE" with its text offset of 4, 4): value
+  // address, enable bit (bit `enableBit` of word `enableWord`), the format
+  // block's six bytes, the input and engineering limits.
+  static std::vector<BYTE> NumericInput(bool extend, WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier,
+                                        DWORD address, BYTE enableBit, DWORD enableWord,
+                                        const std::vector<BYTE>& format, INT inputLow, INT inputHigh, INT engLow = 0,
+                                        INT engHigh = 0, WORD shape = 0xFFFF);
+  // An ASCII input ("AI", or "AE" with its text offset of 4, 4); options bit 0
+  // removes leading blanks before writing.
+  static std::vector<BYTE> AsciiInput(bool extend, WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE words,
+                                      DWORD address, BYTE enableBit, DWORD enableWord, WORD options,
+                                      BYTE font = 0, BYTE colour = 1, WORD shape = 0xFFFF);
+  static std::vector<BYTE> AsciiData(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE words, DWORD address,
+                                     BYTE font = 0, BYTE colour = 1);
+  // Passes a key code to the input at `index` as the function keys do; pumps.
+  static INT Key(INT index, INT code, INT event = 16 /* OE_FUN_TO_INPUT */);
+
   // Dispatches every waiting object message.
   static void Pump();
   // Answers the base window's reads from the simulated PLC, then pumps.

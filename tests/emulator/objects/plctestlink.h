@@ -41,6 +41,12 @@ class PlcTestLink : public FakeKernelLink {
   void BinToBcd16(INT size, const BYTE* source, BYTE* destination) override {
     ::BinToBcd16(0, size, source, destination);
   }
+  void BinToBcd32(INT size, const BYTE* source, BYTE* destination) override {
+    ::BinToBcd32(GetPlcChannel(0), size, source, destination);
+  }
+  INT PlcMaxWriteWords(INT deviceType) override {
+    return deviceType >= 0 && deviceType < kDeviceTypeCount ? ::PlcMaxWriteWords()[deviceType] : 0;
+  }
   void ConvertByteOrder(INT whole, BYTE* destination, const BYTE* source, INT length) override {
     ::ConvertByteOrder(0, whole, destination, source, size_t(length));
   }
