@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   liblzo2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libmodbus-dev socat python3-pymodbus
+  libmodbus-dev socat python3-pymodbus python3-serial python3-serial-asyncio
   clang libclang-rt-14-dev
   mold
   xvfb x11-apps x11-utils xdotool

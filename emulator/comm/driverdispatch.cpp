@@ -525,6 +525,12 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
   return CompleteSuccess();
 }
 
+void CompleteCurrentRequest() {
+  if (GetLinkState() == LINK_IDLE) return;
+  PlcRequestSucceeded();
+  CompleteSuccess();
+}
+
 void OfflineReplyTick() {
   if (g_binding.nOfflineCountdown <= 0) return;
   if (--g_binding.nOfflineCountdown == 0) ReceivePlcReply(nullptr, 0);

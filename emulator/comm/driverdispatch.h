@@ -37,6 +37,9 @@ void DriverWindowNotify(INT window, INT plcRanges);
 void SendPlcRequest();
 INT ReceivePlcReply(const BYTE* bytes, INT length);
 void CommTick();
+// Completes the request in flight as a good reply does (success, link idle,
+// scheduler); nothing while the link is idle.
+void CompleteCurrentRequest();
 // Every 1 ms off-line: counts the simulated reply down and delivers it.
 void OfflineReplyTick();
 INT OfflineReplyCountdown();

@@ -47,6 +47,7 @@ struct LinkState {
   DWORD dwResponseErrors = 0;
   INT nBitWriteMode = 0;
   INT nProtocolStep = 0;          // protocol modules' step counter, cleared at every time-out
+  WORD wModbusTcpTransaction = 0; // the Modbus TCP client's next transaction identifier
   BYTE bAuxCurrent = 0;           // the current request goes over the auxiliary link
   BYTE bRefreshDue = 0;           // internal readers are to be refreshed
   INT nRefreshCounter = 0;

@@ -33,4 +33,33 @@ class ModbusRtuServer {
   std::thread thread_;
 };
 
+// A libmodbus TCP server on a free loopback port: a thread that accepts one
+// client at a time and answers its requests from its own map.
+class ModbusTcpServer {
+ public:
+  ModbusTcpServer();
+  ~ModbusTcpServer();
+  ModbusTcpServer(const ModbusTcpServer&) = delete;
+  ModbusTcpServer& operator=(const ModbusTcpServer&) = delete;
+
+  int Port() const { return port_; }
+  std::mutex& Lock() { return mutex_; }
+  modbus_mapping_t* Map() { return map_; }
+  int Requests() const { return requests_.load(); }
+  // While set, requests are read and left unanswered (a silent PLC).
+  void SetSilent(bool silent) { silent_ = silent; }
+
+ private:
+  void Run();
+  modbus_t* ctx_ = nullptr;
+  modbus_mapping_t* map_ = nullptr;
+  int listen_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> silent_{false};
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+};
+
 }  // namespace hmi::test

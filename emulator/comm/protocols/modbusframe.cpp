@@ -20,6 +20,25 @@ INT Seal(BYTE* f, INT length) {
 
 }  // namespace
 
+bool IsBitArea(BYTE deviceType) { return deviceType == 1 || deviceType == 2; }
+
+BYTE AreaReadFunction(BYTE deviceType) {
+  switch (deviceType) {
+    case 1: return kReadDiscreteInputs;
+    case 2: return kReadCoils;
+    case 4: case 9: return kReadInputRegisters;
+    default: return kReadHoldingRegisters;
+  }
+}
+
+WORD AreaStart(BYTE deviceType, INT address) {
+  switch (deviceType) {
+    case 1: case 2: return WORD(address * 16);
+    case 4: case 5: return WORD(address - 1);
+    default: return WORD(address);
+  }
+}
+
 INT BuildRequest(BYTE* f, BYTE station, BYTE function, WORD first, WORD second) {
   f[0] = station;
   f[1] = function;

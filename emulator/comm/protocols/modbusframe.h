@@ -23,6 +23,14 @@ inline constexpr INT WriteRegistersLength(INT words) { return 9 + 2 * words; }
 // A read reply of n words: station, function, byte count, 2n bytes, CRC.
 inline constexpr INT ReadReplyLength(INT words) { return 2 * words + 5; }
 
+// The device types of the Modbus masters' PLC types (RTU and TCP) and the
+// areas they name: 1 discrete inputs, 2 coils, 4/5 input/holding registers
+// numbered from 1, 9/11 numbered from 0, 12 holding registers in 32-bit pairs.
+bool IsBitArea(BYTE deviceType);
+BYTE AreaReadFunction(BYTE deviceType);
+// Start of a read: bit areas address x 16, areas numbered from 1 address - 1.
+WORD AreaStart(BYTE deviceType, INT address);
+
 // Each builder writes the whole frame with its CRC into f and returns its length.
 INT BuildRequest(BYTE* f, BYTE station, BYTE function, WORD first, WORD second);  // 8 bytes: reads, 5, 6
 INT BuildWriteRegisters(BYTE* f, BYTE station, WORD start, const WORD* values, INT count);

@@ -49,31 +49,6 @@ bool Served(BYTE type) {
   }
 }
 
-BYTE ReadFunction(BYTE type) {
-  switch (type) {
-    case kDiscreteInputs: return modbus::kReadDiscreteInputs;
-    case kCoils: return modbus::kReadCoils;
-    case kInputRegisters1: case kInputRegisters0: return modbus::kReadInputRegisters;
-    default: return modbus::kReadHoldingRegisters;
-  }
-}
-
-WORD StartAddress(const PlcRequest& r) {
-  switch (r.bDeviceType) {
-    case kDiscreteInputs: case kCoils: return WORD(r.nAddress * 16);
-    case kInputRegisters1: case kHoldingRegisters1: return WORD(r.nAddress - 1);
-    default: return WORD(r.nAddress);
-  }
-}
-
-bool IsBitArea(BYTE type) { return type == kDiscreteInputs || type == kCoils; }
-
-WORD FirstDataWord(const PlcRequest& r) {
-  WORD w = 0;
-  if (r.pData) std::memcpy(&w, r.pData, 2);
-  return w;
-}
-
 bool SwitchOn(const PlcRequest& r) { return r.pData && r.pData[0] != 0; }
 
 // The function a write of this device type uses.
@@ -129,12 +104,12 @@ INT ReceiveRead(const BYTE* bytes, INT length) {
   if (n < 0 || expected > kReceiveFrameSize) return ModuleRetry(kBadReply, kReadTooLong);
   BYTE code = 0;
   const modbus::Reply result =
-      modbus::ExamineReply(s.abReceiveFrame, s.nReceivedLength, BYTE(r.wStation), ReadFunction(r.bDeviceType), expected, &code);
+      modbus::ExamineReply(s.abReceiveFrame, s.nReceivedLength, BYTE(r.wStation), modbus::AreaReadFunction(r.bDeviceType), expected, &code);
   if (result == modbus::Reply::kIncomplete) return 0;
   if (result != modbus::Reply::kGood) return Refuse(result, kReadCrc, kReadCrc, code);
   BYTE* out = GetReplyDataBuffer(0);
   const BYTE* data = s.abReceiveFrame + 3;
-  if (IsBitArea(r.bDeviceType)) {
+  if (modbus::IsBitArea(r.bDeviceType)) {
     std::memcpy(out, data, size_t(2 * n));
   } else {
     for (INT i = 0; i < n; ++i) {
@@ -157,15 +132,7 @@ INT ReceiveWrite(const BYTE* bytes, INT length) {
   if (result == modbus::Reply::kIncomplete) return 0;
   if (result != modbus::Reply::kGood)
     return Refuse(result, words ? kWordCrc : kBitCrc, words ? kWordFunction : kBitFunction, code);
-  if (words) {
-    const INT n = std::clamp(r.nCount, 0, kReplyDataWords);
-    if (r.pData) std::memcpy(GetReplyDataBuffer(0), r.pData, size_t(n) * 2);
-    SetReplyWordCount(n);
-  } else {
-    const WORD bit = WORD(FirstDataWord(r) << (r.nCount & 31));
-    std::memcpy(GetReplyDataBuffer(0), &bit, 2);
-    SetReplyWordCount(1);
-  }
+  words ? ModuleDeliverWrittenWords() : ModuleDeliverBitWrite();
   return 1;
 }
 
@@ -189,15 +156,15 @@ BOOL ModbusRtuSend() {
   BYTE* f = s.abTransmitFrame;
   if ((r.bKind & 1) == 0) {
     const INT n = r.nCount;
-    const WORD quantity = WORD(IsBitArea(r.bDeviceType) ? n * 16 : n);
-    ModuleTransmit(modbus::BuildRequest(f, BYTE(r.wStation), ReadFunction(r.bDeviceType), StartAddress(r), quantity),
+    const WORD quantity = WORD(modbus::IsBitArea(r.bDeviceType) ? n * 16 : n);
+    ModuleTransmit(modbus::BuildRequest(f, BYTE(r.wStation), modbus::AreaReadFunction(r.bDeviceType), modbus::AreaStart(r.bDeviceType, r.nAddress), quantity),
                    false, twoWire);
     return TRUE;
   }
   const INT length = BuildWrite(r, f);
   if (length == 0) {
     // Read-only areas take no write: the request ends here, off its window's count.
-    if (g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(r.nWindow);
+    ModuleDropWrite();
     return TRUE;
   }
   ModuleTransmit(length, true, twoWire);

@@ -14,8 +14,6 @@ ModuleState g_stModuleState;
 
 namespace {
 
-INT AlwaysTwoWire() { return 2; }
-
 // One row of the routing table. Modules of later builds carry their fixed
 // answers (port mode 2, bit-write mode) already, so a project of such a type
 // is set up as it will be once its module is built.
@@ -23,7 +21,7 @@ ProtocolModule Row(const char* name, INT bitWriteMode = 0, bool twoWire = false)
   ProtocolModule m;
   m.pszName = name;
   m.nBitWriteMode = bitWriteMode;
-  if (twoWire) m.pfnPortMode = AlwaysTwoWire;
+  if (twoWire) m.pfnPortMode = EotEnqPortMode;
   return m;
 }
 
@@ -123,6 +121,19 @@ ModuleTable BuildTable() {
   Serve(t[50], nullptr, EnqHandshakeSendEnq, EnqHandshakeParseReply);
   Serve(t[52], EnqHandshakeInit52, EnqHandshakeSendEnq, EnqHandshakeParseReply52);
   Serve(t[55], nullptr, EnqExtSend, EnqFrameReceive);
+
+  // Standard protocol modules: Modbus TCP, ASCII and RTU slave, the DF1 masters.
+  Serve(t[58], nullptr, ModbusTcpSend, ModbusTcpReceive);
+  Serve(t[23], ModbusAsciiInit, ModbusAsciiSendRequest, ModbusAsciiParseReply);
+  Serve(t[54], ModbusSlaveInit, ModbusSlaveSend, ModbusSlaveReceive);
+  t[54].pfnTick = ModbusSlaveTick;
+  Serve(t[18], Df1Init, Df1Send, nullptr);
+  t[18].pfnReceiveByte = Df1ReceiveByte;
+  t[18].pfnParseFrame = Df1ParseReply;
+  Serve(t[45], Df1WordRangeInit, Df1WordRangeSendRequest, nullptr);
+  t[45].pfnReceiveByte = Df1WordRangeReceiveByte;
+  t[45].pfnParseFrame = Df1WordRangeParseReply;
+  for (INT id : {18, 45}) t[size_t(id)].pfnNotify = Df1Notify;
   return t;
 }
 
@@ -176,6 +187,31 @@ bool ModuleAppend(const BYTE* bytes, INT length, INT overflowParam) {
   if (length > 0) std::memcpy(s.abReceiveFrame + s.nReceivedLength, bytes, size_t(length));
   s.nReceivedLength += length;
   return true;
+}
+
+INT EotEnqPortMode() { return 2; }
+
+WORD ModuleFirstDataWord() {
+  WORD w = 0;
+  if (const BYTE* data = g_stLinkState.stCurrent.pData) std::memcpy(&w, data, 2);
+  return w;
+}
+
+void ModuleDeliverBitWrite() {
+  const WORD bit = WORD(ModuleFirstDataWord() << (g_stLinkState.stCurrent.nCount & 31));
+  std::memcpy(GetReplyDataBuffer(0), &bit, 2);
+  SetReplyWordCount(1);
+}
+
+void ModuleDeliverWrittenWords() {
+  const PlcRequest& r = g_stLinkState.stCurrent;
+  const INT n = std::clamp(r.nCount, 0, kReplyDataWords);
+  if (r.pData) std::memcpy(GetReplyDataBuffer(0), r.pData, size_t(n) * 2);
+  SetReplyWordCount(r.pData ? n : 0);
+}
+
+void ModuleDropWrite() {
+  if (g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(g_stLinkState.stCurrent.nWindow);
 }
 
 INT VariantPortMode() { return g_stModuleState.nPortVariantFlag ? 2 : 1; }

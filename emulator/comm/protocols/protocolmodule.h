@@ -67,6 +67,20 @@ INT ModuleRetry(INT code, INT param);
 // 10001 and `overflowParam`) when it would overflow the 1024-byte buffer.
 bool ModuleAppend(const BYTE* bytes, INT length, INT overflowParam);
 
+// Deliveries after a good write reply: one word, the request's first data
+// word shifted left by the bit number (a bit write); or a copy of the n words
+// written (a word write).
+void ModuleDeliverBitWrite();
+void ModuleDeliverWrittenWords();
+// A write to an area that takes none: nothing is sent, the request is taken
+// off its window's outstanding count and the link stays idle.
+void ModuleDropWrite();
+// The request's first data word (little-endian), 0 without data.
+WORD ModuleFirstDataWord();
+
+// The port-mode answer that is always RS-485 two-wire (types 53 and 54).
+INT EotEnqPortMode();
+
 // The shared port-mode answer of types 4 and 13: 2 when the port variant flag
 // is set, else 1.
 INT VariantPortMode();
@@ -119,3 +133,33 @@ INT StxCommandParseReply(const BYTE* bytes, INT length);
 // STX station module with hexadecimal byte addresses (type 48).
 BOOL StxHexSendRequest();
 INT StxHexParseReply(const BYTE* bytes, INT length);
+// The Modbus TCP client (type 58).
+BOOL ModbusTcpSend();
+INT ModbusTcpReceive(const BYTE* bytes, INT length);
+
+// The Modbus ASCII master (type 23).
+void ModbusAsciiInit();
+BOOL ModbusAsciiSendRequest();
+INT ModbusAsciiParseReply(const BYTE* bytes, INT length);
+// The longitudinal check over n hexadecimal characters (taken in pairs).
+BYTE ModbusAsciiLrc(const BYTE* text, INT n);
+
+// The Modbus RTU slave (type 54).
+void ModbusSlaveInit();
+BOOL ModbusSlaveSend();
+INT ModbusSlaveReceive(const BYTE* bytes, INT length);
+void ModbusSlaveTick();
+
+// The DF1 full-duplex masters (type 18, and the word-range module of type 45)
+// with their shared notify routine.
+void Df1Init();
+BOOL Df1Send();
+INT Df1ReceiveByte(BYTE byte);
+INT Df1ParseReply(const BYTE* bytes, INT length);
+void Df1ReceiverReset();
+void Df1WordRangeInit();
+BOOL Df1WordRangeSendRequest();
+INT Df1WordRangeReceiveByte(BYTE byte);
+INT Df1WordRangeParseReply(const BYTE* bytes, INT length);
+void Df1WordRangeResetReceiver();
+void Df1Notify(INT code);

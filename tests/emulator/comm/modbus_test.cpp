@@ -120,7 +120,11 @@ TEST(ModbusRouting, EveryTypeIdRoutesToItsModuleOrNone) {
 }
 
 TEST_F(ModbusTest, TypeOfAModuleNotBuiltGivesTheDriverStartErrorAndSendsNothing) {
-  Parameters({{sp::kPlcType, 23}});
+  INT unbuilt = -1;
+  for (INT id = 0; id < kPlcTypeIds && unbuilt < 0; ++id)
+    if (const ProtocolModule* m = FindProtocolModule(id); m && !m->bBuilt) unbuilt = id;
+  if (unbuilt < 0) GTEST_SKIP() << "every routed module is built";
+  Parameters({{sp::kPlcType, BYTE(unbuilt)}});
   DriverCommInit();
   EXPECT_EQ(g_stLinkState.bDriverStartError, 1);
   Send(Read(1, 0, 1));
