@@ -157,6 +157,8 @@ class CCommPort {
   void SetPeerPortOverride(WORD port) { m_peerPortOverride = port; }
 
   DWORD ReceivedByteCount() const;
+  // The count since the last call, set back to 0.
+  DWORD TakeReceivedByteCount() { return m_receivedBytes.exchange(0); }
   HANDLE GetThread(int which) const { return m_threads[which]; }
   HANDLE GetExitEvent() const { return m_exitEvent; }
   enum ThreadIndex { kReader = 0, kWriter, kKernel, kRefresh, kSocket, kThreadCount };

@@ -192,6 +192,11 @@ void TouchIntake(INT kind, INT x, INT y) {
   ++t.bCount;
 }
 
+void GetLastTouchPoint(INT* x, INT* y) {
+  if (x) *x = s_stTouch.nLastX;
+  if (y) *y = s_stTouch.nLastY;
+}
+
 INT GetTouchQueueCount() { return s_stTouch.bCount; }
 
 TouchEvent PopTouchEvent() {

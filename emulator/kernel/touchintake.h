@@ -42,6 +42,8 @@ void SetTouchDownCommonWindow(INT window);
 void SetTouchPressed(BYTE flag);
 BYTE GetTouchPressed();
 INT GetLastTouchKind();
+// The point of the touch queued last.
+void GetLastTouchPoint(INT* x, INT* y);
 void ResetDoubleClickPoint();
 
 void TouchStateReset();

@@ -382,6 +382,11 @@ INT SystemMessageTextIndex(INT n) {
   return 0;
 }
 
+BOOL IsLinkMessageShowing() {
+  const SystemMessageRecord* r = Record();
+  return r && r->nState == kLinkShown;
+}
+
 void InstallSystemMessages() {
   g_stKernelServices.pfnRaiseSystemMessage = RaiseSystemMessageToWindow;
   g_stKernelServices.pfnOpenSystemMessageWindow = OpenSystemMessageWindow;

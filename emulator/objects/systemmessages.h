@@ -20,3 +20,6 @@ void AttachSystemMessageWindow(const BYTE* objects);
 INT SystemMessageTextIndex(INT n);
 // Routes RaiseSystemMessage here and lets the image parser open and attach window 5.
 void InstallSystemMessages();
+// TRUE while the system-message object shows a link message (state 1),
+// which a good reply hides again.
+BOOL IsLinkMessageShowing();

@@ -1,6 +1,11 @@
 #include "emulator/shell/animdoc.h"
 
+#include "emulator/shell/animview.h"
 #include "emulator/shell/commlog.h"
+#include "emulator/shell/mainframe.h"
+#include "emulator/shell/orvixapp.h"
+#include "emulator/shell/shelldialogs.h"
+#include "emulator/shell/viewlayout.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,9 +24,11 @@
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
+#include "emulator/objects/systemmessages.h"
 #include "formats/systemparameters.h"
 #include "platform/base/ctime.h"
 #include "platform/sys/clock.h"
+#include "platform/ui/guithread.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/winapp.h"
 
@@ -47,12 +54,52 @@ KernelTime SystemKernelClock::LocalTime() {
 }
 
 
-CAnimDoc::CAnimDoc() = default;
+CAnimDoc::CAnimDoc() { m_screen.SetSpriteList(&m_sprites); }
 
 CAnimDoc::~CAnimDoc() {
   CloseDown();
   KernelFilesClose();
   if (m_hostInstalled) SetKernelHost(nullptr);
+  m_sprites.RemoveAll();
+}
+
+void CAnimDoc::DetachView(CAnimView* view) {
+  std::lock_guard lock(KernelLock());
+  if (m_view == view) m_view = nullptr;
+  m_sprites.NotifyObject().m_view = &m_screen;
+}
+
+void CAnimDoc::SetBackground(std::unique_ptr<CDIB> background) {
+  m_sprites.RemoveAll();
+  m_marker = nullptr;
+  m_background = std::move(background);
+  if (!m_background) return;
+  if (m_view) {
+    m_view->NewBackground(*m_background);
+  } else {
+    const WORD model = SystemParameterWord(kParamPanelModel);
+    m_screen.Create(m_background->GetWidth(), m_background->GetHeight(), model);
+  }
+}
+
+void CAnimDoc::PrepareScreen() {
+  COrvixApp* app = OrvixApp();
+  const INT width = m_background ? m_background->GetWidth() : 0;
+  const INT height = m_background ? m_background->GetHeight() : 0;
+  if (app && app->BezelMode()) {
+    const std::string picture = BezelPictureName(ScreenClassOf(width, height), IsPortraitLayout());
+    if (!picture.empty() && (!m_view || !m_view->BezelPicture().LoadFromFile(picture.c_str()))) app->SetBezelMode(0);
+  }
+  if (!m_marker) {
+    auto marker = std::make_unique<CSprite>();
+    if (marker->CreateMarker()) {
+      m_marker = marker.release();
+      m_sprites.Insert(m_marker);
+      if (m_view) m_view->NewSprite(m_marker);
+      else m_screen.RedrawAll();
+      m_screen.UpdateScreen();
+    }
+  }
 }
 
 BOOL CAnimDoc::OnNewDocument() {
@@ -103,17 +150,33 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   InstallCommKernelLink();
   CommLogReset();
   InstallCommLog();
+  g_stLinkHooks.pfnSystemMessageShowing = IsLinkMessageShowing;
+  // The view takes the sprites' areas and the screen's.
+  POSITION pos = GetFirstViewPosition();
+  m_view = pos ? dynamic_cast<CAnimView*>(GetNextView(pos)) : nullptr;
+  if (m_view) m_view->SetScreenRoad(&m_screen);
+  m_sprites.NotifyObject().m_view = &m_screen;
   KernelInit();
 
   if (!m_comm) m_comm = std::make_unique<CPanelLink>(nullptr, kNotifyMessage);
   m_comm->SetPortNumber(m_switches.nPortIndex + 1);
   m_comm->SetLinkMode(m_switches.bLinkMode);
   m_comm->SetReportRoutine([this](const std::string& text) { ShowMessage(text); });
-  // The refresh thread empties the communication log; no PLC Monitor takes its lines yet.
-  m_comm->SetRefreshRoutine([] { CommLogFlush(nullptr, nullptr); });
+  // The refresh thread empties the communication log and the data changes;
+  // no PLC Monitor or Data Monitor takes them yet.
+  m_comm->SetRefreshRoutine([this] {
+    CommLogFlush(nullptr, nullptr);
+    if (CAnimView* view = m_view) view->FlushDataChanges();
+  });
 
-  const WORD model = WORD(SystemParameterByte(kParamPanelModel) | SystemParameterByte(kParamPanelModel + 1) << 8);
-  if (GetScreenWidth() > 0 && GetScreenHeight() > 0) m_screen.Create(GetScreenWidth(), GetScreenHeight(), model);
+  // The off-screen bitmap follows the panel's screen; a screen of no
+  // known class keeps the 16 x 16 background.
+  auto background = std::make_unique<CDIB>();
+  const INT screenClass = ScreenClassOf(GetScreenWidth(), GetScreenHeight());
+  if (screenClass == kScreenClass640 || screenClass == kScreenClass320 || screenClass == kScreenClass480)
+    background->Create(GetScreenWidth(), GetScreenHeight());
+  SetBackground(std::move(background));
+  PrepareScreen();
 
   if (OpensSockets() && !m_comm->IsSocketOpen() && !m_comm->OpenSockets(TRUE)) {
     ShowMessage("Open client socket error");
@@ -163,9 +226,15 @@ void CAnimDoc::WriteMemories() {
   }
 }
 
-void CAnimDoc::CloseDown() {
+void CAnimDoc::CloseDown(CWnd* waitParent) {
   if (m_closed || !m_comm) return;
   m_closed = true;
+  const bool offline = m_switches.bLinkMode == kLinkModeOffline;
+  std::unique_ptr<CWaitCloseDialog> wait;
+  if (!offline && waitParent && waitParent->IsWindow()) {
+    wait = std::make_unique<CWaitCloseDialog>(waitParent);
+    if (!wait->Open()) wait.reset();
+  }
   {
     std::lock_guard lock(KernelLock());
     g_stPlcQueues.bClosing = true;
@@ -177,7 +246,12 @@ void CAnimDoc::CloseDown() {
   // Recipe and battery memory are written under the kernel lock, so the
   // kernel thread cannot change them mid-write.
   WriteMemories();
-  if (m_started) {
+  bool bootRomUpdate = false;
+  {
+    std::lock_guard lock(KernelLock());
+    bootRomUpdate = GetBootRomState().bUpdateNeeded != 0;
+  }
+  if (m_started && !bootRomUpdate) {
     for (;;) {
       {
         std::lock_guard lock(KernelLock());
@@ -196,10 +270,54 @@ void CAnimDoc::CloseDown() {
   // Closed without the kernel lock: the kernel thread takes it for each step.
   if (m_comm->IsSocketOpen()) m_comm->OpenSockets(FALSE);
   if (m_comm->IsComPortOpen()) m_comm->OpenComPort(FALSE);
+  if (bootRomUpdate) {
+    SleepMs(200);
+    DWORD model = 0;
+    {
+      std::lock_guard lock(KernelLock());
+      model = GetBootRomState().dwModelIndex;
+    }
+    const std::string command = BootRomUpdateCommand(model);
+    if (!command.empty()) {
+      if (m_launch)
+        m_launch(command);
+      else
+        StartLauncherCommand(command);
+    }
+  } else if (wait) {
+    // The notice stays at least a second.
+    const DWORD shown = ::GetTickCount() - t0;
+    if (shown < kCloseWaitMs) SleepMs(kCloseWaitMs - shown);
+    wait->DestroyWindow();
+  }
+}
+
+void CAnimDoc::InitStatusPanes() {
+  if (m_view)
+    if (CMainFrame* frame = m_view->GetMainFrame()) frame->InitStatusPanes();
+}
+
+void CAnimDoc::InitInfoPanes() {
+  if (m_view)
+    if (CMainFrame* frame = m_view->GetMainFrame()) frame->InitInfoPanes();
+}
+
+void CAnimDoc::PostDataChange(const DataChange& change) {
+  if (m_view) m_view->PostDataChange(change);
 }
 
 void CAnimDoc::SetInfoText(INT pane, const char* text) {
   if (m_info) m_info(pane, text ? text : "");
+  if (!m_view) return;
+  const std::string copy = text ? text : "";
+  if (hmi::ui::IsGuiThread()) {
+    if (CMainFrame* frame = m_view->GetMainFrame()) frame->SetInfoText(pane, copy.c_str());
+    return;
+  }
+  // The kernel thread never touches a window.
+  hmi::ui::PostToGuiThread([pane, copy] {
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->SetInfoText(pane, copy.c_str());
+  });
 }
 
 void CAnimDoc::Beep(DWORD, DWORD milliseconds) {

@@ -11,11 +11,15 @@
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/shell/emulatorswitches.h"
 #include "emulator/shell/screenroad.h"
+#include "emulator/shell/sprite.h"
 #include "platform/ui/document.h"
 
 class CPanelLink;
+class CWnd;
 
 namespace hmi::shell {
+
+class CAnimView;
 
 // The machine's clock for the kernel.
 class SystemKernelClock : public KernelClock {
@@ -41,8 +45,24 @@ class CAnimDoc : public CDocument, public KernelHost {
   // when none was given).
   BOOL ParseCommandLine(const char* commandLine);
   // The close sequence: queues closed, memories written under the kernel
-  // lock, kernel stopped, close command to a panel, links closed.
-  void CloseDown();
+  // lock, kernel stopped, close command to a panel, links closed, and the
+  // launcher started when the panel's boot ROM needs an update. The wait
+  // notice shows over `waitParent` (not off-line).
+  void CloseDown(CWnd* waitParent = nullptr);
+  // The new background: sprites and the old background deleted, the view
+  // given the new one (without a view the screen takes its size).
+  void SetBackground(std::unique_ptr<CDIB> background);
+  // The bezel picture (bezel mode off for this run when it cannot be read)
+  // and the marker sprite.
+  void PrepareScreen();
+  const CDIB* Background() const { return m_background.get(); }
+  CSpriteList& Sprites() { return m_sprites; }
+  CSprite* Marker() const { return m_marker; }
+  CAnimView* View() const { return m_view; }
+  // The view goes: the kernel reaches it no more.
+  void DetachView(CAnimView* view);
+  // Starts the launcher for a boot-ROM update (replaceable by tests).
+  void SetLauncherStart(std::function<void(const std::string&)> start) { m_launch = std::move(start); }
 
   const EmulatorSwitches& Switches() const { return m_switches; }
   BYTE LinkMode() const { return m_switches.bLinkMode; }
@@ -62,12 +82,12 @@ class CAnimDoc : public CDocument, public KernelHost {
   void AddDirtyRect(const KernelRect& rect) override { m_screen.AddDirtyRect(rect); }
   void UpdateScreen() override { m_screen.UpdateScreen(); }
   void RedrawAll() override { m_screen.RedrawAll(); }
-  void InitStatusPanes() override {}
-  void InitInfoPanes() override {}
+  void InitStatusPanes() override;
+  void InitInfoPanes() override;
   void SetInfoText(INT pane, const char* text) override;
   void Beep(DWORD frequency, DWORD milliseconds) override;
   void MessageBox(const char* text) override { ShowMessage(text); }
-  void PostDataChange(const DataChange&) override {}
+  void PostDataChange(const DataChange& change) override;
   bool IsMessageCaptureOn() override { return false; }
   bool IsDebugFileOpen() override { return false; }
   void WriteDebugFile(const char*, size_t) override {}
@@ -86,9 +106,17 @@ class CAnimDoc : public CDocument, public KernelHost {
   bool m_started = false;
   bool m_closed = false;
   bool m_hostInstalled = false;
+  std::unique_ptr<CDIB> m_background;
+  CSpriteList m_sprites;
+  CSprite* m_marker = nullptr;
+  CAnimView* m_view = nullptr;
+  std::function<void(const std::string&)> m_launch;
   std::function<void(const std::string&)> m_message;
   std::function<void(INT, const std::string&)> m_info;
 };
+
+// Starts a program with the whole text as its command line.
+void StartLauncherCommand(const std::string& command);
 
 // Every kernel and object module the emulator runs with.
 void InstallEmulatorKernel();

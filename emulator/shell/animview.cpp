@@ -1,70 +1,370 @@
 #include "emulator/shell/animview.h"
 
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
+#include "emulator/comm/panellink.h"
+#include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/touchintake.h"
 #include "emulator/shell/animdoc.h"
+#include "emulator/shell/mainframe.h"
+#include "emulator/shell/orvixapp.h"
+#include "emulator/shell/orvixids.h"
+#include "emulator/shell/screenroad.h"
+#include "emulator/shell/sprite.h"
+#include "emulator/shell/viewlayout.h"
 #include "platform/gdi/cdc.h"
+#include "platform/ui/cmdui.h"
 #include "platform/ui/guithread.h"
+#include "platform/ui/messagebox.h"
 
 namespace hmi::shell {
 
-IMPLEMENT_DYNCREATE(CAnimView, CView)
+IMPLEMENT_DYNCREATE(CAnimView, COSBView)
 
-CAnimView::CAnimView() : m_alive(std::make_shared<bool>(true)) {}
+BEGIN_MESSAGE_MAP(CAnimView, COSBView)
+ON_COMMAND(ID_SYSTEM_RESOURCE, OnSystemResource)
+ON_UPDATE_COMMAND_UI(ID_SYSTEM_RESOURCE, OnUpdateSystemResource)
+ON_COMMAND(ID_EMULATOR_EXIT, OnExit)
+ON_COMMAND(ID_EMULATOR_ABOUT, OnAbout)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr DWORD kParamMessageMonitor = 92;
+
+}  // namespace
+
+CAnimView::CAnimView() : m_settings(DefaultEmulatorSettings()) {}
 
 CAnimView::~CAnimView() {
-  *m_alive = false;
-  if (CAnimDoc* doc = GetAnimDoc()) doc->Screen().SetPresenter({});
+  if (CAnimDoc* doc = GetAnimDoc()) doc->DetachView(this);
 }
 
-CAnimDoc* CAnimView::GetAnimDoc() const { return static_cast<CAnimDoc*>(m_pDocument); }
+CAnimDoc* CAnimView::GetAnimDoc() const { return dynamic_cast<CAnimDoc*>(m_pDocument); }
+
+CMainFrame* CAnimView::GetMainFrame() const { return dynamic_cast<CMainFrame*>(GetParentFrame()); }
+
+void CAnimView::Render(const KernelRect* rect) {
+  if (CAnimDoc* doc = GetAnimDoc()) doc->Screen().Render(rect);
+}
+
+BOOL CAnimView::NewBackground(const CDIB& background) {
+  if (!Create(background)) return FALSE;
+  if (m_road) {
+    std::lock_guard lock(m_road->Lock());
+    m_road->Bitmap().MapColors(m_palette.get());
+  }
+  Render(nullptr);
+  Draw(nullptr);
+  return TRUE;
+}
+
+void CAnimView::NewSprite(CSprite* sprite) {
+  if (m_palette && sprite) sprite->MapColors(m_palette.get());
+  Render(nullptr);
+  Draw(nullptr);
+}
+
+CPoint CAnimView::ToPanel(CPoint client) const {
+  return PanelPoint(client, m_placement.bBezel, m_placement.nScreenClass, m_placement.ptBezel);
+}
+
+bool CAnimView::InBezel(CPoint p) const {
+  const INT w = m_road ? m_road->Bitmap().GetWidth() : 0;
+  const INT h = m_road ? m_road->Bitmap().GetHeight() : 0;
+  return p.x < 0 || p.x >= w || p.y < 0 || p.y >= h;
+}
+
+// ---- Placement ------------------------------------------------------------------
 
 void CAnimView::OnInitialUpdate() {
-  CAnimDoc* doc = GetAnimDoc();
-  if (!doc) return;
-  std::weak_ptr<bool> alive = m_alive;
-  std::lock_guard lock(KernelLock());
-  doc->Screen().SetPresenter([this, alive](const KernelRect& r) {
-    hmi::ui::PostToGuiThread([this, alive, r] {
-      const auto live = alive.lock();
-      if (!live || !*live) return;
-      const RECT area{r.nLeft, r.nTop, r.nRight, r.nBottom};
-      InvalidateRect(&area, FALSE);
-    });
-  });
-  doc->Screen().RedrawAll();
+  COSBView::OnInitialUpdate();
+  PlaceWindow();
 }
 
-void CAnimView::OnDraw(CDC* pDC) {
+void CAnimView::PlaceWindow() {
   CAnimDoc* doc = GetAnimDoc();
-  if (!doc || !pDC) return;
-  std::lock_guard lock(doc->Screen().Lock());
-  doc->Screen().Bitmap().Draw(*pDC, 0, 0);
+  COrvixApp* app = OrvixApp();
+  const CSize desktop = DesktopSize();
+  const bool desktop640 = desktop.cx == 640 && desktop.cy == 480;
+  if (desktop640 && app) app->SetBezelMode(0);
+  const bool bezel = app && app->BezelMode() && m_bezel.GetSafeHandle();
+  const INT width = m_road ? m_road->Bitmap().GetWidth() : 0;
+  const INT height = m_road ? m_road->Bitmap().GetHeight() : 0;
+
+  ScreenPlacement placement;
+  placement.bBezel = bezel;
+  placement.nScreenClass = ScreenClassOf(width, height);
+  CFrameWnd* frame = GetParentFrame();
+  QMainWindow* window = frame ? frame->MainWindow() : nullptr;
+  QWidget* view = GetQWidget();
+  CSize client(kPlainClientWidth, kPlainClientHeight);
+  if (bezel) {
+    m_viewMode = 0;
+    m_menuBar = FALSE;
+    BITMAP picture{};
+    m_bezel.GetBitmap(&picture);
+    placement.ptBezel = BezelOffsets(picture.bmWidth, picture.bmHeight, width, height);
+    client = CSize(picture.bmWidth, picture.bmHeight);
+    if (window) window->setWindowTitle(QString::fromLatin1(LPCTSTR(OrvixString(IDS_ORVIX_TITLE))));
+  } else if (desktop640) {
+    m_viewMode = 0;
+    m_menuBar = FALSE;
+    client = CSize(640, 480);
+  } else {
+    m_viewMode = ViewModeOf(false, desktop.cx, desktop.cy);
+    m_menuBar = TRUE;
+  }
+  SetPlacement(placement);
+  if (window) {
+    if (!m_menuBar && window->menuBar()) window->menuBar()->hide();
+    window->setWindowFlag(Qt::FramelessWindowHint, !m_menuBar);
+    if (view) view->setFixedSize(client.cx, client.cy);
+    window->adjustSize();
+    window->setFixedSize(window->sizeHint());
+    if (desktop640) {
+      window->move(0, 0);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+    if (!bezel && doc) {
+      const CString title = OrvixString(IDS_ORVIX_TITLE);
+      window->setWindowTitle(QString::fromLocal8Bit(PlainWindowTitle(LPCTSTR(title), doc->Switches().szPath,
+                                                                     doc->Switches().nPortIndex, doc->LinkMode())
+                                                       .c_str()));
+    }
+  }
+  m_settings = ReadEmulatorSettings();
+  {
+    std::lock_guard lock(KernelLock());
+    ApplyOverlaySettings(m_settings);
+  }
+  SetTimer(kBytesTimer, kBytesMs);
+  Invalidate(FALSE);
 }
+
+// ---- Touch ---------------------------------------------------------------------
 
 void CAnimView::OnLButtonDown(UINT, CPoint point) {
+  const CPoint p = ToPanel(point);
+  if (m_placement.bBezel && InBezel(p)) m_bezelDrag = true;
+  m_lastTouch = p;
   SetCapture();
   std::lock_guard lock(KernelLock());
-  TouchDown(point.x, point.y);
+  TouchIntake(0, p.x, p.y);
+  SetTouchPressed(1);
+  KernelScan();
 }
 
-void CAnimView::OnLButtonUp(UINT, CPoint point) {
+void CAnimView::OnLButtonUp(UINT, CPoint) {
+  if (m_placement.bBezel) m_bezelDrag = false;
   ReleaseCapture();
   std::lock_guard lock(KernelLock());
-  TouchUp(point.x, point.y);
-}
-
-void CAnimView::OnMouseMove(UINT nFlags, CPoint point) {
-  if (!(nFlags & MK_LBUTTON)) return;
-  std::lock_guard lock(KernelLock());
-  TouchMove(point.x, point.y);
+  // The release counts where the press was.
+  TouchIntake(1, m_lastTouch.x, m_lastTouch.y);
+  SetTouchPressed(0);
+  KernelScan();
 }
 
 void CAnimView::OnLButtonDblClk(UINT, CPoint point) {
+  const CPoint p = ToPanel(point);
   std::lock_guard lock(KernelLock());
-  TouchDoubleClick(point.x, point.y);
+  TouchIntake(0, p.x, p.y);
+  KernelScan();
+}
+
+void CAnimView::OnMouseMove(UINT, CPoint point) {
+  const CPoint p = ToPanel(point);
+  if (m_placement.bBezel && m_bezelDrag) {
+    const INT dx = p.x - m_lastTouch.x;
+    const INT dy = p.y - m_lastTouch.y;
+    if (std::abs(dx) <= 2 && std::abs(dy) <= 2) return;
+    if (CFrameWnd* frame = GetParentFrame()) {
+      CRect r;
+      frame->GetWindowRect(&r);
+      frame->MoveWindow(r.left + dx, r.top + dy, r.Width(), r.Height());
+    }
+    return;
+  }
+  {
+    std::lock_guard lock(KernelLock());
+    if (GetTouchPressed()) {
+      INT lx = 0, ly = 0;
+      GetLastTouchPoint(&lx, &ly);
+      const bool sameMove = GetLastTouchKind() == 2 && std::abs(lx - p.x) <= 1 && std::abs(ly - p.y) <= 1;
+      if (!sameMove) TouchIntake(2, p.x, p.y);
+    }
+  }
+  UpdateStatusPanes(p);
+}
+
+void CAnimView::UpdateStatusPanes(CPoint p) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame || !frame->HasStatusBars()) return;
+  PointerPanes panes;
+  {
+    std::lock_guard lock(KernelLock());
+    panes = PointerPaneTexts(p.x, p.y);
+  }
+  for (size_t i = 0; i < panes.asFirst.size(); ++i)
+    if (panes.abSet[i]) frame->SetStatusText(INT(i), panes.asFirst[i].c_str());
+  if (panes.bDescriptionSet) frame->SetInfoText(1, panes.sDescription.c_str());
+}
+
+// ---- Popup menu -------------------------------------------------------------------
+
+std::vector<PopupItem> CAnimView::PopupItems(CPoint p) {
+  std::vector<PopupItem> items;
+  auto add = [&items](UINT flags, UINT id = 0, const char* text = "") { items.push_back({flags, id, text}); };
+  if (!m_menuBar) {
+    add(MF_STRING, ID_SEARCH, "Search");
+    add(MF_STRING, ID_PLC_MONITOR, "PLCMonitor");
+    add(MF_STRING | (m_systemResource.m_bOpen ? MF_GRAYED : 0), ID_SYSTEM_RESOURCE, "System Resource");
+  }
+  std::lock_guard lock(KernelLock());
+  if (SystemParameterByte(kParamMessageMonitor) == 1) add(MF_STRING, ID_MESSAGE_MONITOR, "Message Monitor");
+  if (!m_menuBar) {
+    add(MF_STRING, ID_DATA_MONITOR, "Data Monitor");
+    add(MF_STRING, ID_EMULATOR_SETTING, "Emulator setting");
+    add(MF_SEPARATOR);
+    add(MF_STRING, ID_PRINT_SCREEN, "Print Screen");
+    add(MF_STRING, ID_PRINT_SCREEN_PREVIEW, "Print Screen Preview");
+    add(MF_STRING, ID_PRINT_SCREEN_FILE, "Print Screen To File");
+    add(MF_SEPARATOR);
+    add(MF_STRING, ID_PRINT_WINDOW, "Print Window");
+    add(MF_STRING, ID_PRINT_WINDOW_PREVIEW, "Print Window Preview");
+    add(MF_STRING, ID_PRINT_WINDOW_FILE, "Print Window To File");
+    add(MF_SEPARATOR);
+    add(MF_STRING, ID_PAGE_SETUP, "Page Setup");
+    add(MF_SEPARATOR);
+    add(MF_STRING, ID_EMULATOR_EXIT, "Exit");
+    add(MF_SEPARATOR);
+    add(MF_STRING, ID_EMULATOR_HELP, "Help");
+    add(MF_STRING, ID_EMULATOR_ABOUT, "About...");
+  }
+  add(MF_SEPARATOR);
+  const INT w = WindowAtPoint(p.x, p.y);
+  if (w != -1) {
+    StartWindowHitWalk(w);
+    INT index = -1, window = -1;
+    while (HitTestWindow(w, p.x, p.y, &index, &window)) {
+      std::string text;
+      DescribeObjectText(0, window, index, text);
+      add(MF_STRING, ID_DATA_MONITOR, text.c_str());
+    }
+    EndWindowHitWalk(w);
+  }
+  return items;
+}
+
+void CAnimView::OnRButtonDown(UINT, CPoint point) {
+  {
+    std::lock_guard lock(KernelLock());
+    KernelScan();
+  }
+  if (m_popup) return;
+  const std::vector<PopupItem> items = PopupItems(ToPanel(point));
+  m_popup = std::make_unique<CMenu>();
+  m_popup->CreatePopupMenu();
+  for (const PopupItem& item : items) m_popup->AppendMenu(item.nFlags, item.nId, item.sText.c_str());
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  m_popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+  m_popup.reset();
+}
+
+// ---- Timer, commands, settings ------------------------------------------------------
+
+void CAnimView::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != kBytesTimer) return;
+  CAnimDoc* doc = GetAnimDoc();
+  DWORD bytes = 0;
+  {
+    std::lock_guard lock(KernelLock());
+    if (doc && doc->CommObject()) bytes = doc->CommObject()->TakeReceivedByteCount();
+  }
+  if (CMainFrame* frame = GetMainFrame()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Bytes:%u", bytes);
+    frame->SetStatusText(0, text);
+  }
+}
+
+void CAnimView::OnSystemResource() {
+  if (m_systemResource.m_bOpen) return;
+  if (!m_systemResource.Create(IDD_SYSTEM_RESOURCE, this)) return;
+  m_systemResource.m_bOpen = TRUE;
+  m_systemResource.ShowWindow(SW_SHOW);
+}
+
+void CAnimView::OnUpdateSystemResource(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_systemResource.m_bOpen); }
+
+void CAnimView::OnExit() {
+  hmi::ui::PostToGuiThread([] {
+    if (CWnd* main = AfxGetMainWnd()) main->OnClose();
+  });
+}
+
+void CAnimView::OnAbout() {
+  if (COrvixApp* app = OrvixApp()) app->OnAppAbout();
+}
+
+void CAnimView::ApplySettings(BYTE bezelMode, const EmulatorSettings& settings) {
+  COrvixApp* app = OrvixApp();
+  const BYTE running = app ? app->BezelMode() : 0;
+  if (bezelMode != running) AfxMessageBox("Restart  for new setting", MB_OK);
+  m_settings = settings;
+  WriteEmulatorSettings(bezelMode, m_settings);
+  std::lock_guard lock(KernelLock());
+  ApplyOverlaySettings(m_settings);
+  RedrawAllWindows();
+}
+
+LRESULT CAnimView::OnDataMonitorClosed(WPARAM wParam, LPARAM lParam) {
+  if (wParam == 0 && lParam >= 0 && lParam < kDataMonitorSlots && m_dataMonitorSlots[size_t(lParam)]) {
+    m_dataMonitorSlots[size_t(lParam)] = 0;
+    m_dataMonitors[size_t(lParam)] = nullptr;
+    --m_dataMonitorCount;
+  }
+  return 1;
+}
+
+// ---- Data changes -------------------------------------------------------------------
+
+void CAnimView::PostDataChange(const DataChange& change) {
+  m_changes.Post(DataChangeRing::FromKernel(change), m_dataMonitorCount);
+}
+
+void CAnimView::FlushDataChanges() {
+  // No Data Monitor takes the entries yet; the ring is emptied all the same.
+  m_changes.Flush(nullptr);
+}
+
+// ---- Close ---------------------------------------------------------------------------
+
+void CAnimView::OnDestroy() {
+  if (m_closed) return;
+  m_closed = true;
+  KillTimer(kBytesTimer);
+  if (m_systemResource.m_bOpen) m_systemResource.Close();
+  if (CAnimDoc* doc = GetAnimDoc()) doc->CloseDown(this);
+  // The Data Monitors go with the view.
+  for (INT i = 0; i < kDataMonitorSlots; ++i) {
+    if (m_dataMonitorSlots[size_t(i)] && m_dataMonitors[size_t(i)]) m_dataMonitors[size_t(i)]->DestroyWindow();
+    m_dataMonitorSlots[size_t(i)] = 0;
+    m_dataMonitors[size_t(i)] = nullptr;
+  }
+  m_dataMonitorCount = 0;
 }
 
 }  // namespace hmi::shell

@@ -1,33 +1,110 @@
-// The emulator's view: paints the off-screen bitmap of the panel screen, and
-// turns mouse presses, moves and releases into touches for the kernel. The
-// kernel thread never touches the window: each rendered rectangle is posted
-// to the GUI thread as a repaint.
+// The emulator's view: places the window for the panel and the desktop
+// (inside the bezel picture or in a plain window), paints the off-screen
+// bitmap, turns the mouse into the panel's touches, writes the pointer's
+// window and object into the status panes, offers the emulator's commands in
+// the frame menu and a popup menu, owns the monitor dialogs, and buffers PLC
+// data changes for the Data Monitors. The close sequence runs when it goes.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "platform/ui/view.h"
+#include "emulator/shell/osbview.h"
+#include "emulator/shell/shelldialogs.h"
+#include "emulator/shell/viewservices.h"
+#include "platform/ui/menu.h"
+
+class CCmdUI;
 
 namespace hmi::shell {
 
 class CAnimDoc;
+class CSprite;
+class CMainFrame;
 
-class CAnimView : public CView {
+inline constexpr INT kDataMonitorSlots = 10;
+inline constexpr UINT_PTR kBytesTimer = 3;
+inline constexpr UINT kBytesMs = 1000;
+
+// One item of the popup menu.
+struct PopupItem {
+  UINT nFlags = 0;
+  UINT nId = 0;
+  std::string sText;
+};
+
+class CAnimView : public COSBView {
   DECLARE_DYNCREATE(CAnimView)
 
  public:
   CAnimView();
   ~CAnimView() override;
   CAnimDoc* GetAnimDoc() const;
-  void OnDraw(CDC* pDC) override;
+  CMainFrame* GetMainFrame() const;
+
+  void Render(const KernelRect* rect) override;
+  // The document's new background: palette and off-screen bitmap, layout,
+  // the whole screen again.
+  BOOL NewBackground(const CDIB& background);
+  void NewSprite(CSprite* sprite);
+
   void OnInitialUpdate() override;
+  // Size, place, style and title of the main window, then the settings.
+  void PlaceWindow();
   void OnLButtonDown(UINT nFlags, CPoint point) override;
   void OnLButtonUp(UINT nFlags, CPoint point) override;
   void OnMouseMove(UINT nFlags, CPoint point) override;
   void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  void OnRButtonDown(UINT nFlags, CPoint point) override;
+  void OnTimer(UINT_PTR nIDEvent) override;
+  void OnDestroy() override;
+
+  // Commands.
+  void OnSystemResource();
+  void OnUpdateSystemResource(CCmdUI* pCmdUI);
+  void OnExit();
+  void OnAbout();
+  // The Emulator Setting dialog's answer: a changed bezel mode is kept for
+  // the next start; the flags are stored, written and applied at once.
+  void ApplySettings(BYTE bezelMode, const EmulatorSettings& settings);
+  // Message 1025 of a closing Data Monitor: frees its slot; answers 1.
+  LRESULT OnDataMonitorClosed(WPARAM wParam, LPARAM lParam);
+
+  // The kernel's data arrival (kernel lock held) and the refresh thread.
+  void PostDataChange(const DataChange& change);
+  void FlushDataChanges();
+
+  // The popup's items for a panel point (menu-bar flag and open monitors
+  // decide the fixed part; the objects under the point follow).
+  std::vector<PopupItem> PopupItems(CPoint panelPoint);
+
+  CPoint ToPanel(CPoint client) const;
+  INT ViewMode() const { return m_viewMode; }
+  BOOL HasMenuBar() const { return m_menuBar; }
+  const EmulatorSettings& Settings() const { return m_settings; }
+  CSystemResourceDialog& SystemResource() { return m_systemResource; }
+  INT DataMonitorCount() const { return m_dataMonitorCount; }
+  const DataChangeRing& DataChanges() const { return m_changes; }
 
  private:
-  std::shared_ptr<bool> m_alive;
+  void UpdateStatusPanes(CPoint panel);
+  bool InBezel(CPoint panel) const;
+
+  DataChangeRing m_changes;
+  CSystemResourceDialog m_systemResource;
+  std::unique_ptr<CMenu> m_popup;
+  BOOL m_menuBar = FALSE;
+  INT m_viewMode = 0;
+  INT m_dataMonitorCount = 0;
+  std::array<INT, kDataMonitorSlots> m_dataMonitorSlots{};
+  std::array<CDialog*, kDataMonitorSlots> m_dataMonitors{};
+  EmulatorSettings m_settings;
+  CPoint m_lastTouch;
+  bool m_bezelDrag = false;
+  bool m_closed = false;
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace hmi::shell

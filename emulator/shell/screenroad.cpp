@@ -5,6 +5,7 @@
 
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kerneltimers.h"
+#include "emulator/shell/sprite.h"
 
 namespace hmi::shell {
 
@@ -61,9 +62,12 @@ void ScreenRoad::Render(const KernelRect* rect) {
          std::min(r.nBottom, rect->nBottom)};
   }
   if (r.nRight <= r.nLeft || r.nBottom <= r.nTop || !GetFrameBuffer()) return;
-  // Rows top to bottom - 1: the dirty rectangle's bottom edge is exclusive.
-  for (INT y = r.nTop; y < r.nBottom; ++y)
-    std::memcpy(m_bitmap.PixelAddress(r.nLeft, y), ScreenPixelAddress(r.nLeft, y), size_t(r.nRight - r.nLeft));
+  const INT passes = m_sprites ? INT(m_sprites->GetCount()) : 1;
+  for (INT pass = 0; pass < passes; ++pass) {
+    // Rows top to bottom - 1: the dirty rectangle's bottom edge is exclusive.
+    for (INT y = r.nTop; y < r.nBottom; ++y)
+      std::memcpy(m_bitmap.PixelAddress(r.nLeft, y), ScreenPixelAddress(r.nLeft, y), size_t(r.nRight - r.nLeft));
+  }
 }
 
 }  // namespace hmi::shell

@@ -15,6 +15,8 @@
 
 namespace hmi::shell {
 
+class CSpriteList;
+
 class ScreenRoad {
  public:
   using Presenter = std::function<void(const KernelRect&)>;
@@ -22,6 +24,9 @@ class ScreenRoad {
   // Sizes the off-screen bitmap as the panel screen with the model's palette.
   BOOL Create(INT width, INT height, WORD model);
   void SetPresenter(Presenter presenter) { m_present = std::move(presenter); }
+  // The document's sprites: the screen is copied once per sprite. Without a
+  // list (the road on its own) it is copied once.
+  void SetSpriteList(const CSpriteList* sprites) { m_sprites = sprites; }
 
   // Newest first; a rectangle that intersects the newest entry merges into it.
   void AddDirtyRect(const KernelRect& rect);
@@ -47,6 +52,7 @@ class ScreenRoad {
   std::mutex m_bitmapLock;
   std::deque<KernelRect> m_dirty;
   Presenter m_present;
+  const CSpriteList* m_sprites = nullptr;
 };
 
 // True when the rectangles share at least one pixel (touching edges do not).

@@ -1,0 +1,159 @@
+// A test folder holding the PLC type file and a one-window project built by
+// the editor's code and compiled by the project compiler to run.qob, for
+// the emulator's tests: a rectangle, and on request a bit lamp on coil "17"
+// at (200, 20, 300, 60) and a set bit on the same coil at (200, 80, 300, 120).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "editor/compiler/projectcompiler.h"
+#include "editor/document/kddoc.h"
+#include "editor/libraries/plcdefault.h"
+#include "editor/libraries/plctables.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "emulator/comm/linkhooks.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelfiles.h"
+#include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/shell/animdoc.h"
+#include "platform/base/cfile.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
+#include "platform/test/test_env.h"
+#include "tests/editor/compiler/compilertestsupport.h"
+
+namespace hmi::test {
+
+class EmulatorProjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldDir_ = cwd;
+    dir_ = hmi::test::MakeTempDir("EmulatorRun");
+    const std::string source = hmi::test::SourceDir();
+    const char* names[3] = {"ASCFONT.8", "ASCFONT.16", "ASCFONT.24"};
+    for (int f = 0; f < 3; ++f) {
+      const std::string path = source + "/data/" + names[f];
+      ASSERT_TRUE(fonts_[size_t(f)].Open(path.c_str(), CFile::modeRead)) << path;
+      environment_.asciiFonts[size_t(f)] = &fonts_[size_t(f)];
+    }
+    environment_.startDir = CString(dir_);
+    LoadPlcTables(plcTypes_, plcDefaults_, CString((source + "/data").c_str()));
+    environment_.plcTypes = &plcTypes_;
+    const hmi::FileBytes types = hmi::ReadWholeFile(hmi::JoinPath(source, "data/PLCType.plb"), 1u << 20);
+    ASSERT_EQ(types.status, hmi::FileBytes::kRead);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic("PLCType.plb", types.bytes));
+  }
+  void TearDown() override {
+    doc_.reset();
+    KernelRunning = 0;
+    KernelFilesClose();
+    PoolFreeAll();
+    g_stKernelServices = KernelServices{};
+    g_stLinkHooks = LinkHooks{};
+    g_bOfflineSimulation = 0;
+    SetKernelLink(nullptr);
+    ASSERT_EQ(chdir(oldDir_.c_str()), 0);
+  }
+
+  // A one-window project with a rectangle (and a bit lamp on coil 17 when
+  // `lamp`), compiled to run.qob.
+  void CompileProject(bool lamp = false, bool setBit = false) {
+    CKDDoc project;
+    project.SetTitle("run.qpj");
+    project.m_plcTypeId = 4;
+    project.SetWindowExists(10, 1);
+    project.SetWindowName(10, "Run");
+    CDrawObject* rect = compilertest::MakeDrawing(hmi::kRectangle, CRect(40, 60, 140, 100));
+    rect->m_penColor = 9;
+    project.m_windowObjects[10].AddTail(rect);
+    if (lamp) {
+      project.m_plcDataBits = 1;
+      project.m_plcStation = 1;  // 8 data bits, as Modbus RTU runs (a pseudo-terminal takes no other)
+      CPartObject* part = compilertest::MakePart(hmi::kBitLamp, CRect(200, 20, 300, 60));
+      part->m_hasText = 1;
+      part->m_stateCount = 2;
+      part->m_stateText[0] = "Off";
+      part->m_stateText[1] = "On";
+      part->m_fontSize = {1, 1};
+      part->m_textColor = {9, 9};
+      part->m_addrDevice[0] = 2;  // the PLC's coils
+      part->m_addrText[0] = "17";
+      part->m_style = 0;
+      project.m_windowObjects[10].AddTail(part);
+    }
+    if (setBit) {
+      // Sets the lamp's coil when touched.
+      CPartObject* part = compilertest::MakePart(hmi::kSetBit, CRect(200, 80, 300, 120));
+      part->m_hasText = 1;
+      part->m_stateCount = 2;
+      part->m_stateText[0] = "Set";
+      part->m_stateText[1] = "Set";
+      part->m_fontSize = {1, 1};
+      part->m_textColor = {9, 9};
+      part->m_addrDevice[0] = 2;
+      part->m_addrText[0] = "17";
+      part->m_style = 0;
+      project.m_windowObjects[10].AddTail(part);
+    }
+    CProjectCompiler compiler(project, environment_);
+    compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
+    ASSERT_TRUE(compiler.Run());
+    ASSERT_EQ(compiler.GetErrorCount(), 0);
+  }
+
+  // Starts the compiled project directly on-line; frames wake WaitFor.
+  void StartOnline() {
+    doc_ = std::make_unique<hmi::shell::CAnimDoc>();
+    doc_->Screen().SetPresenter([this](const KernelRect&) {
+      std::lock_guard lock(frameMutex_);
+      ++frames_;
+      presented_.notify_all();
+    });
+    ASSERT_TRUE(doc_->StartUp(" -md -c0 -b2 -frun.qob"));
+  }
+  // Waits up to 30 s for `condition`, checking it at each presented frame
+  // and at least every 100 ms.
+  bool WaitFor(const std::function<bool()>& condition) {
+    std::unique_lock lock(frameMutex_);
+    for (int tick = 0; tick < 300; ++tick) {
+      lock.unlock();
+      const bool done = condition();
+      lock.lock();
+      if (done) return true;
+      presented_.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  std::mutex frameMutex_;
+  std::condition_variable presented_;
+  int frames_ = 0;
+  std::string oldDir_, dir_;
+  std::array<CFile, 3> fonts_;
+  CompileEnvironment environment_;
+  CPLCTypeLIB plcTypes_;
+  CPLCDefault plcDefaults_;
+  std::unique_ptr<hmi::shell::CAnimDoc> doc_;
+};
+
+
+}  // namespace hmi::test

@@ -1,0 +1,222 @@
+// The emulator program's window on a compiled project, off-line: the
+// application starts as the launcher starts it, the window shows the
+// kernel's frame buffer pixel for pixel, a press on the set bit lights the
+// lamp on its coil, the status panes follow the pointer, and closing the
+// main window runs the close sequence. Pictures go to the artifacts folder.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "emulator/comm/panellink.h"
+#include "emulator/kernel/framebuffer.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/shell/animdoc.h"
+#include "emulator/shell/animview.h"
+#include "emulator/shell/mainframe.h"
+#include "emulator/shell/orvixapp.h"
+#include "emulator/shell/orvixids.h"
+#include "emulator/shell/screenroad.h"
+#include "platform/base/profile.h"
+#include "platform/test/uiinput.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/uihooks.h"
+#include <cstring>
+#include "tests/emulator/shell/emulatorproject.h"
+
+using hmi::shell::CAnimDoc;
+using hmi::shell::CAnimView;
+using hmi::shell::CMainFrame;
+using hmi::shell::COrvixApp;
+
+namespace {
+
+class OrvixWindowTest : public hmi::test::EmulatorProjectTest {
+ protected:
+  void TearDown() override {
+    if (app_) {
+      if (app_->m_pMainWnd) app_->m_pMainWnd->OnClose();
+      hmi::ui::DeletePendingObjects();
+      app_->ExitInstance();
+      app_.reset();
+    }
+    EmulatorProjectTest::TearDown();
+  }
+
+  void Start(const char* mode) {
+    WritePrivateProfileString("EMULATOR", "MODE", mode, "Kovani.ini");
+    app_ = std::make_unique<COrvixApp>();
+    app_->m_lpCmdLine = commandLine_;
+    ASSERT_TRUE(app_->InitInstance());
+    frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
+    ASSERT_NE(frame_, nullptr);
+    view_ = dynamic_cast<CAnimView*>(frame_->GetActiveView());
+    ASSERT_NE(view_, nullptr);
+    doc_ = view_->GetAnimDoc();
+  }
+
+  // Runs the event loop until the condition holds (at most 30 s).
+  bool WaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 3000; ++i) {
+      QCoreApplication::processEvents();
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // The panel's pixels of the window as colours of the off-screen bitmap.
+  int Mismatches(const QImage& shown, CPoint origin) {
+    std::lock_guard kernel(KernelLock());
+    std::lock_guard lock(doc_->Screen().Lock());
+    const hmi::shell::CDIB& bitmap = doc_->Screen().Bitmap();
+    int wrong = 0;
+    for (INT y = 0; y < GetScreenHeight(); ++y)
+      for (INT x = 0; x < GetScreenWidth(); ++x) {
+        const BYTE index = *ScreenPixelAddress(x, y);
+        const COLORREF c = bitmap.ColorOf(index);
+        const QRgb want = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        wrong += *bitmap.PixelAddress(x, y) != index || shown.pixel(origin.x + x, origin.y + y) != want;
+      }
+    return wrong;
+  }
+
+  // Pictures go to artifacts/ of the folder the test started in (the build tree).
+  void SaveArtifact(const QImage& image, const std::string& name) {
+    std::filesystem::create_directories(oldDir_ + "/artifacts");
+    image.save(QString::fromStdString(oldDir_ + "/artifacts/" + name), "PNG");
+  }
+
+  QImage Lamp(const QImage& shown) { return shown.copy(200, 20, 101, 41); }
+
+  char commandLine_[64] = "-ma -c0 -b4 -frun.qob";
+  std::unique_ptr<COrvixApp> app_;
+  CMainFrame* frame_ = nullptr;
+  CAnimView* view_ = nullptr;
+  CAnimDoc* doc_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OrvixWindowTest, ShowsTheKernelScreenTakesATouchAndClosesInOrder) {
+  CompileProject(true, true);
+  Start("0");
+  EXPECT_EQ(app_->BezelMode(), 0);
+  EXPECT_TRUE(frame_->HasStatusBars());
+  EXPECT_TRUE(view_->HasMenuBar());
+  EXPECT_EQ(frame_->MainWindow()->windowTitle().toStdString(), "Orvix  2.1   -   run.qob    -   off-line");
+  EXPECT_EQ(view_->GetQWidget()->width(), 641);
+
+  // The first frame of the kernel: the rectangle's outline and the lamp's "Off".
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard lock(doc_->Screen().Lock());
+    return KernelRunning == 1 && *doc_->Screen().Bitmap().PixelAddress(40, 80) == 9;
+  }));
+  QImage shown;
+  ASSERT_TRUE(WaitFor([&] {
+    shown = hmi::test::GrabWindow(*view_);
+    return Mismatches(shown, CPoint(0, 0)) == 0;
+  })) << "the window shows the frame buffer";
+  SaveArtifact(shown, "orvix_offscreen.png");
+  const QImage off = Lamp(shown);
+
+  // A press and release on the set bit sets the coil; the lamp follows.
+  hmi::test::MouseDown(*view_, CPoint(250, 100));
+  hmi::test::MouseUp(*view_, CPoint(250, 100));
+  ASSERT_TRUE(WaitFor([&] {
+    shown = hmi::test::GrabWindow(*view_);
+    return Lamp(shown) != off && Mismatches(shown, CPoint(0, 0)) == 0;
+  })) << "the lamp turns on";
+  SaveArtifact(shown, "orvix_offscreen_touched.png");
+
+  // The pointer over the lamp: its window, type and place.
+  hmi::test::MouseMove(*view_, CPoint(250, 40));
+  EXPECT_EQ(std::string(frame_->GetStatusText(4)), "BitLamp");   // the object's own type text
+  EXPECT_EQ(std::string(frame_->GetStatusText(5)), "X:200");
+  EXPECT_EQ(std::string(frame_->GetStatusText(7)), "W:101");
+  EXPECT_EQ(std::string(frame_->GetStatusText(9)), "250,40");
+  EXPECT_EQ(std::string(frame_->GetStatusText(2)), "OI:2/3");
+  hmi::test::MouseMove(*view_, CPoint(600, 400));
+  EXPECT_EQ(std::string(frame_->GetStatusText(2)), "OI:");
+  EXPECT_EQ(std::string(frame_->GetInfoText(1)), "No Information");
+
+  // With a menu bar the popup holds the separator and the touchable objects
+  // under the point.
+  const std::vector<hmi::shell::PopupItem> items = view_->PopupItems(CPoint(250, 100));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].nFlags, UINT(MF_SEPARATOR));
+  EXPECT_EQ(items[1].nId, hmi::shell::ID_DATA_MONITOR);
+
+  // System Resource opens once and shows the capacities.
+  frame_->OnCmdMsg(hmi::shell::ID_SYSTEM_RESOURCE, int(CN_COMMAND), nullptr, nullptr);
+  ASSERT_TRUE(view_->SystemResource().m_bOpen);
+  CString text;
+  view_->SystemResource().GetDlgItemText(hmi::shell::IDC_RES_SECOND_TIMERS, text);
+  EXPECT_TRUE(std::string(text).ends_with("/500")) << text;
+  view_->SystemResource().OnOK();
+  EXPECT_FALSE(view_->SystemResource().m_bOpen);
+
+  // Closing the main window stops the kernel and writes the memories.
+  frame_->OnClose();
+  EXPECT_EQ(KernelRunning, 0);
+  EXPECT_FALSE(doc_->CommObject()->IsComPortOpen());
+  hmi::ui::DeletePendingObjects();
+  EXPECT_EQ(app_->m_pMainWnd, nullptr);
+}
+
+TEST_F(OrvixWindowTest, BezelModeShowsTheScreenInsideThePictureAndMovesByItsEdge) {
+  CompileProject();
+  // A bezel picture of a 640 x 480 panel: 60 pixels of grey around the screen.
+  hmi::shell::CDIB bezel;
+  ASSERT_TRUE(bezel.Create(760, 600, 0));
+  bezel.Fill(133);
+  ASSERT_TRUE(bezel.SavePath("HX70.bmp"));
+  Start("1");
+  EXPECT_EQ(app_->BezelMode(), 1);
+  EXPECT_FALSE(frame_->HasStatusBars());
+  EXPECT_FALSE(view_->HasMenuBar());
+  EXPECT_EQ(view_->ViewMode(), 0);
+  EXPECT_EQ(view_->Placement().ptBezel, CPoint(60, 60));
+  EXPECT_EQ(view_->ToPanel(CPoint(60, 60)), CPoint(0, 0));
+  QImage shown;
+  ASSERT_TRUE(WaitFor([&] {
+    shown = hmi::test::GrabWindow(*view_);
+    return KernelRunning == 1 && Mismatches(shown, CPoint(60, 60)) == 0;
+  }));
+  EXPECT_EQ(shown.size(), QSize(760, 600));
+  const COLORREF edge = bezel.ColorOf(133);
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(GetRValue(edge), GetGValue(edge), GetBValue(edge)));
+  SaveArtifact(shown, "orvix_bezel.png");
+  // The bezel popup offers the whole command list.
+  EXPECT_GT(view_->PopupItems(CPoint(-10, -10)).size(), 20u);
+}
+
+TEST_F(OrvixWindowTest, AMissingBezelPictureFallsBackToThePlainWindow) {
+  CompileProject();
+  Start("1");
+  EXPECT_EQ(app_->BezelMode(), 0);
+  EXPECT_TRUE(view_->HasMenuBar());
+}
+
+TEST_F(OrvixWindowTest, WithoutTheLaunchersSwitchesThereIsNoWindow) {
+  std::string shown;
+  hmi::ui::Hooks().messageBox = [&](LPCTSTR text, LPCTSTR, UINT) {
+    shown = text;
+    return IDOK;
+  };
+  std::strcpy(commandLine_, "-ma -c0 -b4");
+  WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
+  app_ = std::make_unique<COrvixApp>();
+  app_->m_lpCmdLine = commandLine_;
+  EXPECT_FALSE(app_->InitInstance());
+  hmi::ui::Hooks().messageBox = nullptr;
+  hmi::ui::DeletePendingObjects();
+  EXPECT_EQ(shown, "Orvix MUST running from Kovani or Kaldor.");
+  EXPECT_EQ(app_->m_pMainWnd, nullptr);
+}
