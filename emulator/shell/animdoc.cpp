@@ -65,7 +65,10 @@ CAnimDoc::~CAnimDoc() {
 
 void CAnimDoc::DetachView(CAnimView* view) {
   std::lock_guard lock(KernelLock());
-  if (m_view == view) m_view = nullptr;
+  if (m_view == view) {
+    m_view = nullptr;
+    m_screen.SetPresenter({});
+  }
   m_sprites.NotifyObject().m_view = &m_screen;
 }
 
@@ -154,7 +157,12 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   // The view takes the sprites' areas and the screen's.
   POSITION pos = GetFirstViewPosition();
   m_view = pos ? dynamic_cast<CAnimView*>(GetNextView(pos)) : nullptr;
-  if (m_view) m_view->SetScreenRoad(&m_screen);
+  if (m_view) {
+    m_view->SetScreenRoad(&m_screen);
+    // Each rendered area goes to the window (posted to the GUI thread).
+    CAnimView* view = m_view;
+    m_screen.SetPresenter([view](const KernelRect& r) { view->Draw(&r); });
+  }
   m_sprites.NotifyObject().m_view = &m_screen;
   KernelInit();
 
