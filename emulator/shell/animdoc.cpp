@@ -21,6 +21,7 @@
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelfiles.h"
 #include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
@@ -59,8 +60,12 @@ CAnimDoc::CAnimDoc() { m_screen.SetSpriteList(&m_sprites); }
 CAnimDoc::~CAnimDoc() {
   CloseDown();
   KernelFilesClose();
-  if (m_hostInstalled) SetKernelHost(nullptr);
   m_sprites.RemoveAll();
+  if (m_hostInstalled) {
+    // The threads are stopped: the kernel's pools go with the document.
+    PoolFreeAll();
+    SetKernelHost(nullptr);
+  }
 }
 
 void CAnimDoc::DetachView(CAnimView* view) {
