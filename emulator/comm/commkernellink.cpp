@@ -84,6 +84,10 @@ class CommLink final : public KernelLink {
 
   BOOL RegisterWindowReads(INT window, INT pool) override { return ::RegisterWindowReads(window, pool); }
   BOOL UnregisterWindowReads(INT window) override { return ::UnregisterWindowReads(window); }
+  void PlcRequestQueuePurge() override { ::PlcRequestQueuePurge(); }
+  void PollRestartAtWindow(INT window) override { ::PollRestartAtWindow(window); }
+  void DetachRequestFromWindow(INT window) override { ::DetachRequestFromWindow(window); }
+  void RequestInternalRefresh() override { g_stLinkState.bRefreshDue = 1; }
 
   bool CommPauseActive() override { return ::CommPauseActive(); }
   void ResponseErrorCountInc() override { ::ResponseErrorCountInc(); }

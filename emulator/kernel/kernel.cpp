@@ -121,7 +121,7 @@ BOOL KernelStart() {
   MirrorParametersToLocal();
   SettingsPersistenceCheck();
   link.SetBitWriteMode(link.QueryBitWriteMode());
-  // TaskBarPurge (task bar) comes here.
+  if (g_stKernelServices.pfnTaskBarPurge) g_stKernelServices.pfnTaskBarPurge();
   SetShowWindowMode(0);
   WindowPoolSlotsReset();
   SetPlcConnected();

@@ -51,7 +51,7 @@ const KernelModuleInit kTable[] = {
     {11, "AlarmHistoryInit", [] { InstallAlarmHistory(); AlarmHistoryInit(OE_SYSTEM_INITIAL); }},
     {12, "AuxReceiveInit", [] { Link().AuxReceiveInit(); }},
     {12, "AuxReceiveCountInit", [] { Link().AuxReceiveCountInit(); }},
-    // 13 TaskBarInit (task bar)
+    {13, "TaskBarInit", [] { CallService(g_stKernelServices.pfnTaskBarInit); }},
     {14, "TouchCaptureReset", TouchCaptureReset},
     {15, "InputFocusInit", [] { CallService(g_stKernelServices.pfnInputFocusInit); }},
     {16, "ObjectMessageInit", ObjectMessageInit},
@@ -68,7 +68,7 @@ const KernelModuleInit kTable[] = {
     // 24 PrinterStateReset (printer output)
     {25, "CpuMonitorReset", [] { CpuMonitorReset(); BacklightReset(); }},
     {26, "LocalMemoryReset", LocalMemoryReset},
-    // 27 ResetPreviousWindow (window-change services)
+    {27, "ResetPreviousWindow", [] { CallService(g_stKernelServices.pfnResetPreviousWindow); }},
     {28, "InitObjectInitTable", [] { CallService(g_stKernelServices.pfnInitObjectInitTable); }},
     {28, "InitDataArrivalTable", [] { Link().InitDataArrivalTable(); }},
     {28, "InitObjectHandlerTable", [] { CallService(g_stKernelServices.pfnInitObjectHandlerTable); }},

@@ -40,6 +40,14 @@ class KernelLink {
   // `pool`), dropped when it closes or a message board hides.
   virtual BOOL RegisterWindowReads(INT window, INT pool) = 0;
   virtual BOOL UnregisterWindowReads(INT window) = 0;
+  // What a window change asks of the scheduler: drop the queued reads of
+  // windows no longer open, start the next poll round at a window, and let a
+  // request in flight for a window finish without answering it.
+  virtual void PlcRequestQueuePurge() = 0;
+  virtual void PollRestartAtWindow(INT window) = 0;
+  virtual void DetachRequestFromWindow(INT window) = 0;
+  // Makes the next reply distribution refresh every reader of panel-internal memory.
+  virtual void RequestInternalRefresh() = 0;
 
   // The communication pause and the count of bad replies, as the
   // system-message window uses them.

@@ -159,6 +159,19 @@ struct KernelServices {
   // The task bar's corner buttons (kTaskPageButton, kTaskBarButton): where the
   // button lies and whether its target is hidden; false when there is none.
   BOOL (*pfnFindTaskButton)(INT which, INT* window, INT* index, BOOL* targetHidden) = nullptr;
+  // The task bar's part of the start: the definition of the task-button
+  // strip (before the strip opens), the placing of its buttons (after), and
+  // dropping the task buttons of windows that are no longer open.
+  void (*pfnCreateTaskBarWindow)() = nullptr;
+  void (*pfnTaskBarLayout)() = nullptr;
+  void (*pfnTaskBarPurge)() = nullptr;
+  // Kernel-init resets of the task table and of the previous base window.
+  void (*pfnTaskBarInit)() = nullptr;
+  void (*pfnResetPreviousWindow)() = nullptr;
+  // The entry focus (the active input): where it is (false when no input
+  // holds it), and dropping it when it lies in a window that closes.
+  BOOL (*pfnGetInputFocus)(INT* window, INT* index) = nullptr;
+  void (*pfnReleaseActiveInputOfWindow)(INT window) = nullptr;
   // Empties the alarm history.
   void (*pfnAlarmHistoryClear)() = nullptr;
 

@@ -60,9 +60,9 @@ void OpenStackedSystemWindow(const SystemWindow& s) {
 void OpenTaskBarWindows() {
   if (!SystemParameterByte(sp::kTaskBar)) return;
   OpenStackedSystemWindow({kTaskBarWindow, POOL_GENERAL, POOL_GENERAL, WK_TASK_BAR, kShown, false});
-  // The task bar's own set-up (CreateTaskBarWindow) joins here.
+  if (g_stKernelServices.pfnCreateTaskBarWindow) g_stKernelServices.pfnCreateTaskBarWindow();
   OpenStackedSystemWindow({kTaskButtonWindow, POOL_GENERAL, POOL_GENERAL, WK_TASK_BUTTONS, kShown, false});
-  // TaskBarLayout joins here.
+  if (g_stKernelServices.pfnTaskBarLayout) g_stKernelServices.pfnTaskBarLayout();
   SetFastSelectWindow(kFastSelectWindowNumber);
   OpenStackedSystemWindow(
       {kFastSelectWindowNumber, POOL_FAST_SELECT, POOL_FAST_SELECT, WK_FAST_SELECT, kMinimized, true});

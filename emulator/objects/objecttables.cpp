@@ -6,8 +6,10 @@
 #include "emulator/objects/alarmdisplays.h"
 #include "emulator/objects/asciiobjects.h"
 #include "emulator/objects/drawingobjects.h"
+#include "emulator/objects/functionkeys.h"
 #include "emulator/objects/gauges.h"
 #include "emulator/objects/lamps.h"
+#include "emulator/objects/monitorindicators.h"
 #include "emulator/objects/monitorsupport.h"
 #include "emulator/objects/movingshapes.h"
 #include "emulator/objects/numericdata.h"
@@ -15,7 +17,9 @@
 #include "emulator/objects/setobjects.h"
 #include "emulator/objects/switches.h"
 #include "emulator/objects/systemmessages.h"
+#include "emulator/objects/taskbar.h"
 #include "emulator/objects/trends.h"
+#include "emulator/objects/windowobjects.h"
 
 #include "formats/objectfile.h"
 
@@ -57,6 +61,10 @@ void InitObjectHandlerTable() {
   InstallSetObjects();
   InstallSwitches();
   InstallTrends();
+  InstallFunctionKeys();
+  InstallWindowObjects();
+  InstallTaskBar();
+  InstallMonitorIndicators();
   ObjectHandlerTable[34] = SystemMessageWindow;
   // The monitors' tables follow the handlers.
   InitObjectDescribeTable();
@@ -73,6 +81,7 @@ void InstallObjectTables() {
   g_stKernelServices.pfnLinkPollRange = LinkPollRange;
   g_stKernelServices.pfnInputFocusInit = InputFocusInit;
   InstallMonitorSupport();
+  InstallTaskBarServices();
 }
 
 INT ObjectRecordSize(INT type) {

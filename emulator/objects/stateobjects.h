@@ -20,6 +20,8 @@ inline constexpr INT kEventLinkReset = 66;
 inline constexpr INT kEventWindowRestored = 69;
 inline constexpr INT kEventWindowMinimized = 70;
 inline constexpr INT kEventDataReady = 71;
+// Sent by the task bar to the objects of a window it has shown again.
+inline constexpr INT kEventShownAgain = 76;
 inline constexpr INT kEventBacklightOff = 80;
 inline constexpr INT kEventEnterSuccess = 82;
 inline constexpr INT kEventEnterFail = 83;

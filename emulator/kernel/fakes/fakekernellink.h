@@ -46,6 +46,10 @@ class FakeKernelLink : public KernelLink {
 
   BOOL RegisterWindowReads(INT window, INT pool) override;
   BOOL UnregisterWindowReads(INT window) override;
+  void PlcRequestQueuePurge() override { Record("PlcRequestQueuePurge"); }
+  void PollRestartAtWindow(INT window) override { Record("PollRestartAtWindow " + std::to_string(window)); }
+  void DetachRequestFromWindow(INT window) override { Record("DetachRequestFromWindow " + std::to_string(window)); }
+  void RequestInternalRefresh() override { Record("RequestInternalRefresh"); }
 
   bool CommPauseActive() override { return commPauseActive; }
   void ResponseErrorCountInc() override { ++responseErrors; }
