@@ -168,10 +168,6 @@ struct KernelServices {
   // Kernel-init resets of the task table and of the previous base window.
   void (*pfnTaskBarInit)() = nullptr;
   void (*pfnResetPreviousWindow)() = nullptr;
-  // The entry focus (the active input): where it is (false when no input
-  // holds it), and dropping it when it lies in a window that closes.
-  BOOL (*pfnGetInputFocus)(INT* window, INT* index) = nullptr;
-  void (*pfnReleaseActiveInputOfWindow)(INT window) = nullptr;
   // Empties the alarm history.
   void (*pfnAlarmHistoryClear)() = nullptr;
 

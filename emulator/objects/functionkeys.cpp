@@ -10,6 +10,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/touchintake.h"
+#include "emulator/objects/activeinput.h"
 #include "emulator/objects/monitorsupport.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/stateobjects.h"
@@ -73,10 +74,9 @@ void RegisterTaskButton(INT window, INT index, ObjectRecord* object) {
 
 void PassToInput(INT event, BYTE code) {
   if (code == kCodeNotPassedA || code == kCodeNotPassedB) return;
-  INT window = 0;
-  INT index = 0;
-  const KernelServices& s = g_stKernelServices;
-  if (!s.pfnGetInputFocus || !s.pfnGetInputFocus(&window, &index)) {
+  const INT window = g_stActiveInput.nWindow;
+  const INT index = g_stActiveInput.nIndex;
+  if (window == 0) {
     RejectFor(event);
     return;
   }

@@ -20,6 +20,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/touchintake.h"
+#include "emulator/objects/activeinput.h"
 #include "emulator/objects/functionkeys.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/stateobjects.h"
@@ -249,7 +250,7 @@ bool IsWindowBusy(INT n) {
 void ForgetWindowAlarmDisplays(INT n) { AlarmDisplayUnregisterWindow(n); }
 
 void DropInputFocusOfWindow(INT n) {
-  if (g_stKernelServices.pfnReleaseActiveInputOfWindow) g_stKernelServices.pfnReleaseActiveInputOfWindow(n);
+  ReleaseActiveInputOfWindow(n);
 }
 
 void SetPopupKind(INT parent, INT n) {

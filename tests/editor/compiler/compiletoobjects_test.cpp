@@ -101,6 +101,25 @@ class CompileToObjectsTest : public ::testing::Test {
     return part;
   }
 
+  // A five-digit numeric input on holding register 10 (0 to 9999), enabled by
+  // coil 17; `textPos` is the text's place in the frame, as the editor keeps it.
+  void AddNumericInput(int window, CRect rect, POINT textPos) {
+    CPartObject* input = MakePart(hmi::kNumericInput, rect);
+    input->m_addrDevice[0] = 5;      // the PLC's holding registers ("4x")
+    input->m_addrText[0] = "10";
+    input->m_addrWords[0] = 1;
+    input->m_addrDevice[1] = 2;      // enabled by a coil
+    input->m_addrText[1] = "17";
+    input->m_digits = 5;
+    input->m_decimals = 0;
+    input->m_limitLow = 0;
+    input->m_limitHigh = 9999;
+    input->m_fontSize = {1, 1};
+    input->m_textColor = {kTextColour, kTextColour};
+    input->m_textPos[0] = textPos;
+    doc->m_windowObjects[size_t(window)].AddTail(input);
+  }
+
   void CompileAndStart() {
     CProjectCompiler compiler(*doc, environment);
     compiler.SetProjectPath(CString(dir + "/objects.qpj"));
@@ -212,20 +231,7 @@ TEST_F(CompileToObjectsTest, TouchingASetBitLightsTheLampOnItsBitOnceTheLinkAnsw
 }
 
 TEST_F(CompileToObjectsTest, NumericInputTakesKeysAndWritesItsWordOnEnter) {
-  CPartObject* input = MakePart(hmi::kNumericInput, CRect(20, 100, 120, 130));
-  input->m_addrDevice[0] = 5;      // the PLC's holding registers ("4x")
-  input->m_addrText[0] = "10";
-  input->m_addrWords[0] = 1;
-  input->m_addrDevice[1] = 2;      // enabled by a coil
-  input->m_addrText[1] = "17";
-  input->m_digits = 5;
-  input->m_decimals = 0;
-  input->m_limitLow = 0;
-  input->m_limitHigh = 9999;
-  input->m_fontSize = {1, 1};
-  input->m_textColor = {kTextColour, kTextColour};
-  input->m_textPos[0] = POINT{28, 106};   // the text's place in the frame, as the editor keeps it
-  doc->m_windowObjects[kBase].AddTail(input);
+  AddNumericInput(kBase, CRect(20, 100, 120, 130), POINT{28, 106});
   CompileAndStart();
   ASSERT_EQ(KernelRunning, 1);
   ASSERT_EQ(GetWindowObjectCount(kBase), 1);
@@ -275,6 +281,85 @@ TEST_F(CompileToObjectsTest, NumericInputTakesKeysAndWritesItsWordOnEnter) {
   Scan();
   EXPECT_EQ(std::string(f.szText, size_t(f.cLength)), "   42");
   EXPECT_NE(Screen(20, 100, 120, 130), shown);
+}
+
+// The panel's main road: the start window's pop-up key opens a window holding
+// a numeric input and the project's own keypad keys; touching the input, the
+// keys and Enter queues the write, and the value shown follows the PLC.
+TEST_F(CompileToObjectsTest, PopupKeyOpensAKeypadWindowWhoseKeysWriteTheInput) {
+  constexpr INT kKeypad = 11;
+  CPartObject* popup = MakePart(hmi::kFunctionKey, CRect(220, 180, 300, 220));
+  popup->m_keyFunction = 5;
+  popup->m_windowNo = kKeypad;
+  doc->m_windowObjects[kBase].AddTail(popup);
+  doc->SetWindowExists(kKeypad, 1);
+  doc->SetWindowName(kKeypad, "Keypad");
+  doc->SetWindowSize(kKeypad, 200, 150);
+  AddNumericInput(kKeypad, CRect(10, 10, 110, 40), POINT{18, 16});
+  const struct {
+    BYTE code;
+    int left;
+  } keys[] = {{'4', 10}, {'2', 50}, {13, 90}};
+  for (const auto& k : keys) {
+    CPartObject* key = MakePart(hmi::kFunctionKey, CRect(k.left, 60, k.left + 30, 90));
+    key->m_keyFunction = 1;
+    key->m_keyCode = k.code;
+    doc->m_windowObjects[kKeypad].AddTail(key);
+  }
+  CompileAndStart();
+  ASSERT_EQ(KernelRunning, 1);
+  link.AnswerReads(kBase);
+  Scan();
+
+  // The pop-up opens 100 ms after the key is released.
+  Touch(0, 260, 200);
+  Touch(1, 260, 200);
+  EXPECT_FALSE(IsWindowOpen(kKeypad));
+  {
+    std::lock_guard<std::recursive_mutex> lock(KernelLock());
+    Tick100ms();
+  }
+  Scan();
+  ASSERT_TRUE(IsWindowOpen(kKeypad));
+  EXPECT_EQ(GetWindowParent(kKeypad), kBase);
+  ObjectRecord* record = nullptr;
+  for (INT i = 0; i < GetWindowObjectCount(kKeypad); ++i)
+    if (GetObjectRecordType(GetWindowObject(kKeypad, i)) == 45) record = GetWindowObject(kKeypad, i);
+  ASSERT_NE(record, nullptr);
+  const NumericInputFields& f = *NumericInputOf(record);
+
+  // The PLC: the value 123, every coil of the enable bit's word on.
+  for (const PlcRequest* r = GetWindowPollLists(kKeypad)->pPlcFirst; r; r = r->pNext)
+    link.plc[{r->bDeviceType, r->nAddress}] = r->bAccess ? 123 : 0xFFFF;
+  link.AnswerReads(kKeypad);
+  Scan();
+  ASSERT_EQ(std::string(f.szText, size_t(f.cLength)), "  123");
+  const INT x = GetWindowX(kKeypad);
+  const INT y = GetWindowY(kKeypad);
+  const std::vector<BYTE> shown = Screen(x + 10, y + 10, x + 110, y + 40);
+
+  Touch(0, x + 60, y + 25);
+  Touch(1, x + 60, y + 25);
+  EXPECT_EQ(g_stActiveInput.nWindow, kKeypad);
+  for (const auto& k : keys) {
+    Touch(0, x + k.left + 15, y + 75);
+    Touch(1, x + k.left + 15, y + 75);
+  }
+  ASSERT_EQ(link.queued.size(), 1u);
+  const QueuedPlcRequest& write = link.queued[0];
+  EXPECT_EQ(write.stRequest.bKind, 1);
+  EXPECT_EQ(write.stRequest.bAccess, 1);
+  EXPECT_EQ(write.stRequest.bDeviceType, 5);
+  EXPECT_EQ(write.stRequest.nCount, 1);
+  ASSERT_GE(write.abData.size(), 2u);
+  EXPECT_EQ(link.WrittenWord(0), 42);
+  EXPECT_EQ(g_stActiveInput.nWindow, 0);
+  EXPECT_EQ(std::string(f.szText, size_t(f.cLength)), "  123") << "the PLC has not answered yet";
+
+  link.AnswerWrite(0);
+  Scan();
+  EXPECT_EQ(std::string(f.szText, size_t(f.cLength)), "   42");
+  EXPECT_NE(Screen(x + 10, y + 10, x + 110, y + 40), shown);
 }
 
 }  // namespace

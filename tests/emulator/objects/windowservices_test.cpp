@@ -21,7 +21,7 @@ namespace {
 constexpr INT kBase = 10;
 constexpr INT kBoard = 30;
 
-std::vector<BYTE> Key(WORD l, WORD t, WORD r, WORD b, BYTE mode, BYTE code, WORD target) {
+std::vector<BYTE> FunctionKey(WORD l, WORD t, WORD r, WORD b, BYTE mode, BYTE code, WORD target) {
   std::vector<BYTE> body(18, 0xFF);
   hmi::PutLE16(&body[0], l);
   hmi::PutLE16(&body[2], t);
@@ -55,7 +55,7 @@ class WindowServicesTest : public PlcObjectFixture {
       b.SetParam8(sp::kBuzzer, 1);
       b.SetParam16(sp::kMessageBoardWindow, kBoard);
       b.SetParam8(sp::kWindowSecurity, security);
-      b.AddWindow(11, 100, 80).Add("WA", Attributes(20, 20)).Add("FK", Key(0, 0, 19, 19, FK_CLOSE, 0, 0));
+      b.AddWindow(11, 100, 80).Add("WA", Attributes(20, 20)).Add("FK", FunctionKey(0, 0, 19, 19, FK_CLOSE, 0, 0));
       b.AddWindow(12, 320, 240).Add("WA", Attributes(0, 0, 0x20));
       b.AddWindow(13, 60, 40).Add("WA", Attributes(40, 40));
       b.AddWindow(14, 60, 40).Add("WA", Attributes(200, 150));
@@ -152,7 +152,7 @@ TEST_F(WindowServicesTest, BaseChangeClosesPopupsAndKeepsTheRest) {
 }
 
 TEST_F(WindowServicesTest, BusyBaseWindowIsRetriedByTheKeyEvery13Ms) {
-  StartPanel({{"FK", Key(0, 0, 39, 19, FK_CHANGE_WINDOW, 0, 12)}});
+  StartPanel({{"FK", FunctionKey(0, 0, 39, 19, FK_CHANGE_WINDOW, 0, 12)}});
   GetWindowRecord(kBase)->dwWriteCount = 1;
   Touch(5, 5);
   EXPECT_EQ(GetBaseWindow(), kBase);
@@ -173,7 +173,7 @@ TEST_F(WindowServicesTest, BusyBaseWindowIsRetriedByTheKeyEvery13Ms) {
 }
 
 TEST_F(WindowServicesTest, PopupKeyOpensAfterReleaseAndCloseKeyClosesChildrenFirst) {
-  StartPanel({{"FK", Key(0, 0, 39, 19, FK_POPUP, 0, 11)}});
+  StartPanel({{"FK", FunctionKey(0, 0, 39, 19, FK_POPUP, 0, 11)}});
   host.tones.clear();
   Touch(5, 5);
   EXPECT_TRUE(Clicked());
@@ -224,7 +224,7 @@ TEST_F(WindowServicesTest, CloseKeyHidesTheMessageBoard) {
   Start({}, [&](ObjectFileBuilder& b) {
     b.SetParam8(51, 3);
     b.SetParam16(sp::kMessageBoardWindow, kBoard);
-    b.AddWindow(kBoard, 100, 80).Add("FK", Key(0, 0, 19, 19, FK_CLOSE, 0, 0));
+    b.AddWindow(kBoard, 100, 80).Add("FK", FunctionKey(0, 0, 19, 19, FK_CLOSE, 0, 0));
   });
   ASSERT_EQ(GetWindowShowState(kBoard), kHiddenBoard);
   ASSERT_EQ(OpenPopupWindow(0, kBase, kBoard, 0), 1);
@@ -242,7 +242,7 @@ TEST_F(WindowServicesTest, FastSelectWindowOfAnotherSizeIsRefused) {
     b.SetParam8(sp::kTaskBar, 1);
     b.AddWindow(2, 60, 20);
     b.AddWindow(4, 100, 60);
-    b.AddWindow(20, 100, 60).Add("FK", Key(0, 0, 9, 9, FK_KEYPAD, 1, 0));
+    b.AddWindow(20, 100, 60).Add("FK", FunctionKey(0, 0, 9, 9, FK_KEYPAD, 1, 0));
     b.AddWindow(21, 90, 60);
   });
   ASSERT_EQ(GetFastSelectWindow(), 4);
@@ -264,7 +264,7 @@ TEST_F(WindowServicesTest, FastSelectWindowOfAnotherSizeIsRefused) {
 }
 
 TEST_F(WindowServicesTest, MinimizeAnimationDrawsStepsAndTellsTheObjects) {
-  Start({{"FK", Key(100, 100, 119, 109, FK_KEYPAD, 1, 0)}}, [&](ObjectFileBuilder& b) {
+  Start({{"FK", FunctionKey(100, 100, 119, 109, FK_KEYPAD, 1, 0)}}, [&](ObjectFileBuilder& b) {
     b.SetParam8(51, 3);
     b.SetParam8(38, 1);   // one step: two frames
     b.SetParam8(68, 1);
