@@ -64,6 +64,10 @@ ON_COMMAND(kOpenRecentFirst + 1, OnOpenRecent2)
 ON_COMMAND(kOpenRecentFirst + 2, OnOpenRecent3)
 ON_COMMAND(kOpenRecentFirst + 3, OnOpenRecent4)
 ON_UPDATE_COMMAND_UI_RANGE(kOpenRecentFirst, kOpenRecentFirst + 3, OnUpdateRecentFile)
+ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
 END_MESSAGE_MAP()
 
 CKaldor70App::CKaldor70App() : CWinApp(nullptr) {}

@@ -26,6 +26,8 @@ struct UiHooks {
   std::function<int(CFileDialog& dialog)> fileDialog;
   std::function<int(CColorDialog& dialog)> colorDialog;
   std::function<int(CPrintDialog& dialog)> printDialog;
+  // Shows a file with the desktop's viewer (help files); true when started.
+  std::function<bool(LPCTSTR path)> showFile;
   // Answers the chosen command id (0 for none) of a popup menu.
   std::function<UINT(CMenu& menu, UINT flags, POINT point, CWnd* owner)> popupMenu;
 };

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
 
+#include "platform/base/paths.h"
 #include "platform/ui/cmdids.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
@@ -15,6 +19,8 @@
 #include "platform/ui/instancechannel.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtapp.h"
+#include "platform/ui/uihooks.h"
+#include "platform/ui/uitext.h"
 #include "platform/ui/vectorposition.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -281,3 +287,26 @@ int AfxWinMain(int argc, char** argv) {
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const { return hmi::ui::FindIcon(nIDResource); }
+
+CString CWinApp::GetHelpFilePath() const {
+  if (m_pszHelpFilePath) return CString(m_pszHelpFilePath);
+  return CString((hmi::ProgramDirectory() + "/").c_str()) + m_exeName + ".html";
+}
+
+void CWinApp::WinHelp(DWORD_PTR, UINT nCmd) {
+  if (nCmd == HELP_QUIT) return;
+  const CString path = GetHelpFilePath();
+  QFileInfo file(hmi::ui::ToQt(path));
+  bool shown = false;
+  if (file.isFile()) {
+    auto& hooks = hmi::ui::Hooks();
+    shown = hooks.showFile ? hooks.showFile(path)
+                           : QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+  }
+  if (!shown) AfxMessageBox("Cannot show the help file " + path + ".", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
+void CWinApp::OnHelp() { WinHelp(0, HELP_CONTEXT); }
+void CWinApp::OnHelpIndex() { WinHelp(0, HELP_INDEX); }
+void CWinApp::OnContextHelp() { WinHelp(0, HELP_CONTEXT); }

@@ -22,6 +22,12 @@ namespace hmi::ui {
 class InstanceChannel;
 }
 
+// WinHelp commands.
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_FINDER = 0x000B;
+
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
 
@@ -77,11 +83,19 @@ class CWinApp : public CCmdTarget {
   // (or the dialog it shows) comes to the front, restored if minimised.
   virtual void OnAnotherInstance(const CString& cmdLine);
 
+  // Help: the help file (by default <program>.html in the program
+  // directory) shown by the desktop's viewer for the given command; a
+  // missing file or a viewer that cannot be started is reported in a
+  // message box. There are no topic ids: every command shows the file.
+  virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+  CString GetHelpFilePath() const;
+
   // Everything after the program name, as one text.
   LPTSTR m_lpCmdLine = nullptr;
   LPCTSTR m_pszAppName = nullptr;
   LPCTSTR m_pszExeName = nullptr;
   LPCTSTR m_pszProfileName = nullptr;
+  LPCTSTR m_pszHelpFilePath = nullptr;  // null: the default above
   CWnd* m_pMainWnd = nullptr;
 
  protected:
@@ -89,6 +103,12 @@ class CWinApp : public CCmdTarget {
   void OnFileOpen();
   void OnAppExit();
   void OnOpenRecentFile(UINT nID);
+  // The framework's help commands: Help Topics (finder), F1 help, the
+  // help index (default help) and context help; each shows the help file.
+  void OnHelpFinder();
+  void OnHelp();
+  void OnHelpIndex();
+  void OnContextHelp();
   DECLARE_MESSAGE_MAP()
 
  private:

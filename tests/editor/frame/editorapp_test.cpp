@@ -4,6 +4,8 @@
 // the Tools command into an object file that our kernel loads.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -30,6 +32,7 @@
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
+#include "platform/ui/uihooks.h"
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/doctemplate.h"
 #include "tools/kernelrun/kernelrunner.h"
@@ -237,6 +240,26 @@ TEST_F(EditorApp, AProjectFileDroppedOnTheMainFrameOpens) {
     QCoreApplication::sendEvent(frame, &drop);
     ASSERT_NE(Project(), nullptr);
     EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(saved));
+}
+
+TEST_F(EditorApp, HelpCommandsShowTheHelpFile) {
+    Start();
+    const std::string help = dir + "/Kaldor70.html";
+    app.m_pszHelpFilePath = help.c_str();
+    UiScript ui;  // answers the message box; any other box fails
+    std::vector<std::string> shown;
+    hmi::ui::Hooks().showFile = [&shown](LPCTSTR path) {
+        shown.emplace_back(path);
+        return true;
+    };
+    ui.MessageBox(("Cannot show the help file " + help + ".").c_str());
+    Command(ID_HELP_FINDER);  // no help file yet
+    EXPECT_TRUE(shown.empty());
+    std::ofstream(help) << "<html></html>";
+    for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) Command(id);
+    ui.Verify();
+    EXPECT_EQ(shown, std::vector<std::string>(4, help));
+    app.m_pszHelpFilePath = nullptr;
 }
 
 TEST_F(EditorApp, WhileTheSplashIsUpFileNewShowsNoModelDialogAndAKeyTakesItAway) {
