@@ -102,10 +102,7 @@ BOOL CKaldor70App::InitInstance() {
     // Project files dropped on the main frame open as File > Open would.
     frame->DragAcceptFiles();
     // A project named on the command line opens; otherwise File > New.
-    CString file = m_lpCmdLine ? CString(m_lpCmdLine) : CString();
-    file.Trim();
-    if (file.GetLength() >= 2 && file[0] == '"' && file[file.GetLength() - 1] == '"')
-        file = file.Mid(1, file.GetLength() - 2);
+    const CString file = ProjectPathOf(m_lpCmdLine ? CString(m_lpCmdLine) : CString());
     if (file.IsEmpty()) {
         OnFileNew();
     } else {
@@ -183,6 +180,31 @@ void CKaldor70App::OnFileOpen() {
         ReportActiveProject(g_context.GetActiveDoc());
     }
     hmi::ChangeDirectory(g_context.m_startDir.view());
+}
+
+CString CKaldor70App::ProjectPathOf(const CString& cmdLine) {
+    CString file = cmdLine;
+    file.Trim();
+    if (file.GetLength() >= 2 && file[0] == '"' && file[file.GetLength() - 1] == '"')
+        file = file.Mid(1, file.GetLength() - 2);
+    return file;
+}
+
+bool CKaldor70App::ShellOpen(const CString& path) {
+    if (path.IsEmpty() || !CloseOpenProject()) return false;
+    if (g_context.m_firstFileNew) {
+        g_context.Init(GetProfileStore());
+        g_context.m_firstFileNew = 0;
+    }
+    const bool opened = OpenDocumentFile(path) != nullptr;
+    ReportActiveProject(g_context.GetActiveDoc());
+    return opened;
+}
+
+void CKaldor70App::OnAnotherInstance(const CString& cmdLine) {
+    CWinApp::OnAnotherInstance(cmdLine);
+    const CString file = ProjectPathOf(cmdLine);
+    if (!file.IsEmpty()) ShellOpen(file);
 }
 
 void CKaldor70App::OpenRecent(int index) {

@@ -42,6 +42,16 @@ public:
     void OnAppAbout();
     void OnUpdateRecentFile(CCmdUI* pCmdUI);
 
+    // A project file handed over by the desktop (dropped on the main frame,
+    // or named by a later start of the editor): the open project is closed
+    // as File > Open does, then the file opens. False when it did not open.
+    bool ShellOpen(const CString& path);
+    // A later start's command line: the editor comes to the front and opens
+    // the project file it names, if any.
+    void OnAnotherInstance(const CString& cmdLine) override;
+    // The project file a command line names (quotes taken off); empty when none.
+    static CString ProjectPathOf(const CString& cmdLine);
+
     // The open project reported to the editor context again (after it was
     // read or built).
     static void ReportActiveProject(CKDDoc* doc);

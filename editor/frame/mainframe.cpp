@@ -1,12 +1,16 @@
 #include "editor/frame/mainframe.h"
 
+#include <vector>
+
 #include <cstdlib>
 
 #include <QFontDatabase>
 
 #include "editor/document/kddoc.h"
 #include "editor/document/windowitems.h"
+#include "editor/frame/kaldorapp.h"
 #include "editor/view/windowdialogs.h"
+#include "platform/ui/dropfiles.h"
 #include "editor/frame/frameids.h"
 #include "editor/frame/splashwindow.h"
 #include "editor/model/baseobject.h"
@@ -334,6 +338,18 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     }
     m_wndStatusBar.SetPaneText(2, t2);
     m_wndStatusBar.SetPaneText(3, t3);
+}
+
+void CMainFrame::OnDropFiles(DropFiles* hDropInfo) {
+    auto* app = dynamic_cast<CKaldor70App*>(AfxGetApp());
+    const UINT count = DragQueryFile(hDropInfo, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::vector<char> name(DragQueryFile(hDropInfo, i, nullptr, 0) + 1);
+        DragQueryFile(hDropInfo, i, name.data(), UINT(name.size()));
+        if (app) app->ShellOpen(name.data());
+        else if (AfxGetApp()) AfxGetApp()->OpenDocumentFile(name.data());
+    }
+    DragFinish(hDropInfo);
 }
 
 void CMainFrame::OnWindowOpen() {

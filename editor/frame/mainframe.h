@@ -82,6 +82,10 @@ public:
     // window, or -1.
     static std::function<int()> s_runOpenWindowDialog;
 
+    // Dropped project files open one after the other through the editor's
+    // shell open (the open project is closed first).
+    void OnDropFiles(DropFiles* hDropInfo) override;
+
 protected:
     void OnWindowOpen();
     void OnViewManagerBar();

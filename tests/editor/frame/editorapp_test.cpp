@@ -223,15 +223,20 @@ TEST_F(EditorApp, TheFirstFileNewReopensTheLastProject) {
     EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(last));
 }
 
-TEST_F(EditorApp, AProjectFileDroppedOnTheMainFrameOpens) {
+TEST_F(EditorApp, ProjectFilesHandedOverByTheDesktopOpenInPlaceOfTheOpenOne) {
     Start();
-    const std::string saved = dir + "/Project/dropped.qpj";
-    ASSERT_TRUE(Project()->DoSave(CString(saved)));
+    const std::string first = dir + "/Project/dropped.qpj", second = dir + "/Project/handed.qpj";
+    ASSERT_TRUE(Project()->DoSave(CString(first)));
+    ASSERT_TRUE(Project()->DoSave(CString(second)));
     app.CloseAllDocuments(TRUE);
     hmi::ui::DeletePendingObjects();
     ASSERT_EQ(Project(), nullptr);
+    app.OnAnotherInstance("");  // a later start without a file only brings the editor forward
+    ASSERT_EQ(Project(), nullptr);
+
+    // Dropped on the main frame.
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(saved))});
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first))});
     QWidget* frame = app.m_pMainWnd->GetQWidget();
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(frame, &enter);
@@ -239,7 +244,19 @@ TEST_F(EditorApp, AProjectFileDroppedOnTheMainFrameOpens) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(frame, &drop);
     ASSERT_NE(Project(), nullptr);
-    EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(saved));
+    EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(first));
+
+    // Named by a later start: the open project closes, the named one opens.
+    app.OnAnotherInstance(CString(("\"" + second + "\"").c_str()));
+    hmi::ui::DeletePendingObjects();
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(second));
+    int documents = 0;
+    for (POSITION pos = app.GetFirstDocTemplatePosition(); pos;) {
+        CDocTemplate* t = app.GetNextDocTemplate(pos);
+        for (POSITION d = t->GetFirstDocPosition(); d; t->GetNextDoc(d)) ++documents;
+    }
+    EXPECT_EQ(documents, 1);
 }
 
 TEST_F(EditorApp, HelpCommandsShowTheHelpFile) {
