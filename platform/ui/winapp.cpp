@@ -293,7 +293,7 @@ CString CWinApp::GetHelpFilePath() const {
   return CString((hmi::ProgramDirectory() + "/").c_str()) + m_exeName + ".html";
 }
 
-void CWinApp::WinHelp(DWORD_PTR, UINT nCmd) {
+void CWinApp::WinHelp(std::uintptr_t, UINT nCmd) {
   if (nCmd == HELP_QUIT) return;
   const CString path = GetHelpFilePath();
   QFileInfo file(hmi::ui::ToQt(path));

@@ -3,6 +3,7 @@
 // templates, the recent-file list, the command line and the profile.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -87,7 +88,7 @@ class CWinApp : public CCmdTarget {
   // directory) shown by the desktop's viewer for the given command; a
   // missing file or a viewer that cannot be started is reported in a
   // message box. There are no topic ids: every command shows the file.
-  virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+  virtual void WinHelp(std::uintptr_t dwData, UINT nCmd = HELP_CONTEXT);
   CString GetHelpFilePath() const;
 
   // Everything after the program name, as one text.
