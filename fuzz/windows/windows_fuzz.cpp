@@ -1,6 +1,7 @@
 // Feeds any bytes to the kernel as its object file and, when it starts, opens
 // every window the image defines over the base window, moves, composes,
-// redraws, hit-tests and closes them: window definitions, referenced windows
+// redraws, hit-tests and closes them, then opens and closes them as pop-ups and
+// makes each the base window: window definitions, referenced windows
 // and attribute records are outside data, and whatever they hold, every
 // record, buffer and frame-buffer access must stay inside its memory.
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/screenmanager.h"
+#include "emulator/kernel/objectevent.h"
 #include "emulator/objects/objecttables.h"
+#include "emulator/objects/windowservices.h"
 #include "fuzz/fuzzfolder.h"
 
 namespace {
@@ -67,6 +70,23 @@ void Exercise() {
     if (n != base && IsWindowOpen(n)) CloseWindow(0, n, 0);
 }
 
+// The window services over the same image: pop-ups opened, minimised,
+// restored and closed, then every defined window made the base window.
+void ChangeWindows() {
+  INT changes = 0;
+  for (INT n = kFirstProjectWindow; n < INT(GetWindowTableSize()) && changes < 12 && !KernelHalted; ++n) {
+    if (IsWindowUndefined(n)) continue;
+    ++changes;
+    const INT base = GetBaseWindow();
+    if (OpenPopupWindow(OE_TOUCH_DOWN, base, n, 0) == 1 && IsWindowOpen(n) && n != base) {
+      MinimizeWindow(n);
+      RestoreWindow(n);
+      ClosePopupWindow(n, 0, OE_TOUCH_DOWN);
+    }
+    ChangeBaseWindow(base, n, changes & 1, changes & 2 ? 1 : 0, 0, OE_TOUCH_DOWN);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KernelInit();
   KernelStart();
   if (KernelRunning && !KernelHalted) Exercise();
+  if (KernelRunning && !KernelHalted) ChangeWindows();
   link.calls.clear();
   link.callCounts.clear();
   KernelRunning = 0;
