@@ -262,7 +262,7 @@ INT SamplingHandler(INT window, INT index, ObjectRecord* object, INT event, LPAR
       TakeRing(s);
       return 1;
     case OE_TIMER:
-      if (!TriggerMode(s) || s.sTriggerBit == 0) {
+      if (ModeKind(s) == 0 || (TriggerMode(s) && s.sTriggerBit == 0)) {
         s.stRead.nWindowPatternId = GetWindowPatternId(s.stRead.nWindow);
         Link().RequestNodeRead(&s.stRead);
       }

@@ -173,3 +173,17 @@ TEST_F(GaugesTest, ArrowMeterSizesItsHubAndArrowByTheWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GaugesTest, RedrawModeOneDrawsTheBarThroughItsArea) {
+  Start({{"BG", Bar(10, 10, 50, 110, 1, 4, -1000, 1000, 0, 100)}}, [](ObjectFileBuilder& b) { b.SetParam8(178, 1); });
+  Show(100, 50);
+  EXPECT_EQ(At(30, 60), kFrame);
+  EXPECT_EQ(At(30, 61), kBar);
+  Show(100, 80);
+  EXPECT_EQ(At(30, 30), kFrame);
+  EXPECT_EQ(At(30, 50), kBar);
+}
+
+}  // namespace

@@ -144,3 +144,16 @@ TEST_F(MovingShapesTest, AnimationJumpsToListPointsAndDisappearsOutsideTheList) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovingShapesTest, RedrawModeOneDrawsTheNewPlaceThroughTheArea) {
+  Start({{"MV", Mover(10, 100, 0, 0, 0, 0, 0)}}, [](ObjectFileBuilder& b) { b.SetParam8(178, 1); });
+  Send(100, 0, 0);
+  EXPECT_TRUE(Drawn(10, 100));
+  Send(100, 0, 100);
+  EXPECT_TRUE(Drawn(110, 100));
+  EXPECT_FALSE(Drawn(10, 100));
+}
+
+}  // namespace
