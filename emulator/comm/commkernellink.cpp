@@ -169,6 +169,13 @@ class CommLink final : public KernelLink {
   void ConvertByteOrder(INT whole, BYTE* destination, const BYTE* source, INT length) override {
     if (length > 0) ::ConvertByteOrder(0, whole, destination, source, size_t(length));
   }
+  void PlcRequestQueuePut(const PlcRequest& request) override { ::PlcRequestQueuePut(request); }
+  void ServeInternalRequest(const PlcRequest& request) override { ::ServeInternalRequest(request); }
+  bool IsPlcDeviceType(INT deviceType) override { return ::IsPlcDeviceType(deviceType); }
+  INT PlcMaxReadWords(INT deviceType) override {
+    return deviceType >= 0 && deviceType < kDeviceTypeCount ? ::PlcMaxReadWords()[deviceType] : 0;
+  }
+  void Bcd16ToBin(const BYTE* source, BYTE* destination) override { ::Bcd16ToBin(0, 2, source, destination); }
   INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) override {
     return ::DecodePlcAddress(deviceType, value, address, station);
   }

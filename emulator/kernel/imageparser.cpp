@@ -260,7 +260,11 @@ bool WalkItems(ImageCursor& at) {
 }
 
 bool WalkMacros(ImageCursor& at) {
-  if (at.PeekU16() != of::kTagMacros) return true;
+  if (at.PeekU16() != of::kTagMacros) {
+    // The interpreter forgets the macros of an image loaded before.
+    if (g_stKernelServices.pfnMacroLoad) g_stKernelServices.pfnMacroLoad(nullptr, 0);
+    return true;
+  }
   at.Skip(2);
   const BYTE* section = at.Here();
   const DWORD length = at.Left();

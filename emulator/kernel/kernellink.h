@@ -131,6 +131,17 @@ class KernelLink {
   // bit or count, 3 the long form with the address type's name).
   virtual INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) = 0;
   virtual std::string FormatPlcAddress(INT form, INT deviceType, INT address, INT bitOrCount, INT station) = 0;
+
+  // What the macro interpreter's data requests use: the poll scheduler's
+  // request queue (PLC reads), the at-once answer of a request for the panel's
+  // own memory, which device types the PLC serves, the largest number of words
+  // one read of a device type may carry, and the BCD decoding of a 16-bit
+  // value held in the project's byte order.
+  virtual void PlcRequestQueuePut(const PlcRequest& request) = 0;
+  virtual void ServeInternalRequest(const PlcRequest& request) = 0;
+  virtual bool IsPlcDeviceType(INT deviceType) = 0;
+  virtual INT PlcMaxReadWords(INT deviceType) = 0;
+  virtual void Bcd16ToBin(const BYTE* source, BYTE* destination) = 0;
 };
 
 void SetKernelLink(KernelLink* link);

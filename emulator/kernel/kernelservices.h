@@ -119,7 +119,8 @@ struct KernelServices {
   void (*pfnOpenSystemMessageWindow)() = nullptr;
   void (*pfnAttachSystemMessageWindow)(const BYTE* records) = nullptr;
 
-  // The macro interpreter: handed the image's macro section ("ME" excluded).
+  // The macro interpreter: handed the image's macro section ("ME" excluded),
+  // or null and 0 when the image has none.
   void (*pfnMacroLoad)(const BYTE* section, DWORD length) = nullptr;
 
   // The object engine as the window opener and the redraw use it: the size of

@@ -8,6 +8,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/touchintake.h"
 #include "emulator/kernel/whiteboard.h"
+#include "emulator/objects/macrointerpreter.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/systemmessages.h"
 
@@ -17,6 +18,7 @@ void InstallEmulatorKernel() {
   InstallObjectTables();
   InstallScreenManager();
   InstallSystemMessages();
+  InstallMacroInterpreter();
   InstallPanelMemory();
   InstallKernelTimers();
   InstallPlcConnection();

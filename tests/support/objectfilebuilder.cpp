@@ -204,7 +204,9 @@ std::vector<BYTE> ObjectFileBuilder::PanelImage() const {
   AppendText(out, of::kItemMarker, of::kMarkerSize);
   hmi::AppendLE16(out, m_wItems);
   Append(out, m_abItems);
-  if (m_nMacros) {
+  if (!m_abMacroSection.empty()) {
+    Append(out, m_abMacroSection);
+  } else if (m_nMacros) {
     PutTag(out, "ME");
     hmi::AppendLE16(out, WORD(m_nMacros));
     Append(out, m_abMacros);

@@ -53,6 +53,8 @@ class ObjectFileBuilder {
   void AddRawItem(BYTE kind, BYTE count, const std::vector<BYTE>& entries);
 
   void AddMacro(WORD id, WORD globals, const std::vector<BYTE>& constants, DWORD instructions, DWORD entry);
+  // A whole macro section ("ME" and all) as the macro compiler writes it, in place of AddMacro's.
+  void SetMacroSection(const std::vector<BYTE>& section) { m_abMacroSection = section; }
 
   std::vector<BYTE> ResourcePart() const;
   std::vector<BYTE> PanelImage() const;
@@ -73,6 +75,7 @@ class ObjectFileBuilder {
   WORD m_wItems = 0;
   std::vector<BYTE> m_abMacros;
   SHORT m_nMacros = 0;
+  std::vector<BYTE> m_abMacroSection;
 };
 
 // Writes bytes to a file; false when it cannot.

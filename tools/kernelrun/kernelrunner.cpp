@@ -15,6 +15,7 @@
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/screenmanager.h"
+#include "emulator/objects/macrointerpreter.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/systemmessages.h"
 #include "editor/model/colorpalette.h"
@@ -41,6 +42,7 @@ KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE
   InstallObjectTables();
   InstallScreenManager();
   InstallSystemMessages();
+  InstallMacroInterpreter();
   // Every message is recorded and then shown by the system-message window.
   g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) {
     s_pRaised->emplace_back(code, param);

@@ -141,3 +141,27 @@ std::string FakeKernelLink::FormatPlcAddress(INT form, INT deviceType, INT addre
   if (form == 0 || form == 3) text += "." + std::to_string(bitOrCount);
   return text;
 }
+
+void FakeKernelLink::PlcRequestQueuePut(const PlcRequest& request) {
+  Record("PlcRequestQueuePut");
+  polled.push_back(request);
+}
+
+void FakeKernelLink::ServeInternalRequest(const PlcRequest& request) {
+  Record("ServeInternalRequest");
+  served.push_back(request);
+}
+
+bool FakeKernelLink::IsPlcDeviceType(INT deviceType) {
+  switch (deviceType) {
+    case 0: case 8: case 120: case 121: case 140: case 141: return false;
+    default: return true;
+  }
+}
+
+void FakeKernelLink::Bcd16ToBin(const BYTE* source, BYTE* destination) {
+  WORD bcd;
+  std::memcpy(&bcd, source, 2);
+  const WORD value = WORD((bcd >> 12 & 15) * 1000 + (bcd >> 8 & 15) * 100 + (bcd >> 4 & 15) * 10 + (bcd & 15));
+  std::memcpy(destination, &value, 2);
+}

@@ -109,6 +109,16 @@ class FakeKernelLink : public KernelLink {
   INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) override;
   std::string FormatPlcAddress(INT form, INT deviceType, INT address, INT bitOrCount, INT station) override;
 
+  // Reads put on the poll queue and requests answered at once are kept in
+  // order; device types 0, 8, 120, 121, 140 and 141 are the panel's own
+  // memory; every device type has the same read limit.
+  void PlcRequestQueuePut(const PlcRequest& request) override;
+  void ServeInternalRequest(const PlcRequest& request) override;
+  bool IsPlcDeviceType(INT deviceType) override;
+  INT PlcMaxReadWords(INT) override { return maxReadWords; }
+  // Little-endian BCD digits, as BinToBcd16 writes them.
+  void Bcd16ToBin(const BYTE* source, BYTE* destination) override;
+
   // Hands `data` to the reply handler as the reply to queued request `which`
   // at the next reply distribution.
   void DeliverReply(size_t which, std::vector<BYTE> data);
@@ -119,6 +129,9 @@ class FakeKernelLink : public KernelLink {
   int CountOf(const std::string& name) const;
 
   std::deque<QueuedPlcRequest> queued;
+  std::vector<PlcRequest> polled;        // PlcRequestQueuePut
+  std::vector<PlcRequest> served;        // ServeInternalRequest
+  INT maxReadWords = 32;                 // what PlcMaxReadWords answers for every device type
   std::vector<std::vector<INT>> notifications;   // {code, event, data}
   BYTE linkState = 0;
   BYTE inFlightDeviceType = 0;

@@ -13,6 +13,7 @@
 #include "emulator/comm/bcdcodec.h"
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/dataarrival.h"
+#include "emulator/comm/internalanswer.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plctypetable.h"
@@ -53,6 +54,14 @@ class PlcTestLink : public FakeKernelLink {
   INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) override {
     return ::DecodePlcAddress(deviceType, value, address, station);
   }
+  // Panel-internal requests are answered by the link core at once; PLC reads
+  // wait in the fake's poll record for the test to answer them.
+  void ServeInternalRequest(const PlcRequest& request) override { ::ServeInternalRequest(request); }
+  bool IsPlcDeviceType(INT deviceType) override { return ::IsPlcDeviceType(deviceType); }
+  INT PlcMaxReadWords(INT deviceType) override {
+    return deviceType >= 0 && deviceType < kDeviceTypeCount ? ::PlcMaxReadWords()[deviceType] : 0;
+  }
+  void Bcd16ToBin(const BYTE* source, BYTE* destination) override { ::Bcd16ToBin(0, 2, source, destination); }
   // The PLC type's own notation once its address types are loaded.
   std::string FormatPlcAddress(INT form, INT deviceType, INT address, INT bitOrCount, INT station) override {
     if (const AddressTypeRecord* record = FindAddressType(deviceType))
@@ -80,6 +89,12 @@ class PlcTestLink : public FakeKernelLink {
     if (!lists) return;
     for (const PlcRequest* r = lists->pPlcFirst; r; r = r->pNext) Answer(*r, Words(*r));
     for (const PlcRequest* r = lists->pInternalFirst; r; r = r->pNext) Answer(*r, Words(*r));
+  }
+
+  // Answers read `which` of the poll record from the simulated PLC.
+  void AnswerPolled(size_t which) {
+    const PlcRequest& r = polled.at(which);
+    Answer(r, Words(r));
   }
 
   // Carries out queued write `which` on the simulated PLC and answers it with
