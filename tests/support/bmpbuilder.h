@@ -9,7 +9,7 @@
 
 namespace hmi::test {
 
-struct BmpSpec {
+struct BmpImage {
     int32_t width = 1;
     int32_t height = 1;
     uint16_t bits = 8;
@@ -26,8 +26,8 @@ struct BmpSpec {
     size_t truncateTo = 0;
 };
 
-// Bytes a row of the spec's pixels takes, padded to 4.
-size_t BmpRowBytes(const BmpSpec& spec);
-std::string BuildBmp(const BmpSpec& spec);
+// Bytes a row of the image's pixels takes, padded to 4.
+size_t BmpRowBytes(const BmpImage& img);
+std::string BuildBmp(const BmpImage& img);
 
 }  // namespace hmi::test

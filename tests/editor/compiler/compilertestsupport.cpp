@@ -75,16 +75,16 @@ CDIB* MakeDib(int width, int height) {
 }
 
 CDIB* MakeDib(int width, int height, const std::function<BYTE(int x, int y)>& grey) {
-    hmi::test::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = 8;
-    for (int i = 0; i < 256; ++i) spec.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-    const size_t row = hmi::test::BmpRowBytes(spec);
-    spec.pixels.assign(row * size_t(height), 0);
+    hmi::test::BmpImage img;
+    img.width = width;
+    img.height = height;
+    img.bits = 8;
+    for (int i = 0; i < 256; ++i) img.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+    const size_t row = hmi::test::BmpRowBytes(img);
+    img.pixels.assign(row * size_t(height), 0);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) spec.pixels[size_t(height - 1 - y) * row + size_t(x)] = grey(x, y);
-    const std::string bytes = hmi::test::BuildBmp(spec);
+        for (int x = 0; x < width; ++x) img.pixels[size_t(height - 1 - y) * row + size_t(x)] = grey(x, y);
+    const std::string bytes = hmi::test::BuildBmp(img);
     CMemFile file;
     file.Write(bytes.data(), UINT(bytes.size()));
     file.SeekToBegin();

@@ -53,12 +53,12 @@ protected:
 
     // A solid 4 x 4 bitmap appended to group g of bitmap library slot l.
     void AddBitmap(BYTE l, BYTE g, std::array<uint8_t, 3> rgb) {
-        hmi::test::BmpSpec spec;
-        spec.width = spec.height = 4;
-        spec.bits = 8;
-        spec.colors = {rgb};
-        spec.clrUsed = 1;
-        const std::string bytes = hmi::test::BuildBmp(spec);
+        hmi::test::BmpImage img;
+        img.width = img.height = 4;
+        img.bits = 8;
+        img.colors = {rgb};
+        img.clrUsed = 1;
+        const std::string bytes = hmi::test::BuildBmp(img);
         std::vector<BYTE> buffer(bytes.begin(), bytes.end());
         CMemFile file(buffer.data(), UINT(buffer.size()));
         auto* dib = new CDIB;

@@ -75,13 +75,13 @@ protected:
 
     // An 8-bit grey bitmap file of w x h.
     std::string WriteBmp(const std::string& name, int w, int h, int bits = 8) const {
-        hmi::test::BmpSpec spec;
-        spec.width = w;
-        spec.height = h;
-        spec.bits = uint16_t(bits);
+        hmi::test::BmpImage img;
+        img.width = w;
+        img.height = h;
+        img.bits = uint16_t(bits);
         if (bits <= 8)
-            for (int i = 0; i < (1 << bits); ++i) spec.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-        hmi::test::WriteTempFile("libdialogs/" + name, hmi::test::BuildBmp(spec));
+            for (int i = 0; i < (1 << bits); ++i) img.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+        hmi::test::WriteTempFile("libdialogs/" + name, hmi::test::BuildBmp(img));
         return Path(name);
     }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using hmi::test::BmpSpec;
+using hmi::test::BmpImage;
 
 class BitmapLibTest : public ::testing::Test {
 protected:
@@ -25,13 +25,13 @@ protected:
 
     // Writes a .bmp of width w (8 bits, grey table) and returns its path.
     CString WriteBmp(const char* name, int w, uint16_t reserved1 = 0) const {
-        BmpSpec spec;
-        spec.width = w;
-        spec.height = 2;
-        spec.bits = 8;
-        spec.reserved1 = reserved1;
-        for (int i = 0; i < 256; ++i) spec.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-        hmi::test::WriteTempFile(std::string("bitmaplib/") + name, hmi::test::BuildBmp(spec));
+        BmpImage img;
+        img.width = w;
+        img.height = 2;
+        img.bits = 8;
+        img.reserved1 = reserved1;
+        for (int i = 0; i < 256; ++i) img.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+        hmi::test::WriteTempFile(std::string("bitmaplib/") + name, hmi::test::BuildBmp(img));
         return Path(name);
     }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using hmi::test::BmpSpec;
+using hmi::test::BmpImage;
 using hmi::test::BuildBmp;
 
 // Collects the message codes reported while it lives.
@@ -51,22 +51,22 @@ std::string FileBytes(CMemFile& file) {
     return out;
 }
 
-BmpSpec Sixteen(int width, int height) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = 4;
-    for (int i = 0; i < 16; ++i) spec.colors.push_back({BYTE(i * 16), BYTE(255 - i * 16), BYTE(i * 8)});
-    return spec;
+BmpImage Sixteen(int width, int height) {
+    BmpImage img;
+    img.width = width;
+    img.height = height;
+    img.bits = 4;
+    for (int i = 0; i < 16; ++i) img.colors.push_back({BYTE(i * 16), BYTE(255 - i * 16), BYTE(i * 8)});
+    return img;
 }
 
-BmpSpec Grey256(int width, int height) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = 8;
-    for (int i = 0; i < 256; ++i) spec.colors.push_back({BYTE(i), BYTE(i), BYTE(i)});
-    return spec;
+BmpImage Grey256(int width, int height) {
+    BmpImage img;
+    img.width = width;
+    img.height = height;
+    img.bits = 8;
+    for (int i = 0; i < 256; ++i) img.colors.push_back({BYTE(i), BYTE(i), BYTE(i)});
+    return img;
 }
 
 TEST(Dib, WritesSixteenColourImageWithItsFileHeader) {
@@ -87,9 +87,9 @@ TEST(Dib, WritesSixteenColourImageWithItsFileHeader) {
 }
 
 TEST(Dib, CompressedFlagTravelsInTheFirstReservedWord) {
-    BmpSpec spec = Sixteen(2, 2);
-    spec.reserved1 = 7;
-    BytesFile in(BuildBmp(spec));
+    BmpImage img = Sixteen(2, 2);
+    img.reserved1 = 7;
+    BytesFile in(BuildBmp(img));
     CDIB dib;
     ASSERT_TRUE(dib.ReadBMP(in.get()));
     EXPECT_EQ(dib.m_compressed, 1u);
@@ -102,11 +102,11 @@ TEST(Dib, CompressedFlagTravelsInTheFirstReservedWord) {
 }
 
 TEST(Dib, TransparentEntryOfASmallTableTradesPlacesWithTheLast) {
-    BmpSpec spec = Sixteen(4, 1);
-    spec.pixels = {0x03, 0xF1, 0, 0};  // pixels 0, 3, 15, 1
-    const auto key = spec.colors[3];
-    const auto last = spec.colors[15];
-    BytesFile in(BuildBmp(spec));
+    BmpImage img = Sixteen(4, 1);
+    img.pixels = {0x03, 0xF1, 0, 0};  // pixels 0, 3, 15, 1
+    const auto key = img.colors[3];
+    const auto last = img.colors[15];
+    BytesFile in(BuildBmp(img));
     CDIB dib;
     dib.m_transparentRed = key[0];
     dib.m_transparentGreen = key[1];
@@ -127,9 +127,9 @@ TEST(Dib, TransparentEntryOfASmallTableTradesPlacesWithTheLast) {
 }
 
 TEST(Dib, LargeTableBecomesThePanelPaletteWithIndex130AsKey) {
-    BmpSpec spec = Grey256(3, 1);
-    spec.pixels = {77, 130, 240, 0};
-    BytesFile in(BuildBmp(spec));
+    BmpImage img = Grey256(3, 1);
+    img.pixels = {77, 130, 240, 0};
+    BytesFile in(BuildBmp(img));
     CDIB dib;
     dib.m_transparentRed = dib.m_transparentGreen = dib.m_transparentBlue = 77;
     ASSERT_TRUE(dib.ReadFromFile(in.get(), TRUE, TRUE));
@@ -145,13 +145,13 @@ TEST(Dib, LargeTableBecomesThePanelPaletteWithIndex130AsKey) {
 }
 
 TEST(Dib, ArchiveReadMakesIndex130TheKeyAndPassesTheStreamOn) {
-    BmpSpec spec = Grey256(2, 2);
+    BmpImage img = Grey256(2, 2);
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
         ar << WORD(0x1234);
         ar.Flush();
-        const std::string image = BuildBmp(spec);
+        const std::string image = BuildBmp(img);
         ar.GetFile()->Write(image.data(), UINT(image.size()));
         ar << WORD(0x5678);
         ar.Close();
@@ -171,11 +171,11 @@ TEST(Dib, ArchiveReadMakesIndex130TheKeyAndPassesTheStreamOn) {
 }
 
 TEST(Dib, DeepBitmapHasNoTableNoPaletteAndNoPixelColours) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.bits = 24;
-    BytesFile in(BuildBmp(spec));
+    BmpImage img;
+    img.width = 2;
+    img.height = 2;
+    img.bits = 24;
+    BytesFile in(BuildBmp(img));
     CDIB dib;
     ASSERT_TRUE(dib.ReadFromFile(in.get(), TRUE, FALSE));
     EXPECT_EQ(dib.m_colorCount, 0u);
@@ -185,26 +185,26 @@ TEST(Dib, DeepBitmapHasNoTableNoPaletteAndNoPixelColours) {
 }
 
 TEST(Dib, PackedSizeEstimateCountsRunsPerRow) {
-    BmpSpec spec = Grey256(4, 2);
-    spec.pixels = {'A', 'B', 'C', 'D', 'A', 'A', 'A', 'A'};  // bottom row first
-    BytesFile in(BuildBmp(spec));
+    BmpImage img = Grey256(4, 2);
+    img.pixels = {'A', 'B', 'C', 'D', 'A', 'A', 'A', 'A'};  // bottom row first
+    BytesFile in(BuildBmp(img));
     CDIB dib;
     ASSERT_TRUE(dib.ReadBMP(in.get()));
     EXPECT_EQ(dib.GetCompressedSize(), 14u);
 }
 
 TEST(Dib, PixelColoursCountFromTheTopLeft) {
-    BmpSpec spec = Sixteen(3, 2);
-    spec.pixels = {0x12, 0x30, 0, 0, 0x45, 0x60, 0, 0};  // bottom row 1 2 3, top row 4 5 6
-    BytesFile in(BuildBmp(spec));
+    BmpImage img = Sixteen(3, 2);
+    img.pixels = {0x12, 0x30, 0, 0, 0x45, 0x60, 0, 0};  // bottom row 1 2 3, top row 4 5 6
+    BytesFile in(BuildBmp(img));
     CDIB dib;
     ASSERT_TRUE(dib.ReadBMP(in.get()));
     BYTE r, g, b;
     ASSERT_TRUE(dib.GetPixelRGB(1, 0, r, g, b));
-    EXPECT_EQ(r, spec.colors[5][0]);
-    EXPECT_EQ(g, spec.colors[5][1]);
+    EXPECT_EQ(r, img.colors[5][0]);
+    EXPECT_EQ(g, img.colors[5][1]);
     ASSERT_TRUE(dib.GetPixelRGB(2, 1, r, g, b));
-    EXPECT_EQ(r, spec.colors[3][0]);
+    EXPECT_EQ(r, img.colors[3][0]);
     EXPECT_FALSE(dib.GetPixelRGB(3, 0, r, g, b));
     EXPECT_FALSE(dib.GetPixelRGB(0, 2, r, g, b));
     EXPECT_FALSE(dib.GetPixelRGB(-1, 0, r, g, b));
@@ -216,9 +216,9 @@ TEST(Dib, MalformedFilesAreRefusedWithMessage20) {
         std::string bytes;
     };
     auto with = [](auto change) {
-        BmpSpec spec = Sixteen(4, 4);
-        change(spec);
-        return BuildBmp(spec);
+        BmpImage img = Sixteen(4, 4);
+        change(img);
+        return BuildBmp(img);
     };
     std::string notBm = BuildBmp(Sixteen(4, 4));
     notBm[1] = 'X';
@@ -226,20 +226,20 @@ TEST(Dib, MalformedFilesAreRefusedWithMessage20) {
         {"empty", ""},
         {"short file header", BuildBmp(Sixteen(4, 4)).substr(0, 10)},
         {"no BM", notBm},
-        {"header length below 40", with([](BmpSpec& s) { s.headerSize = 12; })},
-        {"offset inside the file header", with([](BmpSpec& s) { s.pixelOffset = 20; })},
-        {"offset past the end", with([](BmpSpec& s) { s.pixelOffset = 100000; })},
-        {"zero width", with([](BmpSpec& s) { s.width = 0; })},
-        {"negative height", with([](BmpSpec& s) { s.height = -4; })},
-        {"huge width", with([](BmpSpec& s) { s.width = 1 << 20; s.pixels = {0}; })},
-        {"odd depth", with([](BmpSpec& s) { s.bits = 3; })},
-        {"run-length compression", with([](BmpSpec& s) { s.compression = 2; })},
-        {"more than 256 colours", with([](BmpSpec& s) { s.clrUsed = 300; })},
-        {"more colours than the depth names", with([](BmpSpec& s) { s.clrUsed = 17; })},
-        {"colour table past the pixel offset", with([](BmpSpec& s) { s.pixelOffset = 14 + 40 + 32; })},
-        {"image size below the rows", with([](BmpSpec& s) { s.sizeImage = 4; })},
-        {"image size past the end", with([](BmpSpec& s) { s.sizeImage = 1000; })},
-        {"pixels cut short", with([](BmpSpec& s) { s.truncateTo = 14 + 40 + 64 + 10; })},
+        {"header length below 40", with([](BmpImage& s) { s.headerSize = 12; })},
+        {"offset inside the file header", with([](BmpImage& s) { s.pixelOffset = 20; })},
+        {"offset past the end", with([](BmpImage& s) { s.pixelOffset = 100000; })},
+        {"zero width", with([](BmpImage& s) { s.width = 0; })},
+        {"negative height", with([](BmpImage& s) { s.height = -4; })},
+        {"huge width", with([](BmpImage& s) { s.width = 1 << 20; s.pixels = {0}; })},
+        {"odd depth", with([](BmpImage& s) { s.bits = 3; })},
+        {"run-length compression", with([](BmpImage& s) { s.compression = 2; })},
+        {"more than 256 colours", with([](BmpImage& s) { s.clrUsed = 300; })},
+        {"more colours than the depth names", with([](BmpImage& s) { s.clrUsed = 17; })},
+        {"colour table past the pixel offset", with([](BmpImage& s) { s.pixelOffset = 14 + 40 + 32; })},
+        {"image size below the rows", with([](BmpImage& s) { s.sizeImage = 4; })},
+        {"image size past the end", with([](BmpImage& s) { s.sizeImage = 1000; })},
+        {"pixels cut short", with([](BmpImage& s) { s.truncateTo = 14 + 40 + 64 + 10; })},
     };
     for (const Case& c : cases) {
         MessageLog log;
@@ -252,15 +252,15 @@ TEST(Dib, MalformedFilesAreRefusedWithMessage20) {
 }
 
 TEST(Dib, LargerInfoHeadersAreKeptAsPlainOnes) {
-    BmpSpec spec = Sixteen(2, 1);
-    spec.headerSize = 124;
-    spec.pixels = {0x5A, 0, 0, 0};
-    BytesFile in(BuildBmp(spec));
+    BmpImage img = Sixteen(2, 1);
+    img.headerSize = 124;
+    img.pixels = {0x5A, 0, 0, 0};
+    BytesFile in(BuildBmp(img));
     CDIB dib;
     ASSERT_TRUE(dib.ReadBMP(in.get()));
     BYTE r, g, b;
     ASSERT_TRUE(dib.GetPixelRGB(0, 0, r, g, b));
-    EXPECT_EQ(r, spec.colors[5][0]);
+    EXPECT_EQ(r, img.colors[5][0]);
     CMemFile out;
     dib.WriteToFile(&out, TRUE);
     const std::string bytes = FileBytes(out);
@@ -269,11 +269,11 @@ TEST(Dib, LargerInfoHeadersAreKeptAsPlainOnes) {
 }
 
 TEST(Dib, DrawsWithTheKeyColourLeftTransparent) {
-    BmpSpec spec = Sixteen(2, 1);
-    spec.colors[1] = {200, 200, 200};
-    spec.colors[2] = {255, 0, 0};
-    spec.pixels = {0x12, 0, 0, 0};
-    BytesFile in(BuildBmp(spec));
+    BmpImage img = Sixteen(2, 1);
+    img.colors[1] = {200, 200, 200};
+    img.colors[2] = {255, 0, 0};
+    img.pixels = {0x12, 0, 0, 0};
+    BytesFile in(BuildBmp(img));
     CDIB dib;
     ASSERT_TRUE(dib.ReadBMP(in.get()));
     QImage target(4, 2, QImage::Format_RGB32);

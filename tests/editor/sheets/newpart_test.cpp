@@ -21,13 +21,13 @@ protected:
     void TearDown() override { hmi::LastLibraries() = {}; }
 
     void AddBitmap(BYTE l, BYTE g, int width, int height) {
-        hmi::test::BmpSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.bits = 8;
-        spec.colors = {{255, 0, 0}};
-        spec.clrUsed = 1;
-        const std::string bytes = hmi::test::BuildBmp(spec);
+        hmi::test::BmpImage img;
+        img.width = width;
+        img.height = height;
+        img.bits = 8;
+        img.colors = {{255, 0, 0}};
+        img.clrUsed = 1;
+        const std::string bytes = hmi::test::BuildBmp(img);
         std::vector<BYTE> buffer(bytes.begin(), bytes.end());
         CMemFile file(buffer.data(), UINT(buffer.size()));
         auto* dib = new CDIB;

@@ -43,19 +43,19 @@ std::int64_t FixedClock() { return 1797240605250; }
 
 // A 4-bit bitmap whose colours are panel palette colours, the last the panel's grey.
 CDIB* MakeFourBitDib() {
-    hmi::test::BmpSpec spec;
-    spec.width = 5;
-    spec.height = 3;
-    spec.bits = 4;
+    hmi::test::BmpImage img;
+    img.width = 5;
+    img.height = 3;
+    img.bits = 4;
     for (WORD i = 0; i < 15; ++i) {
         const COLORREF c = g_context.PaletteColor(WORD(i * 7));
-        spec.colors.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
+        img.colors.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
     }
-    spec.colors.push_back({200, 200, 200});
-    const size_t row = hmi::test::BmpRowBytes(spec);
-    spec.pixels.assign(row * 3, 0);
-    for (size_t i = 0; i < spec.pixels.size(); ++i) spec.pixels[i] = BYTE(i * 37 + 0x1F);
-    const std::string bytes = hmi::test::BuildBmp(spec);
+    img.colors.push_back({200, 200, 200});
+    const size_t row = hmi::test::BmpRowBytes(img);
+    img.pixels.assign(row * 3, 0);
+    for (size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = BYTE(i * 37 + 0x1F);
+    const std::string bytes = hmi::test::BuildBmp(img);
     CMemFile file;
     file.Write(bytes.data(), UINT(bytes.size()));
     file.SeekToBegin();
