@@ -506,15 +506,17 @@ void SetPlcPortMode(INT mode) {
   }
   g_stNetLink.bPortMode = portMode;
   CPanelLink* link = PanelLink();
-  if (!link) return;
+  if (!link || link->GetLinkMode() == kLinkModeDirect) return;
   if (portMode == 0) link->SendShortCommand(hmi::panel::kCmdPortRs232);
   else if (portMode == 1) link->SendShortCommand(hmi::panel::kCmdPortRs485FourWire);
   else if (portMode == 2) link->SendShortCommand(hmi::panel::kCmdPortRs485TwoWire);
 }
 
+// With no panel between us and the PLC (direct on-line) these frames would
+// reach the PLC as garbage, so the port's commands are not sent there.
 void SetPlcPortParams(INT baud, INT parity, INT dataBits, INT stopBits) {
   CPanelLink* link = PanelLink();
-  if (!link) return;
+  if (!link || link->GetLinkMode() == kLinkModeDirect) return;
   const BYTE b = BYTE(baud), p = BYTE(parity), d = BYTE(dataBits), st = BYTE(stopBits);
   switch (SystemParameterWord(sp::kPlcType)) {
     case 17:

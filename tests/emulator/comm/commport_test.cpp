@@ -200,8 +200,13 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
   SetPlcPortMode(0);
   EXPECT_EQ(pty_.Read(8, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x05, 0, 0, 0}));
 
-  // The copied DLE ACK is announced even in direct on-line simulation.
+  // Direct on-line: the port's mode and set-up commands stay off the PLC line
+  // (the mode is still taken), while the copied DLE ACK is announced.
   p.SetLinkMode(kLinkModeDirect);
+  SetPlcPortMode(3);
+  EXPECT_EQ(GetPortMode(), 2);
+  SetPlcPortParams(1, 2, 7, 0);
+  SetPlcPortMode(0);
   p.AnnounceCopiedBlock(2);
   BYTE ack[2] = {0x10, 0x06};
   p.WriteCopiedBlock(ack, 2);
