@@ -61,7 +61,7 @@ struct Pty {
 };
 
 // Copies from one descriptor to another, each byte leaving no earlier than
-// its time on the wire after the previous one.
+// its time on the wire after the previous one (or after its own arrival).
 class PacedRelay {
  public:
   PacedRelay(int from, int to, double byteSeconds) : from_(from), to_(to), byte_(byteSeconds) {
@@ -77,6 +77,7 @@ class PacedRelay {
     auto next = Clock::now();
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(byte_));
     unsigned char buffer[256];
+    Clock::time_point due[256];
     while (!stop_) {
       fd_set set;
       FD_ZERO(&set);
@@ -84,10 +85,20 @@ class PacedRelay {
       timeval tv{0, 20000};
       if (select(from_ + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
       const ssize_t n = read(from_, buffer, sizeof buffer);
-      for (ssize_t i = 0; i < n; ++i) {
-        next = std::max(next, Clock::now()) + step;
-        std::this_thread::sleep_until(next);
-        if (write(to_, buffer + i, 1) != 1) return;
+      if (n <= 0) continue;
+      // Each byte's time on the wire is counted from the previous byte's end
+      // or from its own arrival, never from when this thread woke up: a late
+      // wake-up sends the bytes already due together instead of slowing the
+      // line down.
+      const auto arrival = Clock::now();
+      for (ssize_t i = 0; i < n; ++i) due[i] = next = std::max(next, arrival) + step;
+      for (ssize_t i = 0; i < n;) {
+        std::this_thread::sleep_until(due[i]);
+        const auto now = Clock::now();
+        ssize_t j = i + 1;
+        while (j < n && due[j] <= now) ++j;
+        if (write(to_, buffer + i, size_t(j - i)) != j - i) return;
+        i = j;
       }
     }
   }
