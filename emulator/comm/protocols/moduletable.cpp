@@ -134,6 +134,10 @@ ModuleTable BuildTable() {
   t[45].pfnReceiveByte = Df1WordRangeReceiveByte;
   t[45].pfnParseFrame = Df1WordRangeParseReply;
   for (INT id : {18, 45}) t[size_t(id)].pfnNotify = Df1Notify;
+
+  // Connection modules: STX request and ENQ poll (42), token link (17), variable-frame jobs (19).
+  Serve(t[42], StxPollInit, StxPollSend, StxPollReceive);
+  t[42].pfnAttach = StxPollAttach;
   return t;
 }
 

@@ -163,3 +163,11 @@ INT Df1WordRangeReceiveByte(BYTE byte);
 INT Df1WordRangeParseReply(const BYTE* bytes, INT length);
 void Df1WordRangeResetReceiver();
 void Df1Notify(INT code);
+
+// Connection modules: STX request and ENQ poll (type 42), token link (type 17),
+// variable-frame jobs (type 19).
+void StxPollInit();
+BOOL StxPollAttach();
+BOOL StxPollSend();
+INT StxPollReceive(const BYTE* bytes, INT length);
+BOOL SendEnqPoll();

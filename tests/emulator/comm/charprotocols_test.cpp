@@ -23,6 +23,7 @@
 #include "emulator/kernel/panelmemory.h"
 #include "formats/systemparameters.h"
 #include "platform/test/ptypair.h"
+#include "tests/emulator/comm/frametext.h"
 #include "tests/emulator/comm/protocolfixture.h"
 #include "tests/support/scriptedpeer.h"
 
@@ -32,20 +33,10 @@ namespace {
 
 // ---- Frame arithmetic of the tests' own ----
 
-std::string H2(unsigned value) {
-  static const char digits[] = "0123456789ABCDEF";
-  return {digits[(value >> 4) & 15], digits[value & 15]};
-}
-unsigned Sum(const std::string& s) {
-  unsigned sum = 0;
-  for (char c : s) sum += BYTE(c);
-  return sum & 0xFF;
-}
-unsigned Xor(const std::string& s) {
-  unsigned x = 0;
-  for (char c : s) x ^= BYTE(c);
-  return x;
-}
+using frametext::H2;
+using frametext::Printable;
+using frametext::Sum;
+using frametext::Xor;
 const std::string STX = "\x02", ETX = "\x03", EOT = "\x04", ENQ = "\x05", ACK = "\x06", NAK = "\x15";
 
 // STX body ETX, then the sum of body and ETX (types 10, 11, 48).
@@ -66,16 +57,6 @@ std::string StxSumEtx(const std::string& body) { return STX + body + H2(Sum(body
 std::string StxEotSum(const std::string& body) { return STX + body + EOT + H2(Sum(body + EOT)); }
 // STX body, the sum of STX and body, ETX (type 7).
 std::string Stx7(const std::string& body) { return STX + body + H2(Sum(STX + body)) + ETX; }
-
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    const BYTE b = BYTE(c);
-    if (b >= 0x20 && b < 0x7F) out += c;
-    else out += "<" + H2(b) + ">";
-  }
-  return out;
-}
 
 struct Req {
   BYTE type = 0;

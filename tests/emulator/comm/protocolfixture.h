@@ -23,10 +23,11 @@ class ProtocolPortFixture : public PortFixture {
     PortFixture::TearDown();
   }
 
-  TestPanelLink& OpenPort() {
+  // `scan` replaces the kernel scan that notes when the link has gone idle.
+  TestPanelLink& OpenPort(BOOL (*scan)() = nullptr) {
     pty_.AttachAsCom(3);
     KernelThreadSteps steps = CountingSteps();
-    steps.pfnKernelScan = []() -> BOOL {
+    steps.pfnKernelScan = scan ? scan : []() -> BOOL {
       s_protocol->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
       s_record->Add('S');
       return TRUE;
