@@ -214,9 +214,32 @@ void BuildLists(INT window, INT pool, WindowPollLists& lists) {
   }
 }
 
+// Puts a range's nodes back in address order, equal addresses in the order
+// they stand; the cutting walks them in that order.
+void SortNodesByAddress(PlcRequest* range) {
+  std::vector<PollAddressNode*> nodes;
+  for (PollAddressNode* node = range->pFirstNode; node && INT(nodes.size()) < range->nNodeCount; node = node->pNext)
+    nodes.push_back(node);
+  if (nodes.empty()) return;
+  PollAddressNode* const after = nodes.back()->pNext;
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [](const PollAddressNode* a, const PollAddressNode* b) { return a->nAddress < b->nAddress; });
+  PollAddressNode* last = nullptr;
+  for (PollAddressNode* node : nodes) {
+    node->pPrevious = last;
+    (last ? last->pNext : range->pFirstNode) = node;
+    last = node;
+  }
+  last->pNext = after;
+  if (after) after->pPrevious = last;
+}
+
 // A word node longer than one read of its device type is cut into pieces
 // that each fit, so no block ever asks the PLC for more than it can give.
+// The pieces then take their places by address among the other nodes, or a
+// second long read of the same words would fall outside every block.
 bool SplitLongNodes(INT pool, PlcRequest* range, INT limit) {
+  bool split = false;
   PollAddressNode* node = range->pFirstNode;
   for (INT i = 0; node && i < range->nNodeCount; ++i, node = node->pNext) {
     while (node->nCount > limit) {
@@ -233,8 +256,10 @@ bool SplitLongNodes(INT pool, PlcRequest* range, INT limit) {
       ++range->nNodeCount;
       ++i;
       node = rest;
+      split = true;
     }
   }
+  if (split) SortNodesByAddress(range);
   return true;
 }
 

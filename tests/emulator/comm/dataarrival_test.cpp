@@ -170,17 +170,22 @@ TEST_F(DataArrivalTest, NeverMoreWordsThanTheReplyCarried) {
   EXPECT_EQ(far.values[0].bValid, 0);
 }
 
-TEST_F(DataArrivalTest, AValueCutIntoPiecesFillsItsCacheInPlace) {
+TEST_F(DataArrivalTest, ValuesCutIntoPiecesFillTheirCachesInPlace) {
+  // Two readers of the same 40 words (say a text input and a text display).
   TestObject& text = AddObject(kWindow, 16, 8, kPlcWords, 0, 40);
+  TestObject& other = AddObject(kWindow, 16, 8, kPlcWords, 0, 40);
   RegisterWindowReads(kWindow, POOL_BASE_WINDOW);
   const PlcRequest* first = windows[kWindow].lists.pPlcFirst;
   std::vector<WORD> words(32, 0x4141);
   Deliver(*first, words);
   Deliver(*first->pNext, std::vector<WORD>(8, 0x4242));
-  EXPECT_EQ(text.values[0].abCache[63], 0x41);
-  EXPECT_EQ(text.values[0].abCache[64], 0x42);
-  EXPECT_EQ(text.values[0].abCache[79], 0x42);
-  EXPECT_EQ(TakeEvents().size(), 2u);
+  for (const TestObject* reader : {&text, &other}) {
+    EXPECT_EQ(reader->values[0].abCache[0], 0x41);
+    EXPECT_EQ(reader->values[0].abCache[63], 0x41);
+    EXPECT_EQ(reader->values[0].abCache[64], 0x42);
+    EXPECT_EQ(reader->values[0].abCache[79], 0x42);
+  }
+  EXPECT_EQ(TakeEvents().size(), 4u);
 }
 
 TEST_F(DataArrivalTest, UnknownTypesStaleWindowsAndMissingFieldsAreLeftAlone) {

@@ -47,6 +47,8 @@ TEST_F(PollListTest, GapBlockLimitAndNodeCountCutBlocks) {
       {"block limit", 10, 32, {{true, 0, 20}, {true, 20, 20}}, {{0, 20, 1}, {20, 20, 1}}},
       {"overlapping words", 0, 32, {{true, 10, 4}, {true, 11, 1}, {true, 14, 2}}, {{10, 6, 3}}},
       {"node longer than a read", 0, 32, {{true, 0, 40}}, {{0, 32, 1}, {32, 8, 1}}},
+      {"two long reads of one address", 0, 32, {{true, 0, 40}, {true, 0, 40}}, {{0, 32, 2}, {32, 8, 2}}},
+      {"a read inside a long one", 0, 32, {{true, 0, 40}, {true, 10, 2}}, {{0, 32, 2}, {32, 8, 1}}},
   };
   for (const auto& c : cases) {
     windows.clear();
