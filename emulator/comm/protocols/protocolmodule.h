@@ -171,3 +171,37 @@ BOOL StxPollAttach();
 BOOL StxPollSend();
 INT StxPollReceive(const BYTE* bytes, INT length);
 BOOL SendEnqPoll();
+// Served-memory (24, 25), ESC-header (46), line-text (47) and DA/DB (57) modules.
+void ServedLinkInit();
+BOOL ServedLinkSendRequest();
+INT ServedLinkParseReply(const BYTE* bytes, INT length);   // one byte at a time
+void ServedLinkTimeoutHook();
+// A write into the served memory (code 122 bits, 123 words) forwarded to the PLC.
+void ServedMemoryForward(INT code, INT address, INT count, const BYTE* data);
+void EscFrameInit();
+BOOL EscFrameSendRequest();
+INT EscFrameParseReply(const BYTE* bytes, INT length);
+// Byte-order routines of the word devices (9 to 12) over whole units of `length` bytes.
+void EscSwap2(BYTE* bytes, INT length);
+void EscSwap4(BYTE* bytes, INT length);
+void EscSwap8(BYTE* bytes, INT length);
+void EscCopy4(BYTE* bytes, INT length);
+void LineTextInit();
+BOOL LineTextSendRequest();
+INT LineTextParseReply(const BYTE* bytes, INT length);
+void LineTextTick();
+// Text codecs of the line-text module. The formatters write a NUL-ended text
+// and return its length (out: 11 bytes for unsigned values, 6 for words).
+INT LineTextFormatUnsigned(DWORD value, char* out);
+INT LineTextFormatWord(WORD value, char* out);          // four digits at least
+INT LineTextFormatFloat(float value, char* out, INT size);
+bool LineTextParseFloat(const char* text, float* value);   // false: not a number
+long LineTextParseLong(const char* text);
+SHORT LineTextParseWord(const char* text);
+BYTE LineTextPackBits(const char* const* lines, INT count);   // line i ('0' or not) to bit i
+void DaDbInit();
+BOOL DaDbSendRequest();
+INT DaDbParseReply(const BYTE* bytes, INT length);
+INT DaDbUnitCount(INT address, INT bytes);
+INT DaDbUnitBytes(INT address, INT bytes);
+void DaDbSwapUnits(BYTE* data, INT units);

@@ -1,0 +1,74 @@
+// Tests of the served-memory, ESC-header, line-text and DA/DB modules: the
+// module fixture with the project's PLC type set and its init run, raw bytes
+// as strings, and one exchange with a scripted PLC through the real port.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
+#include "tests/emulator/comm/modulefixture.h"
+#include "tests/support/scriptedpeer.h"
+
+class FrameModuleTest : public ModuleTest {
+ protected:
+  using Raised = std::vector<std::pair<INT, INT>>;
+
+  void Start(BYTE type, std::map<DWORD, BYTE> more = {}) {
+    std::map<DWORD, BYTE> p = {{hmi::sysparam::kPlcType, type}, {hmi::sysparam::kPlcStation, 1},
+                               {hmi::sysparam::kReplyTimeout, 10}, {hmi::sysparam::kRetryCount, 3}};
+    p.insert(more.begin(), more.end());
+    Parameters(p);
+    ObjectMessageInit();
+    DriverCommInit();
+  }
+  static std::string Raw(const BYTE* bytes, INT n) { return std::string(reinterpret_cast<const char*>(bytes), size_t(n)); }
+  std::string SentBytes() const { return Raw(g_stLinkState.abTransmitFrame, g_stLinkState.nTransmitLength); }
+  // The words delivered to the reply buffer.
+  static std::vector<WORD> Words(INT n) {
+    return std::vector<WORD>(g_stLinkState.awReplyData, g_stLinkState.awReplyData + n);
+  }
+  // Ends a failed exchange as the retry timer does, without sending again.
+  void ClearRetry() {
+    g_stLinkState.bRetryPending = 0;
+    SetLinkState(LINK_IDLE);
+    raised.clear();
+  }
+
+  // Notes the retry timer's start, so that a test can wait for it through
+  // the port's record (the scan after each hand-over wakes the wait).
+  void WatchRetries() {
+    s_retried = false;
+    g_stKernelServices.pfnTimerStartMs = [](INT owner, INT, INT, INT, LPARAM) {
+      if (owner == kRetryTimerOwner) s_retried = true;
+    };
+  }
+  bool WaitForRetry() { return record.WaitUntil([](PortRecord&) { return s_retried.load(); }); }
+  static inline std::atomic<bool> s_retried{false};
+
+  // One request through the port against a PLC that answers each step; the
+  // read destination receives `out`.
+  void Converse(BYTE type, PlcRequest r, const std::vector<std::pair<std::string, std::string>>& steps,
+                std::vector<WORD>* out = nullptr) {
+    hmi::test::ScriptedPeer peer(pty_.MasterFd());
+    for (const auto& [request, reply] : steps) peer.Expect(request, reply);
+    peer.Start();
+    {
+      std::lock_guard lock(port->KernelLock());
+      Start(type);
+      raised.clear();
+    }
+    if (out) r.pData = reinterpret_cast<BYTE*>(out->data());
+    EXPECT_TRUE(Exchange(r)) << Hex(peer.Received());
+    EXPECT_TRUE(peer.AwaitDone(5000)) << Hex(peer.Received());
+    peer.Stop();
+    EXPECT_EQ(peer.StepsDone(), steps.size());
+    EXPECT_TRUE(peer.Unmatched().empty()) << Hex(peer.Unmatched());
+    std::lock_guard lock(port->KernelLock());
+    EXPECT_TRUE(raised.empty());
+  }
+};
