@@ -1,5 +1,7 @@
 #include "emulator/comm/protocols/df1link.h"
 
+#include <algorithm>
+
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
 #include "emulator/comm/linkstate.h"
@@ -102,6 +104,27 @@ INT ReceiveByte(Receiver& rx, BYTE byte) {
     default:
       ResetReceiver(rx);
       return 0;
+  }
+}
+
+bool LookupFile(BYTE type, INT address, FileTarget* t) {
+  using Kind = FileKind;
+  const INT a = std::max(address, 0);
+  switch (type) {
+    case 1: *t = {1, 0x83, a, Kind::kBit}; return true;
+    case 2: *t = {0, 0x82, a, Kind::kBit}; return true;
+    case 3: *t = {3, 0x85, a, Kind::kBit}; return true;
+    case 4: case 5: case 6: case 7: *t = {type + 6, 0x85, a, Kind::kBit}; return true;
+    case 9: case 10: *t = {4, 0x86, a, Kind::kStructure, BYTE(type - 8)}; return true;
+    case 80: case 81: *t = {5, 0x87, a, Kind::kStructure, BYTE(type - 79)}; return true;
+    case 11: case 13: case 14: case 15: case 16: case 17: case 18: case 19:
+      *t = {type - 4, 0x89, a, Kind::kWords}; return true;
+    case 20: *t = {a / 1024, 0x89, a % 1024, Kind::kWords}; return true;
+    case 21: *t = {(a / 2) / 1024, 0x8A, (a / 2) % 1024, Kind::kWords}; return true;
+    case 82: *t = {8, 0x8A, a / 2, Kind::kWords}; return true;
+    case 100: *t = {a / 1024, 0x85, a % 1024, Kind::kBit}; return true;
+    case 101: *t = {a / 1024, 0x89, a % 1024, Kind::kBitInWord}; return true;
+    default: return false;
   }
 }
 

@@ -34,6 +34,19 @@ struct Receiver {
 INT ReceiveByte(Receiver& rx, BYTE byte);
 void ResetReceiver(Receiver& rx);
 
+// What a device type of the DF1 masters (and of the token link) addresses:
+// its file, file type and element, and how it is written.
+enum class FileKind { kBit, kStructure, kWords, kBitInWord };
+struct FileTarget {
+  INT nFile = 0;
+  BYTE bFileType = 0;
+  INT nElement = 0;
+  FileKind kind = FileKind::kWords;
+  BYTE bSubElement = 0;   // structures: 1 or 2
+};
+// False for a device type without a file.
+bool LookupFile(BYTE deviceType, INT address, FileTarget* t);
+
 // Wraps `n` body bytes into the whole frame at `out` (room for 2n + 6 bytes);
 // returns its length.
 INT Wrap(const BYTE* body, INT n, BYTE* out);

@@ -138,6 +138,8 @@ ModuleTable BuildTable() {
   // Connection modules: STX request and ENQ poll (42), token link (17), variable-frame jobs (19).
   Serve(t[42], StxPollInit, StxPollSend, StxPollReceive);
   t[42].pfnAttach = StxPollAttach;
+  Serve(t[17], TokenLinkInit, TokenLinkSend, TokenLinkReceive);
+  t[17].pfnNotify = TokenLinkNotify;
   // Served-memory (24, 25), ESC-header (46), line-text (47) and DA/DB (57) modules.
   Serve(t[46], EscFrameInit, EscFrameSendRequest, EscFrameParseReply);
   Serve(t[57], DaDbInit, DaDbSendRequest, DaDbParseReply);

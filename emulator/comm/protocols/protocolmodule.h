@@ -171,6 +171,10 @@ BOOL StxPollAttach();
 BOOL StxPollSend();
 INT StxPollReceive(const BYTE* bytes, INT length);
 BOOL SendEnqPoll();
+void TokenLinkInit();
+BOOL TokenLinkSend();
+INT TokenLinkReceive(const BYTE* bytes, INT length);
+void TokenLinkNotify(INT code);
 // Served-memory (24, 25), ESC-header (46), line-text (47) and DA/DB (57) modules.
 void ServedLinkInit();
 BOOL ServedLinkSendRequest();

@@ -15,6 +15,7 @@
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "tests/emulator/comm/frametext.h"
@@ -44,12 +45,13 @@ class ConnModuleTest : public ModuleTest {
     OpenPort([]() -> BOOL {
       s_conn->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
       s_conn->retryPending = g_stLinkState.bRetryPending != 0;
+      s_conn->messageWaiting = GetPriorityQueueCount() > 0;
       s_record->Add('S');
       return TRUE;
     });
   }
   void Start(BYTE type, std::map<DWORD, BYTE> more = {}) {
-    std::map<DWORD, BYTE> p = {{sp::kPlcType, type}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}};
+    std::map<DWORD, BYTE> p = {{sp::kPlcType, type}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {71, 32}};
     for (auto& [k, v] : more) p[k] = v;
     Parameters(p);
     Reset();
@@ -91,6 +93,7 @@ class ConnModuleTest : public ModuleTest {
     return codes;
   }
   std::atomic<bool> retryPending{false};
+  std::atomic<bool> messageWaiting{false};
   static inline ConnModuleTest* s_conn = nullptr;
 };
 
@@ -340,4 +343,281 @@ TEST_F(ConnModuleTest, StxPollRefusedRequestIsSentAgainAfterTheRetryDelay) {
   again.Stop();
   std::lock_guard lock(port->KernelLock());
   EXPECT_EQ(out, 0x4321);
+}
+
+// ---- Type 17: token link ----
+
+namespace {
+
+// The PLC's reply: the length byte, command 0x4F, status, transaction low byte first, data.
+std::string Reply17(WORD tns, const std::string& data, int status = 0) {
+  return Bytes({1, 1, int(4 + data.size()), 0x4F, status, tns & 0xFF, tns >> 8}) + data;
+}
+
+}  // namespace
+
+TEST_F(ConnModuleTest, TokenLinkFramesByteForByte) {
+  StartBare(17);
+  const ProtocolModule* m = FindProtocolModule(17);
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->bBuilt);
+  EXPECT_EQ(QueryPortMode(), 2);
+  EXPECT_EQ(g_stLinkState.anMaxReadWords[9], 12);
+  EXPECT_EQ(g_stLinkState.anMaxReadWords[81], 12);
+  EXPECT_EQ(g_stLinkState.anMaxReadWords[82], 20);
+  EXPECT_EQ(g_stLinkState.anMaxReadWords[11], 32);
+  // The first read after start carries transaction 0, the next one 1.
+  Send(Read(11, 5, 2));
+  EXPECT_EQ(Sent(), "01 01 09 0F 00 00 00 A1 04 07 89 05");
+  EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, 0);
+  SendFresh(Read(11, 5, 2));
+  EXPECT_EQ(Sent(), "01 01 09 0F 00 01 00 A1 04 07 89 05");
+
+  WORD on = 1, off = 0;
+  WORD words[2] = {0x1234, 0x0002};
+  struct Case {
+    PlcRequest request;
+    std::string frame;   // empty: nothing sent
+  };
+  const Case cases[] = {
+      {Read(9, 3, 2), "01 01 09 0F 00 01 02 A1 0C 04 86 03"},
+      {Read(81, 1, 1), "01 01 09 0F 00 01 02 A1 06 05 87 01"},
+      {Read(1, 0, 1), "01 01 09 0F 00 01 02 A1 02 01 83 00"},
+      {Read(7, 4, 1), "01 01 09 0F 00 01 02 A1 02 0D 85 04"},
+      {Read(19, 4, 1), "01 01 09 0F 00 01 02 A1 02 0F 89 04"},
+      {Read(82, 10, 4), "01 01 09 0F 00 01 02 A1 08 08 8A 05"},
+      {Read(100, 2048 + 3, 1), "01 01 09 0F 00 01 02 A1 02 02 85 03"},
+      // Whole element numbers: 255 and above in the three-byte form.
+      {Read(20, 1024 + 300, 1), "01 01 0B 0F 00 01 02 A1 02 01 89 FF 2C 01"},
+      {Read(11, 255, 1), "01 01 0B 0F 00 01 02 A1 02 07 89 FF FF 00"},
+      {BitWrite(3, 9, 4, &on), "01 01 0E 0F 00 01 02 AB 02 03 85 09 00 10 00 FF FF"},
+      {BitWrite(2, 1, 12, &off), "01 01 0E 0F 00 01 02 AB 02 00 82 01 00 00 10 00 00"},
+      {Write(81, 1, 1, words), "01 01 0E 0F 00 01 02 AB 02 05 87 01 02 FF FF 34 12"},
+      {Write(9, 2, 1, words), "01 01 0E 0F 00 01 02 AB 02 04 86 02 01 FF FF 34 12"},
+      {Write(13, 2, 2, words), "01 01 0E 0F 00 01 02 AA 04 09 89 00 02 34 12 02 00"},
+      {Write(20, 2048 + 5, 1, words), "01 01 0C 0F 00 01 02 AA 02 02 89 00 05 34 12"},
+      {Write(11, 300, 1, words), "01 01 0E 0F 00 01 02 AA 02 07 89 00 FF 2C 01 34 12"},
+      {Write(82, 10, 2, words), "01 01 0D 0F 00 01 02 A9 04 08 8A 05 34 12 02 00"},
+      {BitWrite(101, 1024 + 7, 3, &on), "01 01 0C 0F 00 01 02 AA 02 01 89 00 07 08 00"},
+      {Read(12, 0, 1), ""},
+      {Write(8, 0, 1, words), ""},
+  };
+  for (const Case& c : cases) {
+    g_stModuleState.dwDf1Tns = 0x0201;
+    SendFresh(c.request);
+    EXPECT_EQ(Sent(), c.frame) << int(c.request.bDeviceType);
+    EXPECT_EQ(GetLinkState(), c.frame.empty() ? LINK_IDLE : (c.request.bKind & 1) ? LINK_WRITE : LINK_READ);
+    EXPECT_TRUE(raised.empty()) << int(c.request.bDeviceType);
+  }
+  // A structure write of more than one word is still sent, with its message.
+  SendFresh(Write(10, 0, 2, words));
+  EXPECT_EQ(raised, (Raised{{10004, 10102}}));
+  EXPECT_EQ(g_stLinkState.nTransmitLength, 17);
+}
+
+TEST_F(ConnModuleTest, TokenLinkInitSetsTheLineVariantAndChecksTheStation) {
+  OpenConnPort();
+  std::lock_guard lock(port->KernelLock());
+  Start(17, {{17, 5}, {71, 6}});
+  EXPECT_EQ(*port->LineVariantAddress(), 1);
+  EXPECT_TRUE(raised.empty());
+  Start(17, {{17, 6}, {71, 6}});
+  EXPECT_EQ(raised, (Raised{{10023, 0}}));
+}
+
+TEST_F(ConnModuleTest, TokenLinkRepliesCompleteAndDeliver) {
+  StartBare(17);
+  for (bool byteByByte : {false, true}) {
+    WORD out[2] = {};
+    PlcRequest r = Read(11, 0, 2);
+    r.pData = reinterpret_cast<BYTE*>(out);
+    SendFresh(r);
+    const std::string reply = Reply17(g_stLinkState.stCurrent.wTransaction, Bytes({0x34, 0x12, 0x78, 0x56}));
+    EXPECT_EQ(reply.size(), 11u);
+    INT result = 0;
+    if (byteByByte) {
+      for (size_t i = 0; i < reply.size(); ++i) {
+        result = Receive(reply.substr(i, 1));
+        if (i + 1 < reply.size()) {
+          EXPECT_EQ(result, 0) << i;
+        }
+      }
+    } else {
+      result = Receive(reply);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(out[0], 0x1234);
+    EXPECT_EQ(out[1], 0x5678);
+    EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  }
+  // Structures deliver the word of their sub-element.
+  SendFresh(Read(10, 0, 2));
+  EXPECT_EQ(Receive(Reply17(g_stLinkState.stCurrent.wTransaction,
+                            Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))), 1);
+  EXPECT_EQ(Words(2), (std::vector<WORD>{0x0605, 0x0C0B}));
+  SendFresh(Read(80, 0, 1));
+  EXPECT_EQ(Receive(Reply17(g_stLinkState.stCurrent.wTransaction, Bytes({1, 2, 3, 4, 5, 6}))), 1);
+  EXPECT_EQ(Words(1), (std::vector<WORD>{0x0403}));
+  // Writes deliver what they wrote.
+  WORD words[2] = {0x1111, 0x2222};
+  SendFresh(Write(14, 0, 2, words));
+  EXPECT_EQ(Receive(Reply17(g_stLinkState.stCurrent.wTransaction, "")), 1);
+  EXPECT_EQ(Words(2), (std::vector<WORD>{0x1111, 0x2222}));
+  WORD on = 1;
+  SendFresh(BitWrite(100, 0, 5, &on));
+  EXPECT_EQ(Receive(Reply17(g_stLinkState.stCurrent.wTransaction, "")), 1);
+  EXPECT_EQ(Words(1), (std::vector<WORD>{0x0020}));
+}
+
+TEST_F(ConnModuleTest, TokenLinkBadRepliesAreSentAgainAfterAPauseWithinTheRetries) {
+  StartBare(17);
+  WORD on = 1;
+  struct Case {
+    const char* what;
+    PlcRequest request;
+    WORD tnsOffset;
+    int status;
+    std::string data;
+    INT param;
+  };
+  const Case cases[] = {
+      {"read status", Read(11, 0, 1), 0, 0x10, Bytes({1, 2}), 802},
+      {"read transaction", Read(11, 0, 1), 7, 0, Bytes({1, 2}), 803},
+      {"read short of its data", Read(11, 0, 2), 0, 0, Bytes({1, 2}), 801},
+      {"write status", BitWrite(3, 0, 0, &on), 0, 0x10, "", 805},
+      {"write transaction", BitWrite(3, 0, 0, &on), 1, 0, "", 806},
+  };
+  for (const Case& c : cases) {
+    g_stLinkState.nRetryCounter = 0;
+    msTimers.clear();
+    SendFresh(c.request);
+    const WORD tns = g_stLinkState.stCurrent.wTransaction;
+    EXPECT_EQ(Receive(Reply17(WORD(tns + c.tnsOffset), c.data, c.status)), 0) << c.what;
+    EXPECT_EQ(raised, (Raised{{10001, c.param}})) << c.what;
+    EXPECT_EQ(g_stLinkState.bRetryPending, 0) << c.what;
+    // Bytes that come in while the resend waits are not read.
+    EXPECT_EQ(Receive(Reply17(tns, c.data)), 0) << c.what;
+    // Comm message 10000 starts the pause; its end sends the request again.
+    EXPECT_EQ(Posted(), std::vector<INT>{10000}) << c.what;
+    DriverNotify(10000, 0, 0);
+    ASSERT_EQ(msTimers.size(), 1u) << c.what;
+    EXPECT_EQ(msTimers[0], (std::array<INT, 3>{10001, 1, 100})) << c.what;
+    EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, tns) << c.what;
+    DriverNotify(10001, 0, 0);
+    EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, WORD(tns + 1)) << c.what;
+    EXPECT_EQ(GetLinkState(), (c.request.bKind & 1) ? LINK_WRITE : LINK_READ) << c.what;
+    EXPECT_EQ(g_stLinkState.nRetryCounter, 1) << c.what;
+    // A second expiry sends nothing more.
+    DriverNotify(10001, 0, 0);
+    EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, WORD(tns + 1)) << c.what;
+  }
+  // An overflowing reply is sent again at once.
+  SendFresh(Read(11, 0, 1));
+  const WORD tns = g_stLinkState.stCurrent.wTransaction;
+  EXPECT_EQ(Receive(std::string(1025, '\x01')), 0);
+  EXPECT_EQ(raised, (Raised{{10001, 800}}));
+  EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, WORD(tns + 1));
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+  EXPECT_EQ(g_stLinkState.nReceivedLength, 0);
+}
+
+TEST_F(ConnModuleTest, TokenLinkPeerThatKeepsRefusingEndsInTheReplyTimeOut) {
+  StartBare(17);   // three retries, a time-out of 10 ticks
+  SendFresh(Read(11, 0, 1));
+  g_stLinkState.nRetryCounter = 0;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    raised.clear();
+    Receive(Reply17(g_stLinkState.stCurrent.wTransaction, Bytes({1, 2}), 0x10));
+    EXPECT_EQ(raised, (Raised{{10001, 802}})) << attempt;
+    if (attempt < 3) {
+      EXPECT_EQ(Posted(), std::vector<INT>{10000}) << attempt;
+      DriverNotify(10000, 0, 0);
+      DriverNotify(10001, 0, 0);
+    } else {
+      // The retries are spent: no resend, the request waits for the time-out.
+      EXPECT_TRUE(Posted().empty());
+    }
+  }
+  const WORD tns = g_stLinkState.stCurrent.wTransaction;
+  raised.clear();
+  logged.clear();
+  for (int tick = 0; tick < 11; ++tick) PlcReplyTimeoutTick();
+  EXPECT_EQ(raised, (Raised{{10000, 0}}));
+  EXPECT_EQ(logged, std::vector<INT>{1});   // the request failed, then went out again
+  EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, WORD(tns + 1));
+}
+
+TEST_F(ConnModuleTest, TokenLinkPauseRunsOnTheKernelTimers) {
+  StartBare(17);
+  InstallKernelTimers();
+  TimerMsTableReset();
+  SendFresh(Read(11, 0, 1));
+  const WORD tns = g_stLinkState.stCurrent.wTransaction;
+  Receive(Reply17(tns, Bytes({1, 2}), 0x10));
+  EXPECT_EQ(Posted(), std::vector<INT>{10000});
+  DriverNotify(10000, 0, 0);
+  const DWORD start = host.clock.TickCount();
+  for (int ms = 1; ms < 100; ++ms) {
+    host.clock.Advance(1);
+    Tick1ms();
+    ASSERT_EQ(GetPriorityQueueCount(), 0) << ms;
+  }
+  host.clock.Advance(1);
+  Tick1ms();
+  EXPECT_EQ(host.clock.TickCount() - start, 100u);
+  ASSERT_EQ(GetPriorityQueueCount(), 1);
+  const ObjectMessage m = PopObjectMessage();
+  EXPECT_EQ(m.nWindow, 10001);
+  DriverNotify(m.nWindow, m.nEvent, m.lData);
+  EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, WORD(tns + 1));
+}
+
+// A read, a bit write and a refused read sent again, with a scripted PLC through the port.
+TEST_F(ConnModuleTest, TokenLinkReadsAndWritesWithAScriptedPlc) {
+  OpenConnPort();
+  {
+    std::lock_guard lock(port->KernelLock());
+    StartBare(17);
+  }
+  hmi::test::ScriptedPeer peer(pty_.MasterFd());
+  peer.Expect(Bytes({1, 1, 9, 0x0F, 0, 0, 0, 0xA1, 4, 7, 0x89, 5}), Reply17(0, Bytes({0x34, 0x12, 0x78, 0x56})));
+  peer.Expect(Bytes({1, 1, 14, 0x0F, 0, 1, 0, 0xAB, 2, 3, 0x85, 2, 0, 0x00, 0x80, 0xFF, 0xFF}), Reply17(1, ""));
+  peer.Expect(Bytes({1, 1, 9, 0x0F, 0, 2, 0, 0xA1, 2, 7, 0x89, 0}), Reply17(2, Bytes({0, 0}), 0x10));
+  peer.Start();
+  WORD out[2] = {};
+  PlcRequest read = Read(11, 5, 2);
+  read.pData = reinterpret_cast<BYTE*>(out);
+  EXPECT_TRUE(Exchange(read));
+  WORD on = 1;
+  EXPECT_TRUE(Exchange(BitWrite(3, 2, 15, &on)));
+  WORD again = 0;
+  PlcRequest refused = Read(11, 0, 1);
+  refused.pData = reinterpret_cast<BYTE*>(&again);
+  {
+    std::lock_guard lock(port->KernelLock());
+    PlcCommandQueuePut(refused, 0, 0);
+    PlcRequestScheduler(1);
+  }
+  ASSERT_TRUE(peer.AwaitDone(5000)) << Hex(peer.Received());
+  // The status error posts comm message 10000 once the reply is in.
+  ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return messageWaiting.load(); }));
+  peer.Stop();
+  hmi::test::ScriptedPeer second(pty_.MasterFd());
+  second.Expect(Bytes({1, 1, 9, 0x0F, 0, 3, 0, 0xA1, 2, 7, 0x89, 0}), Reply17(3, Bytes({0xCD, 0xAB})));
+  second.Start();
+  {
+    std::lock_guard lock(port->KernelLock());
+    EXPECT_EQ(raised, (Raised{{10001, 802}}));
+    idle = false;
+    EXPECT_EQ(Posted(), std::vector<INT>{10000});
+    DriverNotify(10000, 0, 0);
+    DriverNotify(10001, 0, 0);
+  }
+  ASSERT_TRUE(second.AwaitDone(5000)) << Hex(second.Received());
+  ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return idle.load(); }));
+  second.Stop();
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(out[0], 0x1234);
+  EXPECT_EQ(out[1], 0x5678);
+  EXPECT_EQ(again, 0xABCD);
 }
