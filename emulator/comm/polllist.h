@@ -13,6 +13,8 @@ struct PlcAddressRef;
 
 inline constexpr INT kMaxNodesPerBlock = 80;
 inline constexpr INT kUnregisterDepthLimit = 12;
+// The memory pool of the base window's poll lists.
+inline constexpr INT kBaseWindowPool = 5;
 
 struct PollCursor {
   INT nWindowPosition = 0;      // in the open-window list; the list's length stands for window 0
@@ -51,7 +53,9 @@ bool IsPlcDeviceType(INT deviceType);
 
 // Registration of one address of object `owner` (bit 31: its second address)
 // into the window's lists, and the cutting of a list into blocks. The
-// per-type registration walk is built on these.
+// per-type registration walk is built on these. RegisterWordRead also serves
+// a module that adds a read of its own (owner -1: no object) while the window's
+// lists are being built: the read becomes a range at the head of the list.
 bool RegisterBitRead(INT window, INT pool, PlcAddressRef* address, INT owner);
 bool RegisterWordRead(INT window, INT pool, PlcAddressRef* address, INT owner, INT count);
 void CutPollList(INT pool, PlcRequest* first, INT* count);

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr INT kSamplerWindowNumber = 1;
-constexpr INT kBaseWindowPool = 5;
 constexpr BYTE kCountMask = 0x7F;
 constexpr BYTE kBcdFlag = 0x80;
 constexpr DWORD kWordModeFlag = 0x08;     // alarm scan / event log flags
@@ -332,6 +331,20 @@ void CutPollList(INT pool, PlcRequest* first, INT* count) {
     }
     range = following;
   }
+}
+
+bool RegisterWordRead(INT window, INT pool, PlcAddressRef* address, INT owner, INT count) {
+  WindowPollLists* lists = PollListsOf(window);
+  if (!lists || !address) return false;
+  // Registration may be under way for the same window: its pending reads wait.
+  std::vector<PendingRead> waiting;
+  waiting.swap(s_aPending);
+  AddRead(address, owner, true, count);
+  const INT before = lists->nPlcCount + lists->nInternalCount;
+  BuildLists(window, pool, *lists);
+  const bool added = lists->nPlcCount + lists->nInternalCount > before;
+  s_aPending.swap(waiting);
+  return added;
 }
 
 BOOL RegisterWindowReads(INT window, INT pool) {

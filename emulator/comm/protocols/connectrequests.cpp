@@ -35,6 +35,11 @@ void QueueConnectPair() {
   PlcCommandQueuePut(ConnectRecord(0, kConnect), 0, 1);
 }
 
+void QueueConnectRequest() {
+  if (GetNetworkRole() == kClientRole) return;
+  PlcCommandQueuePut(ConnectRecord(0, kConnect), 0, 1);
+}
+
 void RequeueCurrentRequest() {
   const PlcRequest current = g_stLinkState.stCurrent;
   const bool write = (current.bKind & 1) && current.bDeviceType < 200;

@@ -15,3 +15,6 @@ void QueueConnectPair();
 // below device type 200 with a copy of its values (one word for bit access,
 // n words for word access), anything else as it stands.
 void RequeueCurrentRequest();
+// Unless the emulator is a network client: queues the connect pseudo-request
+// (device type 201) at the head of the command queue (types 3 and 56).
+void QueueConnectRequest();

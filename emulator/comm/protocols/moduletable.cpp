@@ -143,6 +143,11 @@ ModuleTable BuildTable() {
   // Served-memory (24, 25), ESC-header (46), line-text (47) and DA/DB (57) modules.
   Serve(t[46], EscFrameInit, EscFrameSendRequest, EscFrameParseReply);
   Serve(t[57], DaDbInit, DaDbSendRequest, DaDbParseReply);
+  // ESC-X block, chunked binary, EOT-addressed and colon-framed hex modules.
+  Serve(t[3], EscBlockInit, EscBlockSend, EscBlockReceive);
+  t[3].pfnAttach = EscBlockAttach;
+  t[3].pfnNotify = EscBlockNotify;
+  t[3].pfnWindowNotify = EscBlockWindowNotify;
   return t;
 }
 

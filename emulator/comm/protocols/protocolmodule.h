@@ -209,3 +209,14 @@ INT DaDbParseReply(const BYTE* bytes, INT length);
 INT DaDbUnitCount(INT address, INT bytes);
 INT DaDbUnitBytes(INT address, INT bytes);
 void DaDbSwapUnits(BYTE* data, INT units);
+
+// ESC-X block, chunked binary, EOT-addressed and colon-framed hex modules (types 3, 49, 53 and 56).
+// ESC-X block module (type 3); its QueueConnectRequest (connectrequests.h) serves type 56 too.
+void EscBlockInit();
+BOOL EscBlockSend();
+INT EscBlockReceive(const BYTE* bytes, INT length);
+INT EscBlockAttach();
+void EscBlockNotify(INT code);
+void EscBlockWindowNotify(INT window, INT plcRanges);
+// The rotate-XOR check: each byte XORed in, then the result rotated left by one.
+BYTE EscBlockCheck(const BYTE* bytes, INT count);

@@ -1,0 +1,153 @@
+// Tests of the ESC-X block, chunked binary, EOT-addressed and colon-framed hex
+// modules: a module fixture that switches the project's PLC type, sends the
+// current request and hands replies over as the port does, and a port on a
+// pseudo-terminal whose kernel thread runs the kernel's real timers, reply
+// time-outs and comm messages on a replaceable clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
+#include "platform/sys/manualclock.h"
+#include "platform/sys/wait.h"
+#include "tests/emulator/comm/modulefixture.h"
+
+class FramedModuleTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    s_framed = this;
+    LocalMemoryReset();
+    TimerSecondTableReset();
+    TimerMsTableReset();
+    MsCounterReset();
+    g_stKernelServices.pfnTimerStartSecond = [](INT owner, INT, INT mode, INT period, ObjectRecord*) {
+      s_framed->secondTimers.push_back({owner, mode, period});
+    };
+  }
+  void TearDown() override {
+    TimerSecondTableReset();
+    TimerMsTableReset();
+    ModuleTest::TearDown();
+  }
+
+  // The project's PLC type, its queues emptied and its module's init run.
+  void Use(INT plcType, std::map<DWORD, BYTE> more = {}) {
+    std::map<DWORD, BYTE> p = {{hmi::sysparam::kPlcType, BYTE(plcType)},
+                               {hmi::sysparam::kReplyTimeout, 10},
+                               {hmi::sysparam::kRetryCount, 3},
+                               {hmi::sysparam::kPlcStation, 1}};
+    for (auto& [k, v] : more) p[k] = v;
+    Parameters(p);
+    NetworkRoleInit();
+    Reset();
+    ObjectMessageInit();
+    LinkStateReset();
+    InstallDriverDispatch();
+    DriverCommInit();
+  }
+
+  // Sends `r` from an idle link with no message raised yet.
+  void Start(const PlcRequest& r) {
+    raised.clear();
+    g_stLinkState.bRetryPending = 0;
+    g_stLinkState.nTransmitLength = 0;
+    g_stLinkState.bState = LINK_IDLE;
+    Send(r);
+  }
+  std::string SentBytes() const {
+    return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
+                       size_t(g_stLinkState.nTransmitLength));
+  }
+  std::vector<WORD> Words(INT n) const {
+    return std::vector<WORD>(g_stLinkState.awReplyData, g_stLinkState.awReplyData + n);
+  }
+  // Comm messages waiting in the priority ring, taken out.
+  static std::vector<INT> TakeCommCodes() {
+    std::vector<INT> codes;
+    while (GetPriorityQueueCount() > 0) codes.push_back(PopObjectMessage().nWindow);
+    return codes;
+  }
+
+  // ---- A port on a pseudo-terminal, on the test's clock ----
+
+  // The kernel thread's steps: the real 1 ms and 100 ms ticks with their
+  // timers, the reply time-out, and a scan that hands comm messages to the
+  // driver dispatch and notes when the link has gone idle.
+  static KernelThreadSteps RealTimerSteps() {
+    KernelThreadSteps steps = CountingSteps();
+    steps.pfnTick1ms = [] {
+      Tick1ms();
+      s_record->Add('t');
+    };
+    steps.pfnTick100ms = [] {
+      Tick100ms();
+      PlcReplyTimeoutTick();
+      s_record->Add('T');
+    };
+    steps.pfnKernelScan = []() -> BOOL {
+      while (GetPriorityQueueCount() > 0) {
+        const ObjectMessage m = PopObjectMessage();
+        if (m.nWindow < kCommCodeFirst || m.nWindow >= kSystemCommandFirst) continue;
+        s_framed->notified.push_back({m.nWindow, INT(GetMsCounter())});
+        DriverNotify(m.nWindow, m.nEvent, m.lData);
+      }
+      s_framed->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
+      s_record->Add('S');
+      return TRUE;
+    };
+    return steps;
+  }
+  TestPanelLink& OpenTimedPort() {
+    InstallKernelTimers();
+    pty_.AttachAsCom(3);
+    TestPanelLink& p = MakePort(kLinkModeDirect, RealTimerSteps());
+    p.SetPortNumber(3);
+    EXPECT_EQ(p.OpenComPort(TRUE), 1);
+    SetPanelLink(&p);
+    EXPECT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
+    return p;
+  }
+  // Moves the clock on 10 ms at a time, each step taken by the kernel thread,
+  // until `done` holds under the kernel lock (at most `ms`).
+  template <class Done>
+  bool RunClockUntil(hmi::sys::ManualClock& clock, int ms, Done done) {
+    for (int elapsed = 0; elapsed < ms; elapsed += 10) {
+      {
+        std::lock_guard lock(port->KernelLock());
+        if (done()) return true;
+      }
+      // The writer, the kernel thread and the refresh thread parked first, so
+      // the kernel thread sees the whole move.
+      hmi::sys::AwaitWaiters(port->GetExitEvent(), 3);
+      const size_t ticks = record.Count('t');
+      clock.Advance(10);
+      if (!record.WaitUntil([&](PortRecord& r) { return r.Count('t') >= ticks + 10; })) {
+        ADD_FAILURE() << "the kernel thread did not take 10 ms: " << ticks << " -> " << record.Count('t') << " "
+                      << record.steps.substr(record.steps.size() > 60 ? record.steps.size() - 60 : 0);
+        return false;
+      }
+    }
+    std::lock_guard lock(port->KernelLock());
+    return done();
+  }
+
+  std::vector<std::array<INT, 3>> secondTimers;   // owner, mode, period
+  std::vector<std::pair<INT, INT>> notified;      // comm code, ms counter when it was handled
+
+ private:
+  static inline FramedModuleTest* s_framed = nullptr;
+};
