@@ -176,6 +176,10 @@ class CommLink final : public KernelLink {
     return deviceType >= 0 && deviceType < kDeviceTypeCount ? ::PlcMaxReadWords()[deviceType] : 0;
   }
   void Bcd16ToBin(const BYTE* source, BYTE* destination) override { ::Bcd16ToBin(0, 2, source, destination); }
+  INT SendPrinterData(const BYTE* bytes, INT n) override {
+    CPanelLink* link = PanelLink();
+    return link ? link->SendPrinterData(bytes, n) : 0;
+  }
   INT DecodePlcAddress(INT deviceType, INT value, INT* address, WORD* station) override {
     return ::DecodePlcAddress(deviceType, value, address, station);
   }

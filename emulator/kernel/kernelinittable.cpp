@@ -16,6 +16,7 @@
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
+#include "emulator/kernel/printeroutput.h"
 #include "emulator/kernel/touchintake.h"
 #include "emulator/kernel/screenmanager.h"
 #include "formats/systemparameters.h"
@@ -65,7 +66,7 @@ const KernelModuleInit kTable[] = {
     {21, "ScreenManagerInit", ScreenManagerInit},
     {22, "LinkTimingInit", [] { Link().LinkTimingInit(); }},
     {23, "SetShowWindowMode", [] { SetShowWindowMode(0); }},
-    // 24 PrinterStateReset (printer output)
+    {24, "PrinterStateReset", PrinterStateReset},
     {25, "CpuMonitorReset", [] { CpuMonitorReset(); BacklightReset(); }},
     {26, "LocalMemoryReset", LocalMemoryReset},
     {27, "ResetPreviousWindow", [] { CallService(g_stKernelServices.pfnResetPreviousWindow); }},

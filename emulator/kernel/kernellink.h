@@ -142,6 +142,11 @@ class KernelLink {
   virtual bool IsPlcDeviceType(INT deviceType) = 0;
   virtual INT PlcMaxReadWords(INT deviceType) = 0;
   virtual void Bcd16ToBin(const BYTE* source, BYTE* destination) = 0;
+
+  // The printer output's blocks, sent through the panel link's printer
+  // command (nothing in off-line simulation). The bytes stay in place until
+  // the link has written them.
+  virtual INT SendPrinterData(const BYTE* bytes, INT n) = 0;
 };
 
 void SetKernelLink(KernelLink* link);

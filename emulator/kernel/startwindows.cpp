@@ -10,6 +10,7 @@
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/printeroutput.h"
 #include "emulator/kernel/screenmanager.h"
 #include "formats/systemparameters.h"
 
@@ -102,18 +103,24 @@ void OpenCommonWindow() {
 
 void OpenPrintWindow() {
   if (SystemParameterByte(sp::kPrinterType) == 0) return;
-  // PrintWindowDefine (printer output) joins here.
+  PrintWindowDefine();
   if (IsWindowUndefined(kPrintWindow)) return;
   const INT slot = AllocWindowPoolSlot();
   if (slot == 0 || !OpenWindow(-1, kPrintWindow, POOL_GENERAL)) return;
   SetWindowPool(kPrintWindow, slot);
   if (!AllocWindowBuffer(kPrintWindow, slot, FALSE)) return;
+  // The print pop-up empties the slot's pool for itself: the print window
+  // draws into pixels of its own.
+  WindowRecord* print = GetWindowRecord(kPrintWindow);
+  print->pPixels = PrintWindowPixels(print->dwWidth, print->dwHeight);
+  if (!print->pPixels) return;
+  ClearWindow(kPrintWindow);
   SetWindowKind(kPrintWindow, WK_PRINT);
   SetWindowShowState(kPrintWindow, kShown);
   Link().RegisterWindowReads(kPrintWindow, POOL_GENERAL);
   LoadWindowObjects(kPrintWindow, FALSE);
   AddOpenWindow(kPrintWindow, POOL_GENERAL, 0);
-  // PrinterRingCreate (printer output) joins here.
+  PrinterRingCreate();
 }
 
 void OpenBaseWindow() {

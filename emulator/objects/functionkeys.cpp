@@ -13,6 +13,7 @@
 #include "emulator/objects/activeinput.h"
 #include "emulator/objects/monitorsupport.h"
 #include "emulator/objects/objecttables.h"
+#include "emulator/objects/printserver.h"
 #include "emulator/objects/stateobjects.h"
 #include "emulator/objects/taskbar.h"
 #include "emulator/objects/windowservices.h"
@@ -110,16 +111,23 @@ void Minimize(INT window, INT index, FunctionKeyRecord& key, INT event, LPARAM d
   RedrawAllWindows();
 }
 
-// Hard copies go through the print server; this build has none, so the
-// request is refused with its message.
-INT HardCopy(INT event) {
-  if (SystemParameterByte(sp::kPrinterType) == 0 || LocalGetBit(kLocalPrintHeld)) {
+// A hard copy of the key's window: a print request of the key's print kind,
+// queued with the print server, which is asked to start it.
+INT HardCopy(INT event, INT window, INT index, const FunctionKeyRecord& key) {
+  PrintServerRecord* server = PrintServer();
+  PrintRequest request;
+  request.bType = key.bCode;
+  request.nTarget = window;
+  request.nRequesterWindow = window;
+  request.nRequesterIndex = index;
+  if (SystemParameterByte(sp::kPrinterType) == 0 || LocalGetBit(kLocalPrintHeld) || !server ||
+      server->bWindowPrint || PrintQueuePut(server, request) == 0) {
     RejectFor(event);
     return 0;
   }
-  RaiseSystemMessage(kMessageNotSupported, 0);
-  RejectFor(event);
-  return 0;
+  ClickFor(event);
+  PostPriorityEvent(kPrintWindow, 0, OE_PRINT_REQUEST, 0);
+  return 1;
 }
 
 void PenChoice(INT event, WORD value, WORD* field, INT word, INT firstBit) {
@@ -257,7 +265,7 @@ INT TouchDown(INT window, INT index, ObjectRecord* object, INT event, LPARAM dat
       return 0;
     }
     case FK_HARD_COPY:
-      return HardCopy(event);
+      return HardCopy(event, window, index, key);
     case FK_WHITEBOARD:
       Whiteboard(event, key);
       return 1;

@@ -14,6 +14,7 @@
 #include "emulator/objects/movingshapes.h"
 #include "emulator/objects/numericdata.h"
 #include "emulator/objects/numericinput.h"
+#include "emulator/objects/printserver.h"
 #include "emulator/objects/setobjects.h"
 #include "emulator/objects/switches.h"
 #include "emulator/objects/systemmessages.h"
@@ -65,6 +66,7 @@ void InitObjectHandlerTable() {
   InstallWindowObjects();
   InstallTaskBar();
   InstallMonitorIndicators();
+  InstallPrintServer();
   ObjectHandlerTable[34] = SystemMessageWindow;
   // The monitors' tables follow the handlers.
   InitObjectDescribeTable();

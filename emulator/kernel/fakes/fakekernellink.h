@@ -118,6 +118,11 @@ class FakeKernelLink : public KernelLink {
   INT PlcMaxReadWords(INT) override { return maxReadWords; }
   // Little-endian BCD digits, as BinToBcd16 writes them.
   void Bcd16ToBin(const BYTE* source, BYTE* destination) override;
+  // Every printer block, as it reached the link.
+  INT SendPrinterData(const BYTE* bytes, INT n) override {
+    printed.emplace_back(bytes, bytes + (bytes && n > 0 ? n : 0));
+    return 1;
+  }
 
   // Hands `data` to the reply handler as the reply to queued request `which`
   // at the next reply distribution.
@@ -131,6 +136,7 @@ class FakeKernelLink : public KernelLink {
   std::deque<QueuedPlcRequest> queued;
   std::vector<PlcRequest> polled;        // PlcRequestQueuePut
   std::vector<PlcRequest> served;        // ServeInternalRequest
+  std::vector<std::vector<BYTE>> printed;   // SendPrinterData
   INT maxReadWords = 32;                 // what PlcMaxReadWords answers for every device type
   std::vector<std::vector<INT>> notifications;   // {code, event, data}
   BYTE linkState = 0;

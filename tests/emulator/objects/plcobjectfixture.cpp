@@ -124,6 +124,18 @@ std::vector<BYTE> PlcObjectFixture::Lamp(WORD l, WORD t, WORD r, WORD b, BYTE de
   return body;
 }
 
+std::vector<BYTE> PlcObjectFixture::FunctionKey(WORD l, WORD t, WORD r, WORD b, BYTE mode, BYTE code, WORD target) {
+  std::vector<BYTE> body(18, 0xFF);
+  hmi::PutLE16(&body[0], l);
+  hmi::PutLE16(&body[2], t);
+  hmi::PutLE16(&body[4], r);
+  hmi::PutLE16(&body[6], b);
+  body[8] = mode;
+  body[9] = code;
+  hmi::PutLE16(&body[10], target);
+  return body;
+}
+
 std::vector<BYTE> PlcObjectFixture::NumericData(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier,
                                                 DWORD address, const std::vector<BYTE>& format, INT inputLow,
                                                 INT inputHigh, INT engLow, INT engHigh) {

@@ -61,6 +61,8 @@ class PlcObjectFixture : public ::testing::Test {
                                       BYTE font = 0, BYTE colour = 1, WORD shape = 0xFFFF);
   static std::vector<BYTE> AsciiData(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE words, DWORD address,
                                      BYTE font = 0, BYTE colour = 1);
+  // A function key ("FK") of `mode` with its code byte and target window.
+  static std::vector<BYTE> FunctionKey(WORD l, WORD t, WORD r, WORD b, BYTE mode, BYTE code, WORD target = 0xFFFF);
   // Passes a key code to the input at `index` as the function keys do; pumps.
   static INT Key(INT index, INT code, INT event = 16 /* OE_FUN_TO_INPUT */);
 

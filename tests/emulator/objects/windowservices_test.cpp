@@ -21,18 +21,6 @@ namespace {
 constexpr INT kBase = 10;
 constexpr INT kBoard = 30;
 
-std::vector<BYTE> FunctionKey(WORD l, WORD t, WORD r, WORD b, BYTE mode, BYTE code, WORD target) {
-  std::vector<BYTE> body(18, 0xFF);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
-  body[8] = mode;
-  body[9] = code;
-  hmi::PutLE16(&body[10], target);
-  return body;
-}
-
 // A window attribute record: position and style byte.
 std::vector<BYTE> Attributes(WORD x, WORD y, BYTE style = 0) {
   std::vector<BYTE> body(10, 0);
