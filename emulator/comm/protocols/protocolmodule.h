@@ -220,3 +220,17 @@ void EscBlockNotify(INT code);
 void EscBlockWindowNotify(INT window, INT plcRanges);
 // The rotate-XOR check: each byte XORed in, then the result rotated left by one.
 BYTE EscBlockCheck(const BYTE* bytes, INT count);
+// Binary and selection modules: memory map (9, 30-33), SOH hex (43), EOT selection (5), white header (2), binary CRC-16 (26).
+void MemoryMapInit();
+BOOL MemoryMapSend();
+INT MemoryMapReceive(const BYTE* bytes, INT length);
+void SohHexInit();
+BOOL SohHexSend();
+INT SohHexReceive(const BYTE* bytes, INT length);
+void SelectionInit();
+BOOL SelectionSend();
+INT SelectionReceive(const BYTE* bytes, INT length);
+BOOL WhiteFrameSendRequest();
+INT WhiteFrameParseReply(const BYTE* bytes, INT length);
+BOOL BinaryCrcSendRequest();
+INT BinaryCrcParseReply(const BYTE* bytes, INT length);
