@@ -2,30 +2,13 @@
 // bytes: the first five bytes choose the request, the rest goes to the
 // receive dispatcher in chunks; the comm messages and timers it asks for come
 // back to its notify routine after every chunk, so resends run too.
-#include <vector>
-
+#include "fuzz/notifyfuzz.h"
 #include "fuzz/protocolfuzz.h"
-
-namespace {
-
-std::vector<INT> g_timers;
-
-void Deliver() {
-  while (GetPriorityQueueCount() > 0) DriverNotify(PopObjectMessage().nWindow, 0, 0);
-  std::vector<INT> due;
-  due.swap(g_timers);
-  for (INT owner : due) DriverNotify(owner, 0, 0);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   protocolfuzz::Begin(17);
-  g_timers.clear();
-  g_stKernelServices.pfnTimerStartMs = [](INT owner, INT, INT, INT, LPARAM) {
-    if (g_timers.size() < 16) g_timers.push_back(owner);
-  };
+  notifyfuzz::KeepTimers();
   SetSystemParameterByte(hmi::sysparam::kRetryCount, data[4] & 7);
   static const BYTE kTypes[] = {1, 2, 3, 7, 9, 10, 11, 13, 19, 20, 80, 81, 82, 100, 101, 12};
   protocolfuzz::SendRequest(data, kTypes, sizeof kTypes);
@@ -34,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 5; at < size;) {
     const size_t n = std::min<size_t>(size_t(data[at] % 40) + 2, size - at);
     protocolfuzz::Feed(data, at + n, at, data, kTypes, sizeof kTypes);
-    Deliver();
+    notifyfuzz::Deliver();
     at += n;
   }
   return 0;

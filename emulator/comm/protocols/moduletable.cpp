@@ -140,6 +140,8 @@ ModuleTable BuildTable() {
   t[42].pfnAttach = StxPollAttach;
   Serve(t[17], TokenLinkInit, TokenLinkSend, TokenLinkReceive);
   t[17].pfnNotify = TokenLinkNotify;
+  Serve(t[19], JobFrameInit, JobFrameSend, JobFrameReceive);
+  t[19].pfnNotify = JobFrameNotify;
   // Served-memory (24, 25), ESC-header (46), line-text (47) and DA/DB (57) modules.
   Serve(t[46], EscFrameInit, EscFrameSendRequest, EscFrameParseReply);
   Serve(t[57], DaDbInit, DaDbSendRequest, DaDbParseReply);

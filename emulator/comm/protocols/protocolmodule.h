@@ -175,6 +175,10 @@ void TokenLinkInit();
 BOOL TokenLinkSend();
 INT TokenLinkReceive(const BYTE* bytes, INT length);
 void TokenLinkNotify(INT code);
+void JobFrameInit();
+BOOL JobFrameSend();
+INT JobFrameReceive(const BYTE* bytes, INT length);
+void JobFrameNotify(INT code);
 // Served-memory (24, 25), ESC-header (46), line-text (47) and DA/DB (57) modules.
 void ServedLinkInit();
 BOOL ServedLinkSendRequest();

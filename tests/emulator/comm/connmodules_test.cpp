@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/comm/byteorder.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
@@ -620,4 +621,247 @@ TEST_F(ConnModuleTest, TokenLinkReadsAndWritesWithAScriptedPlc) {
   EXPECT_EQ(out[0], 0x1234);
   EXPECT_EQ(out[1], 0x5678);
   EXPECT_EQ(again, 0xABCD);
+}
+
+// ---- Type 19: variable-frame jobs ----
+
+namespace {
+
+// 0x68, the length twice, 0x68, the body, its 8-bit sum and 0x16.
+std::string Frame19(const std::string& body) {
+  return Bytes({0x68, int(body.size()), int(body.size()), 0x68}) + body + Bytes({int(Sum(body)), 0x16});
+}
+// The job header from the destination up to the item's specification.
+const std::string kJob19 = Bytes({0x02, 0x00, 0x6C, 0x32, 0x01, 0x03, 0x00, 0xA1, 0xA1, 0x00, 0x0E});
+const std::string kPoll19 = Bytes({0x10, 0x02, 0x00, 0x5C, 0x5E, 0x16});
+const std::string kAck19 = Bytes({0xE5});
+// The PLC's result of a read: 21 bytes of header, then the data.
+std::string ReadResult19(const std::string& data) {
+  return Frame19(Bytes({0x00, 0x02, 0x08, 0x32, 0x03, 0x00, 0x00, 0xA1, 0xA1, 0x00, 0x02, 0x00, int(data.size() + 4),
+                        0x00, 0x00, 0x04, 0x01, 0xFF, 0x04, 0x00, int(data.size() * 8)}) + data);
+}
+// The PLC's result of a write: byte 21 is the item's return code.
+std::string WriteResult19(int code = 0xFF) {
+  return Frame19(Bytes({0x00, 0x02, 0x08, 0x32, 0x03, 0x00, 0x00, 0xA1, 0xA1, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00,
+                        0x05, 0x01, code}));
+}
+
+}  // namespace
+
+TEST_F(ConnModuleTest, JobFramesByteForByte) {
+  StartBare(19);
+  const ProtocolModule* m = FindProtocolModule(19);
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->bBuilt);
+  EXPECT_EQ(QueryPortMode(), 2);
+  EXPECT_EQ(g_dwPlcByteOrder, 1u);
+  for (INT type : {1, 2, 3, 4, 11}) EXPECT_EQ(g_stLinkState.anMaxWriteWords[type], 15) << type;
+  // The Part's example: 4 words of device type 11 at address 10.
+  Send(Read(11, 10, 4));
+  const std::string example = Bytes({0x68, 0x1B, 0x1B, 0x68, 0x02, 0x00, 0x6C, 0x32, 0x01, 0x03, 0x00, 0xA1, 0xA1, 0x00,
+                                     0x0E, 0x00, 0x00, 0x04, 0x01, 0x12, 0x0A, 0x10, 0x02, 0x00, 0x08, 0x00, 0x01, 0x84,
+                                     0x00, 0x00, 0xA0});
+  EXPECT_EQ(Sent(), Hex(example + Bytes({int(Sum(example.substr(4))), 0x16})));
+  EXPECT_EQ(g_stLinkState.nTransmitLength, 33);
+
+  WORD on = 1;
+  WORD words[2] = {0x1234, 0xABCD};
+  const std::string spec = Bytes({0x12, 0x0A, 0x10});
+  struct Case {
+    PlcRequest request;
+    std::string frame;   // empty: nothing sent
+  };
+  const Case cases[] = {
+      {Read(1, 0, 1), Frame19(kJob19 + Bytes({0, 0, 4, 1}) + spec + Bytes({2, 0, 2, 0, 0, 0x81, 0, 0, 0}))},
+      {Read(4, 0x1000, 2), Frame19(kJob19 + Bytes({0, 0, 4, 1}) + spec + Bytes({2, 0, 4, 0, 1, 0x84, 0x01, 0, 0}))},
+      {BitWrite(2, 3, 5, &on),
+       Frame19(kJob19 + Bytes({0, 5, 5, 1}) + spec + Bytes({1, 0, 1, 0, 0, 0x82, 0, 0, 0x35, 0, 3, 0, 1, 1}))},
+      {BitWrite(4, 2, 3, &on),
+       Frame19(kJob19 + Bytes({0, 6, 5, 1}) + spec + Bytes({2, 0, 2, 0, 1, 0x84, 0, 0, 0x20, 0, 4, 0, 0x10, 8, 0}))},
+      {Write(11, 1, 2, words), Frame19(kJob19 + Bytes({0, 8, 5, 1}) + spec +
+                                       Bytes({2, 0, 4, 0, 1, 0x84, 0, 0, 0x10, 0, 4, 0, 0x20, 0x34, 0x12, 0xCD, 0xAB}))},
+      {Read(5, 0, 1), ""},
+      {Read(12, 0, 1), ""},
+  };
+  for (const Case& c : cases) {
+    SendFresh(c.request);
+    EXPECT_EQ(Sent(), Hex(c.frame)) << int(c.request.bDeviceType);
+    EXPECT_EQ(GetLinkState(), c.frame.empty() ? LINK_IDLE : (c.request.bKind & 1) ? LINK_WRITE : LINK_READ);
+  }
+  EXPECT_EQ(Frame19(kJob19 + Bytes({0, 8, 5, 1}) + spec +
+                    Bytes({2, 0, 4, 0, 1, 0x84, 0, 0, 0x10, 0, 4, 0, 0x20, 0x34, 0x12, 0xCD, 0xAB})).size(), 2u * 2 + 37);
+}
+
+TEST_F(ConnModuleTest, JobFrameAcknowledgedThenPolledForTheResult) {
+  StartBare(19);
+  for (bool byteByByte : {false, true}) {
+    auto feed = [&](const std::string& bytes) {
+      if (!byteByByte) return Receive(bytes);
+      INT result = 0;
+      for (char c : bytes) result = Receive(std::string(1, c));
+      return result;
+    };
+    WORD out[2] = {};
+    PlcRequest r = Read(11, 0, 2);
+    r.pData = reinterpret_cast<BYTE*>(out);
+    SendFresh(r);
+    EXPECT_EQ(feed(kAck19), 0);
+    EXPECT_EQ(g_stLinkState.nProtocolStep, 1);
+    EXPECT_EQ(g_stModuleState.nTxSentLength, 6);
+    EXPECT_EQ(feed(ReadResult19(Bytes({0x12, 0x34, 0x56, 0x78}))), 1);
+    // As they lie: the byte-order flag swaps them on delivery to the objects.
+    EXPECT_EQ(out[0], 0x3412);
+    EXPECT_EQ(out[1], 0x7856);
+    EXPECT_EQ(GetLinkState(), LINK_IDLE);
+    EXPECT_EQ(g_stLinkState.nProtocolStep, 0);
+  }
+  WORD on = 1;
+  SendFresh(BitWrite(3, 0, 6, &on));
+  Receive(kAck19);
+  EXPECT_EQ(Receive(WriteResult19()), 1);
+  EXPECT_EQ(Words(1), std::vector<WORD>{0x0040});
+  WORD words[2] = {5, 6};
+  SendFresh(Write(11, 0, 2, words));
+  Receive(kAck19);
+  EXPECT_EQ(Receive(WriteResult19()), 1);
+  EXPECT_EQ(Words(2), (std::vector<WORD>{5, 6}));
+}
+
+TEST_F(ConnModuleTest, JobFrameBadAnswersAreRetriedWithTheirMessages) {
+  StartBare(19);
+  std::string badSum = ReadResult19(Bytes({1, 2}));
+  badSum[badSum.size() - 2] ^= 1;
+  std::string notStart = ReadResult19(Bytes({1, 2}));
+  notStart[0] = 0x10;
+  std::string badWriteSum = WriteResult19();
+  badWriteSum[22] ^= 1;
+  WORD on = 1;
+  struct Case {
+    const char* what;
+    PlcRequest request;
+    bool acknowledged;
+    std::string answer;
+    INT param;
+  };
+  const Case cases[] = {
+      {"no short acknowledgement", Read(11, 0, 1), false, Bytes({0x10, 0x02}), 1204},
+      {"read sum", Read(11, 0, 1), true, badSum, 1200},
+      {"read without 0x68", Read(11, 0, 1), true, notStart, 1200},
+      {"write sum", BitWrite(1, 0, 0, &on), true, badWriteSum, 1201},
+      {"write refused", BitWrite(1, 0, 0, &on), true, WriteResult19(0x05), 1202},
+      {"overflow", Read(11, 0, 1), true, std::string(1025, '\x68'), 1203},
+  };
+  for (const Case& c : cases) {
+    SendFresh(c.request);
+    if (c.acknowledged) Receive(kAck19);
+    EXPECT_EQ(Receive(c.answer), 0) << c.what;
+    EXPECT_EQ(raised, (Raised{{10001, c.param}})) << c.what;
+    EXPECT_EQ(g_stLinkState.bRetryPending, 1) << c.what;
+  }
+  // A time-out while polling: the request starts again with its job.
+  SendFresh(Read(11, 0, 1));
+  const std::string job = Sent();
+  Receive(kAck19);
+  ASSERT_EQ(g_stLinkState.nProtocolStep, 1);
+  for (INT i = 0; i < 12 && g_stLinkState.nProtocolStep != 0; ++i) PlcReplyTimeoutTick();
+  EXPECT_EQ(g_stLinkState.nProtocolStep, 0);
+  EXPECT_EQ(Sent(), job);
+  EXPECT_EQ(g_stModuleState.nTxSentLength, 33);
+}
+
+TEST_F(ConnModuleTest, JobFramePausesAreTimersAndNothingIsReadMeanwhile) {
+  StartBare(19, {{83, 5}, {84, 7}});
+  WORD out = 0;
+  PlcRequest r = Read(11, 0, 1);
+  r.pData = reinterpret_cast<BYTE*>(&out);
+  g_stModuleState.nTxSentLength = 0;
+  SendFresh(r);
+  // The job waits for its pause with the link busy.
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+  EXPECT_EQ(g_stModuleState.nTxSentLength, 0);
+  ASSERT_EQ(msTimers.size(), 1u);
+  EXPECT_EQ(msTimers[0], (std::array<INT, 3>{10002, 1, 5}));
+  EXPECT_EQ(Receive(kAck19), 0);
+  EXPECT_EQ(g_stLinkState.nProtocolStep, 0);
+  DriverNotify(10002, 0, 0);
+  EXPECT_EQ(g_stModuleState.nTxSentLength, 33);
+  // The acknowledgement starts the poll's pause.
+  EXPECT_EQ(Receive(kAck19), 0);
+  ASSERT_EQ(msTimers.size(), 2u);
+  EXPECT_EQ(msTimers[1], (std::array<INT, 3>{10003, 1, 7}));
+  EXPECT_EQ(g_stLinkState.nProtocolStep, 0);
+  EXPECT_EQ(Receive(ReadResult19(Bytes({1, 2}))), 0);
+  DriverNotify(10003, 0, 0);
+  EXPECT_EQ(g_stModuleState.nTxSentLength, 6);
+  EXPECT_EQ(g_stLinkState.nProtocolStep, 1);
+  DriverNotify(10003, 0, 0);   // a late expiry does nothing more
+  EXPECT_EQ(Receive(ReadResult19(Bytes({1, 2}))), 1);
+  EXPECT_EQ(out, 0x0201);
+  EXPECT_TRUE(raised.empty());
+
+  // The job's pause counted on the kernel's millisecond timers.
+  InstallKernelTimers();
+  TimerMsTableReset();
+  while (GetPriorityQueueCount() > 0) PopObjectMessage();
+  SendFresh(Read(11, 0, 1));
+  for (int ms = 1; ms < 5; ++ms) {
+    host.clock.Advance(1);
+    Tick1ms();
+  }
+  EXPECT_EQ(GetPriorityQueueCount(), 0);
+  host.clock.Advance(1);
+  Tick1ms();
+  ASSERT_EQ(GetPriorityQueueCount(), 1);
+  const ObjectMessage m = PopObjectMessage();
+  EXPECT_EQ(m.nWindow, 10002);
+  DriverNotify(m.nWindow, 0, 0);
+  EXPECT_EQ(g_stModuleState.nTxSentLength, 33);
+}
+
+// A read, a word write and a job sent again as it stands (comm message
+// 10001), with a scripted PLC through the port.
+TEST_F(ConnModuleTest, JobFramesWithAScriptedPlc) {
+  OpenConnPort();
+  {
+    std::lock_guard lock(port->KernelLock());
+    StartBare(19);
+  }
+  const std::string spec = Bytes({0x12, 0x0A, 0x10});
+  const std::string readJob = Frame19(kJob19 + Bytes({0, 0, 4, 1}) + spec + Bytes({2, 0, 4, 0, 1, 0x84, 0, 0, 0x50}));
+  const std::string writeJob =
+      Frame19(kJob19 + Bytes({0, 6, 5, 1}) + spec + Bytes({2, 0, 2, 0, 1, 0x84, 0, 0, 0x60, 0, 4, 0, 0x10, 0xEF, 0xBE}));
+  hmi::test::ScriptedPeer peer(pty_.MasterFd());
+  peer.Expect(readJob, kAck19);
+  peer.Expect(kPoll19, ReadResult19(Bytes({0x01, 0x02, 0x03, 0x04})));
+  peer.Expect(writeJob, "");
+  peer.Start();
+  WORD out[2] = {};
+  PlcRequest read = Read(11, 5, 2);
+  read.pData = reinterpret_cast<BYTE*>(out);
+  EXPECT_TRUE(Exchange(read));
+  WORD value = 0xBEEF;
+  {
+    std::lock_guard lock(port->KernelLock());
+    idle = false;
+    PlcCommandQueuePut(Write(11, 6, 1, &value), 0, 0);
+    PlcRequestScheduler(1);
+  }
+  ASSERT_TRUE(peer.AwaitDone(5000)) << Hex(peer.Received());
+  peer.Stop();
+  // The PLC stayed silent: the job goes out again as it stands.
+  hmi::test::ScriptedPeer again(pty_.MasterFd());
+  again.Expect(writeJob, kAck19);
+  again.Expect(kPoll19, WriteResult19());
+  again.Start();
+  {
+    std::lock_guard lock(port->KernelLock());
+    DriverNotify(10001, 0, 0);
+  }
+  ASSERT_TRUE(again.AwaitDone(5000)) << Hex(again.Received());
+  ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return idle.load(); }));
+  again.Stop();
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(out[0], 0x0201);
+  EXPECT_EQ(out[1], 0x0403);
+  EXPECT_TRUE(raised.empty());
 }
