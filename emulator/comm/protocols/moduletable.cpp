@@ -143,7 +143,13 @@ ModuleTable BuildTable() {
   Serve(t[19], JobFrameInit, JobFrameSend, JobFrameReceive);
   t[19].pfnNotify = JobFrameNotify;
   // Served-memory (24, 25), ESC-header (46), line-text (47) and DA/DB (57) modules.
+  for (INT id : {24, 25}) {
+    Serve(t[size_t(id)], ServedLinkInit, ServedLinkSendRequest, ServedLinkParseReply);
+    t[size_t(id)].pfnTimeoutHook = ServedLinkTimeoutHook;
+  }
   Serve(t[46], EscFrameInit, EscFrameSendRequest, EscFrameParseReply);
+  Serve(t[47], LineTextInit, LineTextSendRequest, LineTextParseReply);
+  t[47].pfnTick = LineTextTick;
   Serve(t[57], DaDbInit, DaDbSendRequest, DaDbParseReply);
   // ESC-X block, chunked binary, EOT-addressed and colon-framed hex modules.
   Serve(t[3], EscBlockInit, EscBlockSend, EscBlockReceive);

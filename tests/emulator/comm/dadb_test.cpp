@@ -78,13 +78,8 @@ TEST_F(DaDbTest, RequestFrames) {
     SetLinkState(LINK_IDLE);
   }
   // Requests the module has no frame for send nothing.
-  g_stLinkState.nTransmitLength = 0;
-  for (const PlcRequest& r : {Read(4, 0, 1), Read(11, 0, 1), BitWrite(1, 0, 1, on), BitWrite(10, 0, 1, on),
-                              Read(10, 0, 0)}) {
-    Send(r);
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(4, 0, 1), Read(11, 0, 1), BitWrite(1, 0, 1, on), BitWrite(10, 0, 1, on),
+                 Read(10, 0, 0)});
 }
 
 TEST_F(DaDbTest, RepliesAreUnescapedCheckedAndDelivered) {

@@ -64,12 +64,7 @@ TEST_F(EscFrameTest, RequestFrames) {
   }
   EXPECT_EQ(Hex(cases[6].frame).size(), 27u * 3 - 1);
   // Device types without a code, and bit writes to word devices, send nothing.
-  g_stLinkState.nTransmitLength = 0;
-  for (const PlcRequest& r : {Read(8, 0, 1), Read(13, 0, 1), BitWrite(9, 0, 1, on)}) {
-    Send(r);
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(8, 0, 1), Read(13, 0, 1), BitWrite(9, 0, 1, on)});
 }
 
 TEST_F(EscFrameTest, RepliesAreCheckedAndDelivered) {

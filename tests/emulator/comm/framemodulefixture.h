@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -31,6 +32,15 @@ class FrameModuleTest : public ModuleTest {
   // The words delivered to the reply buffer.
   static std::vector<WORD> Words(INT n) {
     return std::vector<WORD>(g_stLinkState.awReplyData, g_stLinkState.awReplyData + n);
+  }
+  // Requests the module has no frame for: nothing is sent and the link stays idle.
+  void ExpectNotSent(std::initializer_list<PlcRequest> requests) {
+    for (const PlcRequest& r : requests) {
+      g_stLinkState.nTransmitLength = 0;
+      Send(r);
+      EXPECT_EQ(g_stLinkState.nTransmitLength, 0) << int(r.bDeviceType);
+      EXPECT_EQ(GetLinkState(), LINK_IDLE) << int(r.bDeviceType);
+    }
   }
   // Ends a failed exchange as the retry timer does, without sending again.
   void ClearRetry() {
