@@ -246,6 +246,7 @@ void CCommPort::FatalError(const char* text) {
   EndProcess();
 }
 
-void CCommPort::EndProcess() { std::_Exit(0); }
+// A failure: the process ends with a status that says so.
+void CCommPort::EndProcess() { std::_Exit(1); }
 
 }  // namespace hmi::launcher

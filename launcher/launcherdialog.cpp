@@ -14,6 +14,7 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/stringtable.h"
+#include "platform/ui/winapp.h"
 
 namespace hmi::launcher {
 
@@ -67,9 +68,17 @@ CLauncherDialog::CLauncherDialog(CWnd* pParent) : CDialog(IDD, pParent), m_comma
 
 CLauncherDialog::~CLauncherDialog() = default;
 
+void CLauncherDialog::OnSysCommand(UINT nID, LPARAM lParam) {
+  if (nID == IDS_HELP_TOPICS) {
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(0, HELP_INDEX);
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
+}
+
 BOOL CLauncherDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  // The "Help Topics" item of the system menu is left out: no help file ships.
+  hmi::ui::AppendSystemMenuItem(*this, IDS_HELP_TOPICS, hmi::ui::FindString(IDS_HELP_TOPICS));
   hmi::ui::SetProgramIcon(*this, IDR_KOVANI_ICON);
   m_portList = static_cast<CComboBox*>(GetDlgItem(IDC_PORT));
   m_rateList = static_cast<CComboBox*>(GetDlgItem(IDC_BAUD_RATE));

@@ -26,6 +26,8 @@ class CLauncherDialog : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnClose() override;
+  // The system menu's "Help Topics" shows the help file; other commands as usual.
+  void OnSysCommand(UINT nID, LPARAM lParam) override;
 
   // The command line the actions read: the process's, unless set before the dialog starts.
   void SetCommandLine(const CString& commandLine) { m_commandLine = commandLine; }

@@ -35,6 +35,7 @@ ON_COMMAND(ID_SYSTEM_RESOURCE, OnSystemResource)
 ON_UPDATE_COMMAND_UI(ID_SYSTEM_RESOURCE, OnUpdateSystemResource)
 ON_COMMAND(ID_EMULATOR_EXIT, OnExit)
 ON_COMMAND(ID_EMULATOR_ABOUT, OnAbout)
+ON_COMMAND(ID_EMULATOR_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -317,6 +318,10 @@ void CAnimView::OnExit() {
 
 void CAnimView::OnAbout() {
   if (COrvixApp* app = OrvixApp()) app->OnAppAbout();
+}
+
+void CAnimView::OnHelp() {
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(0, HELP_INDEX);
 }
 
 void CAnimView::ApplySettings(BYTE bezelMode, const EmulatorSettings& settings) {

@@ -66,6 +66,8 @@ class CAnimView : public COSBView {
   void OnUpdateSystemResource(CCmdUI* pCmdUI);
   void OnExit();
   void OnAbout();
+  // The help file at its index.
+  void OnHelp();
   // The Emulator Setting dialog's answer: a changed bezel mode is kept for
   // the next start; the flags are stored, written and applied at once.
   void ApplySettings(BYTE bezelMode, const EmulatorSettings& settings);

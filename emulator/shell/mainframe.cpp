@@ -15,6 +15,7 @@ namespace hmi::shell {
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
 END_MESSAGE_MAP()
 
 namespace {
@@ -35,6 +36,10 @@ const char* BootRomNotice(INT step, bool* popOut) {
   const INT s = ((step % 4) + 4) % 4;
   if (popOut) *popOut = s != 3;
   return kNotices[s];
+}
+
+void CMainFrame::OnHelpTopics() {
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(0, HELP_INDEX);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -42,6 +42,8 @@ class CMainFrame : public CFrameWnd {
   BOOL OnQueryNewPalette();
   // A change of the desktop: the view places the window again.
   void OnSettingChange();
+  // Help > Help Topics: the help file at its index.
+  void OnHelpTopics();
 
  private:
   INT m_noticeStep = 0;

@@ -5,6 +5,8 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,6 +42,10 @@ tcflag_t CharacterSize(BYTE bits) {
   }
 }
 
+// The character device numbers of pseudo-terminal slaves.
+constexpr unsigned kPtySlaveMajorFirst = 136;
+constexpr unsigned kPtySlaveMajorLast = 143;
+
 // Devices without modem lines (pseudo-terminals) answer modem ioctls with these.
 bool HasNoModemLines(int error) { return error == ENOTTY || error == EINVAL; }
 
@@ -70,7 +76,7 @@ class TermiosSerialPort : public SerialPort {
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, Speed(dcb.BaudRate));
     ::cfsetospeed(&tio, Speed(dcb.BaudRate));
-    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return FailWithErrno(false);
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0 && !ParityDroppedByPseudoTerminal(tio)) return FailWithErrno(false);
     // DTR handshaking has no termios form; the line is simply raised.
     if (!SetModemLine(TIOCM_DTR, dcb.fDtrControl != DTR_CONTROL_DISABLE)) return false;
     if (dcb.fRtsControl != RTS_CONTROL_HANDSHAKE && !SetModemLine(TIOCM_RTS, dcb.fRtsControl != RTS_CONTROL_DISABLE))
@@ -137,6 +143,26 @@ class TermiosSerialPort : public SerialPort {
   }
 
  private:
+  // A pseudo-terminal has no parity: the kernel applies everything else and
+  // clears the parity bits, which the C library reports as EINVAL whenever
+  // the rest of the settings stayed as they were. Accepted there, as the
+  // modem lines are; a real line that refuses parity still fails.
+  bool ParityDroppedByPseudoTerminal(const termios& wanted) {
+    if (errno != EINVAL || !(wanted.c_cflag & PARENB)) return false;
+    struct stat device {};
+    if (::fstat(fd_, &device) != 0 || !S_ISCHR(device.st_mode) || major(device.st_rdev) < kPtySlaveMajorFirst ||
+        major(device.st_rdev) > kPtySlaveMajorLast)
+      return false;
+    termios applied{};
+    if (::tcgetattr(fd_, &applied) != 0) return false;
+    constexpr tcflag_t kParity = PARENB | PARODD | CMSPAR;
+    if (((applied.c_cflag ^ wanted.c_cflag) & ~kParity) != 0 || applied.c_iflag != wanted.c_iflag ||
+        ::cfgetospeed(&applied) != ::cfgetospeed(&wanted))
+      return false;
+    errno = 0;
+    return true;
+  }
+
   bool SetModemLine(int line, bool on) {
     if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) == 0 || HasNoModemLines(errno)) return true;
     return FailWithErrno(false);

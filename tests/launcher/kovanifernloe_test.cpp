@@ -103,16 +103,14 @@ TEST_F(KovaniFernloe, DownloadAndUploadButtonsRunFernloeAgainstThePanel) {
     EXPECT_EQ(sim.Memory(0x08050000, object.size()), object);
   }
   {
-    // A fresh line: the pseudo-terminal that Fernloe closed has hung up.
+    // A fresh line (the pseudo-terminal that Fernloe closed has hung up),
+    // through the same dialog: its second jump opens the port again.
     hmi::test::PtyPair second;
     second.AttachAsCom(2);
     hmi::test::SimulatedPanelLine line(sim, second.MasterFd());
-    CLauncherDialog upload;
-    upload.m_port = 1;
-    upload.m_rate = 0;
-    upload.m_startDirectory = dir;
+    dialog.m_downloadMethod = 0;
     script.FileDialog(Path("Up.qob").c_str());
-    upload.StartUpload();
+    dialog.StartUpload();
     ASSERT_EQ(starter.ended, 2);
   }
   EXPECT_EQ(Log(), "Mission complete => OK\nMission complete => OK\n");

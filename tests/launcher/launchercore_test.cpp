@@ -375,3 +375,17 @@ TEST(LauncherPort, FatalErrorsAreReportedAndEndTheProcess) {
   EXPECT_EQ(port.reports[0].rfind("Error 22: SetHandshaking.\n\r", 0), 0u);
   EXPECT_EQ(port.reports[0].substr(port.reports[0].size() - 2), "\r\n");
 }
+
+// Without the test's stand-in the process really ends, with a failure status.
+TEST(LauncherPortDeathTest, AFatalErrorEndsTheProcessWithAFailureStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto line = VirtualSerialLine::Attach("COM3");
+        CPanelLink port(nullptr, 1025);
+        port.SetPortNumber(3);
+        if (port.OpenComPort(TRUE) == 1) port.SetHandshaking(7);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "SetHandshaking");
+}

@@ -23,6 +23,8 @@
 #include "platform/test/uiscript.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/uihooks.h"
+#include "platform/ui/winapp.h"
 
 using namespace hmi::launcher;
 using namespace launchertest;
@@ -263,6 +265,15 @@ TEST_F(LauncherDialogTest, TheDialogShowsAndWritesItsSettings) {
     GetPrivateProfileString(section, key, "", buffer, sizeof buffer, kSettingsFile);
     return std::string(buffer);
   };
+  CWinApp app{"Kovani"};
+  const std::string help = Path("Kovani.html");
+  Put("Kovani.html", "<html></html>");
+  app.m_pszHelpFilePath = help.c_str();
+  std::vector<std::string> helpShown;
+  hmi::ui::Hooks().showFile = [&helpShown](LPCTSTR path) {
+    helpShown.emplace_back(path);
+    return true;
+  };
   CLauncherDialog dialog;
   dialog.SetCommandLine("Kovani");
   script_.Dialog("IDD_LAUNCHER")
@@ -278,6 +289,10 @@ TEST_F(LauncherDialogTest, TheDialogShowsAndWritesItsSettings) {
         EXPECT_NE(d.GetIcon(TRUE), nullptr);
         EXPECT_EQ(d.GetIcon(FALSE), hmi::ui::FindIcon(IDR_KOVANI_ICON));
         EXPECT_EQ(setting("DIRECTORY", "runprog"), hmi::CurrentDirectory());
+        // "Help Topics" of the system menu shows the help file.
+        script_.PopupMenu(IDS_HELP_TOPICS);
+        d.ShowSystemMenu(CPoint(0, 0));
+        EXPECT_EQ(helpShown, std::vector<std::string>{help});
       })
       .Choose(IDC_PORT, 1)
       .Choose(IDC_BAUD_RATE, 1)
@@ -294,6 +309,7 @@ TEST_F(LauncherDialogTest, TheDialogShowsAndWritesItsSettings) {
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(setting("DIRECTORY", "Simulatior"), hmi::CurrentDirectory());
   EXPECT_EQ(setting("DIRECTORY", "UpLoad"), "/keep/this");
+  hmi::ui::Hooks().showFile = nullptr;
 }
 
 TEST_F(LauncherDialogTest, ACommandLineStartRunsItsActionAndEndsTheDialog) {

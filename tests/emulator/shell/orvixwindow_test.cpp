@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,8 @@
 #include "emulator/shell/screenroad.h"
 #include "platform/base/profile.h"
 #include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/cmdui.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/uihooks.h"
 #include <cstring>
@@ -202,6 +205,36 @@ TEST_F(OrvixWindowTest, AMissingBezelPictureFallsBackToThePlainWindow) {
   Start("1");
   EXPECT_EQ(app_->BezelMode(), 0);
   EXPECT_TRUE(view_->HasMenuBar());
+}
+
+// Help in the view's popup and Help Topics in the frame's menu show the help
+// file; without one the user is told.
+TEST_F(OrvixWindowTest, HelpCommandsShowTheHelpFile) {
+  CompileProject();
+  Start("0");
+  const std::string help = dir_ + "/Orvix.html";
+  app_->m_pszHelpFilePath = help.c_str();
+  hmi::test::UiScript ui;  // answers the message box; any other box fails
+  std::vector<std::string> shown;
+  hmi::ui::Hooks().showFile = [&shown](LPCTSTR path) {
+    shown.emplace_back(path);
+    return true;
+  };
+  const UINT commands[] = {hmi::shell::ID_EMULATOR_HELP, hmi::shell::ID_HELP_TOPICS};
+  for (UINT id : commands) {
+    CCmdUI state;
+    state.m_nID = id;
+    state.DoUpdate(frame_, TRUE);
+    EXPECT_TRUE(state.m_enabled) << id;
+  }
+  ui.MessageBox(("Cannot show the help file " + help + ".").c_str());
+  frame_->OnCmdMsg(hmi::shell::ID_EMULATOR_HELP, int(CN_COMMAND), nullptr, nullptr);
+  EXPECT_TRUE(shown.empty());
+  std::ofstream(help) << "<html></html>";
+  for (UINT id : commands) frame_->OnCmdMsg(id, int(CN_COMMAND), nullptr, nullptr);
+  ui.Verify();
+  EXPECT_EQ(shown, std::vector<std::string>(2, help));
+  app_->m_pszHelpFilePath = nullptr;
 }
 
 TEST_F(OrvixWindowTest, WithoutTheLaunchersSwitchesThereIsNoWindow) {

@@ -82,6 +82,11 @@ TEST(SerialPort, PseudoTerminalCarriesBytesBothWays) {
   DCB dcb = Line("115200,e,8,1");
   dcb.fParity = 1;
   ASSERT_TRUE(port->SetCommState(dcb));
+  // A pty has no parity; settings with parity apply again and again.
+  ASSERT_TRUE(port->SetCommState(dcb)) << hmi::sys::SystemErrorText(GetLastError());
+  dcb.BaudRate = CBR_38400;
+  ASSERT_TRUE(port->SetCommState(dcb));
+  ASSERT_TRUE(port->SetCommState(dcb)) << hmi::sys::SystemErrorText(GetLastError());
   EXPECT_TRUE(port->EscapeCommFunction(SETDTR));  // no modem lines on a pty: accepted
   EXPECT_TRUE(port->EscapeCommFunction(CLRRTS));
   EXPECT_TRUE(port->SetupComm(4096, 4096));
