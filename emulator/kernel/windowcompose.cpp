@@ -363,9 +363,13 @@ void RenderWindowToPrint(INT n, LPARAM request) {
   if (s.pfnSetPrintRecord) s.pfnSetPrintRecord(saved, 2, 0);
   print->bFrameStyle = BYTE(GetWindowFrameStyle(n));
   DrawWindowFrame(kPrintWindow, n);
-  const KernelRect clip = GetWindowClipRect(n);
-  SetClipRect(n, clip.nLeft, clip.nTop, clip.nRight, clip.nBottom);
+  // Objects print into the print window's own pixels: the clip stays inside
+  // them, whatever the size of the window being printed.
+  const KernelRect own = GetWindowClipRect(n);
+  const KernelRect clip{std::max(own.nLeft, 0), std::max(own.nTop, 0), std::min(own.nRight, print->dwWidth - 1),
+                        std::min(own.nBottom, print->dwHeight - 1)};
   print->rcClip = clip;
+  SetClipRect(kPrintWindow, clip.nLeft, clip.nTop, clip.nRight, clip.nBottom);
   if (s.pfnSetPrintRecord) s.pfnSetPrintRecord(saved, 0, 5);
   auto pass = [&](INT owner) {
     for (INT i = 0; i < GetWindowObjectCount(owner); ++i) {

@@ -333,7 +333,7 @@ INT AsciiDataHandler(INT window, INT index, ObjectRecord* object, INT event, LPA
       break;
     case OE_PRINT_OBJECT_TEXT:
       if (d.bDataValid == 1) {
-        ClipToObject(window, d.rect);
+        ClipToObject(kPrintWindow, d.rect);
         DrawAsciiData(kPrintWindow, d);
       }
       overlay();

@@ -198,8 +198,8 @@ INT DrawObjectHandler(INT window, INT index, ObjectRecord* object, INT event, LP
       break;
     case OE_PRINT_OBJECT_TEXT:
       if (!PrintModeDraws(data, type)) return 0;
-      ClipToWindow(window);
       window = kPrintWindow;
+      ClipToWindow(window);
       mode = kDrawStoreBounds;
       break;
     default:

@@ -69,7 +69,7 @@ INT NumericDataHandler(INT window, INT index, ObjectRecord* object, INT event, L
       break;
     case OE_PRINT_OBJECT_TEXT:
       if (nd.bDataValid == 1) {
-        ClipToObject(window, nd.rect);
+        ClipToObject(kPrintWindow, nd.rect);
         DrawValue(kPrintWindow, nd);
       }
       Overlay(window, index, nd);

@@ -91,7 +91,9 @@ INT AlarmIndexOf(const AlarmScanRecord* alarm) {
   return -1;
 }
 
-std::string AlarmPrefix(const PrintRequest& r, BYTE options) {
+}  // namespace
+
+std::string AlarmLinePrefix(const PrintRequest& r, BYTE options) {
   std::string prefix;
   char field[64];
   if (options & kPrefixSequence) {
@@ -112,6 +114,8 @@ std::string AlarmPrefix(const PrintRequest& r, BYTE options) {
   return prefix;
 }
 
+namespace {
+
 // Draws the alarm line into rows 0-23 of the print window; false when the
 // request names no alarm scan object.
 bool DrawAlarmLine(PrintServerRecord& s, const PrintRequest& r) {
@@ -123,7 +127,7 @@ bool DrawAlarmLine(PrintServerRecord& s, const PrintRequest& r) {
   SetClipRect(kPrintWindow, 0, 0, right, bottom);
   const INT item = alarm->wTextItem;
   const INT font = alarm->bFontSize;
-  const std::string prefix = AlarmPrefix(r, SystemParameterByte(sp::kPrintOptions));
+  const std::string prefix = AlarmLinePrefix(r, SystemParameterByte(sp::kPrintOptions));
   StringRecord text;
   text.nX = 0;
   text.nY = 0;
@@ -309,7 +313,8 @@ INT PrintServerHandler(INT window, INT index, ObjectRecord* object, INT event, L
     case OE_PRINT_REQUEST:
       return StartRequest(window, index, s, nullptr);
     case kEventPrintDirect:
-      s.bBusy = 0;
+      // A busy flag without a running print is stale; a running print keeps it.
+      if (s.nBandIndex == 0) s.bBusy = 0;
       if (!data) return 1;
       return StartRequest(window, index, s, reinterpret_cast<const PrintRequest*>(data));
     case OE_PRINT_WINDOW_SERVER:

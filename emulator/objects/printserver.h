@@ -6,6 +6,8 @@
 // asks for the next request.
 #pragma once
 
+#include <string>
+
 #include "emulator/objects/objectrecord.h"
 #include "platform/base/types.h"
 
@@ -81,6 +83,10 @@ void PrintQueueClear(PrintServerRecord* server);
 // Starts the request at once (event 73 to the print server); answers the
 // handler's result (0 when the window was not open or nothing could start).
 INT PrintWindowRequest(const PrintRequest& request);
+
+// The text before an alarm line's alarm text, by the print options (system
+// parameter byte +94): sequence number, on/off mark, date, time.
+std::string AlarmLinePrefix(const PrintRequest& request, BYTE options);
 
 // Type 41's handler.
 INT PrintServerHandler(INT window, INT index, ObjectRecord* object, INT event, LPARAM data);
