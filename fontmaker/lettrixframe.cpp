@@ -14,6 +14,14 @@ namespace hmi::lettrix {
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
+// The framework's help commands.
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+  ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+  ON_COMMAND(ID_HELP, OnHelp)
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+  ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
+END_MESSAGE_MAP()
+
 namespace {
 constexpr UINT kIndicatorScroll = 0xE043;
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, kIndicatorScroll};

@@ -15,6 +15,9 @@ class CMainFrame : public CFrameWnd {
   int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
   CStatusBar m_wndStatusBar;
   CToolBar m_wndToolBar;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace hmi::lettrix

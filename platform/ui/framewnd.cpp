@@ -29,6 +29,7 @@ const RECT CFrameWnd::rectDefault = {0, 0, 640, 480};
 CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd() {
+  if (m_bHelpMode) ExitHelpMode();
   m_pViewActive = nullptr;
   m_views.clear();
   if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;

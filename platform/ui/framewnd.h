@@ -86,6 +86,19 @@ class CFrameWnd : public CWnd {
   void OnDestroy() override;
 
   BOOL m_bAutoMenuEnable = TRUE;
+  // Context help's pick mode is on (see OnContextHelp).
+  BOOL m_bHelpMode = FALSE;
+  // Leaves the pick mode without help.
+  void ExitHelpMode();
+
+  // The framework's help commands: Help Topics (finder), F1 help and the
+  // help index show the help file; context help starts the pick mode, in
+  // which the next click on a window of the program shows the help file
+  // instead of acting (Escape or the right button leave it).
+  void OnHelpFinder();
+  void OnHelp();
+  void OnHelpIndex();
+  void OnContextHelp();
 
  protected:
   static constexpr UINT AfxIdwPaneFirst() { return 0xE900; }

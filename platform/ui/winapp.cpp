@@ -309,4 +309,9 @@ void CWinApp::WinHelp(std::uintptr_t, UINT nCmd) {
 void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
 void CWinApp::OnHelp() { WinHelp(0, HELP_CONTEXT); }
 void CWinApp::OnHelpIndex() { WinHelp(0, HELP_INDEX); }
-void CWinApp::OnContextHelp() { WinHelp(0, HELP_CONTEXT); }
+void CWinApp::OnContextHelp() {
+  if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+    frame->OnContextHelp();
+  else
+    WinHelp(0, HELP_CONTEXT);
+}

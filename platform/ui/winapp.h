@@ -104,8 +104,9 @@ class CWinApp : public CCmdTarget {
   void OnFileOpen();
   void OnAppExit();
   void OnOpenRecentFile(UINT nID);
-  // The framework's help commands: Help Topics (finder), F1 help, the
-  // help index (default help) and context help; each shows the help file.
+  // The framework's help commands: Help Topics (finder), F1 help and the
+  // help index (default help) show the help file; context help starts the
+  // main frame's pick mode (CFrameWnd::OnContextHelp).
   void OnHelpFinder();
   void OnHelp();
   void OnHelpIndex();

@@ -101,6 +101,7 @@ const hmi::gdi::PictureRegistration kPixelOnPicture(IDB_PIXEL_ON, kPixelOn);
 const hmi::ui::AccelEntry kKeys[] = {
     {"Ctrl+N", ID_FILE_NEW},   {"Ctrl+O", ID_FILE_OPEN}, {"Ctrl+S", ID_FILE_SAVE},
     {"Ctrl+P", ID_FILE_PRINT}, {"Ctrl+C", kCopy},        {"Ctrl+V", kPaste},
+    {"F1", ID_HELP},           {"Shift+F1", ID_CONTEXT_HELP},
 };
 const hmi::ui::AcceleratorRegistration kAccelerators(IDR_MAINFRAME, kKeys);
 

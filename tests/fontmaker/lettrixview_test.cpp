@@ -3,7 +3,9 @@
 // Font Type dialog, the cell drawing, and fonts saved for the screen editor.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include "platform/test/uiscript.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/doctemplate.h"
+#include "platform/ui/uihooks.h"
 
 using namespace hmi::lettrix;
 using hmi::test::UiScript;
@@ -137,6 +140,47 @@ TEST_F(Lettrix, MouseSelectsCellsAndPaintsEnlargedPixels) {
   EXPECT_EQ(doc->GetLayout().selectedGlyph, 3);
   EXPECT_EQ(Byte(3, 1), 0);
   hmi::test::Click(*view, Pixel(3, 1, 1), hmi::test::Button::Right);
+}
+
+// The help commands show the help file; context help (the tool bar's button,
+// Shift+F1) waits for a click, which shows the file instead of painting.
+TEST_F(Lettrix, HelpCommandsShowTheHelpFileAndContextHelpPicksAWindow) {
+  Start();
+  UiScript ui;  // any message box fails
+  const std::string help = hmi::test::MakeTempDir("lettrixhelp") + "/Lettrix.html";
+  std::ofstream(help) << "<html></html>";
+  app.m_pszHelpFilePath = help.c_str();
+  std::vector<std::string> shown;
+  hmi::ui::Hooks().showFile = [&shown](LPCTSTR path) {
+    shown.emplace_back(path);
+    return true;
+  };
+  for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP}) Command(id);
+  EXPECT_EQ(shown, std::vector<std::string>(3, help));
+
+  auto* frame = static_cast<CMainFrame*>(view->GetParentFrame());
+  Command(ID_PAINT_ON);
+  Command(ID_CONTEXT_HELP);
+  EXPECT_TRUE(frame->m_bHelpMode);
+  hmi::test::Click(*view, Pixel(5, 0, 0));
+  EXPECT_FALSE(frame->m_bHelpMode);
+  EXPECT_EQ(shown.size(), 4u);
+  EXPECT_EQ(Byte(5, 0), 0) << "the pick did not paint";
+  EXPECT_FALSE(doc->IsModified());
+
+  // Escape and the right button leave the mode without help.
+  Command(ID_CONTEXT_HELP);
+  hmi::test::KeyPress(*view, Qt::Key_Escape);
+  EXPECT_FALSE(frame->m_bHelpMode);
+  Command(ID_CONTEXT_HELP);
+  hmi::test::Click(*view, Pixel(5, 0, 0), hmi::test::Button::Right);
+  EXPECT_FALSE(frame->m_bHelpMode);
+  EXPECT_EQ(shown.size(), 4u);
+  EXPECT_FALSE(doc->IsModified());
+  // Back to normal: a click paints again.
+  hmi::test::Click(*view, Pixel(5, 0, 0));
+  EXPECT_EQ(Byte(5, 0), 0x80);
+  app.m_pszHelpFilePath = nullptr;
 }
 
 TEST_F(Lettrix, ContextMenuCopiesPastesOnceAndClears) {

@@ -273,7 +273,13 @@ TEST_F(EditorApp, HelpCommandsShowTheHelpFile) {
     Command(ID_HELP_FINDER);  // no help file yet
     EXPECT_TRUE(shown.empty());
     std::ofstream(help) << "<html></html>";
-    for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) Command(id);
+    for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP}) Command(id);
+    // Context help waits for a click on a window of the editor.
+    Command(ID_CONTEXT_HELP);
+    EXPECT_TRUE(Frame().m_bHelpMode);
+    EXPECT_EQ(shown.size(), 3u);
+    hmi::test::Click(Frame(), CPoint(20, 20));
+    EXPECT_FALSE(Frame().m_bHelpMode);
     ui.Verify();
     EXPECT_EQ(shown, std::vector<std::string>(4, help));
     app.m_pszHelpFilePath = nullptr;
