@@ -224,6 +224,14 @@ void EscBlockNotify(INT code);
 void EscBlockWindowNotify(INT window, INT plcRanges);
 // The rotate-XOR check: each byte XORed in, then the result rotated left by one.
 BYTE EscBlockCheck(const BYTE* bytes, INT count);
+// Chunked binary module (type 49): `ChunkFrameBuild` writes one frame of `kind`
+// for `index` (and `data`) into buffer, updates the word count it carries and
+// returns the frame's length (0 for an unknown kind).
+void ChunkFrameInit();
+BOOL ChunkFrameSendRequest();
+INT ChunkFrameParseReply(const BYTE* bytes, INT length);
+INT ChunkFrameBuild(BYTE* buffer, INT kind, INT* words, INT index, const BYTE* data);
+
 // Binary and selection modules: memory map (9, 30-33), SOH hex (43), EOT selection (5), white header (2), binary CRC-16 (26).
 void MemoryMapInit();
 BOOL MemoryMapSend();

@@ -341,7 +341,14 @@ TEST_F(EscBlockTest, ScriptedPlcConnectsReadsAndWritesOnTheClock) {
   hmi::panel::PutHead(command0A.data(), hmi::panel::kCmd0A, 0);
   EXPECT_EQ(Hex(peer.Received().substr(0, command0A.size())), Hex(command0A.data(), INT(command0A.size())));
 
-  ASSERT_TRUE(RunClockUntil(clock, 20000, [&] { return peer.StepsDone() == 8 && idle && GetLinkState() == LINK_IDLE; }))
+  // The PLC keeps quiet on the read at 6: four reply time-outs, the attach,
+  // and the connect again before the read is repeated.
+  const auto quiet = [] {
+    return g_stLinkState.stCurrent.bDeviceType == 9 && g_stLinkState.stCurrent.nAddress == 6 &&
+           GetLinkState() == LINK_READ;
+  };
+  ASSERT_TRUE(RunClockUntil(
+      clock, 20000, [&] { return peer.StepsDone() == 8 && idle && GetLinkState() == LINK_IDLE; }, quiet))
       << peer.StepsDone() << " " << Hex(peer.Unmatched());
   peer.Stop();
   std::lock_guard lock(port->KernelLock());

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emulator/comm/driverdispatch.h"
@@ -121,14 +123,43 @@ class FramedModuleTest : public ModuleTest {
     EXPECT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
     return p;
   }
+  // What tells the link's progress: its state, the frames sent and received.
+  static std::array<INT, 9> Progress() {
+    const LinkState& s = g_stLinkState;
+    return {s.bState, s.nReceivedLength, s.nTransmitLength, s.stCurrent.bDeviceType, s.stCurrent.nAddress,
+            INT(s.dwReadSuccess + s.dwWriteSuccess), s.nProtocolStep, s.bRetryPending, INT(s.abTransmitFrame[3])};
+  }
   // Moves the clock on 10 ms at a time, each step taken by the kernel thread,
-  // until `done` holds under the kernel lock (at most `ms`).
-  template <class Done>
-  bool RunClockUntil(hmi::sys::ManualClock& clock, int ms, Done done) {
-    for (int elapsed = 0; elapsed < ms; elapsed += 10) {
+  // until `done` holds under the kernel lock (at most `ms` of the clock).
+  // While the link waits for the PLC with no timer running, the PLC gets up
+  // to 200 ms of real time to answer before the clock moves on, so a slow
+  // machine does not turn an answer into a time-out; not while `silent` holds
+  // (the PLC is known to keep quiet: the clock runs on to the reply time-out).
+  template <class Done, class Silent = bool (*)()>
+  bool RunClockUntil(hmi::sys::ManualClock& clock, int ms, Done done, Silent silent = [] { return false; }) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int elapsed = 0; elapsed < ms && std::chrono::steady_clock::now() < deadline; elapsed += 10) {
+      std::array<INT, 9> before;
+      bool waiting = false;
       {
         std::lock_guard lock(port->KernelLock());
         if (done()) return true;
+        before = Progress();
+        waiting = GetLinkState() != LINK_IDLE && !g_stLinkState.bRetryPending && MsTimersInUse() == 0 &&
+                  SecondTimersInUse() == 0 && !silent();
+      }
+      if (waiting) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        bool moved = false;
+        while (!moved && std::chrono::steady_clock::now() < until) {
+          std::this_thread::yield();
+          std::lock_guard lock(port->KernelLock());
+          moved = Progress() != before || done();
+        }
+        if (moved) {
+          elapsed -= 10;
+          continue;
+        }
       }
       // The writer, the kernel thread and the refresh thread parked first, so
       // the kernel thread sees the whole move.
@@ -136,8 +167,7 @@ class FramedModuleTest : public ModuleTest {
       const size_t ticks = record.Count('t');
       clock.Advance(10);
       if (!record.WaitUntil([&](PortRecord& r) { return r.Count('t') >= ticks + 10; })) {
-        ADD_FAILURE() << "the kernel thread did not take 10 ms: " << ticks << " -> " << record.Count('t') << " "
-                      << record.steps.substr(record.steps.size() > 60 ? record.steps.size() - 60 : 0);
+        ADD_FAILURE() << "the kernel thread did not take 10 ms: " << ticks << " -> " << record.Count('t');
         return false;
       }
     }
