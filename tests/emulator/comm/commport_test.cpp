@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "emulator/comm/commkernellink.h"
 #include "emulator/comm/netlink.h"
 #include "emulator/kernel/kernelimage.h"
 #include "formats/systemparameters.h"
@@ -235,6 +236,16 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
   }
   EXPECT_EQ(p.GetPrinterHeadPosition(), 1);
   EXPECT_EQ(pty_.Read(expected.size(), 5000), expected);
+  // The kernel's printer blocks reach the panel through the comm link.
+  CPanelLink* const installed = PanelLink();
+  SetPanelLink(&p);
+  const BYTE block[3] = {0x1B, 0x45, 0x0C};
+  EXPECT_EQ(CommKernelLink().SendPrinterData(block, 3), 1);
+  EXPECT_EQ(pty_.Read(11, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x19, 0, 3, 0, 0x1B, 0x45, 0x0C}));
+  SetPanelLink(nullptr);
+  EXPECT_EQ(CommKernelLink().SendPrinterData(block, 3), 0);
+  EXPECT_EQ(p.GetPrinterHeadPosition(), 2);
+  SetPanelLink(installed);
   p.SendCloseCommand();
   EXPECT_EQ(pty_.Read(8, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x13, 0, 0, 0}));
 
@@ -255,7 +266,7 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
   p.SetLinkMode(kLinkModeOffline);
   const BYTE data[1] = {1};
   p.SendPrinterData(data, 1);
-  EXPECT_EQ(p.GetPrinterHeadPosition(), 1);
+  EXPECT_EQ(p.GetPrinterHeadPosition(), 2);
 }
 
 TEST(TickAccount, OneStepPerMillisecondAndHundredsFromTheAccumulator) {

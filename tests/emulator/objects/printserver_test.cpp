@@ -9,6 +9,7 @@
 
 #include "emulator/kernel/alarmhistory.h"
 #include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/panelmemory.h"
@@ -366,8 +367,18 @@ TEST_F(PrintServerTest, RasterStartAndEndFrameEachPageAndEjectSendsAFormFeed) {
 
 // ---- Requests: direct, dropped, marked, answered ----------------------------------
 
+// Events that reach the requester of a print (a "PT" record of the base window).
+std::vector<INT> g_requesterEvents;
+INT RecordRequesterEvent(INT, INT, ObjectRecord*, INT event, LPARAM) {
+  g_requesterEvents.push_back(event);
+  return 1;
+}
+
 TEST_F(PrintServerTest, MarkedPrintHoldsTheWindowsDrawEventsUntilThePageEnds) {
-  StartPrinter(0, 2, [](ObjectFileBuilder& b) { b.AddWindow(11, 100, 48); });
+  StartPrinter(0, 2, [](ObjectFileBuilder& b) { b.AddWindow(11, 100, 48); }, {{"PT", {}}});
+  constexpr INT kRequesterType = 37;
+  ObjectHandlerTable[kRequesterType] = RecordRequesterEvent;
+  g_requesterEvents.clear();
   ASSERT_EQ(OpenPopupWindow(0, kBase, 11, 0), 1);
   PrintRequest r = WindowRequest(10, 11);
   r.nRequesterWindow = kBase;
@@ -384,6 +395,8 @@ TEST_F(PrintServerTest, MarkedPrintHoldsTheWindowsDrawEventsUntilThePageEnds) {
   EXPECT_EQ(link.printed.size(), 2u);
   EXPECT_EQ(w_stScreenManager.w_dwPrintingWindow, -1);
   EXPECT_EQ(Server().bWindowPrint, 0);
+  // The requester heard of the end: 74 at once, then 72 from the ring.
+  EXPECT_EQ(g_requesterEvents, (std::vector<INT>{kEventPrintFinished, kEventPrintDone}));
 
   // A window that is not open is dropped: the mark stays clear, the next request is asked for.
   EXPECT_EQ(PrintWindowRequest(WindowRequest(10, 12)), 0);
