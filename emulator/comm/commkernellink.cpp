@@ -157,6 +157,11 @@ class CommLink final : public KernelLink {
   void ReenableStation(INT slot) override {
     if (slot >= 0 && slot < 2 * kStationCount && !g_abStationEnabled[slot]) g_stLinkState.abStationReenable[slot] = 1;
   }
+  bool TakeStationReenable(INT slot) override {
+    if (slot < 0 || slot >= kStationSlots || !g_stLinkState.abStationReenable[slot]) return false;
+    g_stLinkState.abStationReenable[slot] = 0;
+    return true;
+  }
   void BinToBcd16(INT size, const BYTE* source, BYTE* destination) override {
     ::BinToBcd16(0, size, source, destination);
   }

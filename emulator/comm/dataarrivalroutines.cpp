@@ -355,12 +355,16 @@ PlcRequest* PlcControl(ObjectRecord* o, const ArrivalContext& c) {
     const INT action = INT(ObjectImageValue(o, 6));
     switch (action) {
       case 0: case 3: case 6: {
-        if (action == 6 && a.c.pRequest->nBlockFlag != 0) {
-          if (!a.Write()) {
-            a.ToBuffer(a.c.pData, a.Words(a.NodeWords()) * 2);
+        if (action == 6) {
+          // The block transfer's own read lands in the buffer; its own
+          // writes (the data, then the cleared command word) are reported.
+          if (a.c.pRequest->nBlockFlag != 0 && !a.Write()) a.ToBuffer(a.c.pData, a.Words(a.NodeWords()) * 2);
+          if (a.c.pRequest->nBlockFlag != 0 || a.Write()) {
             a.Post(OE_DRAW_PLC_WORD);
+            return a.Write() && a.c.pRequest->nBlockFlag == 0 ? a.WriteBackWords(1) : nullptr;
           }
-          return nullptr;
+          // While a transfer runs, the trigger block is not compared.
+          if (a.f.pbState && *a.f.pbState) return nullptr;
         }
         if (a.Write()) return action == 3 ? a.WriteBackWords(a.NodeWords()) : nullptr;
         WORD value[4] = {};
@@ -381,7 +385,7 @@ PlcRequest* PlcControl(ObjectRecord* o, const ArrivalContext& c) {
             a.Post(OE_DRAW_PLC_BIT, 2);
             return nullptr;
           }
-          return a.WriteBackWords(1);
+          return a.WriteBackBit(a.c.pData[0] & 1);
         }
         if (armed && nodeFlag) {
           a.Post(OE_DRAW_PLC_BIT, 2);
@@ -399,7 +403,8 @@ PlcRequest* PlcControl(ObjectRecord* o, const ArrivalContext& c) {
         return nullptr;
       }
       case 1: case 2: case 4:
-        if (a.Write()) return a.WriteBackWords(1);
+        // A written bit changes only its own bit of the read word.
+        if (a.Write()) return a.WriteBackBit(a.c.pData[0] & 1);
         BitArrived(a, OE_DRAW_PLC_BIT, kBitChange);
         return nullptr;
       default:
@@ -411,7 +416,9 @@ PlcRequest* PlcControl(ObjectRecord* o, const ArrivalContext& c) {
 PlcRequest* DataTransfer(ObjectRecord* o, const ArrivalContext& c) {
   return With(o, c, 0, [](const Arrival& a) -> PlcRequest* {
     const bool wordMode = a.f.pbMode && *a.f.pbMode == 1;
-    a.ToBuffer(a.c.pData, a.Words(a.NodeWords()) * 2);
+    // A read brings the source words (a bit-mode read counts words too); a
+    // write's data is the destination's and leaves the source buffer alone.
+    if (!a.Write()) a.ToBuffer(a.c.pData, a.Words(a.c.pRequest->nCount) * 2);
     if (!a.Write()) a.Post(OE_DRAW_PLC_WORD);
     else if (wordMode) a.Post(OE_DRAW_PLC_WORD_WRITEBACK);
     if (wordMode) a.Record(a.type, a.c.pData[0]);

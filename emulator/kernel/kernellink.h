@@ -120,6 +120,9 @@ class KernelLink {
   virtual bool IsStationBitAddress(INT deviceType, INT bitAddress) = 0;
   virtual INT GetBitWriteMode() = 0;
   virtual void ReenableStation(INT slot) = 0;
+  // Whether station slot 0-255 was switched on again since this was last
+  // asked (the periodic readers then ask again); asking clears the flag.
+  virtual bool TakeStationReenable(INT slot) = 0;
   virtual void BinToBcd16(INT size, const BYTE* source, BYTE* destination) = 0;
   virtual void BinToBcd32(INT size, const BYTE* source, BYTE* destination) = 0;
   virtual INT PlcMaxWriteWords(INT deviceType) = 0;

@@ -17,6 +17,8 @@ namespace {
 
 constexpr INT kTypeCpuMonitor = 39;
 constexpr INT kTypeAlarmMonitor = 40;
+constexpr INT kTypeTouchMessageKey = 38;
+constexpr INT kLocalTouchMessageKey = 9013;
 constexpr INT kLocalCpuTouched = 9014;
 constexpr INT kLocalAlarmTouched = 9015;
 constexpr INT kLabelFontStyle = 0;   // font 1
@@ -97,6 +99,30 @@ bool CommonEvent(INT window, MonitorIndicatorRecord& m, const Indicator& indicat
 
 void MarkDirty(INT window, const ObjectRect& r) { InvalidateArea(window, r.nLeft, r.nTop, r.nRight, r.nBottom); }
 
+// The touch-message key: the frame, a ring inset by 2 (solid in `fill`, or
+// open), and "T".
+constexpr BYTE kTouchKeyLabelColour = 128;
+constexpr BYTE kOpenRingFill = 67;
+constexpr BYTE kNoPattern = 255;
+
+void DrawTouchKey(INT window, const ObjectRect& r, bool filled, BYTE fill) {
+  Frame(window, r);
+  PrimitiveRecord ring = MakePrimitive(PRIM_ELLIPSE, r.nLeft + 2, r.nTop + 2, r.nRight - 2, r.nBottom - 2);
+  ring.bWidth = 1;
+  ring.bLineColour = SystemParameterByte(sp::kTouchFrameColour);
+  ring.bStyle = 0;
+  ring.bPattern = filled ? 0 : kNoPattern;
+  ring.bFillColour = filled ? fill : kOpenRingFill;
+  DrawPrimitive(window, &ring, kDrawPlain, 0);
+  Label(window, r, {'T', kTouchKeyLabelColour});
+}
+
+void RedrawTouchKey(INT window, INT index, const ObjectRect& r, bool filled, BYTE fill) {
+  Clear(window, index, r);
+  DrawTouchKey(window, r, filled, fill);
+  MarkDirty(window, r);
+}
+
 }  // namespace
 
 INT CpuMonitorHandler(INT window, INT index, ObjectRecord* object, INT event, LPARAM data) {
@@ -139,7 +165,38 @@ INT AlarmMonitorHandler(INT window, INT index, ObjectRecord* object, INT event, 
   return 1;
 }
 
+INT TouchMessageKeyHandler(INT window, INT index, ObjectRecord* object, INT event, LPARAM) {
+  if (!object) return 1;
+  const ObjectRect& r = RecordOf(object).rect;
+  switch (event) {
+    case OE_WINDOW_LOAD:
+      DrawTouchKey(window, r, false, 0);
+      break;
+    case OE_TOUCH_NO_OBJECT_DOWN_MESSAGE:
+      RedrawTouchKey(window, index, r, true, SystemParameterByte(sp::kTouchNonConfiguredColour));
+      break;
+    case OE_TOUCH_VALID_DOWN_MESSAGE:
+      RedrawTouchKey(window, index, r, true, SystemParameterByte(sp::kTouchActiveColour));
+      break;
+    case OE_TOUCH_INVALID_DOWN_MESSAGE:
+      RedrawTouchKey(window, index, r, true, SystemParameterByte(sp::kTouchInactiveColour));
+      break;
+    case OE_TOUCH_UP_MESSAGE:
+      RedrawTouchKey(window, index, r, false, 0);
+      break;
+    case OE_TOUCH_DOWN:
+    case OE_TOUCH_DOWN_NO_BEEP:
+      Touched(kLocalTouchMessageKey);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
 void InstallMonitorIndicators() {
+  ObjectHandlerTable[kTypeTouchMessageKey] = TouchMessageKeyHandler;
+  ObjectRecordSizeTable[kTypeTouchMessageKey] = INT(sizeof(MonitorIndicatorRecord));
   ObjectHandlerTable[kTypeCpuMonitor] = CpuMonitorHandler;
   ObjectHandlerTable[kTypeAlarmMonitor] = AlarmMonitorHandler;
   ObjectRecordSizeTable[kTypeCpuMonitor] = INT(sizeof(MonitorIndicatorRecord));

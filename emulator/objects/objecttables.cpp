@@ -14,11 +14,13 @@
 #include "emulator/objects/movingshapes.h"
 #include "emulator/objects/numericdata.h"
 #include "emulator/objects/numericinput.h"
+#include "emulator/objects/plccontrol.h"
 #include "emulator/objects/printserver.h"
 #include "emulator/objects/setobjects.h"
 #include "emulator/objects/switches.h"
 #include "emulator/objects/systemmessages.h"
 #include "emulator/objects/taskbar.h"
+#include "emulator/objects/transferobjects.h"
 #include "emulator/objects/trends.h"
 #include "emulator/objects/windowobjects.h"
 
@@ -66,6 +68,8 @@ void InitObjectHandlerTable() {
   InstallWindowObjects();
   InstallTaskBar();
   InstallMonitorIndicators();
+  InstallPlcControl();
+  InstallTransferObjects();
   InstallPrintServer();
   ObjectHandlerTable[34] = SystemMessageWindow;
   // The monitors' tables follow the handlers.

@@ -17,40 +17,6 @@ constexpr INT kTypeSetBit = 8;
 constexpr INT kTypeSetWord = 9;
 constexpr WORD kUnknownBit = 0xFFFF;
 
-// Both types draw their two-state picture, then the overlay.
-template <typename Record>
-void DrawPicture(INT window, INT index, Record& o, INT kind, BYTE parts = kPartAll) {
-  DrawStatePicture(window, o.rect, o.ids, o.cDrawn, parts);
-  ObjectOverlay(kind, 0, window, index, &o.head, &o.address, o.rect);
-}
-
-template <typename Record>
-void Press(INT window, INT index, Record& o, INT kind, INT drawn, LPARAM data) {
-  o.cDrawn = static_cast<signed char>(drawn);
-  RedrawWithErase(window, index, o.rect, data, [&] { DrawPicture(window, index, o, kind); });
-}
-
-// The draw events both types share; false for any other event.
-template <typename Record>
-bool DrawEvent(INT window, INT index, Record& o, INT kind, INT event, LPARAM data) {
-  switch (event) {
-    case OE_REDRAW:
-      DrawPicture(window, index, o, kind);
-      return true;
-    case OE_WINDOW_LOAD:
-    case OE_PAGE_CHANGE:
-      ClipToObject(window, o.rect);
-      DrawPicture(window, index, o, kind);
-      return true;
-    case OE_PRINT_OBJECT_TEXT:
-      ClipPrintWindow(o.rect);
-      DrawPicture(kPrintWindow, index, o, kind, PrintContentParts(data));
-      return true;
-    default:
-      return false;
-  }
-}
-
 // ---- Set bit ----------------------------------------------------------------
 
 SetBitRecord& SetBitOf(ObjectRecord* object) { return *reinterpret_cast<SetBitRecord*>(object); }

@@ -35,14 +35,14 @@ void DrawStatePicture(INT window, const ObjectRect& rect, const StatePictureIds&
   if (parts & kPartLabel) DrawObjectLabel(window, l, t, r, b, ids.wLabel, state);
 }
 
-BYTE PrintContentParts(LPARAM code, BYTE codeOne) {
+BYTE PrintContentParts(LPARAM code, BYTE codeOne, BYTE otherCodes) {
   switch (code) {
     case 0: return kPartLabel;
     case 1: return codeOne;
     case 2: return kPartBitmap | kPartLabel;
     case 3:
     case 4: return kPartAll;
-    default: return 0;
+    default: return otherCodes;
   }
 }
 

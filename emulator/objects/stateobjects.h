@@ -6,7 +6,9 @@
 #pragma once
 
 #include "emulator/kernel/kernelhost.h"
+#include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/screenmanager.h"
+#include "emulator/objects/monitorsupport.h"
 #include "emulator/objects/plcobjectrecords.h"
 #include "platform/base/types.h"
 
@@ -49,8 +51,8 @@ void DrawStatePicture(INT window, const ObjectRect& rect, const StatePictureIds&
                       BYTE parts = kPartAll);
 
 // The parts print content code `code` draws: 0 the label, 1 `codeOne`, 2 the
-// bitmap and the label, 3 and 4 everything, any other nothing.
-BYTE PrintContentParts(LPARAM code, BYTE codeOne = kPartShape | kPartLabel);
+// bitmap and the label, 3 and 4 everything, any other `otherCodes`.
+BYTE PrintContentParts(LPARAM code, BYTE codeOne = kPartShape | kPartLabel, BYTE otherCodes = 0);
 
 // Clips the print window to the rectangle (print content draws go there).
 void ClipPrintWindow(const ObjectRect& rect);
@@ -77,6 +79,42 @@ void RedrawWithErase(INT window, INT index, const ObjectRect& rect, LPARAM data,
       break;
   }
   InvalidateArea(window, rect.nLeft, rect.nTop, rect.nRight, rect.nBottom);
+}
+
+// Two-state buttons (set bit, set word, recipe transfer) draw their picture
+// in the drawn state, then the address overlay of `kind`.
+template <typename Record>
+void DrawPicture(INT window, INT index, Record& o, INT kind, BYTE parts = kPartAll) {
+  DrawStatePicture(window, o.rect, o.ids, o.cDrawn, parts);
+  ObjectOverlay(kind, 0, window, index, &o.head, &o.address, o.rect);
+}
+
+template <typename Record>
+void Press(INT window, INT index, Record& o, INT kind, INT drawn, LPARAM data) {
+  o.cDrawn = static_cast<signed char>(drawn);
+  RedrawWithErase(window, index, o.rect, data, [&] { DrawPicture(window, index, o, kind); });
+}
+
+// The draw events the buttons share; false for any other event. Print
+// content codes past 4 draw `otherPrintParts`.
+template <typename Record>
+bool DrawEvent(INT window, INT index, Record& o, INT kind, INT event, LPARAM data, BYTE otherPrintParts = 0) {
+  switch (event) {
+    case OE_REDRAW:
+      DrawPicture(window, index, o, kind);
+      return true;
+    case OE_WINDOW_LOAD:
+    case OE_PAGE_CHANGE:
+      ClipToObject(window, o.rect);
+      DrawPicture(window, index, o, kind);
+      return true;
+    case OE_PRINT_OBJECT_TEXT:
+      ClipPrintWindow(o.rect);
+      DrawPicture(kPrintWindow, index, o, kind, PrintContentParts(data, kPartShape | kPartLabel, otherPrintParts));
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Key feedback: only OE_TOUCH_DOWN sounds.

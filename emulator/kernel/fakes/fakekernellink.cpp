@@ -108,6 +108,13 @@ void FakeKernelLink::ReenableStation(INT slot) {
     reenabledStations.push_back(slot);
 }
 
+bool FakeKernelLink::TakeStationReenable(INT slot) {
+  const auto it = std::find(reenabledStations.begin(), reenabledStations.end(), slot);
+  if (it == reenabledStations.end()) return false;
+  reenabledStations.erase(it);
+  return true;
+}
+
 void FakeKernelLink::BinToBcd16(INT size, const BYTE* source, BYTE* destination) {
   if (size != 2) return;
   WORD value;

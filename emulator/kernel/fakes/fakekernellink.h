@@ -99,6 +99,8 @@ class FakeKernelLink : public KernelLink {
   }
   INT GetBitWriteMode() override { return bitWriteModeAnswer; }
   void ReenableStation(INT slot) override;
+  // Takes the slot out of reenabledStations.
+  bool TakeStationReenable(INT slot) override;
   // Little-endian BCD digits and a plain copy: the panel's own byte order.
   void BinToBcd16(INT size, const BYTE* source, BYTE* destination) override;
   void BinToBcd32(INT size, const BYTE* source, BYTE* destination) override;

@@ -36,7 +36,9 @@
 #include "emulator/objects/activeinput.h"
 #include "emulator/objects/inputobjects.h"
 #include "emulator/objects/objecttables.h"
+#include "emulator/objects/plccontrol.h"
 #include "emulator/objects/systemmessages.h"
+#include "emulator/objects/windowservices.h"
 #include "platform/base/cfile.h"
 #include "platform/base/paths.h"
 #include "platform/test/test_env.h"
@@ -360,6 +362,42 @@ TEST_F(CompileToObjectsTest, PopupKeyOpensAKeypadWindowWhoseKeysWriteTheInput) {
   Scan();
   EXPECT_EQ(std::string(f.szText, size_t(f.cLength)), "   42");
   EXPECT_NE(Screen(x + 10, y + 10, x + 110, y + 40), shown);
+}
+
+}  // namespace
+
+namespace {
+
+// A PLC control object placed by the editor (window 0) changes the base window
+// when the PLC writes a window number into its holding register, and writes
+// the number shown back into the next register.
+TEST_F(CompileToObjectsTest, PlcControlChangesTheBaseWindowTheHoldingRegisterNames) {
+  doc->SetWindowExists(12, 1);
+  doc->SetWindowName(12, "Second");
+  CPartObject* control = MakePart(hmi::kPlcControl, CRect(0, 0, 10, 10));
+  control->m_style = kControlChangeWindow;
+  control->m_addrDevice[0] = 5;   // the PLC's holding registers ("4x")
+  control->m_addrText[0] = "100";
+  doc->m_windowObjects[0].AddTail(control);
+  CompileAndStart();
+  ASSERT_EQ(KernelRunning, 1);
+  ASSERT_EQ(GetWindowObjectCount(0), 1);
+  const auto* record = reinterpret_cast<const PlcControlRecord*>(GetWindowObject(0, 0));
+  ASSERT_EQ(GetObjectRecordType(GetWindowObject(0, 0)), 30);
+  EXPECT_EQ(record->bControlType, kControlChangeWindow);
+  EXPECT_EQ(record->word.bDeviceType, 5);
+  const PlcRequest* range = GetWindowPollLists(0)->pPlcFirst;
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(GetBaseWindow(), kBase);
+
+  link.plc[{range->bDeviceType, range->nAddress}] = 12;
+  link.AnswerReads(0);
+  Scan();
+  EXPECT_EQ(GetBaseWindow(), 12);
+  ASSERT_EQ(link.queued.size(), 1u);
+  EXPECT_EQ(link.queued[0].stRequest.bKind, 1);
+  EXPECT_EQ(link.queued[0].stRequest.nAddress, range->nAddress + 1);
+  EXPECT_EQ(link.WrittenWord(0), 12);
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 // requests go out through the recording link and come back through the
 // object's data arrival, which resumes the macro.
 //
-// The PLC control object itself is played by a stand-in of type 30 that does
-// what the execute-macro control does with the interpreter's calls.
+// The execute-macro PLC control object is the kernel's own (type 30).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -26,6 +25,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/macrointerpreter.h"
 #include "emulator/objects/objecttables.h"
+#include "emulator/objects/plccontrol.h"
 #include "platform/base/bytes.h"
 #include "platform/base/cmemfile.h"
 #include "tests/emulator/objects/plcobjectfixture.h"
@@ -57,38 +57,6 @@ class TestDevices : public MacroPlcLookup {
     return 1;
   }
 };
-
-// The record the window opener builds for an "RC" object: the converter's
-// fields, then what the control keeps for the interpreter.
-struct ControlRecord {
-  ObjectRecord head;
-  PlcAddressRef word;
-  PlcAddressRef bit;
-  BYTE bControlType;
-  BYTE bMacroId;
-  MacroControl macro;
-};
-
-INT ControlHandler(INT window, INT index, ObjectRecord* object, INT event, LPARAM data) {
-  auto* record = reinterpret_cast<ControlRecord*>(object);
-  if (record->bControlType != 7) return 1;
-  if (event == OE_WINDOW_INIT) MacroControlInit(&record->macro, window, index, &record->bit, record->bMacroId);
-  else MacroControlEvent(&record->macro, data);
-  return 1;
-}
-
-BOOL ControlFields(ObjectRecord* object, INT, PlcArrivalFields* fields) {
-  return MacroControlArrivalFields(&reinterpret_cast<ControlRecord*>(object)->macro, fields);
-}
-
-void (*s_pfnHandlersBefore)() = nullptr;
-
-void InstallControlStandIn() {
-  if (s_pfnHandlersBefore) s_pfnHandlersBefore();
-  ObjectHandlerTable[30] = ControlHandler;
-  ObjectArrivalFieldsTable[30] = ControlFields;
-  ObjectRecordSizeTable[30] = INT(sizeof(ControlRecord));
-}
 
 struct MacroList : CObList {
   ~MacroList() {
@@ -123,8 +91,6 @@ class MacroKernelTest : public PlcObjectFixture {
   void SetUp() override {
     PlcObjectFixture::SetUp();
     InstallMacroInterpreter();
-    s_pfnHandlersBefore = g_stKernelServices.pfnInitObjectHandlerTable;
-    g_stKernelServices.pfnInitObjectHandlerTable = InstallControlStandIn;
   }
 
   // Window 0 holds one execute-macro object for macro `id` on trigger bit X0.0.
@@ -142,7 +108,7 @@ class MacroKernelTest : public PlcObjectFixture {
     ASSERT_EQ(Control()->macro.nIndex, 0);
   }
 
-  static ControlRecord* Control() { return reinterpret_cast<ControlRecord*>(GetWindowObject(0, 0)); }
+  static PlcControlRecord* Control() { return reinterpret_cast<PlcControlRecord*>(GetWindowObject(0, 0)); }
 
   // The PLC sets (or clears) the trigger and window 0's reads are answered.
   void Trigger(bool on) {

@@ -39,6 +39,11 @@ class PlcTestLink : public FakeKernelLink {
   void ReenableStation(INT slot) override {
     if (slot >= 0 && slot < 2 * kStationCount && !g_abStationEnabled[slot]) StationReenableFlags()[slot] = 1;
   }
+  bool TakeStationReenable(INT slot) override {
+    if (slot < 0 || slot >= kStationSlots || !StationReenableFlags()[slot]) return false;
+    StationReenableFlags()[slot] = 0;
+    return true;
+  }
   void BinToBcd16(INT size, const BYTE* source, BYTE* destination) override {
     ::BinToBcd16(0, size, source, destination);
   }
@@ -112,6 +117,13 @@ class PlcTestLink : public FakeKernelLink {
       word = words[0] ? WORD(word | mask) : WORD(word & ~mask);
     }
     Answer(r, words);
+  }
+
+  // Answers queued read `which` (a read put on the command queue) from the
+  // simulated PLC.
+  void AnswerQueuedRead(size_t which) {
+    const PlcRequest& r = queued.at(which).stRequest;
+    Answer(r, Words(r));
   }
 
   // The value queued write `which` carries: its first word.
