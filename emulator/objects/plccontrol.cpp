@@ -8,12 +8,17 @@
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/objecttables.h"
+#include "emulator/objects/printserver.h"
 #include "emulator/objects/stateobjects.h"
 #include "emulator/objects/windowservices.h"
+#include "formats/systemparameters.h"
+
+namespace sp = hmi::sysparam;
 
 namespace {
 
@@ -28,6 +33,9 @@ constexpr DWORD kNoWindowRetry = 87;       // system parameter byte: refused cha
 constexpr INT kChangeRetryTicks = 3;       // 300 ms
 constexpr DWORD kControlAddressBits = 0x00FFFFFF; // the address below station and link bits
 constexpr INT kTriggerBlockBytes = kTriggerBlockWords * 2;
+constexpr INT kLocalPrintKind = 9054;      // the print type of the controls' prints (0-4)
+constexpr INT kPrintRetryTicks = 5;        // 500 ms
+constexpr BYTE kLastWindowPrintType = 4;
 
 PlcControlRecord& RecordOf(ObjectRecord* object) { return *reinterpret_cast<PlcControlRecord*>(object); }
 
@@ -117,6 +125,124 @@ void Backlight(PlcControlRecord& o, INT window, INT index, INT event) {
     if (o.bControlType == kControlBacklightWriteBack) WriteTriggerBit(o, window, index, 0);
   } else if (o.bControlType == kControlBacklight) {
     BacklightOn();
+  }
+}
+
+// ---- Screen hard copy (type 2) and report printout (type 3) -------------------------
+
+bool PrintingPossible() { return SystemParameterByte(sp::kPrinterType) != 0 && !IsPrintingHeld(); }
+
+void StartPrintRetry(INT window, INT index) { TimerStartSecond(window, index, kTimerOneShot, kPrintRetryTicks, 0); }
+
+// A window print that tells this object when it is done. The print type
+// comes from local word 9054; a value that is no window print type prints
+// as type 0, so the done event (and the trigger's reset) still comes.
+PrintRequest ControlPrintRequest(INT window, INT index, INT target, BYTE marked) {
+  const WORD kind = LocalReadWord(kLocalPrintKind);
+  PrintRequest request;
+  request.bType = BYTE((kind <= kLastWindowPrintType ? kind : 0) + marked);
+  request.nTarget = target;
+  request.nRequesterWindow = window;
+  request.nRequesterIndex = index;
+  request.nReplyEvent = kEventPrintDone;
+  return request;
+}
+
+// Queues the print of the base window, or retries in 500 ms when an object
+// of it is not ready, a window print runs or the ring refuses.
+void QueueHardCopy(PlcControlRecord& o, INT window, INT index) {
+  if (!AskWindowObjects(o.nPrintedBase)) {
+    StartPrintRetry(window, index);
+    return;
+  }
+  PrintServerRecord* server = PrintServer();
+  if (!server || server->bWindowPrint) {
+    StartPrintRetry(window, index);
+    return;
+  }
+  if (PrintQueuePut(server, ControlPrintRequest(window, index, o.nPrintedBase, kPrintWindowType)) == 0)
+    StartPrintRetry(window, index);
+  PostPriorityEvent(kPrintWindow, 0, OE_PRINT_REQUEST, 0);
+}
+
+void HardCopy(PlcControlRecord& o, INT window, INT index, INT event) {
+  switch (event) {
+    case OE_DRAW_PLC_BIT:
+      o.bTriggerSeen = 1;
+      if (o.bBusy || o.bTriggerBit != 1 || !PrintingPossible()) return;
+      o.bBusy = 1;
+      o.nPrintedBase = GetBaseWindow();
+      QueueHardCopy(o, window, index);
+      return;
+    case OE_TIMER:
+      if (o.bBusy != 1) return;
+      o.nPrintedBase = GetBaseWindow();
+      if (!AskWindowObjects(o.nPrintedBase)) StartPrintRetry(window, index);
+      else if (PrintingPossible()) QueueHardCopy(o, window, index);
+      return;
+    case kEventPrintDone:
+      o.bBusy = 0;
+      WriteTriggerBit(o, window, index, 0);
+      return;
+    default:
+      return;
+  }
+}
+
+// Report printout states.
+enum : BYTE { kReportIdle = 0, kReportWaiting = 1, kReportOpen = 2, kReportPrinting = 3 };
+
+bool PrintServerFree() {
+  const PrintServerRecord* server = PrintServer();
+  return server && !server->bBusy;
+}
+
+// Opens the window to print as the print pop-up, reserving the print server.
+void OpenReportWindow(PlcControlRecord& o) {
+  if (IsWindowOpen(o.nPrintedBase)) {
+    o.bBusy = kReportIdle;
+    o.bRefused = 1;
+  } else if (OpenPopupWindow(3, -1, o.nPrintedBase, 1) == 1) {
+    if (PrintServerRecord* server = PrintServer()) server->bBusy = 1;
+    o.bBusy = kReportOpen;
+  }
+}
+
+void Report(PlcControlRecord& o, INT window, INT index, INT event) {
+  switch (event) {
+    case OE_DRAW_PLC_WORD:
+      if (o.nTarget < kControlFirstWindow || IsWindowUndefined(o.nTarget) || o.bBusy != kReportIdle ||
+          !PrintingPossible())
+        return;
+      o.bBusy = kReportWaiting;
+      o.nPrintedBase = o.nTarget;
+      o.bRefused = 0;
+      if (PrintServerFree()) OpenReportWindow(o);
+      if (!o.bRefused) StartPrintRetry(window, index);
+      return;
+    case OE_TIMER:
+      if (o.bBusy == kReportWaiting) {
+        if (PrintServerFree()) OpenReportWindow(o);
+        StartPrintRetry(window, index);
+      } else if (o.bBusy == kReportOpen) {
+        if (!AskWindowObjects(o.nPrintedBase)) {
+          StartPrintRetry(window, index);
+          return;
+        }
+        o.bBusy = kReportPrinting;
+        PrintWindowRequest(ControlPrintRequest(window, index, o.nPrintedBase, kPrintMarkedWindowType));
+      }
+      return;
+    case kEventPrintFinished:
+      // A busy pop-up is closed at the next turn; one no longer open is done with.
+      if (ClosePopupWindow(o.nPrintedBase, 1, 3) == 0) PostObjectEvent(window, index, kEventPrintFinished, 0);
+      return;
+    case kEventPrintDone:
+      o.bBusy = kReportIdle;
+      WriteValueWords(o, window, index, o.word.dwAddress, WordCount(o), 0);
+      return;
+    default:
+      return;
   }
 }
 
@@ -234,6 +360,12 @@ INT PlcControlHandler(INT window, INT index, ObjectRecord* object, INT event, LP
     case kControlBacklight:
     case kControlBacklightWriteBack:
       Backlight(o, window, index, event);
+      break;
+    case kControlHardCopy:
+      HardCopy(o, window, index, event);
+      break;
+    case kControlReport:
+      Report(o, window, index, event);
       break;
     case kControlBaseListener:
       BaseListener(o, window, index, event, data);

@@ -44,7 +44,7 @@ struct PlcControlRecord {
   BYTE bBusy;
   BYTE bRefused;             // report printout: the window was open already
   BYTE bRetryPending;        // change window: a refused change waits for its timer
-  INT nPrintedBase;          // screen hard copy: the base window being printed
+  INT nPrintedBase;          // the window being printed: the base window (type 2), the one named (type 3)
   INT nTarget;               // types 0 and 3: the word read + local word 9055
   SHORT asBlock[kTriggerBlockWords];   // the trigger block as read (converted)
   SHORT sWriteValue;         // the value written back

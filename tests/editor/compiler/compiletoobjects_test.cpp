@@ -372,6 +372,7 @@ namespace {
 // when the PLC writes a window number into its holding register, and writes
 // the number shown back into the next register.
 TEST_F(CompileToObjectsTest, PlcControlChangesTheBaseWindowTheHoldingRegisterNames) {
+  doc->SetWindowExists(0, 1);   // the window of the list objects
   doc->SetWindowExists(12, 1);
   doc->SetWindowName(12, "Second");
   CPartObject* control = MakePart(hmi::kPlcControl, CRect(0, 0, 10, 10));

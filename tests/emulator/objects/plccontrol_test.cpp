@@ -1,6 +1,7 @@
 // PLC control objects in window 0 driven through the real poll lists and data
 // arrival over the recording link: the window change with its write-back and
-// retries, the backlight controls, the base-window listener, the general
+// retries, the backlight controls, the screen hard copy and the report
+// printout through the print server, the base-window listener, the general
 // transfer in both directions with its bounds, and the touch-message key.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/plccontrol.h"
+#include "emulator/objects/printserver.h"
 #include "emulator/objects/windowservices.h"
 #include "formats/systemparameters.h"
 #include "platform/base/bytes.h"
@@ -168,6 +170,82 @@ TEST_F(PlcControlTest, BacklightControlsFollowTheirBit) {
     found = true;
   }
   EXPECT_TRUE(found);
+}
+
+class PrintControlTest : public PlcControlTest {
+ protected:
+  // Printer type 3 on a 320 x 240 panel, on-line; window 11 can be printed.
+  void StartPrinting(const std::vector<BYTE>& control) {
+    host.runMode = 0;
+    Start({}, [&](ObjectFileBuilder& b) {
+      b.SetParam8(sp::kPrinterType, 3);
+      b.SetParam8(100, 8);
+      b.AddWindow(0, 320, 240).Add("RC", control);
+      b.AddWindow(11, 100, 48);
+    });
+    ASSERT_NE(PrintServer(), nullptr);
+  }
+
+  // Half seconds until the print server is idle again.
+  void RunPrints() {
+    for (INT i = 0; i < 100 && (PrintServer()->bBusy || PrintQueueCount(PrintServer()) > 0); ++i) Ticks(5);
+    Ticks(1);
+  }
+};
+
+TEST_F(PrintControlTest, AHardCopyWaitsForTheServerAndResetsItsBitAfterThePage) {
+  StartPrinting(Control(kControlHardCopy, kBits, 2, 7));
+  PrintServer()->bWindowPrint = 1;   // a window print runs
+  link.plc[{kBits, 7}] = 1 << 2;
+  Poll();
+  EXPECT_EQ(Control0()->bBusy, 1);
+  Ticks(10);
+  EXPECT_TRUE(link.printed.empty());
+  PrintServer()->bWindowPrint = 0;
+  Ticks(5);
+  EXPECT_FALSE(link.printed.empty());
+  EXPECT_TRUE(link.queued.empty());   // not before the page is done
+  RunPrints();
+  EXPECT_EQ(Control0()->bBusy, 0);
+  ASSERT_EQ(link.queued.size(), 1u);
+  EXPECT_EQ(Queued(0).bAccess, 0);
+  EXPECT_EQ(Queued(0).nAddress, 7);
+  EXPECT_EQ(Queued(0).nCount, 2);
+  EXPECT_EQ(QueuedWord(0, 0), 0);
+  // 320 pixels in 10 bands of the base window.
+  EXPECT_GE(link.printed.size(), 10u);
+}
+
+TEST_F(PrintControlTest, AReportPrintsTheWindowNamedAsThePrintPopupThenClosesIt) {
+  StartPrinting(Control(kControlReport, kWords, 1, 100));
+  link.plc[{kWords, 100}] = 11;
+  Poll();
+  EXPECT_TRUE(IsWindowOpen(11));
+  EXPECT_EQ(GetWindowKind(11), WK_PRELOADED);   // the print pop-up, off every screen
+  EXPECT_EQ(Control0()->bBusy, 2);
+  EXPECT_EQ(PrintServer()->bBusy, 1);   // reserved
+  Ticks(5);
+  EXPECT_EQ(Control0()->bBusy, 3);
+  RunPrints();
+  EXPECT_FALSE(IsWindowOpen(11));
+  EXPECT_EQ(Control0()->bBusy, 0);
+  EXPECT_FALSE(link.printed.empty());
+  ASSERT_EQ(link.queued.size(), 1u);
+  EXPECT_EQ(Queued(0).nAddress, 100);
+  EXPECT_EQ(QueuedWord(0, 0), 0);
+}
+
+TEST_F(PrintControlTest, AReportOfAnOpenWindowPrintsNothing) {
+  StartPrinting(Control(kControlReport, kWords, 1, 100));
+  ASSERT_EQ(OpenPopupWindow(0, kBase, 11, 0), 1);
+  link.plc[{kWords, 100}] = 11;
+  Poll();
+  EXPECT_EQ(Control0()->bBusy, 0);
+  EXPECT_EQ(Control0()->bRefused, 1);
+  RunPrints();
+  Ticks(10);
+  EXPECT_TRUE(link.printed.empty());
+  EXPECT_TRUE(link.queued.empty());
 }
 
 TEST_F(PlcControlTest, TheListenerWritesEveryNewBaseWindow) {
