@@ -163,6 +163,14 @@ ModuleTable BuildTable() {
   Serve(t[5], SelectionInit, SelectionSend, SelectionReceive);
   Serve(t[2], nullptr, WhiteFrameSendRequest, WhiteFrameParseReply);
   Serve(t[26], nullptr, BinaryCrcSendRequest, BinaryCrcParseReply);
+  // Connection and handshake modules: STX/DLE telegrams (16).
+  Serve(t[16], TelegramInit, TelegramSend, nullptr);
+  t[16].pfnReceiveByte = TelegramReceiveByte;
+  t[16].pfnParseFrame = TelegramParseReply;
+  t[16].nByteReceiverBelow = 200;
+  t[16].pfnAttach = TelegramAttach;
+  t[16].pfnNotify = TelegramNotify;
+  t[16].pfnWindowNotify = PlcWindowKeepAlive;
   return t;
 }
 

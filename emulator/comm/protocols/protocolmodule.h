@@ -246,3 +246,18 @@ BOOL WhiteFrameSendRequest();
 INT WhiteFrameParseReply(const BYTE* bytes, INT length);
 BOOL BinaryCrcSendRequest();
 INT BinaryCrcParseReply(const BYTE* bytes, INT length);
+
+// Connection and handshake modules: the STX/DLE telegram module (type 16),
+// the DLE block module (types 29 and 60) and the DLE STX frame module with the
+// 0xFE header (type 20). The byte receiver and the notify of type 16 serve 29
+// and 60 too, on the same state.
+void TelegramInit();
+INT TelegramAttach();
+BOOL TelegramSend();
+INT TelegramReceiveByte(BYTE byte);
+INT TelegramParseReply(const BYTE* bytes, INT length);
+void TelegramNotify(INT code);
+// The window notify of types 16, 29 and 60: a base window without PLC ranges
+// (count taken as a byte) gets one word read of device type 1 at address 0
+// that belongs to no object; nothing for a network client.
+void PlcWindowKeepAlive(INT window, INT plcRanges);

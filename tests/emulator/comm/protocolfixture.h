@@ -25,13 +25,17 @@ class ProtocolPortFixture : public PortFixture {
 
   // `scan` replaces the kernel scan that notes when the link has gone idle.
   TestPanelLink& OpenPort(BOOL (*scan)() = nullptr) {
-    pty_.AttachAsCom(3);
     KernelThreadSteps steps = CountingSteps();
     steps.pfnKernelScan = scan ? scan : []() -> BOOL {
       s_protocol->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
       s_record->Add('S');
       return TRUE;
     };
+    return OpenPort(steps);
+  }
+  // The same with every kernel thread step the test's own.
+  TestPanelLink& OpenPort(const KernelThreadSteps& steps) {
+    pty_.AttachAsCom(3);
     TestPanelLink& p = MakePort(kLinkModeDirect, steps);
     p.SetPortNumber(3);
     EXPECT_EQ(p.OpenComPort(TRUE), 1);

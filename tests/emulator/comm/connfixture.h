@@ -1,0 +1,171 @@
+// Tests of the connection and handshake modules: the module fixture with the
+// kernel's own millisecond timers and the reply time-out driven by the port's
+// kernel thread on a manual clock, so pauses and time-outs pass when the test
+// moves the clock, and comm messages returned to the notify by each scan.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/objectmessage.h"
+#include "platform/sys/manualclock.h"
+#include "platform/sys/wait.h"
+#include "tests/emulator/comm/modulefixture.h"
+#include "tests/support/scriptedpeer.h"
+
+namespace sp = hmi::sysparam;
+
+// XOR of every byte.
+inline BYTE XorOf(const std::string& bytes) {
+  BYTE x = 0;
+  for (char c : bytes) x = BYTE(x ^ BYTE(c));
+  return x;
+}
+
+// A block as it goes over the line: the body with DLE doubled, DLE ETX and
+// the XOR of all of them.
+inline std::string Block(const std::string& body) {
+  std::string b;
+  for (char c : body) {
+    b += c;
+    if (c == '\x10') b += c;
+  }
+  b += Bytes({0x10, 0x03});
+  return b + char(XorOf(b));
+}
+
+class ConnTest : public ModuleTest {
+ protected:
+  using Raised = std::vector<std::pair<INT, INT>>;
+
+  void SetUp() override {
+    ModuleTest::SetUp();
+    TimerMsTableReset();
+    s_conn = this;
+  }
+  void TearDown() override {
+    if (port) port->OpenComPort(FALSE);
+    ModuleTest::TearDown();
+    TimerMsTableReset();
+  }
+
+  void Start(BYTE type, std::map<DWORD, BYTE> more = {}) {
+    std::map<DWORD, BYTE> p{{sp::kPlcType, type}, {sp::kPlcStation, 1}, {sp::kPanelStation, 0},
+                            {sp::kReplyTimeout, 5}, {sp::kRetryCount, 2}};
+    for (const auto& [k, v] : more) p[k] = v;
+    Parameters(p);
+    ObjectMessageInit();
+    PlcCommandQueueReset();
+    DriverCommInit();
+  }
+
+  // Comm messages posted so far (codes), taken off the priority ring.
+  static std::vector<INT> TakeCommMessages() {
+    std::vector<INT> codes;
+    while (GetPriorityQueueCount() > 0) {
+      const ObjectMessage m = PopObjectMessage();
+      if (m.nWindow >= kCommCodeFirst) codes.push_back(m.nWindow);
+    }
+    return codes;
+  }
+
+  // The port on a pseudo-terminal with the manual clock installed: every
+  // millisecond step runs the kernel's millisecond tick (its timers), every
+  // 100 ms step the reply time-out; each scan hands the comm messages to
+  // DriverNotify and runs the scheduler.
+  TestPanelLink& OpenTimedPort() {
+    clock_ = std::make_unique<hmi::sys::ManualClock>(1000);
+    scoped_ = std::make_unique<hmi::sys::ScopedClock>(*clock_);
+    g_stKernelServices.pfnTimerStartMs = [](INT owner, INT index, INT mode, INT period, LPARAM data) {
+      s_conn->msTimers.push_back({owner, mode, period});
+      TimerStartMs(owner, index, mode, period, data);
+      s_record->Add('M');
+    };
+    g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) {
+      s_conn->raised.push_back({code, param});
+      s_record->Add('!');
+    };
+    KernelThreadSteps steps = CountingSteps();
+    steps.pfnTick1ms = [] {
+      Tick1ms();
+      s_record->Add('t');
+    };
+    steps.pfnTick100ms = [] {
+      PlcReplyTimeoutTick();
+      s_record->Add('T');
+    };
+    steps.pfnKernelScan = []() -> BOOL {
+      while (GetPriorityQueueCount() > 0) {
+        const ObjectMessage m = PopObjectMessage();
+        if (m.nWindow >= kCommCodeFirst) DriverNotify(m.nWindow, m.nEvent, m.lData);
+      }
+      if (GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending) PlcRequestScheduler(1);
+      s_conn->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending && PlcCommandQueueCount() == 0;
+      s_record->Add('S');
+      return TRUE;
+    };
+    TestPanelLink& p = OpenPort(steps);
+    EXPECT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
+    hmi::sys::AwaitWaiters(p.GetExitEvent(), kParkedThreads);
+    return p;
+  }
+
+  // The kernel, writer and refresh threads park on the port's exit event.
+  static constexpr size_t kParkedThreads = 3;
+
+  // Moves the manual clock on by ms and waits until the kernel thread has
+  // run every millisecond of it. The clock moves only while the kernel thread
+  // waits, so it sees every move.
+  void Advance(DWORD ms) {
+    while (ms > 0) {
+      const DWORD step = std::min<DWORD>(ms, 500);
+      size_t ticks = 0;
+      {
+        std::lock_guard lock(record.mutex);
+        ticks = 0;
+        for (char c : record.steps) ticks += c == 't';
+      }
+      hmi::sys::AwaitWaiters(port->GetExitEvent(), kParkedThreads);
+      clock_->Advance(step);
+      const size_t want = ticks + step;
+      ASSERT_TRUE(record.WaitUntil([want](PortRecord& r) { return r.Count('t') >= want; }));
+      ms -= step;
+    }
+  }
+
+  // Moves the clock on one millisecond at a time until `pred` holds under the
+  // kernel lock (at most `maxMs`).
+  bool AdvanceUntil(const std::function<bool()>& pred, DWORD maxMs) {
+    for (DWORD ms = 0; ms <= maxMs; ++ms) {
+      {
+        std::lock_guard lock(port->KernelLock());
+        if (pred()) return true;
+      }
+      Advance(1);
+    }
+    return false;
+  }
+
+  // Waits (real time, bounded) until `step` has been recorded `count` times.
+  bool AwaitSteps(char step, size_t count) {
+    return record.WaitUntil([=](PortRecord& r) { return r.Count(step) >= count; });
+  }
+
+  // Runs `f` under the kernel lock.
+  void Locked(const std::function<void()>& f) {
+    std::lock_guard lock(port->KernelLock());
+    f();
+  }
+
+  // Waits (real time, bounded) until the peer has answered every step.
+  static bool Done(hmi::test::ScriptedPeer& peer) { return peer.AwaitDone(10000); }
+
+  std::unique_ptr<hmi::sys::ManualClock> clock_;
+  std::unique_ptr<hmi::sys::ScopedClock> scoped_;
+
+ private:
+  static inline ConnTest* s_conn = nullptr;
+};

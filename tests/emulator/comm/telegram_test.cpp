@@ -1,0 +1,426 @@
+// The STX/DLE telegram module of PLC type 16: telegrams against bytes written
+// out by hand, the conversation of a read and of a write unit by unit, the
+// checks of the answer blocks, the two connection telegrams with their
+// pauses, the attach and the keep-alive read, and exchanges with a scripted
+// PLC on a pseudo-terminal with the pauses measured on a manual clock.
+#include <gtest/gtest.h>
+
+#include "emulator/comm/byteorder.h"
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/polllist.h"
+#include "emulator/kernel/memorypool.h"
+#include "tests/emulator/comm/connfixture.h"
+
+namespace {
+
+const std::string kDle = Bytes({0x10});
+const std::string kStx = Bytes({0x02});
+const std::string kDleStx = Bytes({0x10, 0x02});
+
+// The PLC's answer block to a read: 0x21 0x80 ..., the data from byte 10.
+std::string ReadAnswer(const std::string& data) {
+  return Block(Bytes({0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0}) + data);
+}
+std::string WriteAnswer(BYTE status = 0) { return Block(Bytes({0x21, 0x80, status, 0, 0, 0, 0, 0, 0, 0, 0, 0})); }
+
+const std::string kConnect = Bytes({0x01, 0x03, 0x02, 0x17, 0x00, 0x9F, 0x01, 0x3C, 0x00, 0x90, 0x01, 0x14, 0x00,
+                                    0x00, 0x14, 0x02, 0x03, 0x0F, 0x05, 0x01, 0x01, 0x03, 0x81, 0x10, 0x03, 0xBE});
+const std::string kSecondConnect = Block(Bytes({0x21, 0x80, 0, 0, 0, 0x10, 0, 1, 0, 0, 2, 1}) + std::string(14, '\0'));
+
+class TelegramTest : public ConnTest {
+ protected:
+  // The PLC's side of the two connection telegrams, up to the 202 answer
+  // block; the module's last DLE goes out together with what follows.
+  static void ExpectConnection(hmi::test::ScriptedPeer& peer) {
+    peer.Expect(kStx, kDle);
+    peer.Expect(kConnect, kDleStx);
+    peer.Expect(kDle, Block(Bytes({0x01, 0x03, 0x02, 0x17, 0x00, 0x9F, 0x01, 0x3C, 0x00, 0x90})));
+    peer.Expect(kDle, "");
+    peer.Expect(kStx, kDle);
+    peer.Expect(kSecondConnect, kDleStx);
+    peer.Expect(kDle, Block(Bytes({0x21, 0x80, 0x00}) + std::string(24, '\0')));
+  }
+  // Takes the two connection requests that init queued off the command queue.
+  void DropConnectPair() {
+    TakeNextRequest();
+    TakeNextRequest();
+  }
+  // Sends r and answers the STX with the PLC's DLE; the telegram is then sent.
+  std::string TelegramOf(const PlcRequest& r) {
+    SetLinkState(LINK_IDLE);
+    Send(r);
+    EXPECT_EQ(Sent(), "02");
+    Receive(kDle);
+    return Sent();
+  }
+};
+
+}  // namespace
+
+TEST_F(TelegramTest, InitLimitsByteOrderAndConnectPair) {
+  g_dwPlcByteOrder = 0;
+  Start(16);
+  for (BYTE type : {1, 2, 3, 11}) {
+    EXPECT_EQ(g_stLinkState.anMaxReadWords[type], 20);
+    EXPECT_EQ(g_stLinkState.anMaxWriteWords[type], 20);
+  }
+  EXPECT_EQ(g_dwPlcByteOrder, 1u);
+  EXPECT_EQ(g_nByteWiseReceive, 1);
+  EXPECT_EQ(QueryBitWriteMode(), 1);
+  const PlcRequest first = TakeNextRequest(), second = TakeNextRequest();
+  EXPECT_EQ(first.bDeviceType, 201);
+  EXPECT_EQ(second.bDeviceType, 202);
+  for (const PlcRequest& r : {first, second}) {
+    EXPECT_EQ(r.nWindow, -1);
+    EXPECT_EQ(r.bKind, 1);
+    EXPECT_EQ(r.bAccess, 2);
+    EXPECT_EQ(r.nCount, 0);
+  }
+  EXPECT_EQ(PlcCommandQueueCount(), 0);
+  const ProtocolModule* m = FindProtocolModule(16);
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->bBuilt);
+  EXPECT_EQ(m->pfnReceiveByte, TelegramReceiveByte);
+  EXPECT_EQ(m->pfnParseFrame, TelegramParseReply);
+  EXPECT_EQ(m->nByteReceiverBelow, 200);
+  EXPECT_EQ(m->pfnAttach, TelegramAttach);
+  EXPECT_EQ(m->pfnNotify, TelegramNotify);
+  EXPECT_EQ(m->pfnWindowNotify, PlcWindowKeepAlive);
+  EXPECT_EQ(QueryPortMode(), 1);
+}
+
+TEST_F(TelegramTest, TelegramsGoOutAfterThePlcsDle) {
+  Start(16);
+  DropConnectPair();
+  WORD words[3] = {0x1234, 0x0010, 0xABCD};
+  BYTE on[2] = {1, 0};
+  BYTE off[2] = {0, 0};
+  struct Case {
+    const char* what;
+    PlcRequest request;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"word read", Read(11, 0x100, 4), Bytes({0x21, 0x1A, 0, 0, 0, 6, 1, 1, 0, 0, 0, 10, 2, 0, 0, 8})},
+      {"bit area read", Read(1, 5, 2), Bytes({0x21, 0x12, 0, 0, 0, 4, 1, 1, 0, 0, 0, 10, 0, 4})},
+      {"read of area 2, its operation doubled", Read(2, 0, 1), Bytes({0x21, 0x10, 0, 0, 0, 4, 1, 1, 0, 0, 0, 0, 0, 2})},
+      {"area 3, address 0x88", Read(3, 0x88, 1), Bytes({0x21, 0x14, 0, 0, 0, 4, 1, 1, 0, 0, 1, 0x10, 0, 2})},
+      {"count 8", Read(11, 0, 8), Bytes({0x21, 0x1A, 0, 0, 0, 6, 1, 1, 0, 0, 0, 10, 0, 0, 0, 0x10})},
+      {"word write", Write(11, 3, 3, words),
+       Bytes({0x21, 0x1B, 0, 0, 0, 12, 1, 1, 0, 0, 0, 10, 0, 6, 0, 6, 0x34, 0x12, 0x10, 0, 0xCD, 0xAB})},
+      {"bit write on", BitWrite(2, 7, 4, on), Bytes({0x21, 0x11, 0, 0, 0, 6, 1, 1, 0, 0, 0, 14, 0, 2, 0x10, 0})},
+      {"bit write off", BitWrite(1, 0, 15, off), Bytes({0x21, 0x13, 0, 0, 0, 6, 1, 1, 0, 0, 0, 0, 0, 2, 0, 0})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TelegramOf(c.request), Hex(Block(c.body))) << c.what;
+  // The example telegram, with its check written out.
+  EXPECT_EQ(TelegramOf(Read(11, 0x100, 4)), "21 1A 00 00 00 06 01 01 00 00 00 0A 02 00 00 08 10 03 2E");
+  // A bit write sends the word the panel holds with the bit replaced: a
+  // forwarded request carries that word second.
+  WORD forwarded[2] = {1, 0x8001};
+  PlcRequest peer = BitWrite(1, 0, 1, forwarded);
+  peer.bKind = 3;
+  EXPECT_EQ(TelegramOf(peer), Hex(Block(Bytes({0x21, 0x13, 0, 0, 0, 6, 1, 1, 0, 0, 0, 0, 0, 2, 0x03, 0x80}))));
+  // Device types the module does not serve send nothing.
+  for (const PlcRequest& r : {Read(4, 0, 1), Write(9, 0, 1, words)}) {
+    SetLinkState(LINK_IDLE);
+    g_stLinkState.nTransmitLength = 0;
+    Send(r);
+    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
+    EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  }
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(TelegramTest, ReadAndWriteConversations) {
+  Start(16);
+  DropConnectPair();
+  WORD out[2] = {};
+  PlcRequest r = Read(11, 0, 2);
+  r.pData = reinterpret_cast<BYTE*>(out);
+  Send(r);
+  EXPECT_EQ(Receive(kDle), 0);
+  EXPECT_EQ(Receive(kDleStx), 0);
+  EXPECT_EQ(Sent(), "10");
+  // A doubled DLE in the data arrives once; the words lie high byte first.
+  EXPECT_EQ(Receive(ReadAnswer(Bytes({0x10, 0x20, 0x00, 0x05}))), 1);
+  EXPECT_EQ(Sent(), "10");
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(Hex(reinterpret_cast<BYTE*>(out), 4), "10 20 00 05");
+
+  WORD words[2] = {7, 8};
+  Send(Write(11, 4, 2, words));
+  EXPECT_EQ(Receive(kDle), 0);
+  EXPECT_EQ(Receive(kDleStx), 0);
+  EXPECT_EQ(Receive(WriteAnswer()), 1);
+  EXPECT_EQ(g_stLinkState.nReplyWords, 2);
+  EXPECT_EQ(g_stLinkState.awReplyData[1], 8);
+
+  // A bit write delivers the bit's value and stores it into the word held.
+  WORD held[2] = {1, 0x00F0};
+  PlcRequest bit = BitWrite(3, 2, 4, held);
+  bit.bKind = 3;
+  Send(bit);
+  Receive(kDle);
+  Receive(kDleStx);
+  EXPECT_EQ(Receive(WriteAnswer()), 1);
+  EXPECT_EQ(g_stLinkState.awReplyData[0], 0x10);
+  EXPECT_EQ(held[1], 0x00F0);
+  held[0] = 0;
+  Send(bit);
+  Receive(kDle);
+  Receive(kDleStx);
+  EXPECT_EQ(Receive(WriteAnswer()), 1);
+  EXPECT_EQ(held[1], 0x00E0);
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(TelegramTest, BadAnswersAreRetried) {
+  Start(16);
+  DropConnectPair();
+  WORD words[1] = {5};
+  std::string badCheck = ReadAnswer(Bytes({1, 2}));
+  badCheck.back() ^= 1;
+  struct Case {
+    const char* what;
+    PlcRequest request;
+    std::vector<std::string> units;
+    std::pair<INT, INT> message;
+  };
+  const Case cases[] = {
+      {"read check", Read(11, 0, 1), {kDle, kDleStx, badCheck}, {10001, 703}},
+      {"read block shorter than its data", Read(11, 0, 4), {kDle, kDleStx, ReadAnswer(Bytes({1, 2}))}, {10001, 707}},
+      {"write not accepted", Write(11, 0, 1, words), {kDle, Bytes({0x15, 0x15})}, {10001, 703}},
+      {"write answer status", Write(11, 0, 1, words), {kDle, kDleStx, WriteAnswer(1)}, {10001, 704}},
+      {"write answer short", Write(11, 0, 1, words), {kDle, kDleStx, Block(Bytes({0x21, 0x80, 0, 0}))}, {10001, 704}},
+      {"read block overflow", Read(11, 0, 1), {kDle, kDleStx, std::string(1100, '\x22')}, {10001, 700}},
+      {"write block overflow", Write(11, 0, 1, words), {kDle, kDleStx, std::string(1100, '\x22')}, {10001, 702}},
+  };
+  for (const Case& c : cases) {
+    raised.clear();
+    g_stLinkState.bRetryPending = 0;
+    SetLinkState(LINK_IDLE);
+    Send(c.request);
+    INT result = 0;
+    for (const std::string& unit : c.units) result = Receive(unit);
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(raised, (Raised{c.message})) << c.what;
+    EXPECT_EQ(g_stLinkState.bRetryPending, 1) << c.what;
+  }
+  // A read answered with something else than DLE STX keeps waiting.
+  raised.clear();
+  g_stLinkState.bRetryPending = 0;
+  Send(Read(11, 0, 1));
+  Receive(kDle);
+  EXPECT_EQ(Receive(Bytes({0x15, 0x15})), 0);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(g_stLinkState.bRetryPending, 0);
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+}
+
+TEST_F(TelegramTest, ConnectionTelegramsWaitTheirPausesFirst) {
+  Start(16);
+  for (BYTE type : {BYTE(201), BYTE(202)}) {
+    PlcCommandQueueReset();
+    PlcRequest r = Write(type, 0, 0, nullptr);
+    r.nWindow = -1;
+    r.bAccess = 2;
+    raised.clear();
+    msTimers.clear();
+    g_stLinkState.nTransmitLength = 0;
+    SetLinkState(LINK_IDLE);
+    g_stLinkState.nProtocolStep = 0;
+    Send(r);
+    // The first pass shows the message, posts the comm message and sends nothing.
+    EXPECT_EQ(raised, (Raised{{10013, 0}}));
+    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
+    EXPECT_EQ(GetLinkState(), LINK_WRITE);
+    EXPECT_EQ(TakeCommMessages(), (std::vector<INT>{10000 + type}));
+    DriverNotify(10000 + type, 0, 0);
+    const INT code = type == 201 ? 10001 : 10002;
+    ASSERT_EQ(msTimers, (std::vector<std::array<INT, 3>>{{code, 1, type == 201 ? 30 : 50}}));
+    DriverNotify(code, 0, 0);
+    EXPECT_EQ(Sent(), "02");
+    EXPECT_EQ(Receive(kDle), 0);
+    EXPECT_EQ(Sent(), Hex(type == 201 ? kConnect : kSecondConnect));
+    EXPECT_EQ(Receive(kDleStx), 0);
+    EXPECT_EQ(Sent(), "10");
+    if (type == 201) {
+      EXPECT_EQ(Receive(Bytes({0x01, 0x03, 0x02, 0x17, 0x00, 0x9F, 0x01, 0x3C, 0x00, 0x90, 0x01})), 0);
+      EXPECT_EQ(Receive(Bytes({0x14})), 1);
+    } else {
+      // A refusal (1 in byte 2) is shown once; the answer still ends the step.
+      raised.clear();
+      const std::string answer = Bytes({0x21, 0x80, 0x01}) + std::string(27, '\0');
+      EXPECT_EQ(Receive(answer.substr(0, 29)), 0);
+      EXPECT_EQ(raised, (Raised{{10014, 0}}));
+      EXPECT_EQ(Receive(answer.substr(29)), 1);
+      EXPECT_EQ(raised.size(), 1u);
+    }
+    EXPECT_EQ(Sent(), "10");
+    EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  }
+  EXPECT_EQ(kSecondConnect.size(), 30u);
+  // A late timer does not send a request that went on meanwhile.
+  SetLinkState(LINK_IDLE);
+  Send(Read(11, 0, 1));
+  g_stLinkState.nTransmitLength = 0;
+  DriverNotify(10001, 0, 0);
+  EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
+}
+
+TEST_F(TelegramTest, AttachPutsTheRequestBackBehindTheConnection) {
+  Start(16);
+  DropConnectPair();
+  WORD words[2] = {0x1111, 0x2222};
+  struct Case {
+    PlcRequest current;
+    bool taken;
+    std::vector<BYTE> queued;
+  };
+  const Case cases[] = {
+      {Write(11, 9, 2, words), true, {201, 202, 11}},
+      {Read(1, 0, 1), true, {201, 202, 1}},
+      {Write(202, 0, 0, nullptr), true, {201, 202}},
+      {Write(201, 0, 0, nullptr), false, {}},
+  };
+  for (const Case& c : cases) {
+    PlcCommandQueueReset();
+    PlcRequest current = c.current;
+    current.nWindow = -1;
+    SetCurrentRequest(current);
+    EXPECT_EQ(TelegramAttach(), c.taken ? 1 : 0);
+    std::vector<BYTE> queued;
+    while (PlcCommandQueueCount() > 0) {
+      const PlcRequest q = TakeNextRequest();
+      queued.push_back(q.bDeviceType);
+      if (q.bDeviceType == 11) {
+        ASSERT_NE(q.pData, nullptr);
+        EXPECT_NE(q.pData, reinterpret_cast<BYTE*>(words));
+        EXPECT_EQ(Hex(q.pData, 4), "11 11 22 22");
+      }
+    }
+    EXPECT_EQ(queued, c.queued);
+  }
+}
+
+TEST_F(TelegramTest, BaseWindowWithoutPlcObjectsIsKeptAlive) {
+  Start(16);
+  // The base window's pool: window 5 has no objects, so no PLC range.
+  RegisterWindowReads(5, POOL_BASE_WINDOW);
+  const WindowPollLists& lists = windows[5].lists;
+  ASSERT_EQ(lists.nPlcCount, 1);
+  EXPECT_EQ(lists.pPlcFirst->bDeviceType, 1);
+  EXPECT_EQ(lists.pPlcFirst->nAddress, 0);
+  EXPECT_EQ(lists.pPlcFirst->nCount, 1);
+  EXPECT_EQ(lists.pPlcFirst->pFirstNode->nOwner, -1);
+  // A window with PLC ranges of its own gets nothing more.
+  AddObject(6, 7, 8, 11, 4, 1);
+  RegisterWindowReads(6, POOL_BASE_WINDOW);
+  EXPECT_EQ(windows[6].lists.nPlcCount, 1);
+  EXPECT_EQ(windows[6].lists.pPlcFirst->bDeviceType, 11);
+}
+
+TEST_F(TelegramTest, ScriptedPlcConnectsAfterThePausesAndAnswers) {
+  OpenTimedPort();
+  hmi::test::ScriptedPeer peer(pty_.MasterFd());
+  ExpectConnection(peer);
+  peer.Expect(kDle + kStx, kDle);
+  peer.Expect(Block(Bytes({0x21, 0x1A, 0, 0, 0, 6, 1, 1, 0, 0, 0, 10, 0, 4, 0, 2})), kDleStx);
+  peer.Expect(kDle, ReadAnswer(Bytes({0x12, 0x34})));
+  peer.Expect(kDle, "");
+  peer.Start();
+  WORD out = 0;
+  Locked([&] {
+    Start(16);
+    PlcRequest r = Read(11, 2, 1);
+    r.pData = reinterpret_cast<BYTE*>(&out);
+    PlcCommandQueuePut(r, 0, 0);
+    PlcRequestScheduler(1);
+    EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 201);
+    EXPECT_EQ(raised, (Raised{{10013, 0}}));
+  });
+  // STX goes out 30 ms after the comm message came back (at the first scan).
+  Advance(30);
+  Locked([&] { EXPECT_EQ(g_stLinkState.nProtocolStep, 1); });
+  Advance(1);
+  Locked([&] { EXPECT_EQ(g_stLinkState.nProtocolStep, 2); });
+  ASSERT_TRUE(peer.AwaitReceived(1 + kConnect.size() + 2, 10000)) << Hex(peer.Received());
+  // The hand-over that completed 201 ran a scan: the second telegram's pause
+  // of 50 ms runs from there.
+  Locked([&] {
+    EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 202);
+    EXPECT_EQ(g_stLinkState.nProtocolStep, 1);
+    EXPECT_EQ(msTimers.back(), (std::array<INT, 3>{10002, 1, 50}));
+  });
+  Advance(49);
+  Locked([&] { EXPECT_EQ(g_stLinkState.nProtocolStep, 1); });
+  Advance(1);
+  ASSERT_TRUE(Done(peer)) << Hex(peer.Received());
+  peer.Stop();
+  Locked([&] {
+    EXPECT_EQ(out, 0x3412);
+    EXPECT_EQ(raised, (Raised{{10013, 0}, {10013, 0}}));
+    EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  });
+}
+
+TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
+  OpenTimedPort();
+  WORD out = 0;
+  Locked([&] {
+    Start(16, {{sp::kReplyTimeout, 2}, {sp::kRetryCount, 1}});
+    DropConnectPair();
+  });
+  // The PLC answers a corrupted block first: the read goes out again after
+  // the retry delay and then gets no answer at all; after the time-outs the
+  // connection is made again and the read repeated.
+  std::string corrupt = ReadAnswer(Bytes({0x56, 0x78}));
+  corrupt.back() ^= 0x40;
+  const std::string telegram = Block(Bytes({0x21, 0x1A, 0, 0, 0, 6, 1, 1, 0, 0, 0, 10, 0, 0, 0, 2}));
+  hmi::test::ScriptedPeer peer(pty_.MasterFd());
+  peer.Expect(kStx, kDle);
+  peer.Expect(telegram, kDleStx);
+  peer.Expect(kDle, corrupt);
+  peer.Expect(kStx, "");
+  peer.Start();
+  Locked([&] {
+    PlcRequest r = Read(11, 0, 1);
+    r.pData = reinterpret_cast<BYTE*>(&out);
+    PlcCommandQueuePut(r, 0, 0);
+    PlcRequestScheduler(1);
+  });
+  // The retry delay's timer starts when the bad block has been refused.
+  ASSERT_TRUE(AwaitSteps('M', 1));
+  Locked([&] {
+    EXPECT_EQ(raised, (Raised{{10001, 703}}));
+    EXPECT_EQ(msTimers.back()[0], kRetryTimerOwner);
+  });
+  Advance(100);
+  ASSERT_TRUE(Done(peer)) << Hex(peer.Received());
+  peer.Stop();
+  // Silence: the time-out at the last retry shows "no response" and sends
+  // STX once more, the next one attaches, which queues the connection in
+  // front of the read. Then the connection goes through, and the read.
+  hmi::test::ScriptedPeer again(pty_.MasterFd());
+  again.Expect(kStx, "");
+  ExpectConnection(again);
+  again.Expect(kDle + kStx, kDle);
+  again.Expect(telegram, kDleStx);
+  again.Expect(kDle, ReadAnswer(Bytes({0x56, 0x78})));
+  again.Expect(kDle, "");
+  again.Start();
+  ASSERT_TRUE(AdvanceUntil([&] { return raised.back() == std::pair<INT, INT>{10000, 0}; }, 1000));
+  ASSERT_TRUE(again.AwaitReceived(1, 10000));
+  ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType == 201; }, 1000));
+  Locked([&] { EXPECT_EQ(raised.back(), (std::pair<INT, INT>{10013, 0})); });
+  ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType != 201 || g_stLinkState.nProtocolStep >= 2; }, 100));
+  ASSERT_TRUE(again.AwaitReceived(2 + kConnect.size() + 2, 10000)) << Hex(again.Received());
+  Locked([&] { EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 202); });
+  ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType != 202 || g_stLinkState.nProtocolStep >= 2; }, 100));
+  ASSERT_TRUE(Done(again)) << Hex(again.Received());
+  again.Stop();
+  Locked([&] {
+    EXPECT_EQ(out, 0x7856);
+    EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  });
+}
