@@ -231,6 +231,14 @@ void ChunkFrameInit();
 BOOL ChunkFrameSendRequest();
 INT ChunkFrameParseReply(const BYTE* bytes, INT length);
 INT ChunkFrameBuild(BYTE* buffer, INT kind, INT* words, INT index, const BYTE* data);
+// Colon-framed hex module (type 56). `ColonHexChecksum` writes the four hex
+// digits of the two's complement of the text's word sum (the text padded
+// with '0' to whole words of four digits); `ColonHexVerify` gives that word.
+void ColonHexInit();
+BOOL ColonHexSendRequest();
+INT ColonHexParseReply(const BYTE* bytes, INT length);
+void ColonHexChecksum(const BYTE* text, INT n, BYTE* output);
+void ColonHexVerify(const BYTE* text, INT n, WORD* output);
 
 // Binary and selection modules: memory map (9, 30-33), SOH hex (43), EOT selection (5), white header (2), binary CRC-16 (26).
 void MemoryMapInit();

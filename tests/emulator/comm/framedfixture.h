@@ -172,7 +172,12 @@ class FramedModuleTest : public ModuleTest {
       }
     }
     std::lock_guard lock(port->KernelLock());
-    return done();
+    if (done()) return true;
+    const LinkState& s = g_stLinkState;
+    ADD_FAILURE() << "link state " << int(s.bState) << ", device type " << int(s.stCurrent.bDeviceType) << " at "
+                  << s.stCurrent.nAddress << ", step " << s.nProtocolStep << ", retry " << int(s.bRetryPending)
+                  << ", ms timers " << MsTimersInUse() << ", second timers " << SecondTimersInUse();
+    return false;
   }
 
   std::vector<std::array<INT, 3>> secondTimers;   // owner, mode, period
