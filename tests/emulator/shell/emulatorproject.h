@@ -120,16 +120,18 @@ class EmulatorProjectTest : public ::testing::Test {
     ASSERT_EQ(compiler.GetErrorCount(), 0);
   }
 
-  // Starts the compiled project directly on-line; frames wake WaitFor.
-  void StartOnline() {
+  // Starts the compiled project with the launcher's switches; frames wake WaitFor.
+  void StartWith(const char* switches) {
     doc_ = std::make_unique<hmi::shell::CAnimDoc>();
     doc_->Screen().SetPresenter([this](const KernelRect&) {
       std::lock_guard lock(frameMutex_);
       ++frames_;
       presented_.notify_all();
     });
-    ASSERT_TRUE(doc_->StartUp(" -md -c0 -b2 -frun.qob"));
+    ASSERT_TRUE(doc_->StartUp(switches));
   }
+  // Starts the compiled project directly on-line.
+  void StartOnline() { StartWith(" -md -c0 -b2 -frun.qob"); }
   // Waits up to 30 s for `condition`, checking it at each presented frame
   // and at least every 100 ms.
   bool WaitFor(const std::function<bool()>& condition) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,13 @@
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/touchintake.h"
 #include "emulator/shell/animdoc.h"
+#include "editor/ui/toolcommands.h"
+#include "platform/base/paths.h"
 #include "platform/base/profile.h"
+#include "platform/sys/commandline.h"
+#include "platform/sys/kernelobject.h"
+#include "platform/sys/process.h"
+#include "platform/sys/wait.h"
 #include "tests/emulator/shell/emulatorproject.h"
 
 extern char** environ;
@@ -103,6 +110,16 @@ bool Poll(const std::function<bool()>& condition, int seconds = 60) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
+  return false;
+}
+
+// Tries `condition` until it holds or `seconds` have passed; each try is a
+// command's run (a window picture), so nothing sleeps.
+bool Retry(const std::function<bool()>& condition, int seconds = 120) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  do {
+    if (condition()) return true;
+  } while (std::chrono::steady_clock::now() < end);
   return false;
 }
 
@@ -233,4 +250,113 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   ASSERT_TRUE(ended) << "Tool > Exit ended the program";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
   EXPECT_EQ(text.str().find("Sanitizer"), std::string::npos) << text.str();
+}
+
+// The editor's Off-line Simulation line, given to the launcher Kovani as the
+// editor gives it, starts Orvix on the project our compiler made; Orvix's
+// window shows the kernel's screen and takes a touch. Kovani and Orvix run
+// from a program directory of their own (links to the built programs), so
+// what they write stays in the test's folder.
+TEST_F(OrvixProgramTest, TheEditorsOfflineSimulationThroughKovaniRunsTheProject) {
+  const char* program = std::getenv("ORVIX_PROGRAM");
+  const char* artifacts = std::getenv("ORVIX_ARTIFACTS");
+  if (!program || !artifacts || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
+  const std::string bin = hmi::PathDirectory(program);
+  CompileProject(true, true);
+
+  // The rectangle as the kernel draws it, from a run in this process.
+  StartWith(" -ma -c0 -b4 -frun.qob");
+  ASSERT_TRUE(WaitFor([] {
+    std::lock_guard kernel(KernelLock());
+    return KernelRunning == 1 && *ScreenPixelAddress(40, 80) == 9 && *ScreenPixelAddress(140, 100) == 9;
+  }));
+  const QPoint rectangleAt(35, 55);
+  const QImage rectangle = FrameBufferImage().copy(rectangleAt.x(), rectangleAt.y(), 111, 51);
+  doc_->CloseDown();
+  doc_.reset();
+  KernelRunning = 0;
+
+  // The program directory: Kovani and Orvix beside the PLC type file.
+  for (const char* name : {"Kovani", "Orvix"})
+    std::filesystem::create_symlink(bin + "/" + name, dir_ + "/" + name);
+  WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
+  const CString line = hmi::editor::BuildLauncherCommandLine(hmi::editor::LaunchMode::Offline,
+                                                             CString((dir_ + "/run.qpj").c_str()), false, "");
+  ASSERT_EQ(std::string(line), "Kovani -mb -f" + dir_ + "/run.qob");
+  ASSERT_TRUE(hmi::editor::CheckLaunchPaths(CString((dir_ + "/run").c_str()), CString(dir_.c_str())));
+
+  // Orvix outlives Kovani; as the orphans' reaper this process can end it.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  hmi::sys::ProcessStart start;
+  start.program = dir_ + "/Kovani";
+  std::vector<std::string> words = hmi::sys::SplitCommandLine(std::string(line));
+  start.arguments.assign(words.begin() + 1, words.end());
+  start.commandLine = std::string(line);
+  start.workingDirectory = dir_;
+  // The launcher's single-instance channel lives in the temporary folder: a
+  // private one, so no other launcher on the machine answers.
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string keepTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", dir_.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  HANDLE kovani = hmi::sys::StartProcess(start);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (oldTmp) setenv("TMPDIR", keepTmp.c_str(), 1); else unsetenv("TMPDIR");
+  ASSERT_NE(kovani, nullptr);
+  ASSERT_EQ(WaitForSingleObject(kovani, 120000), WAIT_OBJECT_0) << "Kovani ended";
+  DWORD kovaniStatus = 1;
+  ASSERT_TRUE(GetExitCodeProcess(kovani, &kovaniStatus));
+  CloseHandle(kovani);
+  EXPECT_EQ(kovaniStatus, 0u);
+
+  // Orvix's window comes up titled with the object file (the mode's text
+  // follows; Kovani's port is its default, COM 2).
+  const std::string window = Shell("timeout 120 xdotool search --sync --onlyvisible --name '^Orvix  2\\.1   -   " +
+                                   dir_ + "/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
+  // Orvix, started by Kovani, is now this process's child.
+  std::vector<pid_t> adopted;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state, parent;
+    if (stat >> pid >> name >> state >> parent && parent == std::to_string(getpid()) && name == "(Orvix)")
+      adopted.push_back(pid_t(std::atoi(pid.c_str())));
+  }
+  ASSERT_EQ(adopted.size(), 1u) << "Kovani started Orvix";
+  const pid_t orvix = adopted[0];
+  auto end = [orvix] {
+    kill(orvix, SIGKILL);
+    waitpid(orvix, nullptr, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+  };
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(orvix) + "/cwd").string(), dir_);
+  if (window.empty()) {
+    std::ofstream(std::string(artifacts) + "/kovani_orvix_windows.txt")
+        << Shell("xdotool search --onlyvisible --name '.' getwindowname %@ 2>&1") << "\n"
+        << Shell("cat /proc/" + std::to_string(orvix) + "/cmdline | tr '\\0' ' '") << "\n";
+    end();
+  }
+  ASSERT_FALSE(window.empty()) << "Orvix shows its window";
+
+  QImage shot;
+  std::optional<QPoint> at;
+  const bool shown = Retry([&] {
+    shot = Screenshot(window);
+    at = shot.isNull() ? std::nullopt : Find(shot, rectangle);
+    return at.has_value();
+  });
+  shot.save(QString::fromStdString(std::string(artifacts) + "/kovani_orvix.png"), "PNG");
+  EXPECT_TRUE(shown) << "the window shows the compiled project as the kernel draws it";
+  if (shown) {
+    // A touch on the set bit: the lamp beside it changes.
+    const QPoint panel = *at - rectangleAt;
+    const QImage lampBefore = shot.copy(panel.x() + 200, panel.y() + 20, 101, 41);
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(panel.x() + 250) + " " +
+          std::to_string(panel.y() + 100) + " click 1");
+    EXPECT_TRUE(Retry([&] {
+      shot = Screenshot(window);
+      return !shot.isNull() && shot.copy(panel.x() + 200, panel.y() + 20, 101, 41) != lampBefore;
+    })) << "the lamp follows the touch";
+    shot.save(QString::fromStdString(std::string(artifacts) + "/kovani_orvix_touched.png"), "PNG");
+  }
+  end();
 }
