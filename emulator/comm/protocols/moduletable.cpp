@@ -158,6 +158,7 @@ ModuleTable BuildTable() {
   t[3].pfnWindowNotify = EscBlockWindowNotify;
   Serve(t[49], ChunkFrameInit, ChunkFrameSendRequest, ChunkFrameParseReply);
   Serve(t[56], ColonHexInit, ColonHexSendRequest, ColonHexParseReply);
+  Serve(t[53], EotEnqInit, EotEnqSendRequest, EotEnqParseReply);
   // Binary and selection modules: memory map (9, 30-33), SOH hex (43), EOT selection (5), white header (2), binary CRC-16 (26).
   for (INT id : {9, 30, 31, 32, 33}) Serve(t[size_t(id)], MemoryMapInit, MemoryMapSend, MemoryMapReceive);
   Serve(t[43], SohHexInit, SohHexSend, SohHexReceive);

@@ -239,6 +239,17 @@ BOOL ColonHexSendRequest();
 INT ColonHexParseReply(const BYTE* bytes, INT length);
 void ColonHexChecksum(const BYTE* text, INT n, BYTE* output);
 void ColonHexVerify(const BYTE* text, INT n, WORD* output);
+// EOT-addressed module (type 53; port mode EotEnqPortMode). The codecs: the
+// station as two characters (a tens digit above 9 goes on with 'A'), a word as
+// four hex digits, a floating value as "%f" without its trailing zeros (the
+// point stays; returns the length), and a decimal fraction read up to ETX.
+void EotEnqInit();
+BOOL EotEnqSendRequest();
+INT EotEnqParseReply(const BYTE* bytes, INT length);
+void EotEnqStationDigits(BYTE station, BYTE* out);
+void EotEnqHexWord(WORD value, BYTE* out);
+INT EotEnqFormatFloat(float value, char* out, INT capacity);
+float EotEnqParseFloat(const BYTE* text, INT length);
 
 // Binary and selection modules: memory map (9, 30-33), SOH hex (43), EOT selection (5), white header (2), binary CRC-16 (26).
 void MemoryMapInit();
