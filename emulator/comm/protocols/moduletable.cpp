@@ -165,7 +165,7 @@ ModuleTable BuildTable() {
   Serve(t[5], SelectionInit, SelectionSend, SelectionReceive);
   Serve(t[2], nullptr, WhiteFrameSendRequest, WhiteFrameParseReply);
   Serve(t[26], nullptr, BinaryCrcSendRequest, BinaryCrcParseReply);
-  // Connection and handshake modules: STX/DLE telegrams (16).
+  // Connection and handshake modules: STX/DLE telegrams (16), DLE STX frames with the 0xFE header (20).
   Serve(t[16], TelegramInit, TelegramSend, nullptr);
   t[16].pfnReceiveByte = TelegramReceiveByte;
   t[16].pfnParseFrame = TelegramParseReply;
@@ -173,6 +173,8 @@ ModuleTable BuildTable() {
   t[16].pfnAttach = TelegramAttach;
   t[16].pfnNotify = TelegramNotify;
   t[16].pfnWindowNotify = PlcWindowKeepAlive;
+  Serve(t[20], DleFeInit, DleFeSendRequest, DleFeParseReply);
+  t[20].pfnNotify = DleFeNotify;
   return t;
 }
 

@@ -280,3 +280,10 @@ void TelegramNotify(INT code);
 // (count taken as a byte) gets one word read of device type 1 at address 0
 // that belongs to no object; nothing for a network client.
 void PlcWindowKeepAlive(INT window, INT plcRanges);
+// The DLE STX frame module with the 0xFE header (type 20); the frame writer
+// doubles every DLE after the first byte and appends the 8-bit sum.
+void DleFeInit();
+BOOL DleFeSendRequest();
+INT DleFeParseReply(const BYTE* bytes, INT length);
+void DleFeNotify(INT code);
+void DleFeWriteFrame(const BYTE* request, INT n);

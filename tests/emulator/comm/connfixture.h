@@ -62,6 +62,12 @@ class ConnTest : public ModuleTest {
     DriverCommInit();
   }
 
+  // The bytes of the last frame built in the transmit frame.
+  static std::string SentBytes() {
+    return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
+                       size_t(g_stLinkState.nTransmitLength));
+  }
+
   // Comm messages posted so far (codes), taken off the priority ring.
   static std::vector<INT> TakeCommMessages() {
     std::vector<INT> codes;
