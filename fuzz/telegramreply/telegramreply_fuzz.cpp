@@ -20,9 +20,9 @@ void Notify() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
-  static const INT kPlcTypes[] = {16};
+  static const INT kPlcTypes[] = {16, 29, 60};
   protocolfuzz::Begin(kPlcTypes[data[4] % (sizeof kPlcTypes / sizeof kPlcTypes[0])]);
-  static const BYTE kTypes[] = {1, 2, 3, 11, 201, 202, 4, 30, 100, 119};
+  static const BYTE kTypes[] = {1, 2, 3, 11, 201, 202, 4, 30, 100, 119, 8, 20, 62, 72, 93, 109, 118};
   protocolfuzz::SendRequest(data, kTypes, sizeof kTypes);
   Notify();
   size_t at = 5;

@@ -165,14 +165,22 @@ ModuleTable BuildTable() {
   Serve(t[5], SelectionInit, SelectionSend, SelectionReceive);
   Serve(t[2], nullptr, WhiteFrameSendRequest, WhiteFrameParseReply);
   Serve(t[26], nullptr, BinaryCrcSendRequest, BinaryCrcParseReply);
-  // Connection and handshake modules: STX/DLE telegrams (16), DLE STX frames with the 0xFE header (20).
+  // Connection and handshake modules: STX/DLE telegrams (16), DLE STX with 0xFE (20), DLE blocks (29, 60).
   Serve(t[16], TelegramInit, TelegramSend, nullptr);
-  t[16].pfnReceiveByte = TelegramReceiveByte;
   t[16].pfnParseFrame = TelegramParseReply;
-  t[16].nByteReceiverBelow = 200;
   t[16].pfnAttach = TelegramAttach;
-  t[16].pfnNotify = TelegramNotify;
-  t[16].pfnWindowNotify = PlcWindowKeepAlive;
+  Serve(t[29], DleBlockInit, DleBlockSendRequest, nullptr);
+  t[29].pfnParseFrame = DleBlockParseReply;
+  Serve(t[60], DleBlockInit60, DleBlockSendRequest60, nullptr);
+  t[60].pfnParseFrame = DleBlockParseReply60;
+  for (INT id : {29, 60}) t[size_t(id)].pfnAttach = DleBlockAttach;
+  for (INT id : {16, 29, 60}) {
+    ProtocolModule& m = t[size_t(id)];
+    m.pfnReceiveByte = TelegramReceiveByte;
+    m.nByteReceiverBelow = 200;
+    m.pfnNotify = TelegramNotify;
+    m.pfnWindowNotify = PlcWindowKeepAlive;
+  }
   Serve(t[20], DleFeInit, DleFeSendRequest, DleFeParseReply);
   t[20].pfnNotify = DleFeNotify;
   return t;

@@ -287,3 +287,15 @@ BOOL DleFeSendRequest();
 INT DleFeParseReply(const BYTE* bytes, INT length);
 void DleFeNotify(INT code);
 void DleFeWriteFrame(const BYTE* request, INT n);
+// The DLE block module (types 29 and 60; 60 is 29 with a fixed adapter
+// address and its own block numbering). Its set-up is pseudo-request 201.
+void DleBlockInit();
+void DleBlockInit60();
+INT DleBlockAttach();
+BOOL DleBlockSendRequest();
+BOOL DleBlockSendRequest60();
+INT DleBlockParseReply(const BYTE* bytes, INT length);
+INT DleBlockParseReply60(const BYTE* bytes, INT length);
+void DleBlockQueueConnect();
+// The adapter address the job telegrams carry (type 29: learnt in the set-up).
+BYTE DleBlockAdapterAddress();

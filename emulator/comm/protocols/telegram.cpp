@@ -30,7 +30,6 @@ constexpr BYTE kWordArea = 11;
 constexpr BYTE kTelegramHead = 0x21;
 constexpr BYTE kConnectAnswerHead = 0x80;
 constexpr INT kBadReply = 10001;
-constexpr INT kAttaching = 10013;
 constexpr INT kRefused = 10014;
 
 // Parameters of the failed checks.
@@ -243,23 +242,8 @@ INT TelegramAttach() {
 BOOL TelegramSend() {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;
-  ResetCollector();
-  s.nReceivedLength = 0;
+  if (StartSend()) return TRUE;
   const bool write = IsWrite(r);
-  if (r.bDeviceType == kConnectRequest || r.bDeviceType == kSecondConnectRequest) {
-    if (!write) return TRUE;
-    if (Step() == 1) {
-      Step() = 2;
-      SendByte(kStx, false);
-    } else {
-      // A conversation cut off anywhere else starts again with its pause.
-      Step() = 1;
-      RaiseSystemMessage(kAttaching, 0);
-      PostCommMessage(r.bDeviceType, 0);
-    }
-    s.bState = LINK_WRITE;
-    return TRUE;
-  }
   const Operation* op = OperationOf(r.bDeviceType);
   if (!op || !BuildTelegram(r, *op)) return TRUE;
   g_stCollector.nOverflowParam = write ? kWriteOverflow : kReadOverflow;
@@ -275,8 +259,7 @@ void PlcWindowKeepAlive(INT window, INT plcRanges) {
 
 INT TelegramParseReply(const BYTE* bytes, INT length) {
   const LinkState& s = g_stLinkState;
-  // Bytes that follow a refused answer wait for the request's retry.
-  if ((s.bState != LINK_READ && s.bState != LINK_WRITE) || s.bRetryPending) return 0;
+  if (!ReplyExpected()) return 0;
   const PlcRequest& r = s.stCurrent;
   if (r.bDeviceType == kConnectRequest || r.bDeviceType == kSecondConnectRequest) return ConnectReply(r, bytes, length);
   if (!OperationOf(r.bDeviceType)) return 0;

@@ -8,6 +8,7 @@
 #include "emulator/comm/panellink.h"
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/objectmessage.h"
 
 namespace telegram {
 
@@ -16,6 +17,7 @@ Collector g_stCollector;
 namespace {
 
 constexpr INT kBadReply = 10001;
+constexpr INT kAttaching = 10013;
 constexpr INT kOneShot = 1;
 constexpr INT kConnectCode = 10201;
 constexpr INT kSecondConnectCode = 10202;
@@ -120,6 +122,30 @@ bool RawBlockGood(INT minimum) {
   BYTE check = 0;
   for (INT i = 0; i < n - 1; ++i) check ^= s.abReceiveFrame[i];
   return check == s.abReceiveFrame[n - 1];
+}
+
+bool StartSend() {
+  LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  ResetCollector();
+  s.nReceivedLength = 0;
+  if (r.bDeviceType != kConnectRequest && r.bDeviceType != kSecondConnectRequest) return false;
+  if (!(r.bKind & 1)) return true;
+  if (s.nProtocolStep == 1) {
+    s.nProtocolStep = 2;
+    SendByte(kStx, false);
+  } else {
+    s.nProtocolStep = 1;
+    RaiseSystemMessage(kAttaching, 0);
+    PostCommMessage(r.bDeviceType, 0);
+  }
+  s.bState = LINK_WRITE;
+  return true;
+}
+
+bool ReplyExpected() {
+  const LinkState& s = g_stLinkState;
+  return (s.bState == LINK_READ || s.bState == LINK_WRITE) && !s.bRetryPending;
 }
 
 void StartTimer(INT code, INT ms) {

@@ -57,6 +57,18 @@ bool CollectedBlockGood();
 // of them, ending DLE ETX and a check equal to the XOR of the bytes before it.
 bool RawBlockGood(INT minimum);
 
+// The start of every send: the collector and the received count cleared;
+// then, for a connection telegram's pseudo-request (201 or 202, a write), its
+// pass: the first shows 10013 and posts the comm message that starts its
+// pause, the pass after the pause sends STX (a conversation cut off at any
+// other step starts again with its pause); link state 2. True when the
+// request was such a pseudo-request (or one that is not a write).
+bool StartSend();
+
+// Whether a reply handler takes what arrives: a request is in flight and no
+// retry waits (bytes that follow a refused answer wait for the retry).
+bool ReplyExpected();
+
 // Comm messages of the conversation: 201 and 202 (as 10201, 10202) start the
 // 30 ms and 50 ms timers whose expiry (10001, 10002) sends the request again.
 void StartTimer(INT code, INT ms);
