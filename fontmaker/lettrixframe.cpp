@@ -47,6 +47,7 @@ BEGIN_MESSAGE_MAP(CLettrixApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 CLettrixApp::CLettrixApp() : CWinApp("Lettrix") {}

@@ -21,7 +21,7 @@ CPrinterDC::CPrinterDC(int dpi, QPageSize::PageSizeId paper, bool landscape) : m
 }
 
 CPrinterDC::~CPrinterDC() {
-    if (m_painter) EndDoc();
+    if (m_inDoc) EndDoc();
 }
 
 void CPrinterDC::ClearPage() { m_page.fill(0xFFFFFFFF); }
@@ -32,53 +32,64 @@ int CPrinterDC::StartDoc(const DOCINFO* info) {
 }
 
 int CPrinterDC::StartDoc(LPCTSTR docName) {
-    if (m_painter || m_output.IsEmpty()) return SP_ERROR;
-    m_outputPath = hmi::ResolvePath(std::string_view(m_output, size_t(m_output.GetLength())));
-    auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(m_outputPath));
-    writer->setResolution(m_dpi);
-    writer->setPageLayout(QPageLayout(QPageSize(QSize(m_page.width(), m_page.height()) * 72 / m_dpi, QPageSize::Point),
-                                      QPageLayout::Portrait, QMarginsF()));
-    if (docName) writer->setTitle(QString::fromStdString(hmi::ToUtf8(docName)));
-    auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(writer.get())) return SP_ERROR;
-    m_writer = std::move(writer);
-    m_painter = std::move(painter);
+    if (m_inDoc) return SP_ERROR;
+    if (m_preview) {
+        m_previewPages.clear();
+    } else {
+        if (m_output.IsEmpty()) return SP_ERROR;
+        m_outputPath = hmi::ResolvePath(std::string_view(m_output, size_t(m_output.GetLength())));
+        auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(m_outputPath));
+        writer->setResolution(m_dpi);
+        writer->setPageLayout(QPageLayout(QPageSize(QSize(m_page.width(), m_page.height()) * 72 / m_dpi, QPageSize::Point),
+                                          QPageLayout::Portrait, QMarginsF()));
+        if (docName) writer->setTitle(QString::fromStdString(hmi::ToUtf8(docName)));
+        auto painter = std::make_unique<QPainter>();
+        if (!painter->begin(writer.get())) return SP_ERROR;
+        m_writer = std::move(writer);
+        m_painter = std::move(painter);
+    }
+    m_inDoc = true;
     m_pages = 0;
     return 1;
 }
 
 int CPrinterDC::StartPage() {
-    if (!m_painter || m_inPage) return SP_ERROR;
-    if (m_pages > 0 && !m_writer->newPage()) return SP_ERROR;
+    if (!m_inDoc || m_inPage) return SP_ERROR;
+    if (m_writer && m_pages > 0 && !m_writer->newPage()) return SP_ERROR;
     ClearPage();
     m_inPage = true;
     return 1;
 }
 
 int CPrinterDC::EndPage() {
-    if (!m_painter || !m_inPage) return SP_ERROR;
-    const QRect target = m_painter->viewport();
-    m_painter->drawImage(target, m_page);
+    if (!m_inDoc || !m_inPage) return SP_ERROR;
+    if (m_painter)
+        m_painter->drawImage(m_painter->viewport(), m_page);
+    else
+        m_previewPages.push_back(m_page.copy());
     m_inPage = false;
     ++m_pages;
     return 1;
 }
 
 int CPrinterDC::EndDoc() {
-    if (!m_painter) return SP_ERROR;
+    if (!m_inDoc) return SP_ERROR;
     if (m_inPage) EndPage();
-    m_painter->end();
+    if (m_painter) m_painter->end();
     m_painter.reset();
     m_writer.reset();
+    m_inDoc = false;
     return 1;
 }
 
 int CPrinterDC::AbortDoc() {
-    if (!m_painter) return SP_ERROR;
-    m_painter->end();
+    if (!m_inDoc) return SP_ERROR;
+    const bool wrote = m_painter != nullptr;
+    if (m_painter) m_painter->end();
     m_painter.reset();
     m_writer.reset();
+    m_inDoc = false;
     m_inPage = false;
-    std::remove(m_outputPath.c_str());
+    if (wrote) std::remove(m_outputPath.c_str());
     return 1;
 }

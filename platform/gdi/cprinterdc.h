@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <memory>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/gdi/cdc.h"
@@ -35,6 +36,11 @@ public:
     // Stops the document and removes what was written of it.
     int AbortDoc();
 
+    // Print preview: the document opens no file and each ended page is kept
+    // as its image.
+    void SetPreview(bool preview) { m_preview = preview; }
+    const std::vector<QImage>& GetPreviewPages() const { return m_previewPages; }
+
     int GetPageCount() const { return m_pages; }
     // The page being drawn (white before the first StartPage).
     QImage GetPageImage() const { return m_page; }
@@ -48,6 +54,9 @@ private:
     std::string m_outputPath;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    bool m_inDoc = false;
     bool m_inPage = false;
+    bool m_preview = false;
+    std::vector<QImage> m_previewPages;
     int m_pages = 0;
 };

@@ -4,12 +4,14 @@
 #include "platform/ui/framewnd.h"
 #include "platform/ui/paintdc.h"
 #include "platform/ui/printinfo.h"
+#include "platform/ui/printpreview.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 CView::CView() = default;
 
 CView::~CView() {
+  m_printPreview.reset();
   if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
   if (m_pDocument) m_pDocument->RemoveView(this);
 }

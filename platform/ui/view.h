@@ -2,9 +2,12 @@
 // active view first, then its document.
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/wnd.h"
 
 class CDC;
+class CPrintPreview;
 class CDocument;
 class CFrameWnd;
 class CPrintInfo;
@@ -46,8 +49,16 @@ class CView : public CWnd {
   // The handler of ID_FILE_PRINT and ID_FILE_PRINT_DIRECT, which a view's
   // message map names.
   void OnFilePrint();
+  // The handler of ID_FILE_PRINT_PREVIEW: the job's pages (no dialog, the
+  // page range the view sets) shown in a preview window.
+  void OnFilePrintPreview();
+  // The preview window of the last preview (nullptr before the first).
+  CPrintPreview* GetPrintPreview() const { return m_printPreview.get(); }
 
  protected:
   friend class CDocument;
   CDocument* m_pDocument = nullptr;
+
+ private:
+  std::unique_ptr<CPrintPreview> m_printPreview;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/icon.h"
 #include "platform/ui/instancechannel.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/printdialog.h"
 #include "platform/ui/qtapp.h"
 #include "platform/ui/uihooks.h"
 #include "platform/ui/uitext.h"
@@ -304,6 +305,25 @@ void CWinApp::WinHelp(std::uintptr_t, UINT nCmd) {
                            : QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
   }
   if (!shown) AfxMessageBox("Cannot show the help file " + path + ".", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CWinApp::OnFilePrintSetup() {
+  CPrintDialog dialog(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                      m_pMainWnd);
+  if (!m_printOutput.IsEmpty()) {
+    dialog.SetOutputFile(m_printOutput);
+    dialog.m_pd.nCopies = m_printCopies;
+  }
+  if (dialog.DoModal() != IDOK) return;
+  m_printOutput = dialog.GetOutputFile();
+  m_printCopies = WORD(dialog.GetCopies());
+}
+
+BOOL CWinApp::GetPrintSetup(CString& output, WORD& copies) const {
+  if (m_printOutput.IsEmpty()) return FALSE;
+  output = m_printOutput;
+  copies = m_printCopies;
+  return TRUE;
 }
 
 void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }

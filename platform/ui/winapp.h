@@ -91,6 +91,13 @@ class CWinApp : public CCmdTarget {
   virtual void WinHelp(std::uintptr_t dwData, UINT nCmd = HELP_CONTEXT);
   CString GetHelpFilePath() const;
 
+  // File > Print Setup: the print dialog in setup mode; what it chose (the
+  // file the pages go to, the copies) is kept for the later prints of the
+  // program (see CView::DoPreparePrinting).
+  void OnFilePrintSetup();
+  // The setup kept by Print Setup; FALSE while none was chosen.
+  BOOL GetPrintSetup(CString& output, WORD& copies) const;
+
   // Everything after the program name, as one text.
   LPTSTR m_lpCmdLine = nullptr;
   LPCTSTR m_pszAppName = nullptr;
@@ -123,6 +130,8 @@ class CWinApp : public CCmdTarget {
   CString m_profileName;
   CString m_exeName;
   CString m_cmdLine;
+  CString m_printOutput;  // Print Setup's choice; empty while none
+  WORD m_printCopies = 1;
   QTimer* m_idleTimer = nullptr;
   std::unique_ptr<CProfileStore> m_profile;
   std::unique_ptr<hmi::ui::InstanceChannel> m_instance;

@@ -23,6 +23,9 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/uihooks.h"
+#include "platform/ui/printpreview.h"
+#include "platform/ui/cmdui.h"
+#include <filesystem>
 
 using namespace hmi::lettrix;
 using hmi::test::UiScript;
@@ -181,6 +184,43 @@ TEST_F(Lettrix, HelpCommandsShowTheHelpFileAndContextHelpPicksAWindow) {
   hmi::test::Click(*view, Pixel(5, 0, 0));
   EXPECT_EQ(Byte(5, 0), 0x80);
   app.m_pszHelpFilePath = nullptr;
+}
+
+// File > Print Setup keeps its choice for the prints; Print Preview shows
+// the printed page, whose Print button prints it.
+TEST_F(Lettrix, PrintSetupAndPrintPreview) {
+  Start();
+  for (UINT id : {UINT(ID_FILE_PRINT_SETUP), UINT(ID_FILE_PRINT_PREVIEW)}) {
+    CCmdUI state;
+    state.m_nID = id;
+    state.DoUpdate(view->GetParentFrame(), TRUE);
+    EXPECT_TRUE(state.m_enabled) << id;
+  }
+  const std::string dir = hmi::test::MakeTempDir("lettrixprint");
+  UiScript ui;
+  ui.PrintDialog((dir + "/font.pdf").c_str());
+  Command(ID_FILE_PRINT_SETUP);
+  ui.Verify();
+  hmi::test::Click(*view, Pixel(0, 0, 0));  // a lit pixel shows on the page
+
+  Command(ID_FILE_PRINT_PREVIEW);  // no dialog
+  CPrintPreview* preview = view->GetPrintPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->IsOpen());
+  ASSERT_EQ(preview->GetPageCount(), 1);
+  const QImage& page = preview->GetPageImage(1);
+  int dark = 0;
+  for (int y = 0; y < page.height(); y += 2)
+    for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 0) << "the cells are drawn on the page";
+  hmi::test::SaveArtifact(page.scaledToHeight(800), "lettrix_preview");
+
+  // Print from the preview asks its dialog and writes the file.
+  ui.PrintDialog((dir + "/font.pdf").c_str());
+  preview->Print();
+  ui.Verify();
+  EXPECT_FALSE(preview->IsOpen());
+  EXPECT_GT(std::filesystem::file_size(dir + "/font.pdf"), 0u);
 }
 
 TEST_F(Lettrix, ContextMenuCopiesPastesOnceAndClears) {

@@ -20,6 +20,9 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/printinfo.h"
+#include "platform/ui/printpreview.h"
+#include "platform/ui/uihooks.h"
+#include "platform/ui/winapp.h"
 #include "platform/ui/view.h"
 
 using hmi::test::UiScript;
@@ -108,6 +111,7 @@ class CPagesView : public CView {
     EXPECT_TRUE(pDC->IsPrinting());
     EXPECT_FALSE(pInfo->m_rectDraw.IsRectEmpty());
     printed.push_back(pInfo->m_nCurPage);
+    pDC->FillSolidRect(0, 0, 100 * int(pInfo->m_nCurPage), 100, RGB(0, 0, 0));
   }
   void OnEndPrinting(CDC*, CPrintInfo*) override { ended = true; }
 
@@ -117,6 +121,7 @@ class CPagesView : public CView {
 BEGIN_MESSAGE_MAP(CPagesView, CView)
   ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
   ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 }  // namespace
 
@@ -146,6 +151,75 @@ TEST(ScriptedPrinting, ThePrintDialogChoosesPagesAndTheFile) {
     view.OnCmdMsg(ID_FILE_PRINT_DIRECT, int(CN_COMMAND), nullptr, nullptr);
   }
   EXPECT_EQ(view.printed, (std::vector<UINT>{1, 2, 3, 4}));
+}
+
+// The preview draws the job's pages as printing does, asks no dialog, pages
+// through them and prints from its Print button.
+TEST(ScriptedPrinting, ThePreviewShowsEachPageAndPrintsFromIt) {
+  CPagesView view;
+  ASSERT_TRUE(view.Create(nullptr, "pages", 0, RECT{0, 0, 50, 50}, nullptr, 1));
+  UiScript ui;  // no dialog for the preview
+  std::filesystem::current_path(hmi::test::MakeTempDir("preview"));
+  view.OnCmdMsg(ID_FILE_PRINT_PREVIEW, int(CN_COMMAND), nullptr, nullptr);
+  CPrintPreview* preview = view.GetPrintPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->IsOpen());
+  EXPECT_EQ(view.printed, (std::vector<UINT>{1, 2, 3, 4}));
+  ASSERT_EQ(preview->GetPageCount(), 4);
+  for (int page = 1; page <= 4; ++page) {
+    const QImage& image = preview->GetPageImage(page);
+    EXPECT_EQ(image.pixel(100 * page - 1, 50), qRgb(0, 0, 0)) << page;
+    EXPECT_EQ(image.pixel(100 * page + 1, 50), qRgb(255, 255, 255)) << page;
+  }
+  EXPECT_EQ(preview->GetCurrentPage(), 1);
+  preview->PrevPage();
+  EXPECT_EQ(preview->GetCurrentPage(), 1);
+  for (int i = 0; i < 4; ++i) preview->NextPage();
+  EXPECT_EQ(preview->GetCurrentPage(), 4);
+  preview->PrevPage();
+  EXPECT_EQ(preview->GetCurrentPage(), 3);
+
+  const std::string path = hmi::test::MakeTempDir("preview") + "/pages.pdf";
+  view.printed.clear();
+  ui.PrintDialog(path.c_str());
+  preview->Print();
+  EXPECT_FALSE(preview->IsOpen());
+  EXPECT_EQ(view.printed, (std::vector<UINT>{1, 2, 3, 4}));
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+// Print Setup is the print dialog in setup mode; what it chose holds for
+// the prints that follow, with or without their dialog.
+TEST(ScriptedPrinting, PrintSetupIsKeptForLaterPrints) {
+  CWinApp app{"SetupTest"};
+  CPagesView view;
+  ASSERT_TRUE(view.Create(nullptr, "pages", 0, RECT{0, 0, 50, 50}, nullptr, 1));
+  const std::string dir = hmi::test::MakeTempDir("setup");
+  std::filesystem::current_path(dir);
+  struct Shown {
+    bool setupOnly;
+    std::string offered;
+  };
+  std::vector<Shown> shown;
+  std::string answer = dir + "/setup.pdf";
+  hmi::ui::Hooks().printDialog = [&](CPrintDialog& dialog) {
+    shown.push_back({dialog.IsSetupOnly() != FALSE, std::string(dialog.GetOutputFile())});
+    dialog.SetOutputFile(answer.c_str());
+    return INT_PTR(IDOK);
+  };
+  app.OnFilePrintSetup();
+  view.OnCmdMsg(ID_FILE_PRINT_DIRECT, int(CN_COMMAND), nullptr, nullptr);
+  EXPECT_GT(std::filesystem::file_size(dir + "/setup.pdf"), 0u) << "the direct print goes where the setup said";
+  answer = dir + "/other.pdf";
+  view.OnCmdMsg(ID_FILE_PRINT, int(CN_COMMAND), nullptr, nullptr);
+  app.OnFilePrintSetup();
+  hmi::ui::Hooks().printDialog = nullptr;
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_TRUE(shown[0].setupOnly);
+  EXPECT_FALSE(shown[1].setupOnly);
+  EXPECT_EQ(shown[1].offered, dir + "/setup.pdf") << "the print dialog offers the setup's choice";
+  EXPECT_TRUE(shown[2].setupOnly);
+  EXPECT_EQ(shown[2].offered, dir + "/setup.pdf") << "a print's own choice leaves the setup as it was";
 }
 
 TEST(TestTimers, AFiredTimerRunsOnTimerOnlyWhileItRuns) {
