@@ -162,7 +162,9 @@ void DaDbInit() { g_bEscape = false; }
 
 BOOL DaDbSendRequest() {
   const PlcRequest& r = Current();
-  if (r.nAddress < 0 || (r.nCount <= 0 && !(IsWriteRequest(r) && BitWriteDevice(r.bDeviceType)))) return TRUE;
+  // A unit count byte of count - 1 (count / 2 - 1 for 24-bit values) must not wrap.
+  const INT least = r.bDeviceType == 9 ? 2 : 1;
+  if (r.nAddress < 0 || (r.nCount < least && !(IsWriteRequest(r) && BitWriteDevice(r.bDeviceType)))) return TRUE;
   return IsWriteRequest(r) ? SendWrite(r) : SendRead(r);
 }
 

@@ -79,7 +79,7 @@ TEST_F(DaDbTest, RequestFrames) {
   }
   // Requests the module has no frame for send nothing.
   ExpectNotSent({Read(4, 0, 1), Read(11, 0, 1), BitWrite(1, 0, 1, on), BitWrite(10, 0, 1, on),
-                 Read(10, 0, 0)});
+                 Read(10, 0, 0), Read(9, 0, 1), Write(9, 0, 1, words)});
 }
 
 TEST_F(DaDbTest, RepliesAreUnescapedCheckedAndDelivered) {
