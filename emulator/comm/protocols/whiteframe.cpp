@@ -51,6 +51,7 @@ BOOL WhiteFrameSendRequest() {
     for (INT i = 0; i < dataBytes; ++i) f.Byte(r.pData[i]);
   }
   f.Byte(f.Sum(0));
+  g_stModuleState.nExpectedReplyLength = ExpectedLength(r);
   return f.Transmit(write);
 }
 

@@ -247,10 +247,10 @@ TEST_F(BinaryProtocolTest, RequestFramesByteForByte) {
       {5, BitWrite(1, 2, 5, g_on), "04 4B 21 05"},
       {5, Read(7, 0, 1), ""},
       // White header: the Part's example with its sum.
-      {2, Read(9, 0x0102, 3), Hex(WithSum(Bytes({0x77, 0x68, 0x69, 0x74, 0x65, 0, 0x0E, 0, 9, 1, 2, 0, 3})))},
+      {2, Read(9, 0x0102, 3), Hex(WithSum(Bytes({0x77, 0x68, 0x69, 0x74, 0x65, 0, 0x0E, 0, 9, 1, 2, 0, 3}))), 15},
       {2, Write(9, 0x10, 2, g_words),
-       Hex(WithSum(Bytes({0x77, 0x68, 0x69, 0x74, 0x65, 0, 0x12, 1, 9, 0, 0x10, 0, 2, 0x34, 0x12, 0xCD, 0xAB})))},
-      {2, BitWrite(1, 0x0203, 9, g_on), Hex(WithSum(Bytes({0x77, 0x68, 0x69, 0x74, 0x65, 0, 0x10, 1, 1, 2, 3, 0, 9, 1, 0})))},
+       Hex(WithSum(Bytes({0x77, 0x68, 0x69, 0x74, 0x65, 0, 0x12, 1, 9, 0, 0x10, 0, 2, 0x34, 0x12, 0xCD, 0xAB}))), 18},
+      {2, BitWrite(1, 0x0203, 9, g_on), Hex(WithSum(Bytes({0x77, 0x68, 0x69, 0x74, 0x65, 0, 0x10, 1, 1, 2, 3, 0, 9, 1, 0}))), 16},
       {2, Read(10, 0, 1), ""},
       {2, Write(9, 0, 121, g_words), ""},   // a length above 255 does not fit its byte
       // Binary CRC-16: the Part's examples.
