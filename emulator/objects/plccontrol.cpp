@@ -6,6 +6,7 @@
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectmessage.h"
@@ -374,6 +375,9 @@ INT PlcControlHandler(INT window, INT index, ObjectRecord* object, INT event, LP
       GeneralPlcControl(window, index, object, event, data);
       break;
     case kControlMacro:
+      // Without the interpreter no macro is loaded and its lists are not
+      // kept for this kernel run: the control has nothing to run.
+      if (!g_stKernelServices.pfnMacroLoad) break;
       if (event == OE_WINDOW_INIT) MacroControlInit(&o.macro, window, index, &o.word, o.bMacroId);
       else MacroControlEvent(&o.macro, data);
       break;

@@ -25,6 +25,7 @@
 #include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/touchintake.h"
+#include "emulator/objects/macrointerpreter.h"
 #include "emulator/objects/objecttables.h"
 #include "fuzz/fuzzfolder.h"
 
@@ -120,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetKernelLink(&link);
   g_stKernelServices = KernelServices{};
   InstallObjectTables();
+  InstallMacroInterpreter();
   InstallScreenManager();
   InstallPanelMemory();
   InstallKernelTimers();
