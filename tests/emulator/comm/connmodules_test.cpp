@@ -656,7 +656,7 @@ TEST_F(ConnModuleTest, JobFramesByteForByte) {
   EXPECT_EQ(QueryPortMode(), 2);
   EXPECT_EQ(g_dwPlcByteOrder, 1u);
   for (INT type : {1, 2, 3, 4, 11}) EXPECT_EQ(g_stLinkState.anMaxWriteWords[type], 15) << type;
-  // The Part's example: 4 words of device type 11 at address 10.
+  // A read of 4 words of device type 11 at address 10.
   Send(Read(11, 10, 4));
   const std::string example = Bytes({0x68, 0x1B, 0x1B, 0x68, 0x02, 0x00, 0x6C, 0x32, 0x01, 0x03, 0x00, 0xA1, 0xA1, 0x00,
                                      0x0E, 0x00, 0x00, 0x04, 0x01, 0x12, 0x0A, 0x10, 0x02, 0x00, 0x08, 0x00, 0x01, 0x84,
