@@ -8,8 +8,9 @@ namespace {
 constexpr WORD kSetBit = 8;
 constexpr WORD kToggleSwitch = 10;
 
-// The word of the range that reads the bit, `pair` rounding down to an even word.
-WORD* RangeWord(bool pair) {
+// The word of the range that reads the bit, `pair` rounding down to an even
+// word; `held` gets the number of the range's words from there on.
+WORD* RangeWord(bool pair, INT* held = nullptr) {
   const PlcRequest& r = CurrentRequest();
   const PollAddressNode* node = r.pFirstNode;
   const KernelServices& s = g_stKernelServices;
@@ -25,6 +26,7 @@ WORD* RangeWord(bool pair) {
   INT at = address - range.nBaseAddress;
   if (pair) at &= ~1;
   if (at < 0 || at >= range.nCount) return nullptr;
+  if (held) *held = range.nCount - at;
   return reinterpret_cast<WORD*>(range.pData) + at;
 }
 
@@ -46,8 +48,15 @@ WORD* GetBitWordPointer(WORD* fallback) {
   return word ? word : fallback;
 }
 
+// A range of an odd number of words may hold only the pair's first word: it
+// then goes into the caller's pair, whose second word stays as the caller set
+// it, and nothing is read past the range.
 WORD* GetBitPairPointer(WORD* fallback) {
   if (WORD* word = ForwardedWord()) return word;
-  WORD* word = RangeWord(true);
-  return word ? word : fallback;
+  INT held = 0;
+  WORD* word = RangeWord(true, &held);
+  if (!word) return fallback;
+  if (held >= 2 || !fallback) return word;
+  *fallback = *word;
+  return fallback;
 }

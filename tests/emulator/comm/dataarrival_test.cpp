@@ -249,6 +249,19 @@ TEST_F(BitWordTest, TheWordThatHoldsTheWrittenBit) {
   EXPECT_EQ(GetBitWordValue(7), 0x2222);
   EXPECT_EQ(GetBitWordPointer(&fallback), &buffer[1]);
   EXPECT_EQ(GetBitPairPointer(&fallback), &buffer[0]);
+  // A pair whose second word lies past the range: the first word is copied
+  // into the caller's pair, nothing past the range is read.
+  WORD odd[3] = {0x1111, 0x2222, 0x3333};
+  words->pData = reinterpret_cast<BYTE*>(odd);
+  words->nCount = 3;
+  readNode.nAddress = 22;
+  WORD pair[2] = {0, 0x4444};
+  EXPECT_EQ(GetBitPairPointer(pair), pair);
+  EXPECT_EQ(pair[0], 0x3333);
+  EXPECT_EQ(pair[1], 0x4444);
+  words->pData = reinterpret_cast<BYTE*>(buffer);
+  words->nCount = 2;
+  readNode.nAddress = 21;
 
   // Another object, or none: the default.
   node.nOwner = 1;
