@@ -65,6 +65,13 @@ LRESULT CTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_DELETECOLUMN:
       m_store.DeleteColumn(int(wParam));
       return CReportListCtrl::DeleteColumn(int(wParam));
+    case LVM_SETCOLUMNA:
+    case LVM_SETCOLUMNW: {
+      auto* column = reinterpret_cast<const LVCOLUMN*>(lParam);
+      if (!column) return FALSE;
+      m_store.SetColumn(int(wParam), column);
+      return CReportListCtrl::SetColumn(int(wParam), column);
+    }
     case TLM_SETPARENT: return SetItemParent(int(wParam), int(lParam));
     default: return 0;
   }
@@ -137,6 +144,10 @@ int CTreeListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat
   column.cx = nWidth;
   column.pszText = const_cast<LPTSTR>(lpszColumnHeading);
   return int(WindowProc(LVM_INSERTCOLUMNA, WPARAM(nCol), reinterpret_cast<LPARAM>(&column)));
+}
+
+BOOL CTreeListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn) {
+  return BOOL(WindowProc(LVM_SETCOLUMNA, WPARAM(nCol), reinterpret_cast<LPARAM>(pColumn)));
 }
 
 BOOL CTreeListCtrl::DeleteColumn(int nCol) { return BOOL(WindowProc(LVM_DELETECOLUMN, WPARAM(nCol), 0)); }

@@ -65,6 +65,7 @@ class CTreeListCtrl : public CReportListCtrl {
   int GetItemCount() const;
   int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1);
   BOOL DeleteColumn(int nCol);
+  BOOL SetColumn(int nCol, const LVCOLUMN* pColumn);
   // The rows shown now.
   int GetShownCount() const { return CReportListCtrl::GetItemCount(); }
   // The item a shown row shows, and the row that shows an item (-1: none).

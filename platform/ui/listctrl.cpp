@@ -196,6 +196,20 @@ BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
   return TRUE;
 }
 
+BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn) {
+  QTreeWidget* list = List();
+  if (!list || !pColumn || nCol < 0 || nCol >= list->columnCount()) return FALSE;
+  QTreeWidgetItem* header = list->headerItem();
+  if (pColumn->mask & LVCF_TEXT) header->setText(nCol, hmi::ui::ToQt(pColumn->pszText ? pColumn->pszText : ""));
+  if (pColumn->mask & LVCF_FMT) {
+    header->setTextAlignment(nCol, AlignmentOf(pColumn->fmt));
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+      list->topLevelItem(r)->setTextAlignment(nCol, AlignmentOf(pColumn->fmt));
+  }
+  if (pColumn->mask & LVCF_WIDTH) list->setColumnWidth(nCol, std::max(pColumn->cx, 0));
+  return TRUE;
+}
+
 int CListCtrl::GetColumnCount() const { return List() ? List()->columnCount() : 0; }
 
 int CListCtrl::GetColumnWidth(int nCol) const {

@@ -110,6 +110,8 @@ class CListCtrl : public CWnd, public hmi::ui::OwnerDrawn {
   BOOL DeleteColumn(int nCol);
   // Format (alignment), width and heading by the mask; FALSE for no such column.
   BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
+  // The heading text, format and width the mask names.
+  BOOL SetColumn(int nCol, const LVCOLUMN* pColumn);
   int GetColumnCount() const;
   int GetColumnWidth(int nCol) const;
   BOOL SetColumnWidth(int nCol, int cx);

@@ -127,6 +127,36 @@ TEST_F(TreeList, CollapseTakesTheWholeShownBranchAndKeysExpandAll) {
   EXPECT_EQ(host.heard.back(), "expanded 0 0");
 }
 
+// A set-column request reaches the visible list (and the item store) as the
+// insert and delete requests do.
+TEST_F(TreeList, SetColumnRenamesAndSizesTheHeading) {
+  Build();
+  LVCOLUMN column;
+  column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+  column.pszText = const_cast<LPTSTR>("Remark");
+  column.cx = 150;
+  column.fmt = LVCFMT_RIGHT;
+  EXPECT_TRUE(tree.SetColumn(1, &column));
+  column.pszText = const_cast<LPTSTR>("Name");
+  column.mask = LVCF_TEXT;
+  EXPECT_TRUE(tree.WindowProc(LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)));
+  EXPECT_FALSE(tree.SetColumn(5, &column)) << "no such column";
+  char text[32] = {};
+  LVCOLUMN got;
+  got.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+  got.pszText = text;
+  got.cchTextMax = int(sizeof text);
+  ASSERT_TRUE(tree.GetColumn(1, &got));
+  EXPECT_STREQ(text, "Remark");
+  EXPECT_EQ(got.cx, 150);
+  EXPECT_EQ(got.fmt, LVCFMT_RIGHT);
+  ASSERT_TRUE(tree.GetColumn(0, &got));
+  EXPECT_STREQ(text, "Name");
+  EXPECT_EQ(got.cx, 200);
+  EXPECT_EQ(tree.GetColumnCount(), 2);
+  EXPECT_EQ(tree.GetStoreText(3, 0), "item 3") << "the rows keep their texts";
+}
+
 TEST_F(TreeList, LeavesAreRemovedWithoutRenumbering) {
   Build();
   tree.ExpandAll(0);
