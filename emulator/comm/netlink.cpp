@@ -512,6 +512,8 @@ void SetPlcPortMode(INT mode) {
   else if (portMode == 2) link->SendShortCommand(hmi::panel::kCmdPortRs485TwoWire);
 }
 
+constexpr DWORD kPortSetupPauseMs = 200;
+
 // With no panel between us and the PLC (direct on-line) these frames would
 // reach the PLC as garbage, so the port's commands are not sent there.
 void SetPlcPortParams(INT baud, INT parity, INT dataBits, INT stopBits) {
@@ -519,13 +521,15 @@ void SetPlcPortParams(INT baud, INT parity, INT dataBits, INT stopBits) {
   if (!link || link->GetLinkMode() == kLinkModeDirect) return;
   const BYTE b = BYTE(baud), p = BYTE(parity), d = BYTE(dataBits), st = BYTE(stopBits);
   switch (SystemParameterWord(sp::kPlcType)) {
+    // The panel gets 200 ms to set its port up before the next frame: the
+    // writer waits, not the kernel.
     case 17:
       link->SendPortSetup12(b, p, d, st);
-      Host().Clock().Sleep(200);
+      link->QueuePause(kPortSetupPauseMs);
       break;
     case 20:
       link->SendPortSetup1A(b, p, d, st);
-      Host().Clock().Sleep(200);
+      link->QueuePause(kPortSetupPauseMs);
       break;
     case 42: link->SendPortSetup1D(0, b, p, d, st); break;
     default: link->SendPortSetup(b, p, d, st); break;

@@ -31,6 +31,7 @@ constexpr INT kOverflow = 700;
 constexpr INT kBadBlock = 703;
 constexpr INT kSetupOverflow = 705;
 constexpr INT kShortBlock = 707;
+constexpr INT kMostWords = 125;
 constexpr INT kDataAt = 24;           // the read data in the adapter's data block
 
 enum class Style { kNone, kBit, kWords };
@@ -100,7 +101,8 @@ bool BuildJob(const PlcRequest& r) {
   const bool write = IsWrite(r);
   const bool bitWrite = write && t.style == Style::kBit;
   const INT n = std::max(r.nCount, 0);
-  if (write && !bitWrite && (n > 200 || (n > 0 && !r.pData))) return false;
+  // The data length and the element count are single bytes.
+  if (n > kMostWords || (write && !bitWrite && n > 0 && !r.pData)) return false;
   BYTE b[kTransmitFrameSize];
   INT at = 0;
   for (BYTE x : {BYTE(0x00), BYTE(0x0C), g_bAdapter, BYTE(0x03), BYTE(0xF1), Sequence(), BYTE(0x32), BYTE(0x01),

@@ -5,7 +5,9 @@
 // PLC on a pseudo-terminal with the resend's pause on a manual clock.
 #include <gtest/gtest.h>
 
+#include "emulator/comm/netlink.h"
 #include "emulator/comm/plcscheduler.h"
+#include "emulator/kernel/kernelhost.h"
 #include "tests/emulator/comm/connfixture.h"
 
 namespace {
@@ -285,4 +287,17 @@ TEST_F(DleFeTest, ScriptedPlcAnswersAfterTheResendPause) {
   again.Stop();
   ASSERT_TRUE(AdvanceUntil([&] { return GetLinkState() == LINK_IDLE; }, 50));
   Locked([&] { EXPECT_EQ(Hex(reinterpret_cast<BYTE*>(out), 4), "10 20 30 40"); });
+}
+
+TEST_F(DleFeTest, PortSetUpPauseIsTheWritersNotTheKernels) {
+  TestPanelLink& p = OpenTimedPort();
+  Locked([&] {
+    Start20();
+    p.SetLinkMode(kLinkModeThroughPanel);
+    const DWORD before = Host().Clock().TickCount();
+    SetPlcPortParams(1, 2, 7, 0);
+    // The kernel goes on at once; the port's writer holds the next frame back.
+    EXPECT_EQ(Host().Clock().TickCount(), before);
+  });
+  EXPECT_EQ(pty_.Read(18, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x1A, 0, 10, 0, 1, 2, 7, 0, 3, 1, 0, 0, 0, 0}));
 }
