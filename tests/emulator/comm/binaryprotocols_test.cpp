@@ -113,14 +113,6 @@ class BinaryProtocolTest : public ModuleTest {
     InstallDriverDispatch();
     DriverCommInit();
   }
-  // Sends `r` afresh: nothing raised, link idle, nothing built before.
-  void Start(const PlcRequest& r) {
-    raised.clear();
-    g_stLinkState.bRetryPending = 0;
-    g_stLinkState.nTransmitLength = 0;
-    g_stLinkState.bState = LINK_IDLE;
-    Send(r);
-  }
   INT ReceiveByteByByte(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       const INT result = Receive(bytes.substr(i, 1));

@@ -631,7 +631,7 @@ namespace {
 std::string Frame19(const std::string& body) {
   return Bytes({0x68, int(body.size()), int(body.size()), 0x68}) + body + Bytes({int(Sum(body)), 0x16});
 }
-// The job header from the destination up to the item's specification.
+// The job header from the destination up to the item's address block.
 const std::string kJob19 = Bytes({0x02, 0x00, 0x6C, 0x32, 0x01, 0x03, 0x00, 0xA1, 0xA1, 0x00, 0x0E});
 const std::string kPoll19 = Bytes({0x10, 0x02, 0x00, 0x5C, 0x5E, 0x16});
 const std::string kAck19 = Bytes({0xE5});
@@ -666,19 +666,19 @@ TEST_F(ConnModuleTest, JobFramesByteForByte) {
 
   WORD on = 1;
   WORD words[2] = {0x1234, 0xABCD};
-  const std::string spec = Bytes({0x12, 0x0A, 0x10});
+  const std::string item = Bytes({0x12, 0x0A, 0x10});
   struct Case {
     PlcRequest request;
     std::string frame;   // empty: nothing sent
   };
   const Case cases[] = {
-      {Read(1, 0, 1), Frame19(kJob19 + Bytes({0, 0, 4, 1}) + spec + Bytes({2, 0, 2, 0, 0, 0x81, 0, 0, 0}))},
-      {Read(4, 0x1000, 2), Frame19(kJob19 + Bytes({0, 0, 4, 1}) + spec + Bytes({2, 0, 4, 0, 1, 0x84, 0x01, 0, 0}))},
+      {Read(1, 0, 1), Frame19(kJob19 + Bytes({0, 0, 4, 1}) + item + Bytes({2, 0, 2, 0, 0, 0x81, 0, 0, 0}))},
+      {Read(4, 0x1000, 2), Frame19(kJob19 + Bytes({0, 0, 4, 1}) + item + Bytes({2, 0, 4, 0, 1, 0x84, 0x01, 0, 0}))},
       {BitWrite(2, 3, 5, &on),
-       Frame19(kJob19 + Bytes({0, 5, 5, 1}) + spec + Bytes({1, 0, 1, 0, 0, 0x82, 0, 0, 0x35, 0, 3, 0, 1, 1}))},
+       Frame19(kJob19 + Bytes({0, 5, 5, 1}) + item + Bytes({1, 0, 1, 0, 0, 0x82, 0, 0, 0x35, 0, 3, 0, 1, 1}))},
       {BitWrite(4, 2, 3, &on),
-       Frame19(kJob19 + Bytes({0, 6, 5, 1}) + spec + Bytes({2, 0, 2, 0, 1, 0x84, 0, 0, 0x20, 0, 4, 0, 0x10, 8, 0}))},
-      {Write(11, 1, 2, words), Frame19(kJob19 + Bytes({0, 8, 5, 1}) + spec +
+       Frame19(kJob19 + Bytes({0, 6, 5, 1}) + item + Bytes({2, 0, 2, 0, 1, 0x84, 0, 0, 0x20, 0, 4, 0, 0x10, 8, 0}))},
+      {Write(11, 1, 2, words), Frame19(kJob19 + Bytes({0, 8, 5, 1}) + item +
                                        Bytes({2, 0, 4, 0, 1, 0x84, 0, 0, 0x10, 0, 4, 0, 0x20, 0x34, 0x12, 0xCD, 0xAB}))},
       {Read(5, 0, 1), ""},
       {Read(12, 0, 1), ""},
@@ -688,7 +688,7 @@ TEST_F(ConnModuleTest, JobFramesByteForByte) {
     EXPECT_EQ(Sent(), Hex(c.frame)) << int(c.request.bDeviceType);
     EXPECT_EQ(GetLinkState(), c.frame.empty() ? LINK_IDLE : (c.request.bKind & 1) ? LINK_WRITE : LINK_READ);
   }
-  EXPECT_EQ(Frame19(kJob19 + Bytes({0, 8, 5, 1}) + spec +
+  EXPECT_EQ(Frame19(kJob19 + Bytes({0, 8, 5, 1}) + item +
                     Bytes({2, 0, 4, 0, 1, 0x84, 0, 0, 0x10, 0, 4, 0, 0x20, 0x34, 0x12, 0xCD, 0xAB})).size(), 2u * 2 + 37);
 }
 
@@ -826,10 +826,10 @@ TEST_F(ConnModuleTest, JobFramesWithAScriptedPlc) {
     std::lock_guard lock(port->KernelLock());
     StartBare(19);
   }
-  const std::string spec = Bytes({0x12, 0x0A, 0x10});
-  const std::string readJob = Frame19(kJob19 + Bytes({0, 0, 4, 1}) + spec + Bytes({2, 0, 4, 0, 1, 0x84, 0, 0, 0x50}));
+  const std::string item = Bytes({0x12, 0x0A, 0x10});
+  const std::string readJob = Frame19(kJob19 + Bytes({0, 0, 4, 1}) + item + Bytes({2, 0, 4, 0, 1, 0x84, 0, 0, 0x50}));
   const std::string writeJob =
-      Frame19(kJob19 + Bytes({0, 6, 5, 1}) + spec + Bytes({2, 0, 2, 0, 1, 0x84, 0, 0, 0x60, 0, 4, 0, 0x10, 0xEF, 0xBE}));
+      Frame19(kJob19 + Bytes({0, 6, 5, 1}) + item + Bytes({2, 0, 2, 0, 1, 0x84, 0, 0, 0x60, 0, 4, 0, 0x10, 0xEF, 0xBE}));
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   peer.Expect(readJob, kAck19);
   peer.Expect(kPoll19, ReadResult19(Bytes({0x01, 0x02, 0x03, 0x04})));

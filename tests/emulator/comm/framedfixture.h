@@ -62,14 +62,6 @@ class FramedModuleTest : public ModuleTest {
     DriverCommInit();
   }
 
-  // Sends `r` from an idle link with no message raised yet.
-  void Start(const PlcRequest& r) {
-    raised.clear();
-    g_stLinkState.bRetryPending = 0;
-    g_stLinkState.nTransmitLength = 0;
-    g_stLinkState.bState = LINK_IDLE;
-    Send(r);
-  }
   std::string SentBytes() const {
     return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
                        size_t(g_stLinkState.nTransmitLength));

@@ -53,6 +53,14 @@ class ModuleTest : public ProtocolPortFixture {
     g_stLinkState.nReceivedLength = 0;
     SendPlcRequest();
   }
+  // Sends `r` afresh: nothing raised yet, link idle, nothing built before.
+  void Start(const PlcRequest& r) {
+    raised.clear();
+    g_stLinkState.bRetryPending = 0;
+    g_stLinkState.nTransmitLength = 0;
+    g_stLinkState.bState = LINK_IDLE;
+    Send(r);
+  }
   std::string Sent() const { return Hex(g_stLinkState.abTransmitFrame, g_stLinkState.nTransmitLength); }
   // Hands the bytes over as the port does: one at a time for byte-wise modules.
   INT Receive(const std::string& bytes) {
