@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kSceneWidth = 640;
+constexpr int kSceneHeight = 480;
 
 struct Shape {
     int kind;  // 0 rectangle, 1 ellipse, 2 line, 3 round rectangle, 4 polygon
@@ -31,7 +31,7 @@ std::vector<Shape> MakeScene() {
     std::vector<Shape> shapes;
     for (int i = 0; i < 300; ++i) {
         const int w = 8 + next(90), h = 8 + next(70);
-        const int x = next(kWidth - w), y = next(kHeight - h);
+        const int x = next(kSceneWidth - w), y = next(kSceneHeight - h);
         shapes.push_back({i % 5, x, y, x + w, y + h, RGB(next(256), next(256), next(256)),
                           RGB(next(256), next(256), next(256))});
     }
@@ -57,12 +57,12 @@ QGuiApplication& App() {
 void BM_EditorScene(benchmark::State& state) {
     App();
     const int penWidth = int(state.range(0));
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QImage image(kSceneWidth, kSceneHeight, QImage::Format_RGB32);
     CDC dc(&image);
     CFont font;
     font.CreatePointFont(90, "Arial");
     for (auto _ : state) {
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
+        dc.FillSolidRect(0, 0, kSceneWidth, kSceneHeight, RGB(255, 255, 255));
         for (const Shape& s : Scene()) {
             CPen pen(PS_SOLID, penWidth, s.pen);
             CBrush brush(s.brush);
@@ -97,14 +97,14 @@ BENCHMARK(BM_EditorScene)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 void BM_EditorSceneQPainter(benchmark::State& state) {
     App();
     const int penWidth = int(state.range(0));
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QImage image(kSceneWidth, kSceneHeight, QImage::Format_RGB32);
     QFont font("Liberation Sans");
     font.setPointSize(9);
     font.setStyleStrategy(QFont::NoAntialias);
     auto colour = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
     for (auto _ : state) {
         QPainter painter(&image);
-        painter.fillRect(0, 0, kWidth, kHeight, Qt::white);
+        painter.fillRect(0, 0, kSceneWidth, kSceneHeight, Qt::white);
         for (const Shape& s : Scene()) {
             painter.setPen(QPen(colour(s.pen), penWidth));
             painter.setBrush(colour(s.brush));
@@ -132,7 +132,7 @@ BENCHMARK(BM_EditorSceneQPainter)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)
 
 // A 600 x 440 dragging outline drawn and undrawn with the inverting pen.
 void BM_RubberBand(benchmark::State& state) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QImage image(kSceneWidth, kSceneHeight, QImage::Format_RGB32);
     image.fill(0xFF336699);
     CDC dc(&image);
     dc.SetROP2(R2_NOT);
