@@ -63,17 +63,21 @@ set(HMI_TEST_PCH_UI_HEADERS
   <QAction> <QApplication> <QColor> <QFont> <QImage> <QMenu> <QObject> <QPainter>
   <QPalette> <QPointer> <QRect> <QString> <QWidget>)
 
-# hmi_test(<name> SOURCES <files...> LIBS <targets...> [WORKING_DIRECTORY <dir>])
+# hmi_test(<name> [UNITY] SOURCES <files...> LIBS <targets...> [WORKING_DIRECTORY <dir>])
 # One GoogleTest executable; each test case becomes a CTest test, run in
-# tests-bin unless another folder is named.
+# tests-bin unless another folder is named. UNITY compiles its files in unity
+# batches like the libraries: file-local names must then be unique in the program.
 function(hmi_test name)
-  cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "UNITY" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE hmi_test_main ${T_LIBS} GTest::gtest GTest::gmock)
   hmi_test_sources(${name})
+  if(T_UNITY AND HMI_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
   if(HMI_PRECOMPILED_HEADERS)
     if(hmi_test_ui IN_LIST T_LIBS AND TARGET hmi_test_pch_ui)
       target_precompile_headers(${name} REUSE_FROM hmi_test_pch_ui)
