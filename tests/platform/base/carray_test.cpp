@@ -7,7 +7,7 @@
 namespace {
 
 template <class A>
-std::vector<int> Items(const A& a)
+std::vector<int> ArrayItems(const A& a)
 {
     std::vector<int> out;
     for (int i = 0; i < a.GetSize(); ++i)
@@ -23,19 +23,19 @@ TEST(CArray, SizeAddInsertRemove)
     EXPECT_EQ(a.GetUpperBound(), -1);
     EXPECT_EQ(a.GetData(), nullptr);
     a.SetSize(3);
-    EXPECT_EQ(Items(a), (V{0, 0, 0}));
+    EXPECT_EQ(ArrayItems(a), (V{0, 0, 0}));
     a[1] = 7;
     EXPECT_EQ(a.Add(9), 3);
     a.InsertAt(0, 1, 2);
-    EXPECT_EQ(Items(a), (V{1, 1, 0, 7, 0, 9}));
+    EXPECT_EQ(ArrayItems(a), (V{1, 1, 0, 7, 0, 9}));
     a.InsertAt(8, 5);  // past the end: the gap is zero-filled
-    EXPECT_EQ(Items(a), (V{1, 1, 0, 7, 0, 9, 0, 0, 5}));
+    EXPECT_EQ(ArrayItems(a), (V{1, 1, 0, 7, 0, 9, 0, 0, 5}));
     a.RemoveAt(1, 3);
-    EXPECT_EQ(Items(a), (V{1, 0, 9, 0, 0, 5}));
+    EXPECT_EQ(ArrayItems(a), (V{1, 0, 9, 0, 0, 5}));
     a.SetAtGrow(7, 4);
-    EXPECT_EQ(Items(a), (V{1, 0, 9, 0, 0, 5, 0, 4}));
+    EXPECT_EQ(ArrayItems(a), (V{1, 0, 9, 0, 0, 5, 0, 4}));
     a.SetSize(2);
-    EXPECT_EQ(Items(a), (V{1, 0}));
+    EXPECT_EQ(ArrayItems(a), (V{1, 0}));
     a.SetAt(1, 6);
     EXPECT_EQ(a.GetAt(1), 6);
     a.ElementAt(0) = 2;
@@ -51,11 +51,11 @@ TEST(CArray, CopyAppendAndSelfReference)
     a.Add(2);
     b.Copy(a);
     EXPECT_EQ(b.Append(a), 2);
-    EXPECT_EQ(Items(b), (V{1, 2, 1, 2}));
+    EXPECT_EQ(ArrayItems(b), (V{1, 2, 1, 2}));
     EXPECT_EQ(b.Append(b), 4);
     EXPECT_EQ(b.GetSize(), 8);
     a.InsertAt(1, &a);
-    EXPECT_EQ(Items(a), (V{1, 1, 2, 2}));
+    EXPECT_EQ(ArrayItems(a), (V{1, 1, 2, 2}));
 
     // Arguments that refer into the array itself survive its growth.
     CStringArray s;
@@ -96,7 +96,7 @@ TEST(CArray, OutOfRangeNeverOverruns)
     a[5] = 9;
     a.SetAt(-1, 9);
     a.RemoveAt(1, 10);
-    EXPECT_EQ(Items(a), (V{0}));
+    EXPECT_EQ(ArrayItems(a), (V{0}));
     a.RemoveAt(4);
     EXPECT_EQ(a.GetSize(), 1);
 #else

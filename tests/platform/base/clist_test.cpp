@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<int> Items(const CList<int, int>& list)
+std::vector<int> ListItems(const CList<int, int>& list)
 {
     std::vector<int> out;
     for (POSITION pos = list.GetHeadPosition(); pos;)
@@ -14,7 +14,7 @@ std::vector<int> Items(const CList<int, int>& list)
     return out;
 }
 
-std::vector<int> ItemsBackwards(const CList<int, int>& list)
+std::vector<int> ListItemsBackwards(const CList<int, int>& list)
 {
     std::vector<int> out;
     for (POSITION pos = list.GetTailPosition(); pos;)
@@ -37,8 +37,8 @@ TEST(CList, AddInsertAndWalkBothWays)
     list.InsertAfter(list.GetHeadPosition(), 15);
     list.InsertBefore(nullptr, 0);  // NULL: at the head
     list.InsertAfter(nullptr, 5);   // NULL: at the tail
-    EXPECT_EQ(Items(list), (V{0, 1, 15, 2, 25, 3, 4, 5}));
-    EXPECT_EQ(ItemsBackwards(list), (V{5, 4, 3, 25, 2, 15, 1, 0}));
+    EXPECT_EQ(ListItems(list), (V{0, 1, 15, 2, 25, 3, 4, 5}));
+    EXPECT_EQ(ListItemsBackwards(list), (V{5, 4, 3, 25, 2, 15, 1, 0}));
     EXPECT_EQ(list.GetCount(), 8);
     EXPECT_EQ(list.GetHead(), 0);
     EXPECT_EQ(list.GetTail(), 5);
@@ -55,7 +55,7 @@ TEST(CList, AddInsertAndWalkBothWays)
 
     CList<int, int> empty;
     empty.InsertAfter(nullptr, 7);
-    EXPECT_EQ(Items(empty), (V{7}));
+    EXPECT_EQ(ListItems(empty), (V{7}));
 }
 
 TEST(CList, RemovingWhileWalking)
@@ -68,20 +68,20 @@ TEST(CList, RemovingWhileWalking)
         if (list.GetNext(pos) % 3 != 0)
             list.RemoveAt(cur);
     }
-    EXPECT_EQ(Items(list), (V{0, 3, 6, 9}));
-    EXPECT_EQ(ItemsBackwards(list), (V{9, 6, 3, 0}));
+    EXPECT_EQ(ListItems(list), (V{0, 3, 6, 9}));
+    EXPECT_EQ(ListItemsBackwards(list), (V{9, 6, 3, 0}));
 
     // Removing the head and the tail keeps the ends linked.
     EXPECT_EQ(list.RemoveHead(), 0);
     EXPECT_EQ(list.RemoveTail(), 9);
-    EXPECT_EQ(Items(list), (V{3, 6}));
+    EXPECT_EQ(ListItems(list), (V{3, 6}));
     list.RemoveAt(list.GetTailPosition());
     list.RemoveAt(list.GetHeadPosition());
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(list.GetHeadPosition(), nullptr);
     EXPECT_EQ(list.GetTailPosition(), nullptr);
     list.AddTail(1);
-    EXPECT_EQ(ItemsBackwards(list), (V{1}));
+    EXPECT_EQ(ListItemsBackwards(list), (V{1}));
 }
 
 TEST(CList, FindAndAppendLists)
@@ -102,9 +102,9 @@ TEST(CList, FindAndAppendLists)
     other.AddTail(9);
     list.AddHead(&other);
     list.AddTail(&other);
-    EXPECT_EQ(Items(list), (V{8, 9, 1, 2, 1, 3, 8, 9}));
+    EXPECT_EQ(ListItems(list), (V{8, 9, 1, 2, 1, 3, 8, 9}));
     other.AddTail(&other);  // a list appended to itself doubles once
-    EXPECT_EQ(Items(other), (V{8, 9, 8, 9}));
+    EXPECT_EQ(ListItems(other), (V{8, 9, 8, 9}));
     other.AddHead(&other);
     EXPECT_EQ(other.GetCount(), 8);
     other.RemoveAll();
