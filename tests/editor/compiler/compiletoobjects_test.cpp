@@ -50,11 +50,6 @@ using compilertest::MakePart;
 
 namespace {
 
-std::string SourceDir() {
-  const char* dir = std::getenv("HMI_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
 constexpr INT kBase = 10;
 constexpr WORD kTextColour = 9;
 
@@ -64,12 +59,12 @@ class CompileToObjectsTest : public ::testing::Test {
     dir = hmi::test::MakeTempDir("objects");
     const char* names[3] = {"ASCFONT.8", "ASCFONT.16", "ASCFONT.24"};
     for (int f = 0; f < 3; ++f) {
-      const std::string path = SourceDir() + "/data/" + names[f];
+      const std::string path = hmi::test::SourceDir() + "/data/" + names[f];
       ASSERT_TRUE(fonts[size_t(f)].Open(path.c_str(), CFile::modeRead)) << path;
       environment.asciiFonts[size_t(f)] = &fonts[size_t(f)];
     }
     environment.startDir = CString(dir);
-    LoadPlcTables(plcTypes, plcDefaults, CString((SourceDir() + "/data").c_str()));
+    LoadPlcTables(plcTypes, plcDefaults, CString((hmi::test::SourceDir() + "/data").c_str()));
     environment.plcTypes = &plcTypes;
     doc = std::make_unique<CKDDoc>();
     doc->SetTitle("objects.qpj");

@@ -32,22 +32,17 @@ using compilertest::MakePart;
 
 namespace {
 
-std::string SourceDir() {
-  const char* dir = std::getenv("HMI_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
 class CompileToScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = hmi::test::MakeTempDir("chain");
     const char* names[3] = {"ASCFONT.8", "ASCFONT.16", "ASCFONT.24"};
     for (int f = 0; f < 3; ++f) {
-      const std::string path = SourceDir() + "/data/" + names[f];
+      const std::string path = hmi::test::SourceDir() + "/data/" + names[f];
       ASSERT_TRUE(fonts[size_t(f)].Open(path.c_str(), CFile::modeRead)) << path;
       environment.asciiFonts[size_t(f)] = &fonts[size_t(f)];
     }
-    font16 = hmi::test::ReadFileBytes(SourceDir() + "/data/ASCFONT.16");
+    font16 = hmi::test::ReadFileBytes(hmi::test::SourceDir() + "/data/ASCFONT.16");
     environment.startDir = CString(dir);
     doc = std::make_unique<CKDDoc>();
     doc->SetTitle("chain.qpj");

@@ -13,13 +13,9 @@ using plctest::Block;
 using plctest::Fields;
 using plctest::File;
 using plctest::ParseText;
+using plctest::Row;
 
 namespace {
-
-Fields Row(const std::string& kind, const std::string& name, const std::string& code, const std::string& radix = "D",
-           const std::string& format = "W") {
-    return {kind, name, code, radix, "9999", "0", format, "0", "0"};
-}
 
 std::unique_ptr<CPLCTypeLIB> Parsed(const std::string& text) {
     auto lib = std::make_unique<CPLCTypeLIB>();

@@ -2,6 +2,11 @@
 
 namespace plctest {
 
+Fields Row(const std::string& kind, const std::string& name, const std::string& code, const std::string& radix,
+           const std::string& format) {
+    return {kind, name, code, radix, "9999", "0", format, "0", "0"};
+}
+
 std::string Quoted(const Fields& fields) {
     std::string out;
     for (size_t i = 0; i < fields.size(); ++i) out += (i ? ",\"" : "\"") + fields[i] + "\"";

@@ -11,6 +11,10 @@ namespace plctest {
 
 using Fields = std::vector<std::string>;
 
+// One row of a block: kind, name, code, radix, maximum "9999", "0", format, "0", "0".
+Fields Row(const std::string& kind, const std::string& name, const std::string& code, const std::string& radix = "D",
+           const std::string& format = "W");
+
 // `"a","b",...` without a line end.
 std::string Quoted(const Fields& fields);
 

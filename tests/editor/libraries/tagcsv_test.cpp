@@ -10,11 +10,9 @@
 #include "editor/model/tagobject.h"
 #include "plctypetext.h"
 
-namespace {
+using plctest::Row;
 
-plctest::Fields Row(const std::string& kind, const std::string& name, const std::string& code) {
-    return {kind, name, code, "D", "9999", "0", "W", "0", "0"};
-}
+namespace {
 
 class TagCsvTest : public ::testing::Test {
 protected:

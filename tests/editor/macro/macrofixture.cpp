@@ -9,11 +9,7 @@
 
 namespace macroui {
 
-namespace {
-plctest::Fields Row(const std::string& kind, const std::string& name, const std::string& code) {
-    return {kind, name, code, "D", "9999", "0", "W", "0", "0"};
-}
-}  // namespace
+using plctest::Row;
 
 MacroUiTest::MacroUiTest() {
     RegisterModelClasses();

@@ -42,7 +42,7 @@ TEST(Context, NumberTexts) {
 }
 
 // A document pointer the context only stores and compares.
-CKDDoc* SomeDoc() {
+CKDDoc* ContextDoc() {
     static int cell;
     return reinterpret_cast<CKDDoc*>(&cell);
 }
@@ -61,9 +61,9 @@ TEST(Context, WindowNumbersUnderBothNumberings) {
 
         CEditorContext ctx;
         EXPECT_STREQ(ctx.WindowNoToString(c.window), c.fromTen) << "no project";
-        ctx.SetActiveDoc(SomeDoc(), 1, 0, 0);
+        ctx.SetActiveDoc(ContextDoc(), 1, 0, 0);
         EXPECT_STREQ(ctx.WindowNoToString(c.window), c.fromOne) << "project from 1";
-        ctx.SetActiveDoc(SomeDoc(), 10, 0, 0);
+        ctx.SetActiveDoc(ContextDoc(), 10, 0, 0);
         EXPECT_STREQ(ctx.WindowNoToString(c.window), c.fromTen) << "project from 10";
         // The last project loaded counts from 1: so does the text, project or not.
         ctx.m_lastWindowNumbering = 1;
@@ -75,11 +75,11 @@ TEST(Context, WindowNumbersUnderBothNumberings) {
 
 TEST(Context, UserWindowNumbersFollowTheOpenProject) {
     CEditorContext ctx;
-    ctx.SetActiveDoc(SomeDoc(), 1, 0, 0);
+    ctx.SetActiveDoc(ContextDoc(), 1, 0, 0);
     EXPECT_EQ(ctx.UserToInternalWindowNo(1), 10);
     EXPECT_EQ(ctx.GetFirstUserWindowNo(), 1);
     EXPECT_EQ(ctx.GetLastUserWindowNo(), 1990);
-    ctx.SetActiveDoc(SomeDoc(), 10, 0, 0);
+    ctx.SetActiveDoc(ContextDoc(), 10, 0, 0);
     ctx.m_lastWindowNumbering = 1;
     EXPECT_EQ(ctx.UserToInternalWindowNo(10), 10);
     EXPECT_EQ(ctx.GetFirstUserWindowNo(), 10);

@@ -5,7 +5,7 @@
 
 namespace {
 
-CKDDoc* SomeDoc() {
+CKDDoc* MessageDoc() {
     static int cell;
     return reinterpret_cast<CKDDoc*>(&cell);
 }
@@ -79,9 +79,9 @@ TEST_F(Messages, EveryCodeByteForByte) {
 }
 
 TEST_F(Messages, WindowSizeLimitsFollowTheProjectsModel) {
-    g_context.SetActiveDoc(SomeDoc(), 10, 6, 1);
+    g_context.SetActiveDoc(MessageDoc(), 10, 6, 1);
     EXPECT_STREQ(Build(-51, ""), "Win. width must be between  234 and 50 !  \nWin. height must be between 320 and 50 ! ");
-    g_context.SetActiveDoc(SomeDoc(), 10, 7, 0);
+    g_context.SetActiveDoc(MessageDoc(), 10, 7, 0);
     EXPECT_EQ(Build(-51, "12").Find("(Windows 12) Win. width must be between  640 and 50 ! "), 0);
     struct Case {
         WORD model;
@@ -91,7 +91,7 @@ TEST_F(Messages, WindowSizeLimitsFollowTheProjectsModel) {
     const Case cases[] = {{0, 0, 640, 480, 480}, {3, 0, 320, 240, 240}, {4, 1, 240, 320, 240}, {5, 0, 320, 240, 240},
                           {6, 0, 320, 234, 234}, {9, 0, 480, 272, 272}, {9, 1, 272, 480, 272}, {8, 1, 480, 640, 480}};
     for (const Case& c : cases) {
-        g_context.SetActiveDoc(SomeDoc(), 10, c.model, c.portrait);
+        g_context.SetActiveDoc(MessageDoc(), 10, c.model, c.portrait);
         CString want51;
         want51.Format("Win. width must be between  %d and 50 !  \nWin. height must be between %d and 50 ! ", c.width,
                       c.height);
@@ -112,7 +112,7 @@ TEST_F(Messages, SizeLimitsWithoutAProjectUseTheModelNewProjectsTake) {
 }
 
 TEST_F(Messages, WindowRangeFollowsTheNumbering) {
-    g_context.SetActiveDoc(SomeDoc(), 1, 0, 0);
+    g_context.SetActiveDoc(MessageDoc(), 1, 0, 0);
     EXPECT_STREQ(Build(-50, ""), "Window No. must be between 1 and 1990 ! ");
     g_context.SetActiveDoc(nullptr, 10, 0, 0);
     g_context.m_lastWindowNumbering = 1;

@@ -15,11 +15,7 @@
 
 namespace uitest {
 
-namespace {
-plctest::Fields Row(const std::string& kind, const std::string& name, const std::string& code) {
-    return {kind, name, code, "D", "9999", "0", "W", "0", "0"};
-}
-}  // namespace
+using plctest::Row;
 
 ProjectFixture::ProjectFixture() {
     RegisterModelClasses();
