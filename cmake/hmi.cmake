@@ -77,6 +77,9 @@ function(hmi_test name)
   hmi_test_sources(${name})
   if(T_UNITY AND HMI_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    # gcc warns of every test whose fixture sits in an anonymous namespace of
+    # a file the batch includes; in a unity batch that is no fault.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(HMI_PRECOMPILED_HEADERS)
     if(hmi_test_ui IN_LIST T_LIBS AND TARGET hmi_test_pch_ui)

@@ -21,8 +21,6 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-using Raised = std::vector<std::pair<INT, INT>>;
-
 // ---- Frame arithmetic of the tests' own ----
 
 std::string H2(unsigned value) {

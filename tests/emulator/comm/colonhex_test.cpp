@@ -13,8 +13,6 @@
 
 namespace {
 
-using Raised = std::vector<std::pair<INT, INT>>;
-
 std::string H4(unsigned v) {
   char s[8];
   std::snprintf(s, sizeof s, "%04X", v & 0xFFFF);
@@ -28,13 +26,13 @@ std::string Sum(std::string text) {
   return H4(0x10000 - (sum & 0xFFFF));
 }
 // ':', the frame's length, the body, the checksum, ';'.
-std::string Frame(const std::string& body) {
+std::string ColonFrame(const std::string& body) {
   char ll[4];
   std::snprintf(ll, sizeof ll, "%02X", unsigned(body.size() + 8));
   return ":" + std::string(ll) + body + Sum(ll + body) + ";";
 }
 // A reply: ':', its length, the command and data, the checksum and ";\r\n".
-std::string Reply(const std::string& body, bool corrupt = false) {
+std::string ColonReply(const std::string& body, bool corrupt = false) {
   char ll[4];
   std::snprintf(ll, sizeof ll, "%02X", unsigned(body.size() + 10));
   std::string check = Sum(ll + body);
@@ -45,13 +43,13 @@ std::string Reply(const std::string& body, bool corrupt = false) {
 std::string BitReply(BYTE bits) {
   std::string data;
   for (int k = 0; k < 8; ++k) data += (bits >> k) & 1 ? "01" : "00";
-  return Reply("12" + data);
+  return ColonReply("12" + data);
 }
 std::string WordReply(const std::vector<WORD>& words) {
   std::string data;
   for (WORD w : words) data += H4(w);
   data.resize(64, '0');
-  return Reply("50" + data);
+  return ColonReply("50" + data);
 }
 std::string Addresses(int first, int n) {
   std::string s;
@@ -104,26 +102,26 @@ TEST_F(ColonHexTest, ConnectionFirstAndItsReplyChecked) {
 TEST_F(ColonHexTest, FramesAndSeries) {
   // One word of bits of device type 1 at 0: bits 0-7, then 8-15, into bytes 0 and 1.
   Start(Read(1, 0, 1));
-  EXPECT_EQ(SentBytes(), Frame("12" + Addresses(1, 8)));
+  EXPECT_EQ(SentBytes(), ColonFrame("12" + Addresses(1, 8)));
   EXPECT_EQ(SentBytes().substr(1, 2), "2A");
   EXPECT_EQ(Receive(BitReply(0x81)), 0);
-  EXPECT_EQ(SentBytes(), Frame("12" + Addresses(9, 8)));
+  EXPECT_EQ(SentBytes(), ColonFrame("12" + Addresses(9, 8)));
   EXPECT_EQ(Receive(BitReply(0x02)), 1);
   EXPECT_EQ(Words(1), std::vector<WORD>{0x0281});
   // Bits of device type 3 beyond 0x400 in the long form.
   Start(Read(3, 0x41, 1));
   std::string longForm;
   for (int k = 0; k < 8; ++k) longForm += "7001" + H4(0x10 + k + 0x6001);
-  EXPECT_EQ(SentBytes(), Frame("12" + longForm));
+  EXPECT_EQ(SentBytes(), ColonFrame("12" + longForm));
   EXPECT_EQ(SentBytes().substr(1, 2), "4A");
 
   // 20 words of device type 9 at 1020: 5 words up to word 1024, then 15.
   std::vector<WORD> first = {1, 2, 3, 4, 5}, second(15);
   for (int i = 0; i < 15; ++i) second[size_t(i)] = WORD(0xA000 + i);
   Start(Read(9, 1020, 20));
-  EXPECT_EQ(SentBytes(), Frame("50" "03FC"));
+  EXPECT_EQ(SentBytes(), ColonFrame("50" "03FC"));
   EXPECT_EQ(Receive(WordReply(first)), 0);
-  EXPECT_EQ(SentBytes(), Frame("50" "7801" "0001"));
+  EXPECT_EQ(SentBytes(), ColonFrame("50" "7801" "0001"));
   EXPECT_EQ(SentBytes().substr(1, 2), "12");
   EXPECT_EQ(Receive(WordReply(second)), 1);
   std::vector<WORD> all = first;
@@ -133,13 +131,13 @@ TEST_F(ColonHexTest, FramesAndSeries) {
   // A bit write of device type 2 at bit 0x500: the long form and LL 14.
   BYTE on[2] = {1, 0};
   Start(BitWrite(2, 0x50, 0, on));
-  EXPECT_EQ(SentBytes(), Frame("14" "70014101" "01"));
+  EXPECT_EQ(SentBytes(), ColonFrame("14" "70014101" "01"));
   EXPECT_EQ(SentBytes().substr(1, 2), "14");
-  EXPECT_EQ(Receive(Reply("14")), 1);
+  EXPECT_EQ(Receive(ColonReply("14")), 1);
   EXPECT_EQ(Words(1), std::vector<WORD>{1});
   BYTE off[2] = {0, 0};
   Start(BitWrite(1, 0, 3, off));
-  EXPECT_EQ(SentBytes(), Frame("14" "0004" "00"));
+  EXPECT_EQ(SentBytes(), ColonFrame("14" "0004" "00"));
 
   // 16 words written to device type 12 at 0: 14, then 2, each high byte first.
   std::vector<WORD> values(16);
@@ -147,10 +145,10 @@ TEST_F(ColonHexTest, FramesAndSeries) {
   Start(Write(12, 0, 16, values.data()));
   std::string data;
   for (int i = 0; i < 14; ++i) data += H4(values[size_t(i)]);
-  EXPECT_EQ(SentBytes(), Frame("51" "4081" + data));
-  EXPECT_EQ(Receive(Reply("51")), 0);
-  EXPECT_EQ(SentBytes(), Frame("51" "408F" + H4(values[14]) + H4(values[15])));
-  EXPECT_EQ(Receive(Reply("51")), 1);
+  EXPECT_EQ(SentBytes(), ColonFrame("51" "4081" + data));
+  EXPECT_EQ(Receive(ColonReply("51")), 0);
+  EXPECT_EQ(SentBytes(), ColonFrame("51" "408F" + H4(values[14]) + H4(values[15])));
+  EXPECT_EQ(Receive(ColonReply("51")), 1);
   EXPECT_EQ(Words(16), values);
   EXPECT_TRUE(raised.empty());
 
@@ -173,9 +171,9 @@ TEST_F(ColonHexTest, BadRepliesRetryAndTheRetryStartsOver) {
     std::pair<INT, INT> message;
   };
   const Case cases[] = {
-      {"checksum", Read(9, 0, 1), Reply("50" + std::string(64, '0'), true), {10003, 0}},
-      {"bit write", BitWrite(1, 0, 0, on), Reply("24"), {10001, 101}},
-      {"word write", Write(9, 0, 1, &one), Reply("41"), {10001, 201}},
+      {"checksum", Read(9, 0, 1), ColonReply("50" + std::string(64, '0'), true), {10003, 0}},
+      {"bit write", BitWrite(1, 0, 0, on), ColonReply("24"), {10001, 101}},
+      {"word write", Write(9, 0, 1, &one), ColonReply("41"), {10001, 201}},
       {"overflow", Read(9, 0, 1), std::string(1025, '0'), {10001, 104}},
   };
   for (const Case& c : cases) {
@@ -188,9 +186,9 @@ TEST_F(ColonHexTest, BadRepliesRetryAndTheRetryStartsOver) {
   std::vector<WORD> values(20, 7);
   Start(Write(9, 0, 20, values.data()));
   const std::string firstFrame = SentBytes();
-  EXPECT_EQ(Receive(Reply("51")), 0);
+  EXPECT_EQ(Receive(ColonReply("51")), 0);
   EXPECT_NE(SentBytes(), firstFrame);
-  EXPECT_EQ(Receive(Reply("41")), 0);
+  EXPECT_EQ(Receive(ColonReply("41")), 0);
   EXPECT_EQ(raised, (Raised{{10001, 201}}));
   Start(Write(9, 0, 20, values.data()));
   EXPECT_EQ(SentBytes(), firstFrame);
@@ -203,9 +201,9 @@ TEST_F(ColonHexTest, ScriptedPlcConnectsReadsAndWrites) {
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   const std::vector<WORD> words = {0x1234, 0xABCD};
   peer.Expect(":004AFFB6;", ":08FF;\r\n");
-  peer.Expect(Frame("50" "0064"), Reply("50" + std::string(64, '0'), true));
-  peer.Expect(Frame("50" "0064"), WordReply(words));
-  peer.Expect(Frame("51" "2065" "00FF"), Reply("51"));
+  peer.Expect(ColonFrame("50" "0064"), ColonReply("50" + std::string(64, '0'), true));
+  peer.Expect(ColonFrame("50" "0064"), WordReply(words));
+  peer.Expect(ColonFrame("51" "2065" "00FF"), ColonReply("51"));
   peer.Start();
   std::vector<WORD> out(2, 0xEEEE);
   WORD value = 0x00FF;

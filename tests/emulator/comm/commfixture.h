@@ -60,7 +60,8 @@ class CommFixture : public ::testing::Test {
   }
 
   FakeKernelLink link;
-  std::vector<std::pair<INT, INT>> raised;
+  using Raised = std::vector<std::pair<INT, INT>>;
+  Raised raised;
   std::set<INT> openWindows{0, 1};
   std::map<INT, INT> localWords;
   std::vector<INT> requestsUp;

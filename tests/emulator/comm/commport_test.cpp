@@ -18,12 +18,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(char(v));
-  return s;
-}
-
 class PortTest : public PortFixture {
  protected:
   // An on-line port on a pseudo-terminal as COM3.

@@ -18,6 +18,11 @@
 
 namespace sp = hmi::sysparam;
 
+// The control characters the connection modules frame with.
+inline const std::string kDle = Bytes({0x10});
+inline const std::string kStx = Bytes({0x02});
+inline const std::string kDleStx = Bytes({0x10, 0x02});
+
 // XOR of every byte.
 inline BYTE XorOf(const std::string& bytes) {
   BYTE x = 0;
@@ -39,8 +44,6 @@ inline std::string Block(const std::string& body) {
 
 class ConnTest : public ModuleTest {
  protected:
-  using Raised = std::vector<std::pair<INT, INT>>;
-
   void SetUp() override {
     ModuleTest::SetUp();
     TimerMsTableReset();

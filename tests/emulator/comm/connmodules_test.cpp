@@ -27,8 +27,6 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-using Raised = std::vector<std::pair<INT, INT>>;
-
 using frametext::H2;
 using frametext::Printable;
 using frametext::Sum;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr BYTE kPlcWords = 5;
 constexpr INT kWindow = 3;
 
 using Events = std::vector<std::array<INT, 4>>;

@@ -50,7 +50,6 @@ class Df1Test : public ModuleTest {
   static std::string Reply(WORD tns, const std::string& data, int status = 0) {
     return Framed(Bytes({0, 1, 0x4F, status, tns >> 8, tns & 0xFF}) + data);
   }
-  using Raised = std::vector<std::pair<INT, INT>>;
 };
 
 }  // namespace

@@ -11,9 +11,6 @@
 
 namespace {
 
-const std::string kDle = Bytes({0x10});
-const std::string kStx = Bytes({0x02});
-const std::string kDleStx = Bytes({0x10, 0x02});
 constexpr BYTE kLearnt = 0x05;
 
 // The job telegram's body up to the bit address.

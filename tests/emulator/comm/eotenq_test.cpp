@@ -12,7 +12,6 @@
 
 namespace {
 
-using Raised = std::vector<std::pair<INT, INT>>;
 const std::string EOT = "\x04", ENQ = "\x05", STX = "\x02", ETX = "\x03", ACK = "\x06";
 
 char Xor(const std::string& s) {

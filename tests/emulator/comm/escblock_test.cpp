@@ -16,8 +16,6 @@
 
 namespace {
 
-using Raised = std::vector<std::pair<INT, INT>>;
-
 BYTE Check(const std::string& s) {
   unsigned c = 0;
   for (char b : s) {

@@ -17,8 +17,6 @@
 
 class FrameModuleTest : public ModuleTest {
  protected:
-  using Raised = std::vector<std::pair<INT, INT>>;
-
   void Start(BYTE type, std::map<DWORD, BYTE> more = {}) {
     std::map<DWORD, BYTE> p = {{hmi::sysparam::kPlcType, type}, {hmi::sysparam::kPlcStation, 1},
                                {hmi::sysparam::kReplyTimeout, 10}, {hmi::sysparam::kRetryCount, 3}};

@@ -3,14 +3,14 @@
 
 namespace {
 
-constexpr INT kWindow = 3;
+constexpr INT kAnswerWindow = 3;
 
 class InternalAnswerTest : public LinkFixture {
  protected:
   void SetUp() override {
     LinkFixture::SetUp();
     Parameters({{17, 1}, {82, 0}});
-    openList = {kWindow};
+    openList = {kAnswerWindow};
   }
   static PlcRequest Request(BYTE deviceType, INT address, INT count, bool write, BYTE* data = nullptr) {
     PlcRequest r;
@@ -111,8 +111,8 @@ TEST_F(InternalAnswerTest, DistributeAnswersQueuedRequestsThenRefreshesReaders) 
   localWords16[9] = 3;
   AddObject(0, 7, 8, 8, 7, 1);        // window 0: every internal range
   AddObject(1, 7, 8, 8, 8, 1);        // window 1: bit ranges only
-  AddObject(kWindow, 7, 8, 8, 9, 1);
-  for (INT w : {0, 1, kWindow}) RegisterWindowReads(w, POOL_BASE_WINDOW);
+  AddObject(kAnswerWindow, 7, 8, 8, 9, 1);
+  for (INT w : {0, 1, kAnswerWindow}) RegisterWindowReads(w, POOL_BASE_WINDOW);
 
   BYTE value[2] = {5, 0};
   PlcRequest write = Request(8, 20, 1, true, value);
@@ -122,7 +122,7 @@ TEST_F(InternalAnswerTest, DistributeAnswersQueuedRequestsThenRefreshesReaders) 
   EXPECT_EQ(localWords16[20], 5);
   std::vector<std::array<INT, 4>> events = TakeEvents();
   std::sort(events.begin(), events.end());
-  EXPECT_EQ(events, (std::vector<std::array<INT, 4>>{{0, 0, OE_DRAW_PLC_WORD, 0}, {kWindow, 0, OE_DRAW_PLC_WORD, 0}}));
+  EXPECT_EQ(events, (std::vector<std::array<INT, 4>>{{0, 0, OE_DRAW_PLC_WORD, 0}, {kAnswerWindow, 0, OE_DRAW_PLC_WORD, 0}}));
 
   // Nothing due: nothing happens. A busy message ring keeps the refresh due.
   PlcReplyDistribute(0);
@@ -134,7 +134,7 @@ TEST_F(InternalAnswerTest, DistributeAnswersQueuedRequestsThenRefreshesReaders) 
   EXPECT_EQ(g_stLinkState.bRefreshDue, 1);
   TakeEvents();
   PlcReplyDistribute(0);
-  EXPECT_EQ(TakeEvents(), (std::vector<std::array<INT, 4>>{{kWindow, 0, OE_DRAW_PLC_WORD, 0}}));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::array<INT, 4>>{{kAnswerWindow, 0, OE_DRAW_PLC_WORD, 0}}));
 
   // Force 1 marks every range and redelivers unchanged values.
   PlcReplyDistribute(1);
@@ -145,7 +145,7 @@ TEST_F(InternalAnswerTest, DistributeAnswersQueuedRequestsThenRefreshesReaders) 
   g_stLinkState.bRefreshDue = 1;
   PlcReplyDistribute(0);
   EXPECT_EQ(windows[0].lists.pInternalFirst->bForce, 1);      // window 0 keeps its mark
-  EXPECT_EQ(windows[kWindow].lists.pInternalFirst->bForce, 0);
+  EXPECT_EQ(windows[kAnswerWindow].lists.pInternalFirst->bForce, 0);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "emulator/objects/objecttables.h"
 #include "tests/emulator/comm/commfixture.h"
 
+// A device type of the PLC whose addresses are words.
+constexpr BYTE kPlcWords = 5;
+
 // The value fields of one object address as the object engine would keep them.
 struct TestValue {
   BYTE bValid = 0;

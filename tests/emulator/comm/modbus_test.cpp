@@ -39,12 +39,6 @@ std::string Hex(const BYTE* bytes, INT n) {
   return s;
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(char(v));
-  return s;
-}
-
 // A frame with its CRC appended.
 std::string Sealed(std::string body) {
   const WORD crc = Crc16Modbus(reinterpret_cast<const BYTE*>(body.data()), body.size());

@@ -101,7 +101,6 @@ class ModbusAsciiTest : public ModuleTest {
   std::thread relay_;
   std::atomic<bool> stop_{false};
   std::atomic<Fault> fault_{kNone};
-  using Raised = std::vector<std::pair<INT, INT>>;
 };
 
 }  // namespace

@@ -130,7 +130,6 @@ TEST_F(ModbusTcpTest, RefusedAndDroppedRequestsSendNothing) {
     Send(c.request);
     EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
     EXPECT_EQ(GetLinkState(), LINK_IDLE);
-    using Raised = std::vector<std::pair<INT, INT>>;
     const Raised expected = c.refused ? Raised{{10035, 0}} : Raised{};
     EXPECT_EQ(raised, expected);
     EXPECT_EQ(requestsDown.size(), c.down ? 1u : 0u);

@@ -28,12 +28,6 @@ inline std::string Hex(const std::string& bytes) {
   return Hex(reinterpret_cast<const BYTE*>(bytes.data()), INT(bytes.size()));
 }
 
-inline std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(char(v));
-  return s;
-}
-
 class ModuleTest : public ProtocolPortFixture {
  protected:
   void SetUp() override {

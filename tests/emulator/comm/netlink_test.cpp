@@ -21,20 +21,20 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using ByteVector = std::vector<BYTE>;
 constexpr BYTE kCheckAdd = 0x21;   // system parameter byte 6, added to every check
 
-BYTE Check(const Bytes& bytes, size_t from, size_t to) {
+BYTE Check(const ByteVector& bytes, size_t from, size_t to) {
   BYTE x = 0;
   for (size_t i = from; i < to; ++i) x ^= bytes[i];
   return BYTE(x + kCheckAdd);
 }
 
 // A peer's request frame with a 4-byte address (header 0x18).
-Bytes Request(BYTE kind, BYTE deviceType, BYTE count, DWORD address, const Bytes& data, BYTE sequence,
+ByteVector Request(BYTE kind, BYTE deviceType, BYTE count, DWORD address, const ByteVector& data, BYTE sequence,
               BYTE checkDelta = 0) {
-  Bytes f = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0, 0};
-  Bytes p = {kind, BYTE(data.size()), deviceType, count, BYTE(address), BYTE(address >> 8), BYTE(address >> 16),
+  ByteVector f = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0, 0};
+  ByteVector p = {kind, BYTE(data.size()), deviceType, count, BYTE(address), BYTE(address >> 8), BYTE(address >> 16),
              BYTE(address >> 24)};
   p.insert(p.end(), data.begin(), data.end());
   p.push_back(sequence);
@@ -46,8 +46,8 @@ Bytes Request(BYTE kind, BYTE deviceType, BYTE count, DWORD address, const Bytes
   return f;
 }
 
-Bytes Answer(const Bytes& payload, BYTE sequence) {
-  Bytes f = {0x87, 0x50};
+ByteVector Answer(const ByteVector& payload, BYTE sequence) {
+  ByteVector f = {0x87, 0x50};
   f.insert(f.end(), payload.begin(), payload.end());
   f.push_back(sequence);
   f.push_back(Check(f, 2, f.size()));
@@ -68,11 +68,13 @@ int Connect(WORD port) {
   return fd;
 }
 
-void Send(int fd, const Bytes& bytes) { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+void Send(int fd, const ByteVector& bytes) {
+  ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+}
 
 // Reads until n bytes came, the peer closed, or 5 s passed.
-Bytes Receive(int fd, size_t n) {
-  Bytes got;
+ByteVector Receive(int fd, size_t n) {
+  ByteVector got;
   while (got.size() < n) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 5000) <= 0) break;
@@ -148,7 +150,7 @@ class NetLinkTest : public PortFixture {
     return fd;
   }
   // Feeds bytes from a peer socket straight to the link (no port).
-  static void Feed(const Bytes& bytes, INT socket = 9) {
+  static void Feed(const ByteVector& bytes, INT socket = 9) {
     NetFrameRingPut(1, INT(bytes.size()), bytes.data(), socket);
     NetLinkPoll();
   }
@@ -176,14 +178,14 @@ TEST_F(NetLinkTest, BadCheckOversizeAndOutOfRangeRequestsGetTheErrorFrame) {
   localWords16[9999] = 0xAAAA;
   StartServer();
   const int peer = Peer();
-  const Bytes error = {0x87, 0x05};
+  const ByteVector error = {0x87, 0x05};
   Send(peer, Request(2, 181, 3, 100, {}, 7, 1));
   EXPECT_EQ(Receive(peer, 2), error);
   {
     std::lock_guard lock(port->KernelLock());
     EXPECT_EQ(localWords[kNetStageWord], kStageCheckError);
   }
-  Bytes oversize = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x58, 0x02};   // 600 payload bytes
+  ByteVector oversize = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x58, 0x02};   // 600 payload bytes
   Send(peer, oversize);
   EXPECT_EQ(Receive(peer, 2), error);
   Send(peer, Request(3, 181, 2, 9999, {1, 0, 2, 0}, 9));          // runs past local memory
@@ -261,7 +263,7 @@ TEST_F(NetLinkTest, PlcRequestOfAPeerWaitsForTheSchedulerAndAnotherIsDropped) {
 
 TEST_F(NetLinkTest, FramesForAnotherStationAreSkippedWhole) {
   Parameters({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}, {sp::kPanelStation, 3}});
-  Bytes other = Request(2, 5, 1, 0x40, {}, 1);
+  ByteVector other = Request(2, 5, 1, 0x40, {}, 1);
   other[2] = 0xA0;
   other[3] = 4;                 // station 4: not ours
   other.erase(other.begin() + 14, other.begin() + 16);   // 2-byte address
@@ -269,7 +271,7 @@ TEST_F(NetLinkTest, FramesForAnotherStationAreSkippedWhole) {
   Feed(other);
   EXPECT_EQ(IsNetworkRequestPending(), 0);
   EXPECT_EQ(g_stNetLink.nState, kNetWaitHeader);
-  Bytes ours = other;
+  ByteVector ours = other;
   ours[3] = 3;
   ours[ours.size() - 2] = Check(ours, 8, ours.size() - 2);
   Feed(ours);
@@ -329,7 +331,7 @@ TEST_F(NetLinkTest, ClientReadsThroughTheServerPanel) {
     NetClientSend();
     EXPECT_EQ(GetLinkState(), LINK_READ);
   }
-  Bytes request = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x0B, 0x00, 0x02, 0x00, 0x05, 0x03, 0x64, 0, 0, 0, 0x00};
+  ByteVector request = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x0B, 0x00, 0x02, 0x00, 0x05, 0x03, 0x64, 0, 0, 0, 0x00};
   request.push_back(Check(request, 8, request.size()));
   request.push_back(0x33);
   EXPECT_EQ(Receive(server, 19), request);
@@ -362,12 +364,12 @@ TEST_F(NetLinkTest, ClientAnswerErrors) {
   r.bSequence = 4;
   struct Case {
     BYTE state, access;
-    Bytes answer;
+    ByteVector answer;
     INT code;
   };
-  Bytes badCheck = Answer({1, 0, 2, 0}, 4);
+  ByteVector badCheck = Answer({1, 0, 2, 0}, 4);
   badCheck[7] ^= 1;
-  Bytes badBitCheck = Answer({0xB3, 0x07}, 4);
+  ByteVector badBitCheck = Answer({0xB3, 0x07}, 4);
   badBitCheck[5] ^= 1;
   const Case cases[] = {
       {LINK_READ, 1, badCheck, 1102},
@@ -383,7 +385,7 @@ TEST_F(NetLinkTest, ClientAnswerErrors) {
     g_stLinkState.bRetryPending = 0;
     raised.clear();
     // Noise before the answer is skipped.
-    Bytes noise = {0x11, 0x87, 0x22};
+    ByteVector noise = {0x11, 0x87, 0x22};
     EXPECT_EQ(NetClientReceive(noise.data(), INT(noise.size())), 0);
     EXPECT_EQ(NetClientReceive(c.answer.data(), INT(c.answer.size())), 0);
     ASSERT_EQ(raised.size(), 1u);
@@ -440,7 +442,7 @@ TEST_F(NetLinkTest, EthernetPlcSocketHandsRepliesOverAndConnectsAnewAfterAClose)
   }));
   EXPECT_EQ(p.ReceivedByteCount(), 3u);
   EXPECT_EQ(p.SendPlcSocket(reinterpret_cast<const BYTE*>("abc"), 3), 1);
-  EXPECT_EQ(Receive(plc, 3), (Bytes{'a', 'b', 'c'}));
+  EXPECT_EQ(Receive(plc, 3), (ByteVector{'a', 'b', 'c'}));
   // The PLC drops the connection: the port connects again.
   close(plc);
   peers_.erase(std::find(peers_.begin(), peers_.end(), plc));

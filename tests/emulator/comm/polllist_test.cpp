@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr BYTE kPlcWords = 5;    // a device type of the PLC
 constexpr WORD kBitLamp = 6;
 constexpr WORD kWordLamp = 7;
 

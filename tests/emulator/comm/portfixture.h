@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,13 @@
 #include "emulator/comm/panellink.h"
 #include "emulator/kernel/kernel.h"
 #include "tests/emulator/comm/linkfixture.h"
+
+// The bytes of a frame as a string.
+inline std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(char(v));
+  return s;
+}
 
 // What the port's threads did, in order: 'L' type file loaded, 'K' kernel
 // started, 't' 1 ms tick, 'T' 100 ms tick, 'B' backlight, 'S' scan, 'R' bytes

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using ByteVector = std::vector<BYTE>;
 
 std::vector<std::pair<INT, INT>> g_raised;
 
@@ -34,13 +34,13 @@ std::string Text(const BYTE* p, size_t n) { return std::string(reinterpret_cast<
 TEST_F(ProtocolHelpers, DecimalDigitsKeepAnOverwideLeadingPlace) {
   BYTE out[6] = {};
   WordToDec4(12345, out);
-  EXPECT_EQ(Bytes(out, out + 4), (Bytes{60, '3', '4', '5'}));
+  EXPECT_EQ(ByteVector(out, out + 4), (ByteVector{60, '3', '4', '5'}));
   WordToDec5(12345, out);
   EXPECT_EQ(Text(out, 5), "12345");
   WordToDec6(7, out);
   EXPECT_EQ(Text(out, 6), "000007");
   WordToDec3(1234, out);
-  EXPECT_EQ(Bytes(out, out + 3), (Bytes{12 + 48, '3', '4'}));
+  EXPECT_EQ(ByteVector(out, out + 3), (ByteVector{12 + 48, '3', '4'}));
   ByteToDec2(9, out);
   EXPECT_EQ(Text(out, 2), "09");
 }
@@ -68,7 +68,7 @@ TEST_F(ProtocolHelpers, HexDigitsEncodeUpperCaseAndDecodeEitherCase) {
 }
 
 TEST_F(ProtocolHelpers, ChecksAndCrcVectors) {
-  const Bytes modbus = {0x01, 0x03, 0x00, 0x00, 0x00, 0x01};
+  const ByteVector modbus = {0x01, 0x03, 0x00, 0x00, 0x00, 0x01};
   EXPECT_EQ(Crc16Modbus(modbus.data(), modbus.size()), 0x0A84);
   const std::string check = "123456789";
   const BYTE* digits = reinterpret_cast<const BYTE*>(check.data());
@@ -81,8 +81,8 @@ TEST_F(ProtocolHelpers, ChecksAndCrcVectors) {
 }
 
 TEST_F(ProtocolHelpers, Df1CrcAddsEtxAndCountsDoubledDleOnce) {
-  const Bytes doubled = {0x10, 0x10, 0x05};
-  const Bytes single = {0x10, 0x05};
+  const ByteVector doubled = {0x10, 0x10, 0x05};
+  const ByteVector single = {0x10, 0x05};
   EXPECT_EQ(Df1Crc(1, doubled.data(), doubled.size()), Df1Crc(0, single.data(), single.size()));
   EXPECT_NE(Df1Crc(0, doubled.data(), doubled.size()), Df1Crc(0, single.data(), single.size()));
   // An empty block still takes the ETX: 0x03 through eight shifts from 0.
@@ -90,8 +90,8 @@ TEST_F(ProtocolHelpers, Df1CrcAddsEtxAndCountsDoubledDleOnce) {
 }
 
 TEST_F(ProtocolHelpers, ConvertByteOrderByFlagAndForm) {
-  const Bytes source = {1, 2, 3, 4, 5};
-  const struct { DWORD flag; INT whole; size_t length; Bytes expect; } cases[] = {
+  const ByteVector source = {1, 2, 3, 4, 5};
+  const struct { DWORD flag; INT whole; size_t length; ByteVector expect; } cases[] = {
       {0, 1, 4, {1, 2, 3, 4, 0}},
       {1, 0, 4, {2, 1, 4, 3, 0}},
       {1, 0, 5, {2, 1, 4, 3, 5}},
@@ -101,60 +101,60 @@ TEST_F(ProtocolHelpers, ConvertByteOrderByFlagAndForm) {
   };
   for (const auto& c : cases) {
     g_dwPlcByteOrder = c.flag;
-    Bytes out(5, 0);
+    ByteVector out(5, 0);
     ConvertByteOrder(0, c.whole, out.data(), source.data(), c.length);
     EXPECT_EQ(out, c.expect) << "flag " << c.flag << " whole " << c.whole << " length " << c.length;
   }
-  Bytes inPlace = {1, 2, 3, 4, 5, 6, 7, 8};
+  ByteVector inPlace = {1, 2, 3, 4, 5, 6, 7, 8};
   ConvertByteOrder(0, 1, inPlace.data(), inPlace.data(), 8);
-  EXPECT_EQ(inPlace, (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(inPlace, (ByteVector{8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
 TEST_F(ProtocolHelpers, Bcd16BothWaysAndOverflow) {
   BYTE in[2] = {0xD2, 0x04};  // 1234
   BYTE out[2] = {};
   EXPECT_EQ(BinToBcd16(0, 2, in, out), 0);
-  EXPECT_EQ(Bytes(out, out + 2), (Bytes{0x34, 0x12}));
+  EXPECT_EQ(ByteVector(out, out + 2), (ByteVector{0x34, 0x12}));
   EXPECT_TRUE(g_raised.empty());
 
   BYTE over[2] = {0x10, 0x27};  // 10000
   EXPECT_EQ(BinToBcd16(0, 2, over, out), 0);
-  EXPECT_EQ(Bytes(out, out + 2), (Bytes{0x00, 0xA0}));
+  EXPECT_EQ(ByteVector(out, out + 2), (ByteVector{0x00, 0xA0}));
   EXPECT_EQ(g_raised, (std::vector<std::pair<INT, INT>>{{10018, 10101}}));
 
   BYTE bcd[2] = {0x99, 0x09};
   EXPECT_EQ(Bcd16ToBin(0, 2, bcd, out), 0);
-  EXPECT_EQ(Bytes(out, out + 2), (Bytes{0xE7, 0x03}));  // 999
+  EXPECT_EQ(ByteVector(out, out + 2), (ByteVector{0xE7, 0x03}));  // 999
 
   g_dwPlcByteOrder = 1;
   EXPECT_EQ(BinToBcd16(0, 2, in, out), 0);
-  EXPECT_EQ(Bytes(out, out + 2), (Bytes{0x12, 0x34}));
+  EXPECT_EQ(ByteVector(out, out + 2), (ByteVector{0x12, 0x34}));
   BYTE swapped[2] = {0x09, 0x99};
   Bcd16ToBin(0, 2, swapped, out);
-  EXPECT_EQ(Bytes(out, out + 2), (Bytes{0xE7, 0x03}));
+  EXPECT_EQ(ByteVector(out, out + 2), (ByteVector{0xE7, 0x03}));
 
   BYTE untouched[2] = {0xAA, 0xBB};
   EXPECT_EQ(BinToBcd16(0, 4, in, untouched), 2);
   EXPECT_EQ(Bcd16ToBin(0, 1, in, untouched), -1);
-  EXPECT_EQ(Bytes(untouched, untouched + 2), (Bytes{0xAA, 0xBB}));
+  EXPECT_EQ(ByteVector(untouched, untouched + 2), (ByteVector{0xAA, 0xBB}));
 }
 
 TEST_F(ProtocolHelpers, Bcd32BothWaysOwnerAndOverflow) {
   BYTE in[4] = {0x4E, 0x61, 0xBC, 0x00};  // 12345678
   BYTE out[4] = {};
   EXPECT_EQ(BinToBcd32(0, 4, in, out), 0);
-  EXPECT_EQ(Bytes(out, out + 4), (Bytes{0x78, 0x56, 0x34, 0x12}));
+  EXPECT_EQ(ByteVector(out, out + 4), (ByteVector{0x78, 0x56, 0x34, 0x12}));
   BYTE back[4] = {};
   EXPECT_EQ(Bcd32ToBin(0, 4, out, back), 0);
-  EXPECT_EQ(Bytes(back, back + 4), Bytes(in, in + 4));
+  EXPECT_EQ(ByteVector(back, back + 4), ByteVector(in, in + 4));
 
   g_dwPlcByteOrder = 1;
   BinToBcd32(0, 4, in, out);   // no owner: native order kept
-  EXPECT_EQ(Bytes(out, out + 4), (Bytes{0x78, 0x56, 0x34, 0x12}));
+  EXPECT_EQ(ByteVector(out, out + 4), (ByteVector{0x78, 0x56, 0x34, 0x12}));
   BinToBcd32(1, 4, in, out);
-  EXPECT_EQ(Bytes(out, out + 4), (Bytes{0x12, 0x34, 0x56, 0x78}));
+  EXPECT_EQ(ByteVector(out, out + 4), (ByteVector{0x12, 0x34, 0x56, 0x78}));
   Bcd32ToBin(1, 4, out, back);
-  EXPECT_EQ(Bytes(back, back + 4), Bytes(in, in + 4));
+  EXPECT_EQ(ByteVector(back, back + 4), ByteVector(in, in + 4));
 
   g_dwPlcByteOrder = 0;
   BYTE over[4] = {0x00, 0xE1, 0xF5, 0x05};  // 100000000

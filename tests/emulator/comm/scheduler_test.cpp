@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr BYTE kPlcWords = 5;
 
 class SchedulerTest : public LinkFixture {
  protected:

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr BYTE kPlcWords = 5;
 
 class SupervisionTest : public LinkFixture {
  protected:

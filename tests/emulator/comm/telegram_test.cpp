@@ -13,10 +13,6 @@
 
 namespace {
 
-const std::string kDle = Bytes({0x10});
-const std::string kStx = Bytes({0x02});
-const std::string kDleStx = Bytes({0x10, 0x02});
-
 // The PLC's answer block to a read: 0x21 0x80 ..., the data from byte 10.
 std::string ReadAnswer(const std::string& data) {
   return Block(Bytes({0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0}) + data);

@@ -19,8 +19,6 @@ namespace {
 
 namespace sp = hmi::sysparam;
 
-constexpr BYTE kPlc = 2;
-constexpr INT kBase = 10;
 constexpr DWORD kWatched = 500;   // bit i of this word drives entry i
 constexpr DWORD kScroll = 600;
 constexpr DWORD kCodeWord = 700;
@@ -72,7 +70,7 @@ std::vector<BYTE> List(WORD l, WORD t, WORD r, WORD b, BYTE lines, bool events, 
   return body;
 }
 
-std::vector<BYTE> Bar(WORD l, WORD t, WORD r, WORD b) {
+std::vector<BYTE> AlarmBar(WORD l, WORD t, WORD r, WORD b) {
   std::vector<BYTE> body(10, 0);
   hmi::PutLE16(&body[0], l);
   hmi::PutLE16(&body[2], t);
@@ -310,7 +308,7 @@ TEST_F(AlarmsTest, AlarmDisplayStartsAtTheScrollWord) {
 }
 
 TEST_F(AlarmsTest, AlarmBarRunsTheActiveAlarmsThroughItsLine) {
-  StartAlarms({Entry(false, 0, 1, 0), Entry(false, 1, 1, 1)}, {{"AB", Bar(0, 210, 159, 229)}},
+  StartAlarms({Entry(false, 0, 1, 0), Entry(false, 1, 1, 1)}, {{"AB", AlarmBar(0, 210, 159, 229)}},
               [](ObjectFileBuilder& b) {
                 b.SetParam8(sp::kAlarmBarStep, 8);
                 b.SetParam8(sp::kAlarmBarPeriod, 1);

@@ -16,10 +16,7 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
-constexpr INT kBase = 10;
 constexpr DWORD kText = 300;
-constexpr DWORD kEnable = 50;
 
 class AsciiObjectsTest : public PlcObjectFixture {
  protected:

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
 constexpr BYTE kBar = 10;
 constexpr BYTE kBack = 20;
 constexpr BYTE kFrame = 30;

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;            // a device type the PLC link reads
-constexpr WORD kRaisedFrame = 0x8150;
-constexpr INT kBase = 10;
-
 class LampsTest : public PlcObjectFixture {
  protected:
   BitLampRecord& BitLamp(INT index) { return *reinterpret_cast<BitLampRecord*>(Object(index)); }

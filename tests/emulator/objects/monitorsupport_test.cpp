@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
-constexpr INT kBase = 10;
-
 class MonitorSupportTest : public PlcObjectFixture {
  protected:
   std::string Describe(INT index, INT code) {

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
-constexpr WORD kRaisedFrame = 0x8150;
-
 std::vector<BYTE> Head(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE words, DWORD address) {
   std::vector<BYTE> body(size, 0);
   hmi::PutLE16(&body[0], l);

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
-constexpr INT kBase = 10;
-constexpr BYTE kBcd = 0x80;
-
 class NumericDataTest : public PlcObjectFixture {
  protected:
   NumericDataRecord& Display(INT index) { return *reinterpret_cast<NumericDataRecord*>(Object(index)); }

@@ -19,11 +19,7 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
-constexpr INT kBase = 10;
-constexpr BYTE kBcd = 0x80;
 constexpr DWORD kValue = 100;
-constexpr DWORD kEnable = 50;   // bit 0 of word 50 enables every input here
 constexpr INT kSpyType = 37;    // a rectangle-only object ("PT") that records what its window broadcasts
 
 // Formats: kind, digits, decimals, zero mode, font, colour.

@@ -22,9 +22,6 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-constexpr BYTE kWords = 5;   // a PLC word device
-constexpr BYTE kBits = 1;    // a PLC bit device
-constexpr INT kBase = 10;
 constexpr DWORD kNoWindowRetry = 87;
 
 std::vector<BYTE> Control(BYTE kind, BYTE device, BYTE qualifier, DWORD address) {

@@ -24,8 +24,6 @@ std::vector<std::pair<INT, INT>> PlcObjectFixture::raised;
 
 namespace {
 
-constexpr INT kBase = 10;
-
 std::vector<BYTE> Body(size_t size, WORD l, WORD t, WORD r, WORD b) {
   std::vector<BYTE> body(size, 0);
   hmi::PutLE16(&body[0], l);

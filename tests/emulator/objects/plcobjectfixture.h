@@ -16,6 +16,19 @@
 #include "tests/emulator/objects/plctestlink.h"
 #include "tests/support/objectfilebuilder.h"
 
+// The base window of every image Start builds.
+constexpr INT kBase = 10;
+// Device types of the simulated PLC: one the link reads (kPlc), its bits and its words.
+constexpr BYTE kPlc = 2;
+constexpr BYTE kBits = 1;
+constexpr BYTE kWords = 5;
+// The BCD flag of an address's qualifier.
+constexpr BYTE kBcd = 0x80;
+// Bit 0 of this word enables the inputs of the input tests.
+constexpr DWORD kEnable = 50;
+// The raised frame shape the objects draw around themselves.
+constexpr WORD kRaisedFrame = 0x8150;
+
 class PlcObjectFixture : public ::testing::Test {
  public:
   static std::vector<std::pair<INT, INT>> raised;

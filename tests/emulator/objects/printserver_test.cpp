@@ -27,7 +27,6 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-constexpr INT kBase = 10;
 constexpr BYTE kPaper = 130;
 constexpr BYTE kOnline = 0;
 

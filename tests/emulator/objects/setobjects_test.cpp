@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
-constexpr WORD kRaisedFrame = 0x8150;
-constexpr INT kBase = 10;
-
 class SetObjectsTest : public PlcObjectFixture {
  protected:
   SetBitRecord& SetBit(INT index) { return *reinterpret_cast<SetBitRecord*>(Object(index)); }

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
-constexpr WORD kRaisedFrame = 0x8150;
-constexpr INT kBase = 10;
-
 using SwitchesTest = PlcObjectFixture;
 
 TEST_F(SwitchesTest, ToggleWritesOneQueuedTouchAfterEachCompletion) {

@@ -22,11 +22,10 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-constexpr INT kBase = 10;
 constexpr INT kCornerHeight = 24;
 constexpr INT kCornerWidth = 60;
 
-std::vector<BYTE> Rect(WORD l, WORD t, WORD r, WORD b) {
+std::vector<BYTE> Bounds(WORD l, WORD t, WORD r, WORD b) {
   std::vector<BYTE> body(8, 0);
   hmi::PutLE16(&body[0], l);
   hmi::PutLE16(&body[2], t);
@@ -52,7 +51,7 @@ std::vector<BYTE> Corner(BYTE kind, BYTE style) {
   return body;
 }
 
-std::vector<BYTE> Attributes(WORD x, WORD y) {
+std::vector<BYTE> WindowAttributes(WORD x, WORD y) {
   std::vector<BYTE> body(10, 0);
   hmi::PutLE16(&body[0], x);
   hmi::PutLE16(&body[2], y);
@@ -71,7 +70,7 @@ class TaskBarTest : public PlcObjectFixture {
       b.SetParam8(sp::kBuzzer, 1);
       b.AddWindow(2, kCornerWidth, kCornerHeight).Add("RT", Corner(1, 0)).Add("RT", Corner(0, slideStyle));
       if (fastSelect) b.AddWindow(4, 100, 50);
-      for (WORD n = 20; n <= 24; ++n) b.AddWindow(n, 80, 60).Add("WA", Attributes(100, 50)).Add("FK", TitleKey());
+      for (WORD n = 20; n <= 24; ++n) b.AddWindow(n, 80, 60).Add("WA", WindowAttributes(100, 50)).Add("FK", TitleKey());
     });
   }
 
@@ -218,7 +217,7 @@ class IndicatorTest : public PlcObjectFixture {
 
   void SetUp() override {
     PlcObjectFixture::SetUp();
-    Start({{"MC", Rect(0, 0, 15, 21)}, {"MA", Rect(100, 0, 115, 21)}}, [&](ObjectFileBuilder& b) {
+    Start({{"MC", Bounds(0, 0, 15, 21)}, {"MA", Bounds(100, 0, 115, 21)}}, [&](ObjectFileBuilder& b) {
       b.SetParam8(51, 2);
       b.SetParam8(sp::kTaskBarColour, kBarColour);
       b.SetParam8(sp::kCpuMonitorColour, kCpuColour);

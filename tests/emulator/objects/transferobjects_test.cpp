@@ -19,9 +19,6 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-constexpr BYTE kWords = 5;   // a PLC word device
-constexpr BYTE kBits = 1;    // a PLC bit device
-
 std::vector<BYTE> Recipe(BYTE mode, SHORT count, DWORD address = 300, WORD left = 10) {
   std::vector<BYTE> body(24, 0);
   hmi::PutLE16(&body[0], left);

@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr BYTE kPlc = 2;
 constexpr BYTE kCurve = 60;
 constexpr BYTE kSecondCurve = 61;
-constexpr INT kBase = 10;
 // The display's rectangle.
 constexpr INT kLeft = 10, kTop = 10, kRight = 209, kBottom = 109;
 

@@ -13,9 +13,6 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-constexpr INT kBase = 10;
-constexpr BYTE kPlc = 2;
-
 std::vector<BYTE> WindowObject(WORD l, WORD t, WORD r, WORD b, BYTE qualifier, DWORD address, WORD window = 0) {
   std::vector<BYTE> body(16, 0);
   hmi::PutLE16(&body[0], l);

@@ -18,7 +18,6 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-constexpr INT kBase = 10;
 constexpr INT kBoard = 30;
 
 // A window attribute record: position and style byte.

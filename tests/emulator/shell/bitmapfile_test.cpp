@@ -12,7 +12,8 @@
 #include "platform/base/carchive.h"
 #include "platform/base/cmemfile.h"
 
-using hmi::shell::CDIB;
+// The panel's bitmap, named apart from the editor's CDIB.
+using PanelDIB = hmi::shell::CDIB;
 using hmi::shell::CDIBPalette;
 using hmi::shell::CPhasedSprite;
 using hmi::shell::CSprite;
@@ -66,7 +67,7 @@ std::vector<BYTE> BitmapFile(int width, int height, unsigned colours = 0, bool c
   return b;
 }
 
-BOOL Load(CDIB& dib, std::vector<BYTE> bytes) {
+BOOL Load(PanelDIB& dib, std::vector<BYTE> bytes) {
   CMemFile file(bytes.data(), UINT(bytes.size()));
   return dib.LoadFile(file);
 }
@@ -74,12 +75,12 @@ BOOL Load(CDIB& dib, std::vector<BYTE> bytes) {
 }  // namespace
 
 TEST(PanelBitmap, NewBitmapAndRowPadding) {
-  CDIB fresh;
+  PanelDIB fresh;
   EXPECT_EQ(fresh.GetWidth(), 16);
   EXPECT_EQ(fresh.GetHeight(), 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) ASSERT_EQ(*fresh.PixelAddress(x, y), 128);
-  CDIB narrow;
+  PanelDIB narrow;
   ASSERT_TRUE(narrow.Create(13, 3, 0));
   EXPECT_EQ(narrow.GetStride(), 16);
   EXPECT_EQ(narrow.PixelAddress(13, 0), nullptr);
@@ -89,7 +90,7 @@ TEST(PanelBitmap, NewBitmapAndRowPadding) {
 TEST(PanelBitmap, LoadsBothHeaderFormsAndSavesWhatItLoaded) {
   for (bool core : {false, true}) {
     SCOPED_TRACE(core ? "12-byte header" : "40-byte header");
-    CDIB dib;
+    PanelDIB dib;
     ASSERT_TRUE(Load(dib, BitmapFile(13, 4, 0, core)));
     EXPECT_EQ(dib.GetWidth(), 13);
     EXPECT_EQ(dib.GetHeight(), 4);
@@ -101,7 +102,7 @@ TEST(PanelBitmap, LoadsBothHeaderFormsAndSavesWhatItLoaded) {
     ASSERT_TRUE(dib.SaveFile(saved));
     EXPECT_EQ(saved.GetLength(), 1078u + 16u * 4u);
     saved.SeekToBegin();
-    CDIB again;
+    PanelDIB again;
     ASSERT_TRUE(again.LoadFile(saved));
     EXPECT_EQ(again.GetWidth(), 13);
     EXPECT_EQ(std::memcmp(again.Bits(), dib.Bits(), 16 * 4), 0);
@@ -132,7 +133,7 @@ TEST(PanelBitmap, CraftedFilesAreRefusedAndThePictureKept) {
     SCOPED_TRACE(c.name);
     std::vector<BYTE> bytes = BitmapFile(13, 4);
     c.spoil(bytes);
-    CDIB dib;
+    PanelDIB dib;
     ASSERT_TRUE(dib.Create(5, 5, 0));
     *dib.PixelAddress(1, 1) = 77;
     EXPECT_FALSE(Load(dib, bytes));
@@ -142,13 +143,13 @@ TEST(PanelBitmap, CraftedFilesAreRefusedAndThePictureKept) {
 }
 
 TEST(PanelBitmap, PaletteMapAndAttach) {
-  CDIB source;
+  PanelDIB source;
   ASSERT_TRUE(Load(source, BitmapFile(4, 2, 16)));
   EXPECT_EQ(source.GetColourCount(), 16);
   CDIBPalette palette;
   ASSERT_TRUE(palette.Create(source));
   EXPECT_EQ(palette.GetEntryCount(), 16);
-  CDIB panel;
+  PanelDIB panel;
   ASSERT_TRUE(panel.Create(4, 2, 0));
   *panel.PixelAddress(0, 0) = 3;
   ASSERT_TRUE(panel.MapColors(&palette));
@@ -158,7 +159,7 @@ TEST(PanelBitmap, PaletteMapAndAttach) {
   EXPECT_FALSE(panel.MapColors(nullptr));
 
   std::vector<BYTE> pixels(4 * 2, 9);
-  CDIB wrapper;
+  PanelDIB wrapper;
   wrapper.Attach(source.Info(), pixels.data());
   EXPECT_FALSE(wrapper.OwnsBits());
   EXPECT_EQ(wrapper.Bits(), pixels.data());
@@ -197,7 +198,7 @@ TEST(Sprites, CornerTransparencyRenderAndHitTest) {
   sprite.TakeCornerTransparency();
   EXPECT_EQ(sprite.GetTransparent(), 7);
   sprite.SetPosition(10, 20);
-  CDIB target;
+  PanelDIB target;
   ASSERT_TRUE(target.Create(16, 32, 0));
   target.Fill(1);
   ASSERT_TRUE(sprite.Render(target, nullptr));
@@ -227,7 +228,7 @@ TEST(Sprites, PhasedCellsAndMovesReportTheirAreas) {
   EXPECT_FALSE(phased->SetColumn(0));     // unchanged
   *phased->PixelAddress(3, 0) = 50;
   ASSERT_TRUE(phased->SetColumn(1));
-  CDIB target;
+  PanelDIB target;
   ASSERT_TRUE(target.Create(4, 4, 0));
   target.Fill(1);
   phased->Render(target, nullptr);

@@ -6,7 +6,13 @@
 
 #include "emulator/shell/commlog.h"
 
-using namespace hmi::shell;
+using hmi::shell::CommLogAdd;
+using hmi::shell::CommLogEntry;
+using hmi::shell::CommLogFlush;
+using hmi::shell::CommLogLine;
+using hmi::shell::CommLogReset;
+using hmi::shell::GetCommLogState;
+using hmi::shell::kCommLogSize;
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/shell/screenroad.h"
 
-using hmi::shell::CDIB;
+// The panel's bitmap, named apart from the editor's CDIB.
+using PanelDIB = hmi::shell::CDIB;
 using hmi::shell::ScreenRoad;
 
 TEST(ScreenRoad, IntersectingRectanglesMergeTouchingOnesDoNot) {
@@ -55,12 +56,12 @@ TEST(ScreenRoad, RenderCopiesOnlyTheDirtyRowsBottomUp) {
 }
 
 TEST(PanelBitmap, PalettesFollowThePanelModel) {
-  CDIB colour;
+  PanelDIB colour;
   ASSERT_TRUE(colour.Create(3, 2, 0));
   EXPECT_EQ(colour.ColorOf(0), RGB(7 * 16 + 8, 8, 8));       // code 0x700
   EXPECT_EQ(colour.ColorOf(135), RGB(248, 248, 248));        // code 0xFFF
   EXPECT_EQ(colour.ColorOf(128), RGB(8, 8, 8));              // code 0x000
-  CDIB grey;
+  PanelDIB grey;
   ASSERT_TRUE(grey.Create(3, 2, 2));
   EXPECT_EQ(grey.ColorOf(2), RGB(88, 88, 88));               // level 5
   EXPECT_EQ(grey.ColorOf(6), RGB(248, 248, 248));            // level F
@@ -72,7 +73,7 @@ TEST(PanelBitmap, PalettesFollowThePanelModel) {
 }
 
 TEST(PanelBitmap, CopyBitsSkipsTheTransparentIndexAndClips) {
-  CDIB source, target;
+  PanelDIB source, target;
   ASSERT_TRUE(source.Create(2, 2));
   ASSERT_TRUE(target.Create(3, 3));
   *source.PixelAddress(0, 0) = 5;

@@ -14,7 +14,33 @@
 #include "emulator/shell/viewservices.h"
 #include "platform/base/profile.h"
 
-using namespace hmi::shell;
+using hmi::shell::ApplyOverlaySettings;
+using hmi::shell::BezelModeOfSetting;
+using hmi::shell::BezelOffsets;
+using hmi::shell::BezelPictureName;
+using hmi::shell::BootRomNotice;
+using hmi::shell::BootRomUpdateCommand;
+using hmi::shell::DataChangeEntry;
+using hmi::shell::DataChangeRing;
+using hmi::shell::DefaultEmulatorSettings;
+using hmi::shell::EmulatorSettings;
+using hmi::shell::FindAddressTypeIndex;
+using hmi::shell::GetSimulatedWord;
+using hmi::shell::ObjectTypeDisplayName;
+using hmi::shell::PanelPoint;
+using hmi::shell::PlainWindowTitle;
+using hmi::shell::ReadEmulatorSettings;
+using hmi::shell::ReadSetting;
+using hmi::shell::ScreenClassOf;
+using hmi::shell::SetSimulatedBit;
+using hmi::shell::ViewModeOf;
+using hmi::shell::WriteEmulatorSettings;
+using hmi::shell::kDataChangeRingSize;
+using hmi::shell::kDataChangeValues;
+using hmi::shell::kScreenClass320;
+using hmi::shell::kScreenClass480;
+using hmi::shell::kScreenClass640;
+using hmi::shell::kScreenClassOther;
 
 TEST(ViewLayout, ScreenClassesBezelPicturesAndPointMapping) {
   EXPECT_EQ(ScreenClassOf(640, 480), kScreenClass640);
