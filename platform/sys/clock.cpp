@@ -32,15 +32,10 @@ void SystemClock::Sleep(DWORD ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void SystemClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                            std::uint64_t deadlineMs) {
-  if (deadlineMs == kNoDeadline) {
-    cv.wait(lock);
-    return;
-  }
-  std::uint64_t now = NowMs();
-  if (now >= deadlineMs) return;
-  cv.wait_for(lock, std::chrono::milliseconds(deadlineMs - now));
+std::uint64_t SystemClock::SleepMsUntil(std::uint64_t deadlineMs) const {
+  if (deadlineMs == kNoDeadline) return kNoDeadline;
+  const std::uint64_t now = NowMs();
+  return now >= deadlineMs ? 0 : deadlineMs - now;
 }
 
 Clock& GetClock() { return *g_clock.load(); }

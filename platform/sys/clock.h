@@ -3,9 +3,7 @@
 // test can install a ManualClock and drive time itself instead of sleeping.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 #include "platform/base/types.h"
 
@@ -31,10 +29,10 @@ class Clock {
   // GetLocalTime and CTime::GetCurrentTime show while this clock is installed.
   virtual std::int64_t WallMs() const = 0;
   virtual void Sleep(DWORD ms) = 0;
-  // Waits on cv (lock holds its mutex) until it is notified or this clock
-  // reaches deadlineMs. May return early; callers check their condition again.
-  virtual void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                         std::uint64_t deadlineMs) = 0;
+  // How many milliseconds of real time a waiter sleeps, unless woken, before
+  // this clock reaches deadlineMs: 0 once it has, kNoDeadline when only a
+  // wake-up can end the wait (no deadline, or a clock that real time does not move).
+  virtual std::uint64_t SleepMsUntil(std::uint64_t deadlineMs) const = 0;
 };
 
 // The machine's steady clock; installed at start.
@@ -43,8 +41,7 @@ class SystemClock : public Clock {
   std::uint64_t NowMs() const override;
   std::int64_t WallMs() const override;
   void Sleep(DWORD ms) override;
-  void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                 std::uint64_t deadlineMs) override;
+  std::uint64_t SleepMsUntil(std::uint64_t deadlineMs) const override;
 };
 
 Clock& GetClock();

@@ -20,9 +20,10 @@ class ManualClock : public Clock {
   std::uint64_t NowMs() const override { return now_.load(); }
   std::int64_t WallMs() const override { return wallStart_ + std::int64_t(now_.load() - start_); }
   void Sleep(DWORD ms) override { Advance(ms); }
-  // Blocks until Advance or a deadline change; real time does not count.
-  void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                 std::uint64_t deadlineMs) override;
+  // Real time does not count: a waiter sleeps until Advance wakes it.
+  std::uint64_t SleepMsUntil(std::uint64_t deadlineMs) const override {
+    return now_.load() >= deadlineMs ? 0 : kNoDeadline;
+  }
 
   // Moves time on and wakes every waiter so it can see its deadline pass.
   void Advance(std::uint64_t ms);

@@ -1,9 +1,8 @@
 #include "platform/sys/wait.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <list>
-#include <vector>
 
 #include "platform/sys/event.h"
 #include "platform/sys/lasterror.h"
@@ -13,33 +12,40 @@ namespace hmi::sys {
 
 namespace {
 
-// A thread inside a wait, visible to PulseEvent.
+// A thread inside a wait, visible to PulseEvent and AwaitWaiters.
 struct Waiter {
-  std::vector<std::shared_ptr<KernelObject>> objects;
+  std::array<std::shared_ptr<KernelObject>, MAXIMUM_WAIT_OBJECTS> slots;
+  DWORD count = 0;
   bool all = false;
   int pulsed = -1;  // index handed over by a pulse
+  Waiter* prev = nullptr;
+  Waiter* next = nullptr;
 
+  auto begin() const { return slots.begin(); }
+  auto end() const { return slots.begin() + count; }
+  bool Holds(const KernelObject* object) const {
+    return std::any_of(begin(), end(), [&](const auto& o) { return o.get() == object; });
+  }
   bool AllSignaledExcept(const KernelObject* skip) const {
-    return std::all_of(objects.begin(), objects.end(),
-                       [&](const auto& o) { return o.get() == skip || o->IsSignaled(); });
+    return std::all_of(begin(), end(), [&](const auto& o) { return o.get() == skip || o->IsSignaled(); });
   }
   void AcquireAllExcept(const KernelObject* skip) {
-    for (auto& o : objects)
-      if (o.get() != skip) o->Acquire();
+    for (auto it = begin(); it != end(); ++it)
+      if (it->get() != skip) (*it)->Acquire();
   }
 };
 
-// Guarded by the wait core's mutex; never destroyed (see waitcore.cpp).
-std::list<Waiter*>& Waiters() {
-  static auto* waiters = new std::list<Waiter*>;
-  return *waiters;
-}
+// Oldest first, so a pulse of an auto-reset event goes to the thread that has
+// waited longest.
+waitcore::WaitList<Waiter> g_waiters;
+// Threads inside AwaitWaiters; a new wait wakes them only when there are any.
+std::size_t g_awaiting = 0;
 
 DWORD Wait(Waiter& waiter, DWORD ms) {
   std::uint64_t deadline = DeadlineAfter(ms);
   std::unique_lock lock(waitcore::Mutex());
-  auto entry = Waiters().insert(Waiters().end(), &waiter);
-  waitcore::NotifyAll();  // for AwaitWaiters
+  g_waiters.Append(waiter);
+  if (g_awaiting) waitcore::NotifyAll();
   DWORD result = WAIT_TIMEOUT;
   for (;;) {
     if (waiter.pulsed >= 0) {
@@ -53,18 +59,17 @@ DWORD Wait(Waiter& waiter, DWORD ms) {
         break;
       }
     } else {
-      auto it = std::find_if(waiter.objects.begin(), waiter.objects.end(),
-                             [](const auto& o) { return o->IsSignaled(); });
-      if (it != waiter.objects.end()) {
+      auto it = std::find_if(waiter.begin(), waiter.end(), [](const auto& o) { return o->IsSignaled(); });
+      if (it != waiter.end()) {
         (*it)->Acquire();
-        result = WAIT_OBJECT_0 + DWORD(it - waiter.objects.begin());
+        result = WAIT_OBJECT_0 + DWORD(it - waiter.begin());
         break;
       }
     }
     if (GetClock().NowMs() >= deadline) break;
     waitcore::WaitUntil(lock, deadline);
   }
-  Waiters().erase(entry);
+  g_waiters.Remove(waiter);
   return result;
 }
 
@@ -74,28 +79,29 @@ void AwaitWaiters(HANDLE handle, std::size_t count) {
   auto object = LookUpHandle(handle);
   if (!object) return;
   std::unique_lock lock(waitcore::Mutex());
+  ++g_awaiting;
   for (;;) {
-    std::size_t n = std::count_if(Waiters().begin(), Waiters().end(), [&](const Waiter* w) {
-      return std::find(w->objects.begin(), w->objects.end(), object) != w->objects.end();
-    });
-    if (n >= count) return;
+    std::size_t n = 0;
+    for (const Waiter* w = g_waiters.first; w; w = w->next)
+      if (w->Holds(object.get())) ++n;
+    if (n >= count) break;
     waitcore::WaitUntil(lock, kNoDeadline);
   }
+  --g_awaiting;
 }
 
 void PulseWaiters(Event& event) {
-  for (Waiter* waiter : Waiters()) {
+  for (Waiter* waiter = g_waiters.first; waiter; waiter = waiter->next) {
     if (waiter->pulsed >= 0) continue;
-    auto it = std::find_if(waiter->objects.begin(), waiter->objects.end(),
-                           [&](const auto& o) { return o.get() == &event; });
-    if (it == waiter->objects.end()) continue;
+    auto it = std::find_if(waiter->begin(), waiter->end(), [&](const auto& o) { return o.get() == &event; });
+    if (it == waiter->end()) continue;
     if (waiter->all) {
       // A pulse completes a wait for all only when the others are signaled at that instant.
       if (!waiter->AllSignaledExcept(&event)) continue;
       waiter->AcquireAllExcept(&event);
       waiter->pulsed = 0;
     } else {
-      waiter->pulsed = int(it - waiter->objects.begin());
+      waiter->pulsed = int(it - waiter->begin());
     }
     if (!event.IsManualReset()) return;
   }
@@ -113,9 +119,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     auto object = hmi::sys::LookUpHandle(handles[i]);
     if (!object) return WAIT_FAILED;
     // One object twice in a wait for all could never be acquired consistently.
-    if (waiter.all && std::find(waiter.objects.begin(), waiter.objects.end(), object) != waiter.objects.end())
-      return hmi::sys::FailWith(EINVAL, WAIT_FAILED);
-    waiter.objects.push_back(std::move(object));
+    if (waiter.all && waiter.Holds(object.get())) return hmi::sys::FailWith(EINVAL, WAIT_FAILED);
+    waiter.slots[waiter.count++] = std::move(object);
   }
   return hmi::sys::Wait(waiter, ms);
 }
