@@ -18,10 +18,12 @@ constexpr INT kOffsetAllWindowsAbove = 10;
 }  // namespace
 
 const std::vector<INT>& OpenWindowList() {
+  // The scheduler asks at every scan: the kernel fills a buffer that stays at
+  // full size, and only the open windows are copied out (no clearing, no allocation).
+  static std::vector<INT> buffer(kMaxOpenWindows);
   static std::vector<INT> windows(kMaxOpenWindows);
-  windows.resize(kMaxOpenWindows);
-  const INT open = g_stKernelServices.pfnGetOpenWindows ? g_stKernelServices.pfnGetOpenWindows(windows.data(), kMaxOpenWindows) : 0;
-  windows.resize(size_t(std::clamp(open, 0, kMaxOpenWindows)));
+  const INT open = g_stKernelServices.pfnGetOpenWindows ? g_stKernelServices.pfnGetOpenWindows(buffer.data(), kMaxOpenWindows) : 0;
+  windows.assign(buffer.begin(), buffer.begin() + std::clamp(open, 0, kMaxOpenWindows));
   return windows;
 }
 
