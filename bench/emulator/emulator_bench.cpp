@@ -1,6 +1,8 @@
 // The emulator's cost: a full-screen update from the kernel's frame buffer
 // to the window's image, and the processor time the emulator takes while it
-// runs a static screen off-line (target: under 2 % of one core).
+// runs a static screen off-line (target: under 2 % of one core), beside the
+// floor for that: two threads doing nothing but the kernel thread's 1 ms and
+// the refresh thread's 2 ms waits.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -24,6 +26,8 @@
 #include "emulator/shell/screenroad.h"
 #include "platform/base/cfile.h"
 #include "platform/gdi/cdc.h"
+#include "platform/sys/event.h"
+#include "platform/sys/wait.h"
 #include "editor/model/drawobject.h"
 
 namespace {
@@ -109,5 +113,29 @@ void BM_IdleStaticScreen(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IdleStaticScreen)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Only the waits of the emulator's two worker threads, on the platform's
+// event: 1,000 + 500 wake-ups a second, the least the idle emulator can cost.
+void BM_IdleWaitFloor(benchmark::State& state) {
+  HANDLE exit = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  auto waiter = [exit](DWORD ms) {
+    while (WaitForSingleObject(exit, ms) == WAIT_TIMEOUT) {
+    }
+  };
+  std::thread kernel(waiter, 1), refresh(waiter, 2);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  double used = 0;
+  for (auto _ : state) {
+    const double start = ProcessSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    used += ProcessSeconds() - start;
+  }
+  SetEvent(exit);
+  kernel.join();
+  refresh.join();
+  CloseHandle(exit);
+  state.counters["cpu_percent_of_a_core"] = 100.0 * used / double(state.iterations());
+}
+BENCHMARK(BM_IdleWaitFloor)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
