@@ -1,5 +1,4 @@
 # Helpers shared by every folder's CMakeLists.txt.
-include(GoogleTest)
 include(CheckLinkerFlag)
 
 # Build speed (see docs/architecture.md, "Build cost"). Every setting here is
@@ -63,12 +62,49 @@ set(HMI_TEST_PCH_UI_HEADERS
   <QAction> <QApplication> <QColor> <QFont> <QImage> <QMenu> <QObject> <QPainter>
   <QPalette> <QPointer> <QRect> <QString> <QWidget>)
 
-# hmi_test(<name> [UNITY] SOURCES <files...> LIBS <targets...> [WORKING_DIRECTORY <dir>])
-# One GoogleTest executable; each test case becomes a CTest test, run in
-# tests-bin unless another folder is named. UNITY compiles its files in unity
-# batches like the libraries: file-local names must then be unique in the program.
+# hmi_suite_tests(<program> <working directory> [<suites...>]): one CTest test per
+# GoogleTest suite of the program (cmake/hmi_suites.cmake), so a suite's cases
+# share one process; the suites named last still get one test per case. The
+# cases are listed after each link (a failure fails the build); the tests are
+# added at ctest time from that list.
+set(HMI_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/hmi_suites.cmake)
+function(hmi_suite_tests name working_directory)
+  set(list_dir ${PROJECT_BINARY_DIR}/test-suites)
+  list(JOIN ARGN "," isolated)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D HMI_SUITES_PROGRAM=$<TARGET_FILE:${name}>
+            -D HMI_SUITES_LIST=${list_dir}/${name}.cmake -D HMI_SUITES_WORKING_DIRECTORY=${working_directory}
+            -D HMI_SUITES_ISOLATE=${isolated} -D HMI_SUITES_TIMEOUT=60 -P ${HMI_SUITES_SCRIPT}
+    BYPRODUCTS ${list_dir}/${name}.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(WRITE ${include_file}
+    "include([==[${HMI_SUITES_SCRIPT}]==])\n"
+    "hmi_add_suite_tests([==[${list_dir}]==] ${name} [==[${working_directory}]==] "
+    "[==[HMI_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  # Every test program of the tree, so suite names two programs share are told apart.
+  get_property(programs GLOBAL PROPERTY HMI_TEST_PROGRAMS)
+  if(NOT programs)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL hmi_write_test_programs)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HMI_TEST_PROGRAMS ${name})
+endfunction()
+function(hmi_write_test_programs)
+  get_property(programs GLOBAL PROPERTY HMI_TEST_PROGRAMS)
+  list(JOIN programs " " programs)
+  file(WRITE ${PROJECT_BINARY_DIR}/test-suites/programs.cmake "set(HMI_TEST_PROGRAMS ${programs})\n")
+endfunction()
+
+# hmi_test(<name> [UNITY] SOURCES <files...> LIBS <targets...> [WORKING_DIRECTORY <dir>]
+#          [CASE_PER_PROCESS <suites...>])
+# One GoogleTest executable; each test suite becomes a CTest test, run in
+# tests-bin unless another folder is named. The suites named by CASE_PER_PROCESS
+# still need a fresh process per case: each of their cases is a CTest test.
+# UNITY compiles its files in unity batches like the libraries: file-local
+# names must then be unique in the program.
 function(hmi_test name)
-  cmake_parse_arguments(T "UNITY" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "UNITY" "WORKING_DIRECTORY" "SOURCES;LIBS;CASE_PER_PROCESS" ${ARGN})
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
   endif()
@@ -89,10 +125,7 @@ function(hmi_test name)
     endif()
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
-    PROPERTIES ENVIRONMENT "HMI_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  hmi_suite_tests(${name} ${T_WORKING_DIRECTORY} ${T_CASE_PER_PROCESS})
 endfunction()
 
 # hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir>)

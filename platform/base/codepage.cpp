@@ -116,12 +116,11 @@ UINT GetACP() {
   return acp;
 }
 
+// Read at each call (it is asked rarely), so the language a program runs
+// under can be chosen for one part of a test process.
 WORD GetSystemDefaultLangID() {
-  static const WORD langId = [] {
-    long value = ParseNumber(std::getenv("HMI_LANGID"));
-    return (value > 0 && value <= 0xFFFF) ? WORD(value) : kDefaultLangId;
-  }();
-  return langId;
+  long value = ParseNumber(std::getenv("HMI_LANGID"));
+  return (value > 0 && value <= 0xFFFF) ? WORD(value) : kDefaultLangId;
 }
 
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte) {

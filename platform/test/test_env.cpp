@@ -1,10 +1,14 @@
 #include "platform/test/test_env.h"
+#include "platform/test/start_state.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -12,7 +16,25 @@ namespace hmi::test {
 
 namespace {
 std::string g_root;
+std::string g_startDir;
+std::map<std::string, std::string> g_startEnvironment;
+
+std::map<std::string, std::string> CurrentEnvironment() {
+  std::map<std::string, std::string> vars;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    const size_t equals = text.find('=');
+    if (equals != std::string::npos) vars[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  return vars;
 }
+
+// The folders the environment points at, below the temporary root.
+void MakeRootFolders() {
+  fs::create_directories(g_root + "/windows");
+  fs::create_directories(g_root + "/registry");
+}
+}  // namespace
 
 const std::string& TempRoot() { return g_root; }
 
@@ -47,8 +69,7 @@ void SetUpTestEnvironment() {
   char tmpl[] = "/tmp/hmitestXXXXXX";  // mkdtemp uses letters and digits only
   if (!mkdtemp(tmpl)) throw std::runtime_error("cannot create the test root");
   g_root = tmpl;
-  fs::create_directories(g_root + "/windows");
-  fs::create_directories(g_root + "/registry");
+  MakeRootFolders();
   setenv("HMI_WINDIR", (g_root + "/windows").c_str(), 1);
   setenv("HMI_REGISTRY", (g_root + "/registry").c_str(), 1);
   for (int n = 1; n <= 16; ++n) {
@@ -65,6 +86,25 @@ void TearDownTestEnvironment() {
     std::error_code ec;
     fs::remove_all(g_root, ec);
   }
+}
+
+void RecordStartState() {
+  g_startDir = fs::current_path().string();
+  g_startEnvironment = CurrentEnvironment();
+}
+
+void RestoreStartState() {
+  for (const auto& [name, value] : CurrentEnvironment()) {
+    if (!g_startEnvironment.count(name)) unsetenv(name.c_str());
+  }
+  for (const auto& [name, value] : g_startEnvironment) {
+    const char* now = std::getenv(name.c_str());
+    if (!now || value != now) setenv(name.c_str(), value.c_str(), 1);
+  }
+  std::error_code ec;
+  fs::current_path(g_startDir, ec);
+  for (const auto& entry : fs::directory_iterator(g_root, ec)) fs::remove_all(entry.path(), ec);
+  MakeRootFolders();
 }
 
 }  // namespace hmi::test

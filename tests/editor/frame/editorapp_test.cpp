@@ -54,6 +54,11 @@ std::string MakeProgramDirectory() {
 class EditorApp : public ::testing::Test {
 protected:
     EditorApp() : dir(MakeProgramDirectory()) {
+        // No splash window from an earlier test of this process.
+        g_bSplashEnabled = 0;
+        g_bSplashShown = 0;
+        g_bSplashFinished = 0;
+        g_modelDialogAllowed = 1;
         // The single-instance socket of this test lies in its own folder.
         setenv("TMPDIR", dir.c_str(), 1);
         hmi::ChangeDirectory(dir);

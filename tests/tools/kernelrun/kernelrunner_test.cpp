@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "emulator/kernel/kernelhost.h"
+#include "emulator/kernel/imagetables.h"
+#include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/memorypool.h"
 #include "platform/test/test_env.h"
 #include "tests/support/objectfilebuilder.h"
 #include "platform/base/bytes.h"
@@ -17,7 +20,11 @@ namespace {
 
 class KernelRunnerTest : public ::testing::Test {
  protected:
+  // Each run starts from a kernel without an image, as the tool's process does.
   void SetUp() override {
+    ResourceTablesReset();
+    KernelImageClear();
+    PoolFreeAll();
     ASSERT_EQ(chdir(hmi::test::MakeTempDir("kernelrun").c_str()), 0);
   }
 };
