@@ -38,8 +38,8 @@ endif()
 # In the sanitizer build the test code itself is compiled at -O0 (the
 # libraries it tests stay at -O1): GoogleTest bodies and large tables under
 # the sanitizers cost several times more to optimise than they save at run time.
-# Test files are compiled one by one: they are many, change often and each
-# keeps its helpers file-local under the same few names.
+# Unity batches are off here: a test program asks for them with UNITY in
+# hmi_test, and fuzz replays (one small file each) never batch.
 # Test code is always -fPIC (Qt asks it of its users anyway), so that one
 # precompiled header fits every test program, with Qt or without.
 function(hmi_test_sources target)
