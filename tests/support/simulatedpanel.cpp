@@ -1,9 +1,11 @@
 #include "simulatedpanel.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "formats/panelframe.h"
 #include "platform/base/bytes.h"
@@ -124,16 +126,33 @@ SimulatedPanelLine::SimulatedPanelLine(SimulatedPanel& panel, int masterFd) : m_
       if (::poll(fds, 2, -1) < 0) continue;
       if (fds[1].revents) return;
       if (!(fds[0].revents & POLLIN)) continue;
+      {
+        std::lock_guard lock(m_mutex);
+        m_busy = true;
+      }
       const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-      if (n <= 0) continue;
-      const std::string reply = m_panel.Receive(std::string_view(buffer, size_t(n)));
+      const std::string reply = n > 0 ? m_panel.Receive(std::string_view(buffer, size_t(n))) : std::string();
       for (size_t done = 0; done < reply.size();) {
         const ssize_t w = ::write(m_fd, reply.data() + done, reply.size() - done);
         if (w <= 0) break;
         done += size_t(w);
       }
+      std::lock_guard lock(m_mutex);
+      m_busy = false;
+      m_changed.notify_all();
     }
   });
+}
+
+void SimulatedPanelLine::WaitIdle() {
+  // The line is idle when nothing waits unread on the master side and no
+  // frame is being answered; the thread marks itself busy before it reads.
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    int pending = 0;
+    if (!m_busy && (::ioctl(m_fd, FIONREAD, &pending) != 0 || pending == 0)) return;
+    m_changed.wait_for(lock, std::chrono::milliseconds(5));
+  }
 }
 
 SimulatedPanelLine::~SimulatedPanelLine() {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -75,9 +77,16 @@ class SimulatedPanelLine {
   SimulatedPanelLine(SimulatedPanel& panel, int masterFd);
   ~SimulatedPanelLine();
 
+  // Returns once every byte written to the line so far has been read and
+  // answered, so a late reply cannot reach the next program that opens it.
+  void WaitIdle();
+
  private:
   SimulatedPanel& m_panel;
   int m_fd;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_busy = false;
   int m_stop[2] = {-1, -1};
   std::thread m_thread;
 };

@@ -105,6 +105,9 @@ TEST_F(TransferDialogTest, PartialDownloadAndPasswordUpload) {
     script.MessageBox("Password error!");
     EXPECT_EQ(wrong.DoModal(), IDCANCEL);
     EXPECT_EQ(hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.qob"), 100).bytes, "old");
+    // The refused job's first read request may still draw a refusal from the
+    // panel after the job has ended; the next job must not take it as its own.
+    line.WaitIdle();
 
     CTransferDialog up;
     up.SetCommandLine(" -m2 -c1 -b4 -fUp.qob");
