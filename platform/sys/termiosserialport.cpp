@@ -86,6 +86,10 @@ class TermiosSerialPort : public SerialPort {
 
   bool ClearQueues(DWORD flags) override {
     bool rx = flags & PURGE_RXCLEAR, tx = flags & PURGE_TXCLEAR;
+    // A pseudo-terminal hands written bytes to its peer at once and has no
+    // transmit queue; its output flush would take back bytes the peer has
+    // not read yet, which no real line does to bytes already sent.
+    if (tx && IsPseudoTerminal()) tx = false;
     if (!rx && !tx) return true;
     if (::tcflush(fd_, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH) != 0) return FailWithErrno(false);
     return true;
@@ -149,10 +153,7 @@ class TermiosSerialPort : public SerialPort {
   // modem lines are; a real line that refuses parity still fails.
   bool ParityDroppedByPseudoTerminal(const termios& wanted) {
     if (errno != EINVAL || !(wanted.c_cflag & PARENB)) return false;
-    struct stat device {};
-    if (::fstat(fd_, &device) != 0 || !S_ISCHR(device.st_mode) || major(device.st_rdev) < kPtySlaveMajorFirst ||
-        major(device.st_rdev) > kPtySlaveMajorLast)
-      return false;
+    if (!IsPseudoTerminal()) return false;
     termios applied{};
     if (::tcgetattr(fd_, &applied) != 0) return false;
     constexpr tcflag_t kParity = PARENB | PARODD | CMSPAR;
@@ -161,6 +162,12 @@ class TermiosSerialPort : public SerialPort {
       return false;
     errno = 0;
     return true;
+  }
+
+  bool IsPseudoTerminal() const {
+    struct stat device {};
+    return ::fstat(fd_, &device) == 0 && S_ISCHR(device.st_mode) && major(device.st_rdev) >= kPtySlaveMajorFirst &&
+           major(device.st_rdev) <= kPtySlaveMajorLast;
   }
 
   bool SetModemLine(int line, bool on) {

@@ -118,6 +118,19 @@ TEST(SerialPort, PseudoTerminalCarriesBytesBothWays) {
   ASSERT_TRUE(port->SetCommTimeouts({MAXDWORD, 0, 0, 0, 0}));
   EXPECT_EQ(ReadAll(*port, 10), "");  // returns at once with nothing
 
+  // Bytes handed to a pty have left: a transmit purge and a close right
+  // after the write do not take them back from the peer.
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(WriteAll(*port, "frame"));
+    EXPECT_TRUE(port->PurgeComm(PURGE_TXABORT | PURGE_TXCLEAR));
+  }
+  port->Close();
+  std::string frames;
+  for (int i = 0; i < 20; ++i) frames += "frame";
+  EXPECT_EQ(pty.Read(frames.size(), 5000), frames);
+
+  port = OpenSerialPort("COM3");
+  ASSERT_TRUE(port);
   port->Close();
   DWORD got = 0;
   char c;
