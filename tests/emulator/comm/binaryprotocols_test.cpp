@@ -14,6 +14,7 @@
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/panelmemory.h"
+#include "tests/emulator/comm/frametext.h"
 #include "tests/emulator/comm/modulefixture.h"
 #include "tests/support/scriptedpeer.h"
 
@@ -23,20 +24,9 @@ namespace {
 
 // ---- Frame arithmetic of the tests' own ----
 
-std::string H2(unsigned value) {
-  static const char digits[] = "0123456789ABCDEF";
-  return {digits[(value >> 4) & 15], digits[value & 15]};
-}
-BYTE Sum(const std::string& s) {
-  unsigned sum = 0;
-  for (char c : s) sum += BYTE(c);
-  return BYTE(sum);
-}
-BYTE Xor(const std::string& s) {
-  BYTE x = 0;
-  for (char c : s) x ^= BYTE(c);
-  return x;
-}
+using frametext::H2;
+using frametext::Sum;
+using frametext::Xor;
 // The Modbus CRC-16, bit by bit, appended low byte first.
 std::string WithCrc(const std::string& s) {
   WORD crc = 0xFFFF;
@@ -111,29 +101,9 @@ class BinaryProtocolTest : public ModuleTest {
     InstallDriverDispatch();
     DriverCommInit();
   }
-  INT ReceiveByteByByte(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      const INT result = Receive(bytes.substr(i, 1));
-      if (i + 1 < bytes.size() && (result != 0 || !raised.empty())) return -1;
-      if (i + 1 == bytes.size()) return result;
-    }
-    return 0;
-  }
-  std::vector<WORD> Words(size_t n) const {
-    return std::vector<WORD>(g_stLinkState.awReplyData, g_stLinkState.awReplyData + n);
-  }
-  void Retried(const std::pair<INT, INT>& message) {
-    EXPECT_EQ(raised, Raised{message});
-    EXPECT_EQ(g_stLinkState.bRetryPending, 1);
-  }
 };
 
-struct FrameCase {
-  INT plcType;
-  PlcRequest request;
-  std::string frame;   // empty: nothing sent, link idle
-  INT expected = -1;   // the reply length the module waits for; -1 not checked
-};
+using FrameCase = FrameVerdict<PlcRequest>;
 
 WORD g_on[2] = {1, 0};
 WORD g_off[2] = {0, 0};
@@ -254,32 +224,18 @@ TEST_F(BinaryProtocolTest, RequestFramesByteForByte) {
       {26, Read(9, 0, 1), ""},
   };
   // Device type 13 moves with system parameter 212 (2 here): 0x30000 - 0x1000 in variants 0 and 4.
-  INT lastType = -1;
-  for (const FrameCase& c : cases) {
-    if (c.plcType != lastType) Use(c.plcType, 2);
-    lastType = c.plcType;
-    Start(c.request);
-    const std::string where = "type " + std::to_string(c.plcType) + " device " + std::to_string(c.request.bDeviceType);
-    EXPECT_EQ(Sent(), c.frame) << where;
-    if (c.frame.empty()) {
-      EXPECT_EQ(GetLinkState(), LINK_IDLE) << where;
-    } else {
-      EXPECT_EQ(GetLinkState(), (c.request.bKind & 1) ? LINK_WRITE : LINK_READ) << where;
-    }
-    if (c.expected > 0) EXPECT_EQ(g_stModuleState.nExpectedReplyLength, c.expected) << where;
-  }
+  ExpectFrames(
+      cases, [&](INT plcType) { Use(plcType, 2); },
+      [&](const PlcRequest& r) {
+        Start(r);
+        return r;
+      },
+      Hex);
 }
 
 namespace {
 
-struct ReplyCase {
-  INT plcType;
-  PlcRequest request;
-  std::string reply;
-  INT result;                        // of the last byte
-  std::vector<WORD> words{};         // delivered on a 1
-  std::pair<INT, INT> raised{0, 0};  // {0, 0}: nothing raised
-};
+using ReplyCase = ReplyVerdict<PlcRequest>;
 
 }  // namespace
 
@@ -324,27 +280,16 @@ TEST_F(BinaryProtocolTest, RepliesCompleteFailAndRetryWithTheirMessages) {
       {2, Read(9, 0, 600), std::string("white") + Bytes({0, 0}), 0, {}, {10001, 302}},
       {2, Read(1, 0, 600), std::string("white") + Bytes({0, 0}), 0, {}, {10001, 300}},
   };
-  for (const ReplyCase& c : cases) {
-    const std::string where = "type " + std::to_string(c.plcType) + " device " + std::to_string(c.request.bDeviceType) +
-                              " reply " + Hex(c.reply);
-    for (bool split : {false, true}) {
-      Use(c.plcType);
-      Start(c.request);
-      ASSERT_NE(GetLinkState(), LINK_IDLE) << where;
-      const INT result = split ? ReceiveByteByByte(c.reply) : Receive(c.reply);
-      EXPECT_EQ(result, c.result) << where << (split ? " split" : " whole");
-      if (c.raised.first) {
-        EXPECT_EQ(raised, Raised{c.raised}) << where;
-        EXPECT_EQ(g_stLinkState.bRetryPending, 1) << where;
-      } else {
-        EXPECT_TRUE(raised.empty()) << where;
-      }
-      if (c.result == 1) {
-        EXPECT_EQ(Words(c.words.size()), c.words) << where;
-        EXPECT_EQ(g_stLinkState.nReplyWords, INT(c.words.size())) << where;
-      }
-    }
-  }
+  ExpectReplyVerdicts(
+      cases,
+      [&](const ReplyCase& c) {
+        Use(c.plcType);
+        Start(c.request);
+      },
+      [](const ReplyCase& c) {
+        return "type " + std::to_string(c.plcType) + " device " + std::to_string(c.request.bDeviceType) + " reply " +
+               Hex(c.reply);
+      });
 }
 
 // A chunk that would overflow the receive frame is not kept: the request is retried with the module's parameter.
@@ -361,7 +306,7 @@ TEST_F(BinaryProtocolTest, OverflowingRepliesAreRetriedWithTheirParameters) {
     Use(c.plcType);
     Start(c.request);
     EXPECT_EQ(Receive(std::string(kReceiveFrameSize + 1, '\x00')), 0) << c.plcType;
-    Retried({10001, c.param});
+    ExpectRetried({10001, c.param});
   }
 }
 
@@ -463,23 +408,23 @@ TEST_F(BinaryProtocolTest, SelectionOpensRequestsAcknowledgesAndCompletesOnEot) 
     Start(Read(1, 0, 1));
     Receive(kSelected);
     EXPECT_EQ(Receive(reply), 0) << Hex(reply);
-    Retried(message);
+    ExpectRetried(message);
   }
   Start(Write(11, 0, 1, g_words));
   Receive(kSelected);
   EXPECT_EQ(Receive(SelectionWrite(0x89)), 0);
-  Retried({10001, 201});
+  ExpectRetried({10001, 201});
   // Overflow in each phase, for reads and for writes.
   const std::pair<bool, std::pair<INT, INT>> overflows[] = {
       {false, {202, 203}}, {true, {204, 205}}};
   for (const auto& [write, params] : overflows) {
     Start(write ? Write(11, 0, 1, g_words) : Read(11, 0, 1));
     EXPECT_EQ(Receive(std::string(1030, 'x')), 0);
-    Retried({10001, params.first});
+    ExpectRetried({10001, params.first});
     Start(write ? Write(11, 0, 1, g_words) : Read(11, 0, 1));
     Receive(kSelected);
     EXPECT_EQ(Receive(ACK + std::string(1030, '\xFF')), 0);
-    Retried({10001, params.second});
+    ExpectRetried({10001, params.second});
   }
   // A reply time-out in the middle of the exchange: the request goes out again from the opening.
   Start(Read(11, 0, 1));
@@ -544,7 +489,7 @@ TEST_F(BinaryProtocolTest, BinaryCrcAsksForTheResultAfterTheAcknowledgement) {
     Start(f.request);
     if (!f.ack.empty()) EXPECT_EQ(Receive(f.ack), 0);
     EXPECT_EQ(Receive(f.reply), 0) << Hex(f.reply);
-    Retried(f.message);
+    ExpectRetried(f.message);
   }
   // A reply time-out after the acknowledgement: the request starts again from its first step.
   Start(Read(11, 0, 1));
@@ -559,12 +504,7 @@ TEST_F(BinaryProtocolTest, BinaryCrcAsksForTheResultAfterTheAcknowledgement) {
 
 namespace {
 
-struct Conversation {
-  INT plcType;
-  PlcRequest request;
-  std::vector<std::pair<std::string, std::string>> steps;   // request bytes, reply
-  std::vector<WORD> delivered;                               // reads: the words the caller receives
-};
+using Conversation = PlcConversation<PlcRequest>;
 
 }  // namespace
 
@@ -599,28 +539,8 @@ TEST_F(BinaryProtocolTest, ExchangesWithAScriptedPlcThroughThePort) {
        {{WithCrc(Bytes({1, 5, 4, 4, 0x01, 0x02, 0x34, 0x12})), kCrcAck}, {kCrcQuery, CrcWriteResult(0x84)}}},
   };
   OpenPort();
-  for (const Conversation& c : conversations) {
-    const std::string where = "type " + std::to_string(c.plcType) + " device " + std::to_string(c.request.bDeviceType);
-    hmi::test::ScriptedPeer peer(pty_.MasterFd());
-    for (const auto& [request, reply] : c.steps) peer.Expect(request, reply);
-    peer.Start();
-    {
-      std::lock_guard lock(port->KernelLock());
-      Use(c.plcType);
-      raised.clear();
-    }
-    std::vector<WORD> out(8, 0xEEEE);
-    PlcRequest r = c.request;
-    if (!(r.bKind & 1)) r.pData = reinterpret_cast<BYTE*>(out.data());
-    EXPECT_TRUE(Exchange(r)) << where;
-    EXPECT_TRUE(peer.AwaitDone(5000)) << where;
-    peer.Stop();
-    EXPECT_EQ(peer.StepsDone(), c.steps.size()) << where;
-    EXPECT_TRUE(peer.Unmatched().empty()) << where << ": " << Hex(peer.Unmatched());
-    std::lock_guard lock(port->KernelLock());
-    EXPECT_TRUE(raised.empty()) << where;
-    for (size_t i = 0; i < c.delivered.size(); ++i) EXPECT_EQ(out[i], c.delivered[i]) << where;
-  }
+  ConverseAll(
+      conversations, [&](INT plcType) { Use(plcType); }, [](const PlcRequest& r) { return r; });
 }
 
 // A PLC that answers badly first: the module reports the fault with its
@@ -669,11 +589,7 @@ TEST_F(BinaryProtocolTest, ScriptedPlcFaultsAreRetriedThroughThePort) {
     hmi::test::ScriptedPeer peer(pty_.MasterFd());
     for (const auto& [request, reply] : f.bad) peer.Expect(request, reply);
     peer.Start();
-    {
-      std::lock_guard lock(port->KernelLock());
-      PlcCommandQueuePut(r, 0, 0);
-      PlcRequestScheduler(1);
-    }
+    Queue(r);
     ASSERT_TRUE(peer.AwaitDone(5000)) << where << " " << Hex(peer.Received());
     ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return g_stLinkState.bRetryPending == 1; })) << where;
     peer.Stop();

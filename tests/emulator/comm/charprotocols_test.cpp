@@ -122,37 +122,10 @@ class CharProtocolTest : public ProtocolPortFixture {
     SetCurrentRequest(Make(q));
     SendPlcRequest();
   }
-  std::string Sent() const {
-    return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame), size_t(g_stLinkState.nTransmitLength));
-  }
-  INT Receive(const std::string& bytes) {
-    return ReceivePlcReply(reinterpret_cast<const BYTE*>(bytes.data()), INT(bytes.size()));
-  }
-  // Feeds the reply one byte at a time; the result of the last byte, and -1
-  // when an earlier byte already answered.
-  INT ReceiveByteByByte(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      const INT result = Receive(bytes.substr(i, 1));
-      if (i + 1 < bytes.size() && (result != 0 || !raised.empty())) return -1;
-      if (i + 1 == bytes.size()) return result;
-    }
-    return 0;
-  }
-  std::vector<WORD> Words(INT n) const {
-    std::vector<WORD> w(size_t(std::max(n, 0)));
-    std::memcpy(w.data(), g_stLinkState.awReplyData, w.size() * 2);
-    return w;
-  }
-
   std::vector<WORD> data_;
 };
 
-struct FrameCase {
-  INT plcType;
-  Req request;
-  std::string frame;   // empty: nothing sent, link idle
-  INT expected = -1;   // the reply length the module waits for; -1 not checked
-};
+using FrameCase = FrameVerdict<Req>;
 
 }  // namespace
 
@@ -299,27 +272,23 @@ TEST_F(CharProtocolTest, RequestFramesByteForByte) {
       {48, Read(6, 0x50, 1), StxEtxSum("0151" "001B" "02")},
       {48, Read(8, 0, 1), ""},
   };
-  INT lastType = -1;
-  for (const FrameCase& c : cases) {
-    if (c.plcType != lastType) Use(c.plcType);
-    lastType = c.plcType;
-    Send(c.request);
-    const std::string where = "type " + std::to_string(c.plcType) + " device " + std::to_string(c.request.type);
-    EXPECT_EQ(Printable(Sent()), Printable(c.frame)) << where;
-    if (c.frame.empty()) {
-      EXPECT_EQ(GetLinkState(), LINK_IDLE) << where;
-    } else {
-      EXPECT_EQ(GetLinkState(), c.request.write ? LINK_WRITE : LINK_READ) << where;
-    }
-    if (c.expected >= 0) EXPECT_EQ(g_stModuleState.nExpectedReplyLength, c.expected) << where;
-  }
+  ExpectFrames(
+      cases, [&](INT plcType) { Use(plcType); },
+      [&](const Req& q) {
+        Send(q);
+        PlcRequest sent;
+        sent.bDeviceType = q.type;
+        sent.bKind = q.write ? 1 : 0;
+        return sent;
+      },
+      Printable);
 }
 
 TEST_F(CharProtocolTest, Type28TimerWritesCarryTheStatusBitAndType27SetsTheLineVariant) {
   LocalSetBit(9050, 1);
   Use(28);
   Send(WordWrite(9, 3, {0x10, 0x20}));
-  EXPECT_EQ(Printable(Sent()), Printable(Paren("(A01DWT0003,02,0010,0020,01,01")));
+  EXPECT_EQ(Printable(SentBytes()), Printable(Paren("(A01DWT0003,02,0010,0020,01,01")));
   Use(27, {{17, 0}});
   EXPECT_EQ(g_stLinkState.anMaxReadWords[11], 24);
   EXPECT_EQ(g_stLinkState.anMaxWriteWords[15], 24);
@@ -333,14 +302,7 @@ TEST_F(CharProtocolTest, Type28TimerWritesCarryTheStatusBitAndType27SetsTheLineV
 
 namespace {
 
-struct ReplyCase {
-  INT plcType;
-  Req request;
-  std::string reply;
-  INT result;                        // of the last byte
-  std::vector<WORD> words{};         // delivered on a 1
-  std::pair<INT, INT> raised{0, 0};  // {0, 0}: nothing raised
-};
+using ReplyCase = ReplyVerdict<Req>;
 
 }  // namespace
 
@@ -431,27 +393,13 @@ TEST_F(CharProtocolTest, RepliesCompleteFailAndRetryWithTheirMessages) {
       {48, WordWrite(9, 0, {1}), ACK + "0161" "01" + ETX + "00", 0, {}, {10001, 201}},
       {48, WordWrite(9, 0, {9}), ACK + "0161" "00" + ETX + "00", 1, {9}},
   };
-  for (const ReplyCase& c : cases) {
-    const std::string where = "type " + std::to_string(c.plcType) + " reply " + Printable(c.reply);
-    for (bool split : {false, true}) {
-      Use(c.plcType);
-      Send(c.request);
-      ASSERT_NE(GetLinkState(), LINK_IDLE) << where;
-      const INT result = split ? ReceiveByteByByte(c.reply) : Receive(c.reply);
-      EXPECT_EQ(result, c.result) << where << (split ? " split" : " whole");
-      if (c.raised.first) {
-        ASSERT_EQ(raised.size(), 1u) << where;
-        EXPECT_EQ(raised[0], c.raised) << where;
-        EXPECT_EQ(g_stLinkState.bRetryPending, 1) << where;
-      } else {
-        EXPECT_TRUE(raised.empty()) << where;
-      }
-      if (c.result == 1) {
-        EXPECT_EQ(Words(INT(c.words.size())), c.words) << where;
-        EXPECT_EQ(g_stLinkState.nReplyWords, INT(c.words.size())) << where;
-      }
-    }
-  }
+  ExpectReplyVerdicts(
+      cases,
+      [&](const ReplyCase& c) {
+        Use(c.plcType);
+        Send(c.request);
+      },
+      [](const ReplyCase& c) { return "type " + std::to_string(c.plcType) + " reply " + Printable(c.reply); });
 }
 
 TEST_F(CharProtocolTest, OverflowingRepliesAreRetriedAndNothingIsKeptBeyondTheFrame) {
@@ -462,9 +410,9 @@ TEST_F(CharProtocolTest, OverflowingRepliesAreRetriedAndNothingIsKeptBeyondTheFr
     // A long read whose reply cannot complete before the frame is full.
     Send(Read(11, 0, 250, 0));
     ASSERT_NE(GetLinkState(), LINK_IDLE) << type;
-    EXPECT_EQ(Receive((type == 13 ? "@" : "") + std::string(999, '0')), 0) << type;
+    EXPECT_EQ(ReceiveWhole((type == 13 ? "@" : "") + std::string(999, '0')), 0) << type;
     EXPECT_TRUE(raised.empty()) << type;
-    EXPECT_EQ(Receive(std::string(30, '0')), 0) << type;
+    EXPECT_EQ(ReceiveWhole(std::string(30, '0')), 0) << type;
     ASSERT_FALSE(raised.empty()) << type;
     EXPECT_EQ(raised.back(), std::make_pair(10001, param)) << type;
     EXPECT_LE(g_stLinkState.nReceivedLength, kReceiveFrameSize) << type;
@@ -475,14 +423,14 @@ TEST_F(CharProtocolTest, WriteRepliesOfTypes10And15WaitAsTheirRulesSay) {
   // Type 10 looks only at the first byte of each delivery.
   Use(10);
   Send(WordWrite(9, 0, {1}));
-  EXPECT_EQ(Receive("x" + ACK), 0);
-  EXPECT_EQ(Receive(ACK), 1);
+  EXPECT_EQ(ReceiveWhole("x" + ACK), 0);
+  EXPECT_EQ(ReceiveWhole(ACK), 1);
   // Type 15 judges a NAK only once seven bytes have arrived.
   Use(15);
   Send(WordWrite(9, 0, {1}));
-  EXPECT_EQ(Receive(NAK + "00FF1"), 0);
+  EXPECT_EQ(ReceiveWhole(NAK + "00FF1"), 0);
   EXPECT_TRUE(raised.empty());
-  EXPECT_EQ(Receive("2"), 0);
+  EXPECT_EQ(ReceiveWhole("2"), 0);
   EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10001, 606}}));
 }
 
@@ -492,30 +440,30 @@ TEST_F(CharProtocolTest, HostLinkModeChangeThenTheWriteAgainAndOnlyOnce) {
   PlcRequest r = Make(write);
   SetCurrentRequest(r);
   SendPlcRequest();
-  EXPECT_EQ(Printable(Sent()), Printable(AtFrame("@01WD0004" "0102")));
+  EXPECT_EQ(Printable(SentBytes()), Printable(AtFrame("@01WD0004" "0102")));
   // End code 01: the mode change goes out at once, the write waits behind it.
-  EXPECT_EQ(Receive(AtFrame("@01WD01")), 0);
+  EXPECT_EQ(ReceiveWhole(AtFrame("@01WD01")), 0);
   EXPECT_TRUE(raised.empty());
-  EXPECT_EQ(Printable(Sent()), Printable(AtFrame("@01SC02")));
+  EXPECT_EQ(Printable(SentBytes()), Printable(AtFrame("@01SC02")));
   EXPECT_EQ(CurrentRequest().bDeviceType, 201);
   EXPECT_EQ(CurrentRequest().bAccess, 2);
   EXPECT_EQ(GetLinkState(), LINK_WRITE);
   ASSERT_EQ(PlcCommandQueueCount(), 1);
   // Its success lets the scheduler send the refused write again, with its value.
-  EXPECT_EQ(Receive(AtFrame("@01SC00")), 1);
+  EXPECT_EQ(ReceiveWhole(AtFrame("@01SC00")), 1);
   EXPECT_EQ(CurrentRequest().bDeviceType, 11);
   EXPECT_EQ(CurrentRequest().nAddress, 4);
-  EXPECT_EQ(Printable(Sent()), Printable(AtFrame("@01WD0004" "0102")));
+  EXPECT_EQ(Printable(SentBytes()), Printable(AtFrame("@01WD0004" "0102")));
   // Refused for the mode a second time: an error, not a second mode change.
-  EXPECT_EQ(Receive(AtFrame("@01WD01")), 0);
+  EXPECT_EQ(ReceiveWhole(AtFrame("@01WD01")), 0);
   EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10001, 6}}));
   EXPECT_EQ(PlcCommandQueueCount(), 0);
   // A mode change answered with another end code fails.
   raised.clear();
   g_stLinkState.bRetryPending = 0;
   Send(write);
-  Receive(AtFrame("@01WD01"));
-  EXPECT_EQ(Receive(AtFrame("@01SC03")), 0);
+  ReceiveWhole(AtFrame("@01WD01"));
+  EXPECT_EQ(ReceiveWhole(AtFrame("@01SC03")), 0);
   EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10001, 7}}));
 }
 
@@ -528,8 +476,8 @@ TEST_F(CharProtocolTest, HostLinkBitWriteSetsTheBitInTheWordItWrites) {
   r.bKind = 3;
   SetCurrentRequest(r);
   SendPlcRequest();
-  EXPECT_EQ(Printable(Sent()), Printable(AtFrame("@00WR0010" "0009")));
-  EXPECT_EQ(Receive(AtFrame("@00WR00")), 1);
+  EXPECT_EQ(Printable(SentBytes()), Printable(AtFrame("@00WR0010" "0009")));
+  EXPECT_EQ(ReceiveWhole(AtFrame("@00WR00")), 1);
   EXPECT_EQ(Words(1), std::vector<WORD>{0x0008});
   EXPECT_EQ(data_[1], 0x0009);
 }
@@ -547,38 +495,38 @@ TEST_F(CharProtocolTest, HostLinkType44FoldsIntoThirteenOnTheTwoWireLine) {
 TEST_F(CharProtocolTest, HandshakeSendsTheFrameAfterAckAndStartsOverAfterATimeOut) {
   Use(50);
   Send(BitWrite(3, 4, 9, 1));
-  EXPECT_EQ(Sent(), ENQ);
-  EXPECT_EQ(Receive(ACK), 0);
-  EXPECT_EQ(Printable(Sent()), Printable(StxEotSum("o800902")));
+  EXPECT_EQ(SentBytes(), ENQ);
+  EXPECT_EQ(ReceiveWhole(ACK), 0);
+  EXPECT_EQ(Printable(SentBytes()), Printable(StxEotSum("o800902")));
   EXPECT_EQ(g_stLinkState.nProtocolStep, 1);
-  EXPECT_EQ(Receive(ACK + "0" + ACK + "000"), 1);
+  EXPECT_EQ(ReceiveWhole(ACK + "0" + ACK + "000"), 1);
   EXPECT_EQ(Words(1), std::vector<WORD>{0x0200});
   // Clearing the bit sends the AND mask.
   Send(BitWrite(3, 4, 9, 0));
-  Receive(ACK);
-  EXPECT_EQ(Printable(Sent()), Printable(StxEotSum("p8009FD")));
-  EXPECT_EQ(Receive(ACK + "0" + NAK + "000"), 0);
+  ReceiveWhole(ACK);
+  EXPECT_EQ(Printable(SentBytes()), Printable(StxEotSum("p8009FD")));
+  EXPECT_EQ(ReceiveWhole(ACK + "0" + NAK + "000"), 0);
   EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10001, 0}}));
   // No ACK to ENQ: a retry without a message.
   Send(Read(9, 1, 2));
-  EXPECT_EQ(Receive(NAK), 0);
+  EXPECT_EQ(ReceiveWhole(NAK), 0);
   EXPECT_TRUE(raised.empty());
   EXPECT_EQ(g_stLinkState.bRetryPending, 1);
   // Type 52 reads from its own bases and decodes low byte first.
   Use(52);
   Send(Read(7, 0, 1));
-  Receive(ACK);
-  EXPECT_EQ(Printable(Sent()), Printable(StxEotSum("gFBEA02")));
-  EXPECT_EQ(Receive(ACK + STX + "3412" + EOT + H2(Sum("3412" + EOT))), 1);
+  ReceiveWhole(ACK);
+  EXPECT_EQ(Printable(SentBytes()), Printable(StxEotSum("gFBEA02")));
+  EXPECT_EQ(ReceiveWhole(ACK + STX + "3412" + EOT + H2(Sum("3412" + EOT))), 1);
   EXPECT_EQ(Words(1), std::vector<WORD>{0x1234});
   // A reply time-out in the middle of the exchange: the request starts again with ENQ.
   Send(Read(9, 0, 1));
-  Receive(ACK);
+  ReceiveWhole(ACK);
   ASSERT_EQ(g_stLinkState.nProtocolStep, 1);
   for (INT i = 0; i < 12 && g_stLinkState.nProtocolStep != 0; ++i) PlcReplyTimeoutTick();
   EXPECT_EQ(g_stLinkState.nProtocolStep, 0);
   Send(Read(9, 0, 1));
-  EXPECT_EQ(Sent(), ENQ);
+  EXPECT_EQ(SentBytes(), ENQ);
 }
 
 namespace {
@@ -682,8 +630,8 @@ TEST_F(CharProtocolTest, EveryServedDeviceTypeReadsAndWrites) {
       for (bool write : {false, true}) {
         Send(!write ? Read(type, 3, 2) : bits ? BitWrite(type, 3, 6, 1) : WordWrite(type, 3, values));
         ASSERT_EQ(GetLinkState(), write ? LINK_WRITE : LINK_READ) << where;
-        if (m.handshake) EXPECT_EQ(Receive(ACK), 0) << where;
-        const INT result = Receive(write ? m.writeReply : m.readReply(type, values));
+        if (m.handshake) EXPECT_EQ(ReceiveWhole(ACK), 0) << where;
+        const INT result = ReceiveWhole(write ? m.writeReply : m.readReply(type, values));
         EXPECT_EQ(result, 1) << where << (write ? " write" : " read");
         EXPECT_TRUE(raised.empty()) << where;
         EXPECT_EQ(Words(2 - (write && bits)), write && bits ? std::vector<WORD>{0x0040} : values)
@@ -695,12 +643,7 @@ TEST_F(CharProtocolTest, EveryServedDeviceTypeReadsAndWrites) {
 
 namespace {
 
-struct Conversation {
-  INT plcType;
-  Req request;
-  std::vector<std::pair<std::string, std::string>> steps;   // request bytes, reply
-  std::vector<WORD> delivered;                               // reads: the words the caller receives
-};
+using Conversation = PlcConversation<Req>;
 
 }  // namespace
 
@@ -739,24 +682,6 @@ TEST_F(CharProtocolTest, ExchangesWithAScriptedPlcThroughThePort) {
       {48, WordWrite(12, 0, {0x1234}), {{StxEtxSum("0161" "16E0" "02" "3412"), ACK + "0161" "00" + ETX + "00"}}},
   };
   OpenPort();
-  for (const Conversation& c : conversations) {
-    const std::string where = "type " + std::to_string(c.plcType) + " device " + std::to_string(c.request.type);
-    hmi::test::ScriptedPeer peer(pty_.MasterFd());
-    for (const auto& [request, reply] : c.steps) peer.Expect(request, reply);
-    peer.Start();
-    {
-      std::lock_guard lock(port->KernelLock());
-      Use(c.plcType);
-    }
-    std::vector<WORD> out(8, 0xEEEE);
-    PlcRequest r = Make(c.request);
-    if (!c.request.write) r.pData = reinterpret_cast<BYTE*>(out.data());
-    EXPECT_TRUE(Exchange(r)) << where;
-    EXPECT_TRUE(peer.AwaitDone(5000)) << where;
-    peer.Stop();
-    EXPECT_EQ(peer.StepsDone(), c.steps.size()) << where;
-    EXPECT_TRUE(peer.Unmatched().empty()) << where << ": " << Printable(peer.Unmatched());
-    EXPECT_TRUE(raised.empty()) << where;
-    for (size_t i = 0; i < c.delivered.size(); ++i) EXPECT_EQ(out[i], c.delivered[i]) << where;
-  }
+  ConverseAll(
+      conversations, [&](INT plcType) { Use(plcType); }, [&](const Req& q) { return Make(q); }, Printable);
 }

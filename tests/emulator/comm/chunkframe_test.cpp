@@ -53,12 +53,7 @@ TEST_F(ChunkFrameTest, FramesOfEachKind) {
   EXPECT_EQ(QueryPortMode(), 1);
   BYTE on[2] = {1, 0};
   WORD values[2] = {0x1234, 0xFFFE};
-  struct Case {
-    PlcRequest request;
-    std::string frame;
-    INT expected;
-  };
-  const Case cases[] = {
+  const std::vector<SentFrame> cases = {
       {Read(1, 7, 2), ChunkFrame(Bytes({0x09, 0xCD, 0x32})), 8},
       {Read(2, 0, 20), ChunkFrame(Bytes({0x4D, 0xFF, 0xFF})), 68},
       {Read(12, 5, 3), ChunkFrame(Bytes({0x09, 5, 0})), 6},
@@ -70,20 +65,12 @@ TEST_F(ChunkFrameTest, FramesOfEachKind) {
       {Write(11, 4, 2, values), ChunkFrame(Bytes({0x0B, 2, 0, 0x34, 0x12, 0xFE, 0xFF})), 4},
       {Write(12, 1, 1, values + 1), ChunkFrame(Bytes({0x0B, 1, 0, 0xFE, 0xFF, 0xFF, 0xFF})), 4},
   };
-  for (const Case& c : cases) {
-    Start(c.request);
-    EXPECT_EQ(Hex(SentBytes()), Hex(c.frame)) << int(c.request.bDeviceType);
-    EXPECT_EQ(g_stModuleState.nExpectedReplyLength, c.expected) << int(c.request.bDeviceType);
-  }
+  ExpectSent(cases);
   // Bit 3 of word 2 cleared; device types and writes it does not serve send nothing.
   BYTE off[2] = {0, 0};
   Start(BitWrite(1, 2, 3, off));
   EXPECT_EQ(Hex(SentBytes()), Hex(ChunkFrame(Bytes({0x13, 0x23, 0x00}))));
-  for (const PlcRequest& r : {Read(3, 0, 1), Write(1, 0, 1, values), BitWrite(1, 16, 0, on), BitWrite(9, 0, 1, on)}) {
-    Start(r);
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(3, 0, 1), Write(1, 0, 1, values), BitWrite(1, 16, 0, on), BitWrite(9, 0, 1, on)});
 }
 
 TEST_F(ChunkFrameTest, ARequestTakesItsSeriesOfFrames) {
@@ -141,13 +128,7 @@ TEST_F(ChunkFrameTest, ARequestTakesItsSeriesOfFrames) {
 TEST_F(ChunkFrameTest, BadRepliesRetryAndTheRetryStartsFromTheFirstFrame) {
   BYTE on[2] = {1, 0};
   WORD values[2] = {1, 2};
-  struct Case {
-    const char* what;
-    PlcRequest request;
-    std::string reply;
-    std::pair<INT, INT> message;
-  };
-  const Case cases[] = {
+  ExpectRefused({
       {"check byte", Read(9, 0, 1), ChunkReply(0x36, Bytes({1, 0}), 1), {10003, 0}},
       {"kind 0 lead", Read(11, 0, 2), Bytes({6}) + ChunkReply(0x0A, Bytes({1, 0, 2, 0})).substr(1), {10001, 101}},
       {"kind 1 lead", Read(11, 0, 8), ChunkReply('M', std::string(64, '\0')), {10001, 101}},
@@ -155,13 +136,7 @@ TEST_F(ChunkFrameTest, BadRepliesRetryAndTheRetryStartsFromTheFirstFrame) {
       {"type 1 write length", BitWrite(1, 0, 1, on), Bytes({4}) + kWritten.substr(1), {10001, 101}},
       {"word write", Write(9, 0, 1, values), ChunkReply('D', ""), {10001, 201}},
       {"overflow", Read(9, 0, 1), std::string(1025, '\x05'), {10001, 104}},
-  };
-  for (const Case& c : cases) {
-    Start(c.request);
-    EXPECT_EQ(Receive(c.reply), 0) << c.what;
-    EXPECT_EQ(raised, (Raised{c.message})) << c.what;
-    EXPECT_EQ(g_stLinkState.bRetryPending, 1) << c.what;
-  }
+  });
   // A short reply waits.
   Start(Read(9, 0, 1));
   EXPECT_EQ(Receive(ChunkReply(0x36, Bytes({1, 0})).substr(0, 5)), 0);

@@ -154,34 +154,18 @@ TEST_F(ColonHexTest, FramesAndSeries) {
 
   // Unserved device types and mismatched writes send nothing.
   WORD one = 1;
-  for (const PlcRequest& r : {Read(4, 0, 1), Read(15, 0, 1), Write(1, 0, 1, &one), BitWrite(9, 0, 1, on)}) {
-    Start(r);
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(4, 0, 1), Read(15, 0, 1), Write(1, 0, 1, &one), BitWrite(9, 0, 1, on)});
 }
 
 TEST_F(ColonHexTest, BadRepliesRetryAndTheRetryStartsOver) {
   BYTE on[2] = {1, 0};
   WORD one = 1;
-  struct Case {
-    const char* what;
-    PlcRequest request;
-    std::string reply;
-    std::pair<INT, INT> message;
-  };
-  const Case cases[] = {
+  ExpectRefused({
       {"checksum", Read(9, 0, 1), ColonReply("50" + std::string(64, '0'), true), {10003, 0}},
       {"bit write", BitWrite(1, 0, 0, on), ColonReply("24"), {10001, 101}},
       {"word write", Write(9, 0, 1, &one), ColonReply("41"), {10001, 201}},
       {"overflow", Read(9, 0, 1), std::string(1025, '0'), {10001, 104}},
-  };
-  for (const Case& c : cases) {
-    Start(c.request);
-    EXPECT_EQ(Receive(c.reply), 0) << c.what;
-    EXPECT_EQ(raised, (Raised{c.message})) << c.what;
-    EXPECT_EQ(g_stLinkState.bRetryPending, 1) << c.what;
-  }
+  });
   // A failure in the second frame: the request sent again starts with the first.
   std::vector<WORD> values(20, 7);
   Start(Write(9, 0, 20, values.data()));

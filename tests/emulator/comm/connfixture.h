@@ -65,10 +65,13 @@ class ConnTest : public ModuleTest {
     DriverCommInit();
   }
 
-  // The bytes of the last frame built in the transmit frame.
-  static std::string SentBytes() {
-    return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
-                       size_t(g_stLinkState.nTransmitLength));
+  // Sends r and answers the STX with the PLC's DLE; the telegram is then sent.
+  std::string TelegramOf(const PlcRequest& r) {
+    SetLinkState(LINK_IDLE);
+    Send(r);
+    EXPECT_EQ(Sent(), "02");
+    Receive(kDle);
+    return Sent();
   }
 
   // Comm messages posted so far (codes), taken off the priority ring.

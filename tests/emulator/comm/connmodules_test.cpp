@@ -317,11 +317,7 @@ TEST_F(ConnModuleTest, StxPollRefusedRequestIsSentAgainAfterTheRetryDelay) {
   WORD out = 0;
   PlcRequest r = Read(11, 0, 1);
   r.pData = reinterpret_cast<BYTE*>(&out);
-  {
-    std::lock_guard lock(port->KernelLock());
-    PlcCommandQueuePut(r, 0, 0);
-    PlcRequestScheduler(1);
-  }
+  Queue(r);
   ASSERT_TRUE(peer.AwaitDone(5000));
   ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return retryPending.load(); }));
   peer.Stop();
@@ -592,11 +588,7 @@ TEST_F(ConnModuleTest, TokenLinkReadsAndWritesWithAScriptedPlc) {
   WORD again = 0;
   PlcRequest refused = Read(11, 0, 1);
   refused.pData = reinterpret_cast<BYTE*>(&again);
-  {
-    std::lock_guard lock(port->KernelLock());
-    PlcCommandQueuePut(refused, 0, 0);
-    PlcRequestScheduler(1);
-  }
+  Queue(refused);
   ASSERT_TRUE(peer.AwaitDone(5000)) << Hex(peer.Received());
   // The status error posts comm message 10000 once the reply is in.
   ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return messageWaiting.load(); }));

@@ -51,12 +51,7 @@ TEST_F(DaDbTest, RequestFrames) {
   WORD minusOne = 0xFFFF;
   WORD words[3] = {0x0102, 0x8000, 0x7FFF};
   WORD dword[2] = {0x3456, 0x0012};
-  struct Case {
-    PlcRequest request;
-    std::string frame;
-    INT expected;
-  };
-  const Case cases[] = {
+  const std::vector<SentFrame> cases = {
       {Read(10, 256, 2), Summed(Bytes({0xDA, 0x68, 1, 1, 0, 1, 0})), 10},
       {Read(1, 0, 1), Summed(Bytes({0xDA, 0x68, 1, 5, 0, 0x09, 0x60})), 22},
       {Read(2, 4, 2), Summed(Bytes({0xDA, 0x68, 1, 5, 0, 0x09, 0xCA})), 22},
@@ -71,12 +66,7 @@ TEST_F(DaDbTest, RequestFrames) {
        Summed(Bytes({0xDA, 0x69, 1, 2, 0, 0, 0, 0x01, 0x02, 0, 0x80, 0, 0xFF, 0x7F, 0xFF, 0})), 4},
       {Write(9, 4, 2, dword), Summed(Bytes({0xDA, 0x69, 1, 0, 0, 0, 2, 0x12, 0x34, 0x56})), 4},
   };
-  for (const Case& c : cases) {
-    Send(c.request);
-    EXPECT_EQ(Sent(), Hex(c.frame));
-    EXPECT_EQ(g_stModuleState.nExpectedReplyLength, c.expected) << Hex(c.frame);
-    SetLinkState(LINK_IDLE);
-  }
+  ExpectSent(cases);
   // Requests the module has no frame for send nothing.
   ExpectNotSent({Read(4, 0, 1), Read(11, 0, 1), BitWrite(1, 0, 1, on), BitWrite(10, 0, 1, on),
                  Read(10, 0, 0), Read(9, 0, 1), Write(9, 0, 1, words)});

@@ -138,13 +138,8 @@ TEST_F(DleBlockTest, JobTelegrams) {
   TakeNextRequest();
   WORD words[2] = {0x1234, 0x0010};
   BYTE on[2] = {1, 0};
-  struct Case {
-    const char* what;
-    PlcRequest request;
-    std::string job;
-  };
   // Sequence numbers count from 1.
-  const Case cases29[] = {
+  const NamedFrame cases29[] = {
       {"read of 5 words, block 10", Read(11, 3, 5), Job(0, 1, false, 0, 10, 10, 0x84, Bytes({0, 0, 0x30}))},
       {"bit write of an input word", BitWrite(1, 0x123, 2, on),
        Job(0, 2, true, 6, 2, 0, 0x81, Bytes({0, 0x12, 0x30, 0x30, 0x04, 0x00, 0x10, 0x04, 0x00}))},
@@ -156,13 +151,7 @@ TEST_F(DleBlockTest, JobTelegrams) {
       {"bit area of block 29", Read(119, 0, 1), Job(0, 7, false, 0, 2, 29, 0x84, Bytes({0, 0, 0}))},
       {"bit area of block 9", Read(71, 0, 1), Job(0, 8, false, 0, 2, 9, 0x84, Bytes({0, 0, 0}))},
   };
-  for (const Case& c : cases29) {
-    SetLinkState(LINK_IDLE);
-    Send(c.request);
-    EXPECT_EQ(Sent(), "02") << c.what;
-    Receive(kDle);
-    EXPECT_EQ(Sent(), Hex(Block(c.job))) << c.what;
-  }
+  for (const NamedFrame& c : cases29) EXPECT_EQ(TelegramOf(c.request), Hex(Block(c.frame))) << c.what;
   // Sequence numbers run to 255 and start again at 1; 0x10 goes out doubled.
   g_stModuleState.dwDf1Tns = 0x0F;
   SetLinkState(LINK_IDLE);
@@ -175,19 +164,13 @@ TEST_F(DleBlockTest, JobTelegrams) {
   Send(Read(11, 0, 1));
   EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, 1);
   // Device types the module does not serve send nothing.
-  for (const PlcRequest& r : {Read(8, 0, 1), Read(97, 0, 1), Write(120, 0, 1, words)}) {
-    SetLinkState(LINK_IDLE);
-    g_stLinkState.nTransmitLength = 0;
-    Send(r);
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(8, 0, 1), Read(97, 0, 1), Write(120, 0, 1, words)});
 
   // Type 60: adapter 3, block numbers from the address's top bits, the
   // second half of a block 2048 words on; only bits 0 to 11 of the offset count.
   Start(60);
   TakeNextRequest();
-  const Case cases60[] = {
+  const NamedFrame cases60[] = {
       {"block 12, word 5", Read(11, 0x2005, 1), Job(3, 1, false, 0, 2, 12, 0x84, Bytes({0, 0x00, 0x50}))},
       {"block 12, word 2053", Read(20, 0x2005, 1), Job(3, 2, false, 0, 2, 12, 0x84, Bytes({0, 0x80, 0x50}))},
       {"block from the address", Read(29, 0x3004, 1), Job(3, 3, false, 0, 2, 3, 0x84, Bytes({0, 0x00, 0x40}))},
@@ -196,16 +179,8 @@ TEST_F(DleBlockTest, JobTelegrams) {
       {"bit block, second half", Read(109, 0x1001, 1), Job(3, 6, false, 0, 2, 11, 0x84, Bytes({0, 0x80, 0x10}))},
       {"flags", Read(3, 7, 1), Job(3, 7, false, 0, 2, 0, 0x83, Bytes({0, 0x00, 0x70}))},
   };
-  for (const Case& c : cases60) {
-    SetLinkState(LINK_IDLE);
-    Send(c.request);
-    Receive(kDle);
-    EXPECT_EQ(Sent(), Hex(Block(c.job))) << c.what;
-  }
-  SetLinkState(LINK_IDLE);
-  g_stLinkState.nTransmitLength = 0;
-  Send(Read(4, 0, 1));
-  EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
+  for (const NamedFrame& c : cases60) EXPECT_EQ(TelegramOf(c.request), Hex(Block(c.frame))) << c.what;
+  ExpectNotSent({Read(4, 0, 1)});
 }
 
 TEST_F(DleBlockTest, ReadAndWriteExchanges) {
@@ -243,30 +218,23 @@ TEST_F(DleBlockTest, BadDataBlocksAreRetried) {
   TakeNextRequest();
   std::string badCheck = DataBlock(Bytes({1, 2}));
   badCheck.back() ^= 1;
-  struct Case {
-    const char* what;
-    PlcRequest request;
-    std::string block;
-    std::pair<INT, INT> message;
-  };
-  const Case cases[] = {
+  const BadReply cases[] = {
       {"check", Read(11, 0, 1), badCheck, {10001, 703}},
       {"data block shorter than its data", Read(11, 0, 3), DataBlock(Bytes({1, 2})), {10001, 707}},
       {"data block beyond the frame", Read(11, 0, 1), std::string(1100, '\x22'), {10001, 700}},
   };
-  for (const Case& c : cases) {
+  for (const BadReply& c : cases) {
     raised.clear();
     std::vector<Unit> units = UserExchange(Job(0, 0, false, 0, 0, 0, 0, ""), "", 0, 0);
     units.resize(5);
-    units[4].answer = c.block;
+    units[4].answer = c.reply;
     SetLinkState(LINK_IDLE);
     g_stLinkState.bRetryPending = 0;
     Send(c.request);
     INT result = 0;
     for (const Unit& u : units) result = Receive(u.answer);
     EXPECT_EQ(result, 0) << c.what;
-    EXPECT_EQ(raised, (Raised{c.message})) << c.what;
-    EXPECT_EQ(g_stLinkState.bRetryPending, 1) << c.what;
+    ExpectRetried(c.message, c.what);
   }
   // A time-out in mid-exchange starts the request again from its STX.
   g_stLinkState.bRetryPending = 0;

@@ -74,12 +74,7 @@ TEST_F(DleFeTest, RequestFrames) {
   EXPECT_EQ(m->pfnPortMode(), 2);
   WORD words[3] = {0x1234, 0x0010, 0xABCD};
   BYTE on[2] = {1, 0};
-  struct Case {
-    const char* what;
-    PlcRequest request;
-    std::string frame;
-  };
-  const Case cases[] = {
+  const NamedFrame cases[] = {
       {"bit read, type 2", Read(2, 5, 1), Request(0x01, Bytes({80, 0}))},
       {"bit read, type 3", Read(3, 0x101, 1), Request(0x00, Bytes({0x10, 0x10}))},
       {"word read, type 4", Read(4, 7, 2), Request(0x36, Bytes({0x68, 0x07, 7, 0, 2, 0}))},
@@ -93,7 +88,7 @@ TEST_F(DleFeTest, RequestFrames) {
       {"word write", Write(10, 4, 3, words),
        Request(0x37, Bytes({0x6A, 0x07, 4, 0, 3, 0, 0x34, 0x12, 0x10, 0x00, 0xCD, 0xAB}))},
   };
-  for (const Case& c : cases) {
+  for (const NamedFrame& c : cases) {
     SetLinkState(LINK_IDLE);
     Send(c.request);
     EXPECT_EQ(Sent(), Hex(c.frame)) << c.what;
@@ -117,13 +112,7 @@ TEST_F(DleFeTest, RequestFrames) {
   EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, WORD(tns));
   EXPECT_EQ(g_stModuleState.dwDf1Tns, tns + 1);
   // Device types the module does not serve send nothing.
-  for (const PlcRequest& r : {Read(1, 0, 1), Read(5, 0, 1), Write(12, 0, 1, words)}) {
-    SetLinkState(LINK_IDLE);
-    g_stLinkState.nTransmitLength = 0;
-    Send(r);
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(1, 0, 1), Read(5, 0, 1), Write(12, 0, 1, words)});
 }
 
 TEST_F(DleFeTest, RepliesAreUndoubledCheckedAndDelivered) {
@@ -177,26 +166,19 @@ TEST_F(DleFeTest, BadRepliesAreRetried) {
   Start20();
   std::string badSum = Reply('f', Bytes({0x07, 1, 2}));
   badSum.back() ^= 1;
-  struct Case {
-    const char* what;
-    PlcRequest request;
-    std::string reply;
-    std::pair<INT, INT> message;
-  };
-  const Case cases[] = {
+  const BadReply cases[] = {
       {"sum", Read(11, 0, 1), badSum, {10003, 0}},
       {"status letter of a word read", Read(11, 0, 1), Reply('1', Bytes({0x07, 1, 2})), {10001, 0}},
       {"status letter of a bit read", Read(3, 0, 1), Reply('1', Bytes({1})), {10001, 0}},
       {"word reply without its data", Read(11, 0, 2), Reply('f', Bytes({0x07, 1, 2})), {10001, 0}},
       {"bit reply without its data", Read(2, 0, 1), Reply('1', ""), {10001, 0}},
   };
-  for (const Case& c : cases) {
+  for (const BadReply& c : cases) {
     for (bool byteByByte : {false, true}) {
       raised.clear();
       EXPECT_EQ(Answer(c.request, c.reply + c.reply, byteByByte), 0) << c.what;
       // One message: what follows a refused reply waits for the retry.
-      EXPECT_EQ(raised, (Raised{c.message})) << c.what;
-      EXPECT_EQ(g_stLinkState.bRetryPending, 1) << c.what;
+      ExpectRetried(c.message, c.what);
       EXPECT_TRUE(TakeCommMessages().empty()) << c.what;
     }
   }

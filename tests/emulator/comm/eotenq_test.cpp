@@ -93,11 +93,7 @@ TEST_F(EotEnqTest, PollsAndWritesByteForByte) {
   BYTE on[2] = {1, 0};
   WORD word = 1234, wide[2] = {0x5678, 0x1234}, ones = 0xFFFF;
   WORD minus[2] = {Low(-2.5f), High(-2.5f)}, three[2] = {Low(3.0f), High(3.0f)};
-  struct Case {
-    PlcRequest request;
-    std::string frame;
-  };
-  const Case cases[] = {
+  const std::vector<SentFrame> cases = {
       {Read(9, 200, 1), Poll("01", "0003" "08")},
       {Read(1, 5, 1, 7), Poll("07", "0005" "00")},
       {Read(10, 200, 2), Poll("01", "0001" "24")},
@@ -113,17 +109,9 @@ TEST_F(EotEnqTest, PollsAndWritesByteForByte) {
       {Write(11, 0, 2, minus), WriteFrame("01", "0000" "00" "-2.5")},
       {Write(14, 2, 2, three), WriteFrame("01", "0001" "00" "3.")},
   };
-  for (const Case& c : cases) {
-    Start(c.request);
-    EXPECT_EQ(Hex(SentBytes()), Hex(c.frame)) << int(c.request.bDeviceType);
-    EXPECT_EQ(GetLinkState(), (c.request.bKind & 1) ? LINK_WRITE : LINK_READ);
-  }
+  ExpectSent(cases);
   // Device types it does not serve, word writes to the bit device and bit writes to words send nothing.
-  for (const PlcRequest& r : {Read(2, 0, 1), Read(15, 0, 1), Write(1, 0, 1, &word), BitWrite(9, 0, 1, on)}) {
-    Start(r);
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(2, 0, 1), Read(15, 0, 1), Write(1, 0, 1, &word), BitWrite(9, 0, 1, on)});
 }
 
 TEST_F(EotEnqTest, RepliesOfEveryValueForm) {

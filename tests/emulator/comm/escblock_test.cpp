@@ -101,11 +101,7 @@ TEST_F(EscBlockTest, RoutingAndRequestBlocks) {
     EXPECT_TRUE(raised.empty());
   }
   // Device types it does not serve send nothing.
-  for (BYTE type : {6, 12, 104}) {
-    Start(Read(type, 0, 1));
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(6, 0, 1), Read(12, 0, 1), Read(104, 0, 1)});
 }
 
 TEST_F(EscBlockTest, AWriteToTheReadOnlyAreaFailsWithItsMessage) {
@@ -134,13 +130,7 @@ TEST_F(EscBlockTest, RepliesDeliverOrFailWithTheirMessages) {
   WORD one[1] = {7};
   std::string badCheck = ReadReply(Bytes({1, 0, 2, 0}));
   badCheck.back() ^= 1;
-  struct Case {
-    const char* what;
-    PlcRequest request;
-    std::string reply;
-    std::pair<INT, INT> message;
-  };
-  const Case cases[] = {
+  ExpectRefused({
       {"read head", Read(9, 0, 2), ReadReply(Bytes({1, 0, 2, 0}), 'Y'), {10001, 401}},
       {"read check", Read(9, 0, 2), badCheck, {10003, 402}},
       {"read too long", Read(9, 0, 505), std::string(9, '\x1B'), {10001, 0}},
@@ -152,13 +142,7 @@ TEST_F(EscBlockTest, RepliesDeliverOrFailWithTheirMessages) {
       {"bit write overflow", BitWrite(1, 0, 1, on), std::string(1025, 'X'), {10001, 410}},
       {"word write check", Write(9, 0, 1, one), WriteReply().substr(0, 14) + "\x55", {10003, 404}},
       {"word write overflow", Write(9, 0, 1, one), std::string(1025, 'X'), {10001, 411}},
-  };
-  for (const Case& c : cases) {
-    Start(c.request);
-    EXPECT_EQ(Receive(c.reply), 0) << c.what;
-    EXPECT_EQ(raised, (Raised{c.message})) << c.what;
-    EXPECT_EQ(g_stLinkState.bRetryPending, 1) << c.what;
-  }
+  });
   // A bit write and a one-word write complete with what they wrote.
   Start(BitWrite(5, 0, 9, on));
   EXPECT_EQ(Receive(WriteReply()), 1);

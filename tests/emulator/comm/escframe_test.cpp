@@ -35,12 +35,7 @@ TEST_F(EscFrameTest, RequestFrames) {
   BYTE off[2] = {0, 0}, on[2] = {1, 0};
   WORD three[3] = {0x1122, 0x3344, 0x5566};
   WORD two[2] = {0x0102, 0x0304};
-  struct Case {
-    PlcRequest request;
-    std::string frame;
-    INT expected;
-  };
-  const Case cases[] = {
+  const std::vector<SentFrame> cases = {
       // Page 1 from its start up to the last word: 2 x (5 + 4) bytes.
       {Read(3, 0x0105, 4), Esc(kStation1 + Bytes({6, 0, 0x1E, 0, 1, 0, 3, 0, 18})), 38},
       {Read(100, 0x20, 1, 7), Esc(Bytes({1, 7, 0, 0, 0, 0, 6, 0, 0x1E, 0, 0, 0, 8, 0, 66})), 86},
@@ -55,13 +50,7 @@ TEST_F(EscFrameTest, RequestFrames) {
       {Write(11, 0, 2, two), Esc(kStation1 + Bytes({10, 0, 2, 0xBC, 0, 0, 0, 0, 4, 0, 0, 0, 0, 3, 4, 1, 2})), 1},
       {Write(12, 0, 2, two), Esc(kStation1 + Bytes({10, 0, 2, 0xBC, 0, 0, 0, 0, 4, 2, 1, 4, 3})), 1},
   };
-  for (const Case& c : cases) {
-    Send(c.request);
-    EXPECT_EQ(Sent(), Hex(c.frame));
-    EXPECT_EQ(g_stModuleState.nExpectedReplyLength, c.expected) << Hex(c.frame);
-    EXPECT_EQ(GetLinkState(), (c.request.bKind & 1) ? LINK_WRITE : LINK_READ);
-    SetLinkState(LINK_IDLE);
-  }
+  ExpectSent(cases);
   EXPECT_EQ(Hex(cases[6].frame).size(), 27u * 3 - 1);
   // Device types without a code, and bit writes to word devices, send nothing.
   ExpectNotSent({Read(8, 0, 1), Read(13, 0, 1), BitWrite(9, 0, 1, on)});
@@ -158,11 +147,7 @@ TEST_F(EscFrameTest, ScriptedPlcExchanges) {
   }
   PlcRequest r = Read(9, 0, 1);
   r.pData = reinterpret_cast<BYTE*>(out.data());
-  {
-    std::lock_guard lock(port->KernelLock());
-    PlcCommandQueuePut(r, 0, 0);
-    PlcRequestScheduler(1);
-  }
+  Queue(r);
   ASSERT_TRUE(WaitForRetry());
   {
     std::lock_guard lock(port->KernelLock());

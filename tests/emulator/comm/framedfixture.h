@@ -62,13 +62,6 @@ class FramedModuleTest : public ModuleTest {
     DriverCommInit();
   }
 
-  std::string SentBytes() const {
-    return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
-                       size_t(g_stLinkState.nTransmitLength));
-  }
-  std::vector<WORD> Words(INT n) const {
-    return std::vector<WORD>(g_stLinkState.awReplyData, g_stLinkState.awReplyData + n);
-  }
   // Comm messages waiting in the priority ring, taken out.
   static std::vector<INT> TakeCommCodes() {
     std::vector<INT> codes;

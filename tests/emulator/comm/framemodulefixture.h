@@ -25,21 +25,6 @@ class FrameModuleTest : public ModuleTest {
     ObjectMessageInit();
     DriverCommInit();
   }
-  static std::string Raw(const BYTE* bytes, INT n) { return std::string(reinterpret_cast<const char*>(bytes), size_t(n)); }
-  std::string SentBytes() const { return Raw(g_stLinkState.abTransmitFrame, g_stLinkState.nTransmitLength); }
-  // The words delivered to the reply buffer.
-  static std::vector<WORD> Words(INT n) {
-    return std::vector<WORD>(g_stLinkState.awReplyData, g_stLinkState.awReplyData + n);
-  }
-  // Requests the module has no frame for: nothing is sent and the link stays idle.
-  void ExpectNotSent(std::initializer_list<PlcRequest> requests) {
-    for (const PlcRequest& r : requests) {
-      g_stLinkState.nTransmitLength = 0;
-      Send(r);
-      EXPECT_EQ(g_stLinkState.nTransmitLength, 0) << int(r.bDeviceType);
-      EXPECT_EQ(GetLinkState(), LINK_IDLE) << int(r.bDeviceType);
-    }
-  }
   // Ends a failed exchange as the retry timer does, without sending again.
   void ClearRetry() {
     g_stLinkState.bRetryPending = 0;
@@ -60,23 +45,8 @@ class FrameModuleTest : public ModuleTest {
 
   // One request through the port against a PLC that answers each step; the
   // read destination receives `out`.
-  void Converse(BYTE type, PlcRequest r, const std::vector<std::pair<std::string, std::string>>& steps,
-                std::vector<WORD>* out = nullptr) {
-    hmi::test::ScriptedPeer peer(pty_.MasterFd());
-    for (const auto& [request, reply] : steps) peer.Expect(request, reply);
-    peer.Start();
-    {
-      std::lock_guard lock(port->KernelLock());
-      Start(type);
-      raised.clear();
-    }
+  void Converse(BYTE type, PlcRequest r, const PlcScript& steps, std::vector<WORD>* out = nullptr) {
     if (out) r.pData = reinterpret_cast<BYTE*>(out->data());
-    EXPECT_TRUE(Exchange(r)) << Hex(peer.Received());
-    EXPECT_TRUE(peer.AwaitDone(5000)) << Hex(peer.Received());
-    peer.Stop();
-    EXPECT_EQ(peer.StepsDone(), steps.size());
-    EXPECT_TRUE(peer.Unmatched().empty()) << Hex(peer.Unmatched());
-    std::lock_guard lock(port->KernelLock());
-    EXPECT_TRUE(raised.empty());
+    ScriptedExchange(steps, r, [&] { Start(type); });
   }
 };

@@ -20,7 +20,7 @@
 #include "formats/systemparameters.h"
 #include "platform/sys/library.h"
 #include "platform/test/ptypair.h"
-#include "tests/emulator/comm/protocolfixture.h"
+#include "tests/emulator/comm/modulefixture.h"
 #include "tests/support/modbusserver.h"
 #include "tests/support/scriptedpeer.h"
 
@@ -28,63 +28,17 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-std::string Hex(const BYTE* bytes, INT n) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (INT i = 0; i < n; ++i) {
-    if (i) s += ' ';
-    s += digits[bytes[i] >> 4];
-    s += digits[bytes[i] & 15];
-  }
-  return s;
-}
-
-// A frame with its CRC appended.
-std::string Sealed(std::string body) {
-  const WORD crc = Crc16Modbus(reinterpret_cast<const BYTE*>(body.data()), body.size());
-  body.push_back(char(crc & 0xFF));
-  body.push_back(char(crc >> 8));
-  return body;
-}
-
-class ModbusTest : public ProtocolPortFixture {
+class ModbusTest : public ModuleTest {
  protected:
   void SetUp() override {
-    ProtocolPortFixture::SetUp();
+    ModuleTest::SetUp();
     Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7}});
-    g_stImageTables.wDriverKind = 1;
     SetDriverLibraryNames("Norrel.dll", KELVO_PATH);
     InstallDriverDispatch();
   }
-  void TearDown() override {
-    g_stImageTables.wDriverKind = 1;
-    ProtocolPortFixture::TearDown();
-  }
 
-  // Makes `r` current and sends it as the scheduler would.
-  void Send(const PlcRequest& r) {
-    SetCurrentRequest(r);
-    g_stLinkState.nReceivedLength = 0;
-    SendPlcRequest();
-  }
-  std::string Sent() const { return Hex(g_stLinkState.abTransmitFrame, g_stLinkState.nTransmitLength); }
-  INT Receive(const std::string& bytes) {
-    return ReceivePlcReply(reinterpret_cast<const BYTE*>(bytes.data()), INT(bytes.size()));
-  }
-
-  static PlcRequest Read(BYTE deviceType, INT address, INT count, BYTE station = 1) {
-    PlcRequest r;
-    r.nWindow = 0;
-    r.bTarget = 1;
-    r.bAccess = 1;
-    r.bDeviceType = deviceType;
-    r.nAddress = address;
-    r.nBaseAddress = address;
-    r.nCount = count;
-    r.wStation = station;
-    return r;
-  }
-
+  // Replies are handed over whole here, as the Modbus RTU port reads them.
+  static INT Receive(const std::string& bytes) { return ReceiveWhole(bytes); }
 };
 
 }  // namespace

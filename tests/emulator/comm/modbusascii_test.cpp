@@ -47,9 +47,6 @@ class ModbusAsciiTest : public ModuleTest {
     }
     ModuleTest::TearDown();
   }
-  std::string SentText() const {
-    return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame), size_t(g_stLinkState.nTransmitLength));
-  }
 
   // pymodbus on the second pseudo-terminal; false when it is not installed
   // or does not answer.
@@ -113,32 +110,15 @@ TEST_F(ModbusAsciiTest, RequestFramesAndLimits) {
   EXPECT_EQ(ModbusAsciiLrc(reinterpret_cast<const BYTE*>("0103100500"), 10), BYTE(-(1 + 3 + 0x10 + 5)));
   BYTE on[2] = {1, 0};
   WORD words[2] = {0x1234, 0xABCD};
-  struct Case {
-    PlcRequest request;
-    std::string text;
-    INT expected;
-  };
-  const Case cases[] = {
-      {Read(1, 3, 2), "010204300020", 19},
-      {Read(11, 5, 2), "010310050002", 19},
-      {Read(12, 0x21, 2), "01030E100004", 27},
-      {BitWrite(4, 0, 15, on), "0105000FFF00", 17},
-      {Write(9, 2, 2, words), "0110060200020412" "34ABCD", 17},
-      {Write(12, 4, 2, words), "01100E02000204ABCD1234", 17},
-  };
-  for (const Case& c : cases) {
-    Send(c.request);
-    EXPECT_EQ(SentText(), Frame(c.text));
-    EXPECT_EQ(g_stModuleState.nExpectedReplyLength, c.expected) << c.text;
-    EXPECT_EQ(GetLinkState(), (c.request.bKind & 1) ? LINK_WRITE : LINK_READ);
-    SetLinkState(LINK_IDLE);
-  }
-  g_stLinkState.nTransmitLength = 0;
-  for (BYTE type : {BYTE(7), BYTE(8), BYTE(13)}) {
-    Send(Read(type, 0, 1));
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectSent({
+      {Read(1, 3, 2), Frame("010204300020"), 19},
+      {Read(11, 5, 2), Frame("010310050002"), 19},
+      {Read(12, 0x21, 2), Frame("01030E100004"), 27},
+      {BitWrite(4, 0, 15, on), Frame("0105000FFF00"), 17},
+      {Write(9, 2, 2, words), Frame("0110060200020412" "34ABCD"), 17},
+      {Write(12, 4, 2, words), Frame("01100E02000204ABCD1234"), 17},
+  });
+  ExpectNotSent({Read(7, 0, 1), Read(8, 0, 1), Read(13, 0, 1)});
 }
 
 TEST_F(ModbusAsciiTest, RepliesAreCheckedBeforeTheyAreDelivered) {
@@ -247,11 +227,7 @@ TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
   fault_ = kCorrupt;
   PlcRequest r = Read(11, 6, 1);
   r.pData = reinterpret_cast<BYTE*>(out);
-  {
-    std::lock_guard lock(port->KernelLock());
-    PlcCommandQueuePut(r, 0, 0);
-    PlcRequestScheduler(1);
-  }
+  Queue(r);
   ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return g_stLinkState.bRetryPending == 1; }));
   {
     std::lock_guard lock(port->KernelLock());
@@ -264,11 +240,7 @@ TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
   EXPECT_EQ(out[0], 0xBEEF);
 
   // An address beyond the server: its exception fails the read at once.
-  {
-    std::lock_guard lock(port->KernelLock());
-    PlcCommandQueuePut(Read(11, 0x1800, 1), 0, 0);
-    PlcRequestScheduler(1);
-  }
+  Queue(Read(11, 0x1800, 1));
   ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return g_stLinkState.bRetryPending == 1; }));
   {
     std::lock_guard lock(port->KernelLock());

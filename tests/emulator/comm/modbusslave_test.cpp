@@ -17,13 +17,6 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-std::string Sealed(std::string body) {
-  const WORD crc = Crc16Modbus(reinterpret_cast<const BYTE*>(body.data()), body.size());
-  body.push_back(char(crc & 0xFF));
-  body.push_back(char(crc >> 8));
-  return body;
-}
-
 class ModbusSlaveTest : public ModuleTest {
  protected:
   void SetUp() override {

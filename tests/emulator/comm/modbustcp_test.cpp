@@ -32,8 +32,7 @@ class ModbusTcpTest : public ModuleTest {
   void SetUp() override {
     ModuleTest::SetUp();
     Parameters({{sp::kPlcType, 58}, {sp::kPortMode, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {sp::kPlcStation, 1}});
-    const char ip[] = "127.0.0.1";
-    for (DWORD i = 0; i < sizeof ip; ++i) SetSystemParameterByte(sp::kServerAddress + i, BYTE(ip[i]));
+    NameLoopbackServer();
     DriverCommInit();
   }
 
@@ -56,22 +55,6 @@ class ModbusTcpTest : public ModuleTest {
   }
   bool AwaitIdle() { return record.WaitUntil([this](PortRecord&) { return idle.load(); }); }
 };
-
-// A listening socket on a free loopback port; the test accepts on it.
-int Listener(int* port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 2) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
-    close(fd);
-    return -1;
-  }
-  *port = ntohs(a.sin_port);
-  return fd;
-}
 
 }  // namespace
 
@@ -246,11 +229,7 @@ TEST_F(ModbusTcpTest, LibmodbusServerServesEveryDeviceType) {
   WORD out = 0;
   PlcRequest beyond = Read(11, 5000, 1);
   beyond.pData = reinterpret_cast<BYTE*>(&out);
-  {
-    std::lock_guard lock(port->KernelLock());
-    PlcCommandQueuePut(beyond, 0, 0);
-    PlcRequestScheduler(1);
-  }
+  Queue(beyond);
   ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return g_stLinkState.bRetryPending == 1; }));
   {
     std::lock_guard lock(port->KernelLock());
@@ -278,7 +257,7 @@ TEST_F(ModbusTcpTest, LibmodbusServerServesEveryDeviceType) {
 
 TEST_F(ModbusTcpTest, ScriptedPeerSendsAStaleReplyFirst) {
   int listenPort = 0;
-  const int listener = Listener(&listenPort);
+  const int listener = ListenOnLoopback(&listenPort);
   ASSERT_GE(listener, 0);
   std::thread connect([&] { Connect(listenPort); });
   pollfd p{listener, POLLIN, 0};

@@ -133,20 +133,12 @@ class NetLinkTest : public PortFixture {
   // A listening socket on a free loopback port, named as the server address
   // of the system parameters; the test closes it.
   int LoopbackListener(WORD* port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 2) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
-      close(fd);
-      return -1;
-    }
+    int number = 0;
+    const int fd = ListenOnLoopback(&number);
+    if (fd < 0) return -1;
     peers_.push_back(fd);
-    *port = ntohs(a.sin_port);
-    const char ip[] = "127.0.0.1";
-    for (DWORD i = 0; i < sizeof ip; ++i) SetSystemParameterByte(sp::kServerAddress + i, BYTE(ip[i]));
+    *port = WORD(number);
+    NameLoopbackServer();
     return fd;
   }
   // Feeds bytes from a peer socket straight to the link (no port).

@@ -3,6 +3,11 @@
 // the threads did, and a wait on those records without sleeping.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <initializer_list>
@@ -14,6 +19,8 @@
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/panellink.h"
 #include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelimage.h"
+#include "formats/systemparameters.h"
 #include "tests/emulator/comm/linkfixture.h"
 
 // The bytes of a frame as a string.
@@ -21,6 +28,29 @@ inline std::string Bytes(std::initializer_list<int> values) {
   std::string s;
   for (int v : values) s.push_back(char(v));
   return s;
+}
+
+// A listening socket on a free loopback port (its number in *port); the
+// test accepts on it and closes it. -1 when none could be had.
+inline int ListenOnLoopback(int* port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 2) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
+    close(fd);
+    return -1;
+  }
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+// Names the loopback address as the server address of the system parameters.
+inline void NameLoopbackServer() {
+  const char ip[] = "127.0.0.1";
+  for (DWORD i = 0; i < sizeof ip; ++i) SetSystemParameterByte(hmi::sysparam::kServerAddress + i, BYTE(ip[i]));
 }
 
 // What the port's threads did, in order: 'L' type file loaded, 'K' kernel

@@ -1,16 +1,78 @@
 // Tests of the protocol modules through the real port: a port in direct
 // on-line mode (no announcements) on a pseudo-terminal as COM3, whose kernel
-// scan notes when the link has gone idle, and one exchange of a request.
+// scan notes when the link has gone idle, one exchange of a request, and one
+// against a scripted PLC; replies handed over whole or byte by byte.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/protocols/protocolmodule.h"
 #include "platform/test/ptypair.h"
+#include "tests/emulator/comm/frametext.h"
 #include "tests/emulator/comm/portfixture.h"
+#include "tests/support/scriptedpeer.h"
+
+// Bytes as two hexadecimal digits each, "01 0A FF".
+inline std::string Hex(const BYTE* bytes, INT n) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  for (INT i = 0; i < n; ++i) {
+    if (i) s += ' ';
+    s += digits[bytes[i] >> 4];
+    s += digits[bytes[i] & 15];
+  }
+  return s;
+}
+
+inline std::string Hex(const std::string& bytes) {
+  return Hex(reinterpret_cast<const BYTE*>(bytes.data()), INT(bytes.size()));
+}
+
+// A scripted PLC's side of an exchange: each request it waits for, and its reply.
+using PlcScript = std::vector<std::pair<std::string, std::string>>;
+
+// The frame a request of the PLC type must go out as (empty: nothing is sent
+// and the link stays idle), and the reply length the module then waits for
+// (-1: not checked).
+template <class Request>
+struct FrameVerdict {
+  INT plcType;
+  Request request;
+  std::string frame;
+  INT expected = -1;
+};
+
+// A reply to a request made for the PLC type, and the verdict it must get.
+template <class Request>
+struct ReplyVerdict {
+  INT plcType;
+  Request request;
+  std::string reply;
+  INT result;                        // of the last byte
+  std::vector<WORD> words{};         // delivered on a 1
+  std::pair<INT, INT> raised{0, 0};  // {0, 0}: nothing raised
+};
+
+// One request of the PLC type against a scripted PLC, and for a read the
+// words the caller receives.
+template <class Request>
+struct PlcConversation {
+  INT plcType;
+  Request request;
+  PlcScript steps;
+  std::vector<WORD> delivered;
+};
 
 class ProtocolPortFixture : public PortFixture {
  protected:
@@ -43,6 +105,12 @@ class ProtocolPortFixture : public PortFixture {
     return p;
   }
 
+  // Under the kernel lock: queues the request and runs the scheduler.
+  void Queue(const PlcRequest& r) {
+    std::lock_guard lock(port->KernelLock());
+    PlcCommandQueuePut(r, 0, 0);
+    PlcRequestScheduler(1);
+  }
   // Under the kernel lock: queue the request and run the scheduler; then wait
   // until a hand-over of the reader leaves the link idle.
   bool Exchange(const PlcRequest& r) {
@@ -53,6 +121,122 @@ class ProtocolPortFixture : public PortFixture {
       PlcRequestScheduler(1);
     }
     return record.WaitUntil([this](PortRecord&) { return idle.load(); });
+  }
+
+  // The same against a PLC that answers each step of `script` on the test's
+  // end of the line: `ready` runs first under the kernel lock (the PLC type's
+  // init); every step is answered, nothing is left over and nothing raised.
+  // `show` prints the bytes of a failure message.
+  void ScriptedExchange(const PlcScript& script, const PlcRequest& r, const std::function<void()>& ready,
+                        const std::string& where = {}, std::string (*show)(const std::string&) = Hex) {
+    hmi::test::ScriptedPeer peer(pty_.MasterFd());
+    for (const auto& [request, reply] : script) peer.Expect(request, reply);
+    peer.Start();
+    {
+      std::lock_guard lock(port->KernelLock());
+      ready();
+      raised.clear();
+    }
+    EXPECT_TRUE(Exchange(r)) << where << ": " << show(peer.Received());
+    EXPECT_TRUE(peer.AwaitDone(5000)) << where << ": " << show(peer.Received());
+    peer.Stop();
+    EXPECT_EQ(peer.StepsDone(), script.size()) << where;
+    EXPECT_TRUE(peer.Unmatched().empty()) << where << ": " << show(peer.Unmatched());
+    std::lock_guard lock(port->KernelLock());
+    EXPECT_TRUE(raised.empty()) << where;
+  }
+
+  // Plays each conversation (PlcConversation) through the port: `use(plcType)`
+  // runs under the kernel lock first, `make(request)` gives the request, a
+  // read's words land in a buffer of the test's and are checked.
+  template <class Conversations, class Use, class Make>
+  void ConverseAll(const Conversations& conversations, Use use, Make make,
+                   std::string (*show)(const std::string&) = Hex) {
+    for (const auto& c : conversations) {
+      PlcRequest r = make(c.request);
+      const std::string where = "type " + std::to_string(c.plcType) + " device " + std::to_string(r.bDeviceType);
+      std::vector<WORD> out(8, 0xEEEE);
+      if (!(r.bKind & 1)) r.pData = reinterpret_cast<BYTE*>(out.data());
+      ScriptedExchange(c.steps, r, [&] { use(c.plcType); }, where, show);
+      for (size_t i = 0; i < c.delivered.size(); ++i) EXPECT_EQ(out[i], c.delivered[i]) << where;
+    }
+  }
+
+  // Sends each case's request (FrameVerdict): `use(plcType)` runs when the
+  // type changes, `send(request)` sends it and gives the request sent. The
+  // frame is compared as `show` prints it, against the case's frame as
+  // frametext::Printable prints it (a frame written out in hexadecimal text
+  // prints as it stands).
+  template <class Cases, class Use, class Send>
+  void ExpectFrames(const Cases& cases, Use use, Send send, std::string (*show)(const std::string&)) {
+    INT lastType = -1;
+    for (const auto& c : cases) {
+      if (c.plcType != lastType) use(c.plcType);
+      lastType = c.plcType;
+      const PlcRequest r = send(c.request);
+      const std::string where = "type " + std::to_string(c.plcType) + " device " + std::to_string(r.bDeviceType);
+      EXPECT_EQ(show(SentBytes()), frametext::Printable(c.frame)) << where;
+      if (c.frame.empty()) {
+        EXPECT_EQ(GetLinkState(), LINK_IDLE) << where;
+      } else {
+        EXPECT_EQ(GetLinkState(), (r.bKind & 1) ? LINK_WRITE : LINK_READ) << where;
+      }
+      if (c.expected >= 0) {
+        EXPECT_EQ(g_stModuleState.nExpectedReplyLength, c.expected) << where;
+      }
+    }
+  }
+
+  // Feeds each case's reply (ReplyVerdict) whole and then again one byte at
+  // a time after `send(c)` has sent its request: the same verdict must come
+  // at the last byte and not before. `describe(c)` names the case.
+  template <class Cases, class Send, class Describe>
+  void ExpectReplyVerdicts(const Cases& cases, Send send, Describe describe) {
+    for (const auto& c : cases) {
+      const std::string where = describe(c);
+      for (bool split : {false, true}) {
+        send(c);
+        ASSERT_NE(GetLinkState(), LINK_IDLE) << where;
+        const INT result = split ? ReceiveByteByByte(c.reply) : ReceiveWhole(c.reply);
+        EXPECT_EQ(result, c.result) << where << (split ? " split" : " whole");
+        if (c.raised.first) {
+          EXPECT_EQ(raised, Raised{c.raised}) << where;
+          EXPECT_EQ(g_stLinkState.bRetryPending, 1) << where;
+        } else {
+          EXPECT_TRUE(raised.empty()) << where;
+        }
+        if (c.result == 1) {
+          EXPECT_EQ(Words(INT(c.words.size())), c.words) << where;
+          EXPECT_EQ(g_stLinkState.nReplyWords, INT(c.words.size())) << where;
+        }
+      }
+    }
+  }
+
+  // The last frame built in the transmit frame, as bytes.
+  static std::string SentBytes() {
+    return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
+                       size_t(g_stLinkState.nTransmitLength));
+  }
+  // The first n words delivered to the reply buffer.
+  static std::vector<WORD> Words(INT n) {
+    std::vector<WORD> w(size_t(std::max(n, 0)));
+    std::memcpy(w.data(), g_stLinkState.awReplyData, w.size() * sizeof(WORD));
+    return w;
+  }
+  // Hands a reply over at once, as a port that reads whole frames does.
+  static INT ReceiveWhole(const std::string& bytes) {
+    return ReceivePlcReply(reinterpret_cast<const BYTE*>(bytes.data()), INT(bytes.size()));
+  }
+  // Feeds a reply one byte at a time: the result of its last byte, or -1
+  // when an earlier byte already had a verdict (a result or a message).
+  INT ReceiveByteByByte(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const INT result = ReceiveWhole(bytes.substr(i, 1));
+      if (i + 1 < bytes.size() && (result != 0 || !raised.empty())) return -1;
+      if (i + 1 == bytes.size()) return result;
+    }
+    return 0;
   }
 
   hmi::test::PtyPair pty_;

@@ -41,14 +41,6 @@ class TelegramTest : public ConnTest {
     TakeNextRequest();
     TakeNextRequest();
   }
-  // Sends r and answers the STX with the PLC's DLE; the telegram is then sent.
-  std::string TelegramOf(const PlcRequest& r) {
-    SetLinkState(LINK_IDLE);
-    Send(r);
-    EXPECT_EQ(Sent(), "02");
-    Receive(kDle);
-    return Sent();
-  }
 };
 
 }  // namespace
@@ -91,12 +83,7 @@ TEST_F(TelegramTest, TelegramsGoOutAfterThePlcsDle) {
   WORD words[3] = {0x1234, 0x0010, 0xABCD};
   BYTE on[2] = {1, 0};
   BYTE off[2] = {0, 0};
-  struct Case {
-    const char* what;
-    PlcRequest request;
-    std::string body;
-  };
-  const Case cases[] = {
+  const NamedFrame cases[] = {
       {"word read", Read(11, 0x100, 4), Bytes({0x21, 0x1A, 0, 0, 0, 6, 1, 1, 0, 0, 0, 10, 2, 0, 0, 8})},
       {"bit area read", Read(1, 5, 2), Bytes({0x21, 0x12, 0, 0, 0, 4, 1, 1, 0, 0, 0, 10, 0, 4})},
       {"read of area 2, its operation doubled", Read(2, 0, 1), Bytes({0x21, 0x10, 0, 0, 0, 4, 1, 1, 0, 0, 0, 0, 0, 2})},
@@ -107,7 +94,7 @@ TEST_F(TelegramTest, TelegramsGoOutAfterThePlcsDle) {
       {"bit write on", BitWrite(2, 7, 4, on), Bytes({0x21, 0x11, 0, 0, 0, 6, 1, 1, 0, 0, 0, 14, 0, 2, 0x10, 0})},
       {"bit write off", BitWrite(1, 0, 15, off), Bytes({0x21, 0x13, 0, 0, 0, 6, 1, 1, 0, 0, 0, 0, 0, 2, 0, 0})},
   };
-  for (const Case& c : cases) EXPECT_EQ(TelegramOf(c.request), Hex(Block(c.body))) << c.what;
+  for (const NamedFrame& c : cases) EXPECT_EQ(TelegramOf(c.request), Hex(Block(c.frame))) << c.what;
   // The example telegram, with its check written out.
   EXPECT_EQ(TelegramOf(Read(11, 0x100, 4)), "21 1A 00 00 00 06 01 01 00 00 00 0A 02 00 00 08 10 03 2E");
   // A bit write sends the word the panel holds with the bit replaced: a
@@ -117,13 +104,7 @@ TEST_F(TelegramTest, TelegramsGoOutAfterThePlcsDle) {
   peer.bKind = 3;
   EXPECT_EQ(TelegramOf(peer), Hex(Block(Bytes({0x21, 0x13, 0, 0, 0, 6, 1, 1, 0, 0, 0, 0, 0, 2, 0x03, 0x80}))));
   // Device types the module does not serve send nothing.
-  for (const PlcRequest& r : {Read(4, 0, 1), Write(9, 0, 1, words)}) {
-    SetLinkState(LINK_IDLE);
-    g_stLinkState.nTransmitLength = 0;
-    Send(r);
-    EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  }
+  ExpectNotSent({Read(4, 0, 1), Write(9, 0, 1, words)});
   EXPECT_TRUE(raised.empty());
 }
 
