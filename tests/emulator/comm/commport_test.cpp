@@ -301,6 +301,9 @@ TEST_F(PortTest, KernelThreadCatchesUpEveryElapsedMillisecond) {
   }
   clock.Advance(37);
   ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('t') == 37; }));
+  // The kernel thread parks again before the next move, else it would take
+  // its next deadline from the moved clock and sleep past it.
+  hmi::sys::AwaitWaiters(p.GetExitEvent(), 2);
   clock.Advance(64);
   ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('t') == 101 && r.Count('T') == 1; }));
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
