@@ -1,5 +1,6 @@
 #include "platform/test/test_env.h"
-#include "platform/test/start_state.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +87,22 @@ void TearDownTestEnvironment() {
     std::error_code ec;
     fs::remove_all(g_root, ec);
   }
+}
+
+ScopedWorkDir::ScopedWorkDir(const std::string& name) {
+  std::error_code ec;
+  old_ = fs::current_path(ec).string();
+  EXPECT_FALSE(ec) << ec.message();
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  path_ = MakeTempDir(!name.empty() ? name : test ? test->name() : "work");
+  fs::current_path(path_, ec);
+  EXPECT_FALSE(ec) << path_ << ": " << ec.message();
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+  std::error_code ec;
+  fs::current_path(old_, ec);
+  EXPECT_FALSE(ec) << old_ << ": " << ec.message();
 }
 
 void RecordStartState() {

@@ -22,8 +22,35 @@ std::string ReadFileBytes(const std::string& path);
 // The source tree (for fixtures under tests/fixtures).
 std::string SourceDir();
 
+// While it lives, the working folder is a fresh, empty folder below the
+// temporary root, named `name` or, when that is empty, after the running test
+// case; the working folder it found comes back when it goes.
+class ScopedWorkDir {
+ public:
+  explicit ScopedWorkDir(const std::string& name = {});
+  ~ScopedWorkDir();
+  ScopedWorkDir(const ScopedWorkDir&) = delete;
+  ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // The working folder it found.
+  const std::string& Before() const { return old_; }
+
+ private:
+  std::string old_;
+  std::string path_;
+};
+
 // Prepares the environment variables; called once by the test main.
 void SetUpTestEnvironment();
 void TearDownTestEnvironment();
+
+// The test main runs many cases in one process: it records the state the
+// process starts its tests with (environment variables, working folder) once
+// every start-up hook has run, and puts it back before each case, with an empty
+// temporary root holding empty Windows and registry folders, so each case starts
+// as a fresh process would.
+void RecordStartState();
+void RestoreStartState();
 
 }  // namespace hmi::test

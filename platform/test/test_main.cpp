@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/test/test_env.h"
-#include "platform/test/start_state.h"
 
 // Libraries that need start-up (the Qt application, class registration) hook in here.
 namespace hmi::test {

@@ -266,3 +266,19 @@ bool WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
   const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && ok;
 }
+
+std::vector<BYTE> RectBody(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE fill) {
+  std::vector<BYTE> body(std::max<size_t>(size, 8), fill);
+  hmi::PutLE16(&body[0], l);
+  hmi::PutLE16(&body[2], t);
+  hmi::PutLE16(&body[4], r);
+  hmi::PutLE16(&body[6], b);
+  body.resize(size);
+  return body;
+}
+
+void PutAddress(std::vector<BYTE>& body, size_t at, BYTE device, BYTE qualifier, DWORD address) {
+  body[at] = device;
+  body[at + 1] = qualifier;
+  hmi::PutLE32(&body[at + 2], address);
+}

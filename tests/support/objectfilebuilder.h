@@ -11,6 +11,12 @@
 
 #include "platform/base/types.h"
 
+// An object record's body of `size` bytes opening with its rectangle
+// (l, t, r, b), little-endian; every other byte `fill`.
+std::vector<BYTE> RectBody(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE fill = 0);
+// An address field at `at` of a body: device type, qualifier, 32-bit address.
+void PutAddress(std::vector<BYTE>& body, size_t at, BYTE device, BYTE qualifier, DWORD address);
+
 class ObjectFileBuilder {
  public:
   struct Window {

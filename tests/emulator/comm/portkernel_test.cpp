@@ -38,11 +38,6 @@ namespace {
 class PortKernelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldDir_ = cwd;
-    const std::string dir = hmi::test::MakeTempDir("PortKernel");
-    ASSERT_EQ(chdir(dir.c_str()), 0);
     const hmi::FileBytes types =
         hmi::ReadWholeFile(hmi::JoinPath(hmi::test::SourceDir(), "data/PLCType.plb"), 1u << 20);
     ASSERT_EQ(types.status, hmi::FileBytes::kRead);
@@ -69,10 +64,9 @@ class PortKernelTest : public ::testing::Test {
     g_nOfflineBaudFactor = 1;
     SetKernelHost(nullptr);
     SetKernelLink(nullptr);
-    ASSERT_EQ(chdir(oldDir_.c_str()), 0);
   }
+  hmi::test::ScopedWorkDir workDir_{"PortKernel"};
   FakeKernelHost host_;
-  std::string oldDir_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "emulator/kernel/fakes/fakekernelhost.h"
 #include "emulator/kernel/fakes/fakekernellink.h"
 #include "platform/base/types.h"
+#include "platform/test/test_env.h"
 
 class KernelFixture : public ::testing::Test {
  protected:
@@ -33,5 +34,5 @@ class KernelFixture : public ::testing::Test {
   FakeKernelLink link;
 
  private:
-  std::string m_strOldDir;
+  hmi::test::ScopedWorkDir m_workDir;
 };

@@ -47,19 +47,10 @@ std::pair<std::string, std::vector<BYTE>> Entry(bool event, BYTE bit, BYTE flags
 
 std::vector<BYTE> List(WORD l, WORD t, WORD r, WORD b, BYTE lines, bool events, BYTE format = 0, BYTE options = 0,
                        BYTE spacing = 0) {
-  std::vector<BYTE> body(events ? 30 : 16, 0);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
-  body[8] = kPlc;
-  body[9] = 1;
-  hmi::PutLE32(&body[10], kScroll);
+  std::vector<BYTE> body = PlcBody(events ? 30 : 16, l, t, r, b, 1, kScroll);
   body[14] = lines;
   if (events) {
-    body[16] = kPlc;
-    body[17] = 1;
-    hmi::PutLE32(&body[18], kCodeWord);
+    PutAddress(body, 16, kPlc, 1, kCodeWord);
     body[22] = spacing;
     body[23] = kAckColour;
     body[24] = kRecoveredColour;
@@ -70,14 +61,7 @@ std::vector<BYTE> List(WORD l, WORD t, WORD r, WORD b, BYTE lines, bool events, 
   return body;
 }
 
-std::vector<BYTE> AlarmBar(WORD l, WORD t, WORD r, WORD b) {
-  std::vector<BYTE> body(10, 0);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
-  return body;
-}
+std::vector<BYTE> AlarmBar(WORD l, WORD t, WORD r, WORD b) { return RectBody(10, l, t, r, b); }
 
 class AlarmsTest : public PlcObjectFixture {
  protected:

@@ -13,21 +13,9 @@ constexpr BYTE kFrame = 30;
 constexpr BYTE kAlarm = 40;
 constexpr BYTE kNeedle = 50;
 
-std::vector<BYTE> Rect(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE qualifier, DWORD address) {
-  std::vector<BYTE> body(size, 0);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
-  body[8] = kPlc;
-  body[9] = qualifier;
-  hmi::PutLE32(&body[10], address);
-  return body;
-}
-
 std::vector<BYTE> Bar(WORD l, WORD t, WORD r, WORD b, BYTE words, BYTE options, SHORT low, SHORT high, SHORT min,
                       SHORT max) {
-  std::vector<BYTE> body = Rect(32, l, t, r, b, words, 100);
+  std::vector<BYTE> body = PlcBody(32, l, t, r, b, words, 100);
   body[14] = options;
   body[16] = kBar;
   body[17] = kBack;
@@ -43,7 +31,7 @@ std::vector<BYTE> Bar(WORD l, WORD t, WORD r, WORD b, BYTE words, BYTE options, 
 }
 
 std::vector<BYTE> Meter(WORD l, WORD t, WORD r, WORD b, WORD style, SHORT min, SHORT max) {
-  std::vector<BYTE> body = Rect(22, l, t, r, b, 1, 200);
+  std::vector<BYTE> body = PlcBody(22, l, t, r, b, 1, 200);
   hmi::PutLE16(&body[14], style);
   body[16] = kNeedle;
   hmi::PutLE16(&body[18], WORD(min));

@@ -7,21 +7,9 @@
 
 namespace {
 
-std::vector<BYTE> Head(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE words, DWORD address) {
-  std::vector<BYTE> body(size, 0);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
-  body[8] = kPlc;
-  body[9] = words;
-  hmi::PutLE32(&body[10], address);
-  return body;
-}
-
 std::vector<BYTE> Mover(WORD l, WORD t, BYTE mode, SHORT inMin, SHORT inMax, SHORT posMin, SHORT posMax,
                         BYTE states = 1) {
-  std::vector<BYTE> body = Head(30, l, t, WORD(l + 19), WORD(t + 19), 3, 100);
+  std::vector<BYTE> body = PlcBody(30, l, t, WORD(l + 19), WORD(t + 19), 3, 100);
   body[14] = mode;
   body[15] = states;
   hmi::PutLE16(&body[16], WORD(inMin));
@@ -35,7 +23,7 @@ std::vector<BYTE> Mover(WORD l, WORD t, BYTE mode, SHORT inMin, SHORT inMax, SHO
 }
 
 std::vector<BYTE> Animation(WORD list, BYTE states = 2) {
-  std::vector<BYTE> body = Head(24, 10, 10, 29, 29, 2, 200);
+  std::vector<BYTE> body = PlcBody(24, 10, 10, 29, 29, 2, 200);
   hmi::PutLE16(&body[14], list);
   body[16] = states;
   hmi::PutLE16(&body[18], kRaisedFrame);

@@ -1,97 +1,51 @@
 #include "tests/emulator/objects/plcobjectfixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 
-#include "emulator/kernel/imagetables.h"
-#include "emulator/kernel/kernel.h"
-#include "emulator/kernel/kernelfiles.h"
-#include "emulator/kernel/kernelimage.h"
-#include "emulator/kernel/kerneltimers.h"
-#include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectmessage.h"
-#include "emulator/kernel/panelmemory.h"
-#include "emulator/kernel/plcconnection.h"
-#include "emulator/kernel/touchintake.h"
 #include "emulator/objects/monitorsupport.h"
-#include "emulator/objects/objecttables.h"
 #include "platform/base/bytes.h"
-#include "platform/test/test_env.h"
+#include "tests/emulator/kernel/kernelsession.h"
 
 std::vector<std::pair<INT, INT>> PlcObjectFixture::raised;
 
 namespace {
 
-std::vector<BYTE> Body(size_t size, WORD l, WORD t, WORD r, WORD b) {
-  std::vector<BYTE> body(size, 0);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
+// The head of an input record of `size` bytes (4 more when `extend`, for its
+// text offset of 4, 4): its rectangle, value address and enable bit.
+std::vector<BYTE> InputBody(bool extend, size_t size, WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier,
+                            DWORD address, BYTE enableBit, DWORD enableWord) {
+  const size_t at = extend ? 4 : 0;
+  std::vector<BYTE> body = RectBody(size + at, l, t, r, b);
+  if (extend) {
+    hmi::PutLE16(&body[8], 4);
+    hmi::PutLE16(&body[10], 4);
+  }
+  PutAddress(body, 8 + at, device, qualifier, address);
+  PutAddress(body, 14 + at, device, enableBit, enableWord);
   return body;
-}
-
-void PutAddress(std::vector<BYTE>& body, size_t at, BYTE device, BYTE qualifier, DWORD address) {
-  body[at] = device;
-  body[at + 1] = qualifier;
-  hmi::PutLE32(&body[at + 2], address);
 }
 
 }  // namespace
 
-void PlcObjectFixture::SetUp() {
-  char cwd[PATH_MAX];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  m_strOldDir = cwd;
-  const std::string dir = hmi::test::MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  KernelSetUp();
-}
+void PlcObjectFixture::SetUp() { KernelSetUp(); }
 
 void PlcObjectFixture::KernelSetUp() {
   raised.clear();
-  g_stKernelServices = KernelServices{};
-  for (ObjectHandler& handler : ObjectHandlerTable) handler = nullptr;
-  for (ObjectOpenInit& init : ObjectOpenInitTable) init = nullptr;
-  InstallObjectTables();
-  InstallScreenManager();
-  InstallPanelMemory();
-  InstallKernelTimers();
-  InstallPlcConnection();
-  InstallTouchIntake();
+  ResetKernel(host, link);
+  InstallTouchChain();
   g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) { raised.emplace_back(code, param); };
   g_stOverlaySettings = OverlaySettings{};
-  KernelImageClear();
-  KernelRunning = 0;
-  KernelHalted = 0;
-  SetKernelHost(&host);
-  SetKernelLink(&link);
 }
 
-void PlcObjectFixture::TearDown() {
-  KernelTearDown();
-  ASSERT_EQ(chdir(m_strOldDir.c_str()), 0);
-}
+void PlcObjectFixture::TearDown() { StopKernel(); }
 
 void PlcObjectFixture::Restart() {
-  KernelTearDown();
+  StopKernel();
   link.queued.clear();
   link.plc.clear();
   host.tones.clear();
   KernelSetUp();
-}
-
-void PlcObjectFixture::KernelTearDown() {
-  KernelRunning = 0;
-  KernelFilesClose();
-  PoolFreeAll();
-  ResourceTablesReset();
-  ScreenManagerInit();
-  g_stKernelServices = KernelServices{};
-  SetKernelHost(nullptr);
-  SetKernelLink(nullptr);
 }
 
 void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records,
@@ -110,9 +64,15 @@ void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vecto
   Pump();
 }
 
+std::vector<BYTE> PlcBody(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE qualifier, DWORD address) {
+  std::vector<BYTE> body = RectBody(size, l, t, r, b);
+  PutAddress(body, 8, kPlc, qualifier, address);
+  return body;
+}
+
 std::vector<BYTE> PlcObjectFixture::Lamp(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier, DWORD address,
                                          BYTE byte14, BYTE byte15, WORD shape, WORD picture, WORD label) {
-  std::vector<BYTE> body = Body(22, l, t, r, b);
+  std::vector<BYTE> body = RectBody(22, l, t, r, b);
   PutAddress(body, 8, device, qualifier, address);
   body[14] = byte14;
   body[15] = byte15;
@@ -123,11 +83,7 @@ std::vector<BYTE> PlcObjectFixture::Lamp(WORD l, WORD t, WORD r, WORD b, BYTE de
 }
 
 std::vector<BYTE> PlcObjectFixture::FunctionKey(WORD l, WORD t, WORD r, WORD b, BYTE mode, BYTE code, WORD target) {
-  std::vector<BYTE> body(18, 0xFF);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
+  std::vector<BYTE> body = RectBody(18, l, t, r, b, 0xFF);
   body[8] = mode;
   body[9] = code;
   hmi::PutLE16(&body[10], target);
@@ -137,7 +93,7 @@ std::vector<BYTE> PlcObjectFixture::FunctionKey(WORD l, WORD t, WORD r, WORD b, 
 std::vector<BYTE> PlcObjectFixture::NumericData(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier,
                                                 DWORD address, const std::vector<BYTE>& format, INT inputLow,
                                                 INT inputHigh, INT engLow, INT engHigh) {
-  std::vector<BYTE> body = Body(36, l, t, r, b);
+  std::vector<BYTE> body = RectBody(36, l, t, r, b);
   PutAddress(body, 8, device, qualifier, address);
   std::copy_n(format.begin(), std::min<size_t>(format.size(), 6), body.begin() + 14);
   hmi::PutLE32(&body[20], DWORD(inputLow));
@@ -152,13 +108,7 @@ std::vector<BYTE> PlcObjectFixture::NumericInput(bool extend, WORD l, WORD t, WO
                                                  const std::vector<BYTE>& format, INT inputLow, INT inputHigh,
                                                  INT engLow, INT engHigh, WORD shape) {
   const size_t at = extend ? 4 : 0;
-  std::vector<BYTE> body = Body(46 + at, l, t, r, b);
-  if (extend) {
-    hmi::PutLE16(&body[8], 4);
-    hmi::PutLE16(&body[10], 4);
-  }
-  PutAddress(body, 8 + at, device, qualifier, address);
-  PutAddress(body, 14 + at, device, enableBit, enableWord);
+  std::vector<BYTE> body = InputBody(extend, 46, l, t, r, b, device, qualifier, address, enableBit, enableWord);
   std::copy_n(format.begin(), std::min<size_t>(format.size(), 6), body.begin() + 20 + at);
   hmi::PutLE32(&body[26 + at], DWORD(inputLow));
   hmi::PutLE32(&body[30 + at], DWORD(inputHigh));
@@ -172,13 +122,7 @@ std::vector<BYTE> PlcObjectFixture::AsciiInput(bool extend, WORD l, WORD t, WORD
                                                DWORD address, BYTE enableBit, DWORD enableWord, WORD options,
                                                BYTE font, BYTE colour, WORD shape) {
   const size_t at = extend ? 4 : 0;
-  std::vector<BYTE> body = Body(26 + at, l, t, r, b);
-  if (extend) {
-    hmi::PutLE16(&body[8], 4);
-    hmi::PutLE16(&body[10], 4);
-  }
-  PutAddress(body, 8 + at, device, words, address);
-  PutAddress(body, 14 + at, device, enableBit, enableWord);
+  std::vector<BYTE> body = InputBody(extend, 26, l, t, r, b, device, words, address, enableBit, enableWord);
   body[20 + at] = font;
   body[21 + at] = colour;
   hmi::PutLE16(&body[22 + at], shape);
@@ -188,7 +132,7 @@ std::vector<BYTE> PlcObjectFixture::AsciiInput(bool extend, WORD l, WORD t, WORD
 
 std::vector<BYTE> PlcObjectFixture::AsciiData(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE words,
                                               DWORD address, BYTE font, BYTE colour) {
-  std::vector<BYTE> body = Body(16, l, t, r, b);
+  std::vector<BYTE> body = RectBody(16, l, t, r, b);
   PutAddress(body, 8, device, words, address);
   body[14] = font;
   body[15] = colour;
@@ -205,7 +149,7 @@ INT PlcObjectFixture::Key(INT index, INT code, INT event) {
 std::vector<BYTE> PlcObjectFixture::SetWord(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE qualifier,
                                             DWORD address, BYTE mode, BYTE period, SHORT constant, SHORT limit,
                                             WORD shape) {
-  std::vector<BYTE> body = Body(26, l, t, r, b);
+  std::vector<BYTE> body = RectBody(26, l, t, r, b);
   PutAddress(body, 8, device, qualifier, address);
   body[14] = mode;
   body[15] = period;
@@ -220,7 +164,7 @@ std::vector<BYTE> PlcObjectFixture::SetWord(WORD l, WORD t, WORD r, WORD b, BYTE
 std::vector<BYTE> PlcObjectFixture::Switch(WORD l, WORD t, WORD r, WORD b, BYTE device, BYTE readQualifier,
                                            DWORD read, BYTE writeQualifier, DWORD write, BYTE mode, BYTE byte21,
                                            WORD shape) {
-  std::vector<BYTE> body = Body(28, l, t, r, b);
+  std::vector<BYTE> body = RectBody(28, l, t, r, b);
   PutAddress(body, 8, device, readQualifier, read);
   PutAddress(body, 14, device, writeQualifier, write);
   body[20] = mode;

@@ -13,6 +13,7 @@
 
 #include "emulator/kernel/fakes/fakekernelhost.h"
 #include "platform/base/types.h"
+#include "platform/test/test_env.h"
 #include "tests/emulator/objects/plctestlink.h"
 #include "tests/support/objectfilebuilder.h"
 
@@ -28,6 +29,10 @@ constexpr BYTE kBcd = 0x80;
 constexpr DWORD kEnable = 50;
 // The raised frame shape the objects draw around themselves.
 constexpr WORD kRaisedFrame = 0x8150;
+
+// A record of `size` bytes over (l, t, r, b) whose first address field
+// (byte 8) is `address` of the simulated PLC (kPlc) with `qualifier`.
+std::vector<BYTE> PlcBody(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE qualifier, DWORD address);
 
 class PlcObjectFixture : public ::testing::Test {
  public:
@@ -107,6 +112,5 @@ class PlcObjectFixture : public ::testing::Test {
 
  private:
   void KernelSetUp();
-  void KernelTearDown();
-  std::string m_strOldDir;
+  hmi::test::ScopedWorkDir m_workDir;
 };

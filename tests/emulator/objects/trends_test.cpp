@@ -40,16 +40,10 @@ std::vector<BYTE> Sampler(const SamplerSpec& s) {
 }
 
 std::vector<BYTE> Display(BYTE sampler, BYTE options, WORD table) {
-  std::vector<BYTE> body(18, 0);
-  hmi::PutLE16(&body[0], kLeft);
-  hmi::PutLE16(&body[2], kTop);
-  hmi::PutLE16(&body[4], kRight);
-  hmi::PutLE16(&body[6], kBottom);
+  std::vector<BYTE> body = RectBody(18, kLeft, kTop, kRight, kBottom);
   body[8] = sampler;
   body[9] = options;
-  body[10] = kPlc;
-  body[11] = 1;
-  hmi::PutLE32(&body[12], 200);
+  PutAddress(body, 10, kPlc, 1, 200);
   hmi::PutLE16(&body[16], table);
   return body;
 }

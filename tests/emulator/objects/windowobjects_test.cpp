@@ -14,14 +14,7 @@ namespace sp = hmi::sysparam;
 namespace {
 
 std::vector<BYTE> WindowObject(WORD l, WORD t, WORD r, WORD b, BYTE qualifier, DWORD address, WORD window = 0) {
-  std::vector<BYTE> body(16, 0);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
-  body[8] = kPlc;
-  body[9] = qualifier;
-  hmi::PutLE32(&body[10], address);
+  std::vector<BYTE> body = PlcBody(16, l, t, r, b, qualifier, address);
   hmi::PutLE16(&body[14], window);
   return body;
 }

@@ -43,10 +43,6 @@ namespace hmi::test {
 class EmulatorProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldDir_ = cwd;
-    dir_ = hmi::test::MakeTempDir("EmulatorRun");
     const std::string source = hmi::test::SourceDir();
     const char* names[3] = {"ASCFONT.8", "ASCFONT.16", "ASCFONT.24"};
     for (int f = 0; f < 3; ++f) {
@@ -59,7 +55,6 @@ class EmulatorProjectTest : public ::testing::Test {
     environment_.plcTypes = &plcTypes_;
     const hmi::FileBytes types = hmi::ReadWholeFile(hmi::JoinPath(source, "data/PLCType.plb"), 1u << 20);
     ASSERT_EQ(types.status, hmi::FileBytes::kRead);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     ASSERT_TRUE(hmi::WriteWholeFileAtomic("PLCType.plb", types.bytes));
   }
   void TearDown() override {
@@ -71,7 +66,6 @@ class EmulatorProjectTest : public ::testing::Test {
     g_stLinkHooks = LinkHooks{};
     g_bOfflineSimulation = 0;
     SetKernelLink(nullptr);
-    ASSERT_EQ(chdir(oldDir_.c_str()), 0);
   }
 
   // A one-window project with a rectangle (and a bit lamp on coil 17 when
@@ -149,7 +143,8 @@ class EmulatorProjectTest : public ::testing::Test {
   std::mutex frameMutex_;
   std::condition_variable presented_;
   int frames_ = 0;
-  std::string oldDir_, dir_;
+  ScopedWorkDir workDir_{"EmulatorRun"};
+  const std::string oldDir_ = workDir_.Before(), dir_ = workDir_.Path();
   std::array<CFile, 3> fonts_;
   CompileEnvironment environment_;
   CPLCTypeLIB plcTypes_;

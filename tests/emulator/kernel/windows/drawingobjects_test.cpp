@@ -13,11 +13,7 @@
 namespace {
 
 std::vector<BYTE> Scale(WORD l, WORD t, WORD r, WORD b, BYTE kind, BYTE n, BYTE tick = 0) {
-  std::vector<BYTE> body(12, 0);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
+  std::vector<BYTE> body = RectBody(12, l, t, r, b);
   body[8] = kind;
   body[9] = 9;
   body[10] = n;
@@ -26,11 +22,7 @@ std::vector<BYTE> Scale(WORD l, WORD t, WORD r, WORD b, BYTE kind, BYTE n, BYTE 
 }
 
 std::vector<BYTE> Drawing(WORD x1, WORD y1, WORD x2, WORD y2, BYTE kind, BYTE fill, BYTE pattern) {
-  std::vector<BYTE> body(16, 0);
-  hmi::PutLE16(&body[0], x1);
-  hmi::PutLE16(&body[2], y1);
-  hmi::PutLE16(&body[4], x2);
-  hmi::PutLE16(&body[6], y2);
+  std::vector<BYTE> body = RectBody(16, x1, y1, x2, y2);
   body[8] = kind;
   body[9] = fill;
   body[10] = pattern;

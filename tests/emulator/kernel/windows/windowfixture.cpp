@@ -1,27 +1,10 @@
 #include "tests/emulator/kernel/windows/windowfixture.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "emulator/kernel/drawstate.h"
 #include "emulator/kernel/framebuffer.h"
-#include "emulator/kernel/imagetables.h"
-#include "emulator/kernel/kernel.h"
-#include "emulator/kernel/kernelfiles.h"
-#include "emulator/kernel/kernelimage.h"
-#include "emulator/kernel/kernelservices.h"
-#include "emulator/kernel/kerneltimers.h"
-#include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectevent.h"
-#include "emulator/kernel/panelmemory.h"
-#include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/raster.h"
-#include "emulator/kernel/screenmanager.h"
-#include "emulator/kernel/touchintake.h"
-#include "emulator/objects/objecttables.h"
 #include "platform/base/bytes.h"
-#include "platform/test/test_env.h"
 
 std::vector<ObjectCall> WindowFixture::calls;
 std::vector<std::pair<INT, INT>> WindowFixture::raised;
@@ -47,19 +30,10 @@ INT StandInHandler(INT window, INT index, ObjectRecord* object, INT event, LPARA
 }  // namespace
 
 void WindowFixture::SetUp() {
-  char cwd[PATH_MAX];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  m_strOldDir = cwd;
-  const std::string dir = hmi::test::MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ASSERT_EQ(chdir(dir.c_str()), 0);
   calls.clear();
   raised.clear();
-  g_stKernelServices = KernelServices{};
+  ResetKernel(host, link);
   g_stKernelServices.pfnRaiseSystemMessage = [](INT code, INT param) { raised.emplace_back(code, param); };
-  for (ObjectHandler& handler : ObjectHandlerTable) handler = nullptr;
-  for (ObjectOpenInit& init : ObjectOpenInitTable) init = nullptr;
-  InstallObjectTables();
-  InstallScreenManager();
   // The stand-in replaces the real set-bit object once KernelInit has filled the tables.
   g_stKernelServices.pfnInitObjectHandlerTable = [] {
     InitObjectHandlerTable();
@@ -67,31 +41,9 @@ void WindowFixture::SetUp() {
     ObjectOpenInitTable[kStandInType] = nullptr;
   };
   ObjectHandlerTable[kStandInType] = StandInHandler;
-  KernelImageClear();
-  KernelRunning = 0;
-  KernelHalted = 0;
-  SetKernelHost(&host);
-  SetKernelLink(&link);
 }
 
-void WindowFixture::TearDown() {
-  KernelRunning = 0;
-  KernelFilesClose();
-  PoolFreeAll();
-  ResourceTablesReset();
-  ScreenManagerInit();
-  g_stKernelServices = KernelServices{};
-  SetKernelHost(nullptr);
-  SetKernelLink(nullptr);
-  ASSERT_EQ(chdir(m_strOldDir.c_str()), 0);
-}
-
-void WindowFixture::InstallTouchChain() {
-  InstallPanelMemory();
-  InstallKernelTimers();
-  InstallPlcConnection();
-  InstallTouchIntake();
-}
+void WindowFixture::TearDown() { StopKernel(); }
 
 ObjectFileBuilder WindowFixture::Project() {
   ObjectFileBuilder b;
@@ -107,11 +59,7 @@ std::vector<BYTE> WindowFixture::Attributes(INT x, INT y, BYTE frameStyle, BYTE 
 }
 
 std::vector<BYTE> WindowFixture::StandIn(WORD l, WORD t, WORD r, WORD b, BYTE colour) {
-  std::vector<BYTE> body(22, 0);
-  hmi::PutLE16(&body[0], l);
-  hmi::PutLE16(&body[2], t);
-  hmi::PutLE16(&body[4], r);
-  hmi::PutLE16(&body[6], b);
+  std::vector<BYTE> body = RectBody(22, l, t, r, b);
   body[kColourByte] = colour;
   return body;
 }

@@ -14,6 +14,8 @@
 #include "emulator/kernel/fakes/fakekernellink.h"
 #include "emulator/kernel/kernelhost.h"
 #include "platform/base/types.h"
+#include "platform/test/test_env.h"
+#include "tests/emulator/kernel/kernelsession.h"
 #include "tests/support/objectfilebuilder.h"
 
 // One event an object got: {window, index, event}.
@@ -42,8 +44,6 @@ class WindowFixture : public ::testing::Test {
   // A stand-in object over (l, t, r, b) drawn in `colour`.
   static std::vector<BYTE> StandIn(WORD l, WORD t, WORD r, WORD b, BYTE colour);
 
-  // The memories, timers, link state and touch intake that touches go through.
-  static void InstallTouchChain();
   // Writes the image, runs KernelInit and KernelStart.
   void Start(const ObjectFileBuilder& builder);
   // Only KernelInit and the image parse: tables ready, no window open.
@@ -60,5 +60,5 @@ class WindowFixture : public ::testing::Test {
   FakeKernelLink link;
 
  private:
-  std::string m_strOldDir;
+  hmi::test::ScopedWorkDir m_workDir;
 };
