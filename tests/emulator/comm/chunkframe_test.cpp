@@ -178,8 +178,7 @@ TEST_F(ChunkFrameTest, ScriptedPlcServesAReadAcrossFramesAndACorruptedReplyIsRet
     PlcCommandQueuePut(r, 0, 0);
     PlcRequestScheduler(1);
   }
-  ASSERT_TRUE(RunClockUntil(clock, 5000, [&] { return peer.StepsDone() == 5 && idle && GetLinkState() == LINK_IDLE; }))
-      << peer.StepsDone() << " " << Hex(peer.Unmatched()) << " " << ::testing::PrintToString(raised);
+  ASSERT_TRUE(RunUntilAnswered(clock, peer, 5));
   peer.Stop();
   std::lock_guard lock(port->KernelLock());
   std::vector<WORD> expected = words;

@@ -201,8 +201,7 @@ TEST_F(ColonHexTest, ScriptedPlcConnectsReadsAndWrites) {
     raised.clear();
     PlcRequestScheduler(1);
   }
-  ASSERT_TRUE(RunClockUntil(clock, 5000, [&] { return peer.StepsDone() == 4 && idle && GetLinkState() == LINK_IDLE; }))
-      << peer.StepsDone() << " " << peer.Unmatched();
+  ASSERT_TRUE(RunUntilAnswered(clock, peer, 4));
   peer.Stop();
   std::lock_guard lock(port->KernelLock());
   EXPECT_EQ(out, words);

@@ -187,8 +187,7 @@ TEST_F(EotEnqTest, ScriptedPlcAnswersPollsAndAcknowledgesWrites) {
     raised.clear();
     PlcRequestScheduler(1);
   }
-  ASSERT_TRUE(RunClockUntil(clock, 5000, [&] { return peer.StepsDone() == 3 && idle && GetLinkState() == LINK_IDLE; }))
-      << peer.StepsDone() << " " << Hex(peer.Unmatched());
+  ASSERT_TRUE(RunUntilAnswered(clock, peer, 3));
   peer.Stop();
   std::lock_guard lock(port->KernelLock());
   EXPECT_EQ(out, 4660);

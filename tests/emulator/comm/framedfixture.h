@@ -26,6 +26,7 @@
 #include "platform/sys/manualclock.h"
 #include "platform/sys/wait.h"
 #include "tests/emulator/comm/modulefixture.h"
+#include "tests/support/scriptedpeer.h"
 
 class FramedModuleTest : public ModuleTest {
  protected:
@@ -162,6 +163,16 @@ class FramedModuleTest : public ModuleTest {
     ADD_FAILURE() << "link state " << int(s.bState) << ", device type " << int(s.stCurrent.bDeviceType) << " at "
                   << s.stCurrent.nAddress << ", step " << s.nProtocolStep << ", retry " << int(s.bRetryPending)
                   << ", ms timers " << MsTimersInUse() << ", second timers " << SecondTimersInUse();
+    return false;
+  }
+
+  // Runs the clock (at most `ms` of it) until the scripted PLC has answered
+  // `steps` steps and the link has gone idle again.
+  bool RunUntilAnswered(hmi::sys::ManualClock& clock, hmi::test::ScriptedPeer& peer, size_t steps, int ms = 5000) {
+    if (RunClockUntil(clock, ms, [&] { return peer.StepsDone() == steps && idle && GetLinkState() == LINK_IDLE; }))
+      return true;
+    ADD_FAILURE() << "steps answered " << peer.StepsDone() << " of " << steps << ", left over "
+                  << Hex(peer.Unmatched()) << ", raised " << ::testing::PrintToString(raised);
     return false;
   }
 
