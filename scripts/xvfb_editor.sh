@@ -28,16 +28,14 @@ export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME" "$HMI_WINDIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# A display number nobody uses.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "xvfb_editor: no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb takes a display number nobody uses and names it once it accepts
+# connections, so test runs side by side never meet on one display.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break || true; [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+read -r number <"$work/display" || true
+[ -n "$number" ] || { echo "xvfb_editor: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$number
 
 cd "$bin_dir"
 ./Kaldor70 >"$work/editor.out" 2>"$work/editor.err" &
@@ -54,8 +52,17 @@ if command -v convert >/dev/null; then convert "$artifacts/kaldor70.xwd" "$artif
 
 # File > Exit.
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+visible_windows() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
+before=$(visible_windows)
 xdotool key --window "$main" alt+f
-sleep 0.5
+# The key for Exit goes in once the menu's window (a window of the editor
+# that was not visible before) is mapped.
+menu=""
+deadline=$((SECONDS + 60))
+while [ -z "$menu" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  menu=$(comm -13 <(echo "$before") <(visible_windows))
+done
+[ -n "$menu" ] || { echo "xvfb_editor: the File menu did not open"; exit 1; }
 xdotool key x
 status=0
 for _ in $(seq 1 300); do

@@ -27,16 +27,14 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# A display number nobody uses.
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "xvfb_emulator: no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb takes a display number nobody uses and names it once it accepts
+# connections, so test runs side by side never meet on one display.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+read -r number <"$work/display" || true
+[ -n "$number" ] || { echo "xvfb_emulator: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$number
 
 export ORVIX_PROGRAM=$orvix ORVIX_ARTIFACTS=$artifacts
 "$test_program" --gtest_filter='OrvixProgramTest.*' --gtest_also_run_disabled_tests
