@@ -21,13 +21,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernel.h"
+#include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/touchintake.h"
 #include "emulator/shell/animdoc.h"
 #include "editor/ui/toolcommands.h"
@@ -123,6 +126,40 @@ bool Retry(const std::function<bool()>& condition, int seconds = 120) {
   return false;
 }
 
+// A program the test started and waits for: when the test ends before it is
+// reaped (a failed check), it is killed, so it outlives neither the test nor
+// the display, and its error output is kept with the pictures.
+class StartedProgram {
+ public:
+  StartedProgram(pid_t pid, std::string stderrFile, std::string keptAs)
+      : pid_(pid), stderrFile_(std::move(stderrFile)), keptAs_(std::move(keptAs)) {}
+  ~StartedProgram() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::copy_file(stderrFile_, keptAs_, std::filesystem::copy_options::overwrite_existing, ignored);
+  }
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+  // Reaps the program if it has ended.
+  bool Ended(int* status) {
+    if (waitpid(pid_, status, WNOHANG) != pid_) return false;
+    pid_ = 0;
+    return true;
+  }
+  // Kills the program and reaps it.
+  void End(int* status) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_;
+  const std::string stderrFile_, keptAs_;
+};
+
 class OrvixProgramTest : public hmi::test::EmulatorProjectTest {
  protected:
   // The kernel's screen as colours.
@@ -151,6 +188,19 @@ class OrvixProgramTest : public hmi::test::EmulatorProjectTest {
       for (INT x = 200; x <= 230; ++x) n += *ScreenPixelAddress(x, y) == 9;
     return n;
   }
+  // The kernel's screen once `drawn` holds and the kernel has nothing left to
+  // do for the window (no object message and no touch waiting), checked at
+  // each frame the kernel presents; a null picture when that never comes.
+  QImage SettledScreen(const std::function<bool()>& drawn) {
+    QImage picture;
+    WaitFor([&] {
+      std::lock_guard kernel(KernelLock());
+      if (KernelRunning != 1 || !drawn() || GetPendingMessageCount() > 0 || GetTouchQueueCount() > 0) return false;
+      picture = FrameBufferImage();
+      return true;
+    });
+    return picture;
+  }
   int lampOff_ = 0;
 };
 
@@ -163,11 +213,9 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   CompileProject(true, true);
 
   // The pictures the kernel draws, before and after a touch on the set bit.
-  doc_ = std::make_unique<hmi::shell::CAnimDoc>();
-  ASSERT_TRUE(doc_->StartUp(" -ma -c0 -b4 -frun.qob"));
-  ASSERT_TRUE(Poll([&] { return KernelRunning == 1 && (lampOff_ = LampColoured()) > 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const QImage before = FrameBufferImage();
+  StartWith(" -ma -c0 -b4 -frun.qob");
+  const QImage before = SettledScreen([&] { return (lampOff_ = LampColoured()) > 0; });
+  ASSERT_FALSE(before.isNull()) << "the kernel drew the window";
   {
     std::lock_guard kernel(KernelLock());
     TouchIntake(0, 250, 100);
@@ -177,9 +225,8 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
     SetTouchPressed(0);
     KernelScan();
   }
-  ASSERT_TRUE(Poll([&] { return LampIsOn(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const QImage after = FrameBufferImage();
+  const QImage after = SettledScreen([&] { return LampIsOn(); });
+  ASSERT_FALSE(after.isNull()) << "the touch set the lamp's coil";
   doc_->CloseDown();
   doc_.reset();
   KernelRunning = 0;
@@ -199,6 +246,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/orvix_xvfb.stderr");
 
   std::string window;
   ASSERT_TRUE(Poll([&] {
@@ -215,14 +263,9 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   shot.save(QString::fromStdString(std::string(artifacts) + "/orvix_xvfb.png"), "PNG");
   before.save(QString::fromStdString(std::string(artifacts) + "/orvix_kernel.png"), "PNG");
   after.save(QString::fromStdString(std::string(artifacts) + "/orvix_kernel_touched.png"), "PNG");
-  if (!shown) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    std::filesystem::copy_file("orvix.stderr", std::string(artifacts) + "/orvix_xvfb.stderr",
-                               std::filesystem::copy_options::overwrite_existing);
+  if (!shown)
     std::filesystem::copy_file("run.qob", std::string(artifacts) + "/run.qob",
                                std::filesystem::copy_options::overwrite_existing);
-  }
   ASSERT_TRUE(shown) << "the window shows the kernel's screen";
 
   Shell("xdotool mousemove --window " + window + " " + std::to_string(at->x() + 250) + " " +
@@ -234,15 +277,26 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   shot.save(QString::fromStdString(std::string(artifacts) + "/orvix_xvfb_touched.png"), "PNG");
 
   // Tool > Exit: the menu bar lies above the panel; its first menu is Tool.
+  // The keys go in once the menu's window is mapped: a window of the program
+  // that was not visible before the click.
+  const auto visibleWindows = [pid] {
+    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    std::set<std::string> windows;
+    for (std::string id; std::getline(ids, id);) windows.insert(id);
+    return windows;
+  };
+  const std::set<std::string> windowsBefore = visibleWindows();
   Shell("xdotool mousemove --window " + window + " 12 " + std::to_string(std::max(at->y() / 2, 1)) + " click 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const bool menuOpen = Poll([&] {
+    for (const std::string& id : visibleWindows())
+      if (!windowsBefore.count(id)) return true;
+    return false;
+  });
+  EXPECT_TRUE(menuOpen) << "the Tool menu opened";
   Shell("xdotool key Up Return");
   int status = -1;
-  const bool ended = Poll([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60);
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const bool ended = Poll([&] { return orvix.Ended(&status); }, 60);
+  if (!ended) orvix.End(&status);
   std::ifstream errors("orvix.stderr");
   std::stringstream text;
   text << errors.rdbuf();
