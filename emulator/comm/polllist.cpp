@@ -15,13 +15,18 @@ namespace {
 constexpr INT kMaxOpenWindows = 2000;
 constexpr INT kOffsetAllWindowsAbove = 10;
 
+// The scheduler asks at every scan: the kernel fills a buffer that stays at
+// full size, and only the open windows are copied out (no clearing, no
+// allocation). Built with the program, not at the link thread's first call,
+// so they outlive the emulator's close at a process exit.
+std::vector<INT> s_openWindowBuffer(kMaxOpenWindows);
+std::vector<INT> s_openWindows(kMaxOpenWindows);
+
 }  // namespace
 
 const std::vector<INT>& OpenWindowList() {
-  // The scheduler asks at every scan: the kernel fills a buffer that stays at
-  // full size, and only the open windows are copied out (no clearing, no allocation).
-  static std::vector<INT> buffer(kMaxOpenWindows);
-  static std::vector<INT> windows(kMaxOpenWindows);
+  std::vector<INT>& buffer = s_openWindowBuffer;
+  std::vector<INT>& windows = s_openWindows;
   const INT open = g_stKernelServices.pfnGetOpenWindows ? g_stKernelServices.pfnGetOpenWindows(buffer.data(), kMaxOpenWindows) : 0;
   windows.assign(buffer.begin(), buffer.begin() + std::clamp(open, 0, kMaxOpenWindows));
   return windows;

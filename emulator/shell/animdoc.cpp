@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "emulator/comm/commkernellink.h"
@@ -44,6 +46,17 @@ constexpr DWORD kCloseWaitMs = 1000;
 
 void SleepMs(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The started document, for the close at a process exit that does not come
+// through the window (the windowing system ends the program with exit() when
+// its display goes away): the memories are written and the threads stopped
+// before the program's static objects, which the kernel thread calls, go.
+CAnimDoc* s_liveDocument = nullptr;
+std::once_flag s_exitCloseRegistered;
+
+void CloseLiveDocumentAtExit() {
+  if (CAnimDoc* doc = s_liveDocument) doc->CloseDown();
+}
+
 }  // namespace
 
 DWORD SystemKernelClock::TickCount() { return ::GetTickCount(); }
@@ -58,6 +71,7 @@ KernelTime SystemKernelClock::LocalTime() {
 CAnimDoc::CAnimDoc() { m_screen.SetSpriteList(&m_sprites); }
 
 CAnimDoc::~CAnimDoc() {
+  if (s_liveDocument == this) s_liveDocument = nullptr;
   CloseDown();
   KernelFilesClose();
   m_sprites.RemoveAll();
@@ -222,6 +236,10 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
     }
   }
   m_started = true;
+  // Registered once everything the kernel calls exists, so the close runs
+  // before those objects' destructors.
+  s_liveDocument = this;
+  std::call_once(s_exitCloseRegistered, [] { std::atexit(CloseLiveDocumentAtExit); });
   return TRUE;
 }
 

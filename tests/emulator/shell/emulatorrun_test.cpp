@@ -97,6 +97,44 @@ TEST_F(EmulatorRunTest, OfflineStartShowsTheKernelScreenAndClosesInOrder) {
   ASSERT_GE(recipe.bytes.size(), size_t(kRecipeMemorySize));
 }
 
+TEST_F(EmulatorRunTest, AnExitWhileTheKernelRunsClosesTheDocumentFirst) {
+  // The windowing system ends the program with exit() when its display goes
+  // away: the document, never destroyed then, is closed before the program's
+  // static objects go, so the memories are written and no thread outlives them.
+  CompileProject();
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        auto* doc = new hmi::shell::CAnimDoc;
+        std::mutex m;
+        std::condition_variable presented;
+        bool frame = false;
+        doc->Screen().SetPresenter([&](const KernelRect&) {
+          std::lock_guard lock(m);
+          frame = true;
+          presented.notify_all();
+        });
+        if (!doc->StartUp(" -ma -c0 -b4 -frun.qob")) std::_Exit(90);
+        {
+          std::unique_lock lock(m);
+          frame = false;
+          if (!presented.wait_for(lock, std::chrono::seconds(30), [&] { return frame; })) std::_Exit(91);
+        }
+        {
+          std::lock_guard kernel(KernelLock());
+          if (KernelRunning != 1) std::_Exit(92);
+          RecipeStoreWord(7, 0x4321);
+        }
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  const hmi::FileBytes recipe = hmi::ReadWholeFile(kRecipeFileName, 1u << 20);
+  ASSERT_EQ(recipe.status, hmi::FileBytes::kRead);
+  ASSERT_GE(recipe.bytes.size(), size_t(kRecipeMemorySize));
+  std::copy_n(recipe.bytes.data(), kRecipeMemorySize, RecipeMemoryBytes());
+  EXPECT_EQ(RecipeFetchWord(7), 0x4321) << "the recipe memory was written at the exit";
+}
+
 TEST_F(EmulatorRunTest, StartWithoutTheLaunchersSwitchesRefuses) {
   doc_ = std::make_unique<hmi::shell::CAnimDoc>();
   std::string shown;
