@@ -349,13 +349,20 @@ TEST_F(DleBlockTest, ScriptedAdapterSetsUpThenReadsAndRetriesABadBlock) {
     EXPECT_EQ(DleBlockAdapterAddress(), kLearnt);
   });
   hmi::test::ScriptedPeer again(pty_.MasterFd());
+  size_t answered = 0;
   for (const Unit& u : UserExchange(Job(kLearnt, 2, false, 0, 2, 10, 0x84, Bytes({0, 0, 0x40})), Bytes({0x56, 0x78}),
-                                kLearnt, 2))
+                                kLearnt, 2)) {
     again.Expect(u.sent, u.answer);
+    answered += u.answer.size();
+  }
+  const DWORD received = port->ReceivedByteCount();
   again.Start();
   Advance(100);
   ASSERT_TRUE(Done(again)) << Hex(again.Unmatched());
   again.Stop();
+  // The adapter's last DLE ends the exchange: the clock moves on only once the
+  // reader has handed every answer over.
+  ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return port->ReceivedByteCount() >= received + answered; }));
   ASSERT_TRUE(AdvanceUntil([&] { return GetLinkState() == LINK_IDLE; }, 50));
   Locked([&] { EXPECT_EQ(out, 0x7856); });
 }

@@ -253,7 +253,9 @@ TEST_F(DleFeTest, ScriptedPlcAnswersAfterTheResendPause) {
   ASSERT_TRUE(Done(peer));
   peer.Stop();
   hmi::test::ScriptedPeer again(pty_.MasterFd());
-  again.Expect(frame, Reply('f', Bytes({0x07, 0x10, 0x20, 0x30, 0x40})));
+  const std::string answer = Reply('f', Bytes({0x07, 0x10, 0x20, 0x30, 0x40}));
+  again.Expect(frame, answer);
+  const DWORD received = port->ReceivedByteCount();
   again.Start();
   DWORD sends = 0;
   Locked([&] {
@@ -267,6 +269,8 @@ TEST_F(DleFeTest, ScriptedPlcAnswersAfterTheResendPause) {
   Locked([&] { EXPECT_EQ(g_stModuleState.dwDf1Tns, sends + 1); });
   ASSERT_TRUE(Done(again));
   again.Stop();
+  // The clock moves on only once the reader has handed the whole reply over.
+  ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return port->ReceivedByteCount() >= received + answer.size(); }));
   ASSERT_TRUE(AdvanceUntil([&] { return GetLinkState() == LINK_IDLE; }, 50));
   Locked([&] { EXPECT_EQ(Hex(reinterpret_cast<BYTE*>(out), 4), "10 20 30 40"); });
 }
