@@ -60,6 +60,19 @@ double ProcessSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// After a second to settle, the process's processor time per wall second
+// over the benchmark's iterations, in percent of one core.
+double CpuPercentWhileIdle(benchmark::State& state) {
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  double used = 0;
+  for (auto _ : state) {
+    const double start = ProcessSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    used += ProcessSeconds() - start;
+  }
+  return 100.0 * used / double(state.iterations());
+}
+
 // A compiled one-window project running off-line; each iteration is one
 // wall second, and the counter is the processor time used in it.
 void BM_IdleStaticScreen(benchmark::State& state) {
@@ -100,15 +113,8 @@ void BM_IdleStaticScreen(benchmark::State& state) {
     state.SkipWithError("the emulator did not start");
     return;
   }
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  double used = 0;
-  for (auto _ : state) {
-    const double start = ProcessSeconds();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    used += ProcessSeconds() - start;
-  }
+  state.counters["cpu_percent_of_a_core"] = CpuPercentWhileIdle(state);
   doc.CloseDown();
-  state.counters["cpu_percent_of_a_core"] = 100.0 * used / double(state.iterations());
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
 }
@@ -123,18 +129,11 @@ void BM_IdleWaitFloor(benchmark::State& state) {
     }
   };
   std::thread kernel(waiter, 1), refresh(waiter, 2);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  double used = 0;
-  for (auto _ : state) {
-    const double start = ProcessSeconds();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    used += ProcessSeconds() - start;
-  }
+  state.counters["cpu_percent_of_a_core"] = CpuPercentWhileIdle(state);
   SetEvent(exit);
   kernel.join();
   refresh.join();
   CloseHandle(exit);
-  state.counters["cpu_percent_of_a_core"] = 100.0 * used / double(state.iterations());
 }
 BENCHMARK(BM_IdleWaitFloor)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 
