@@ -35,6 +35,16 @@ END_MESSAGE_MAP()
 
 namespace {
 CWinApp* g_app = nullptr;
+
+// What an application whose event loop was still running leaves to the
+// process's end (see ~CWinApp); held here so it stays reachable (volatile:
+// the pointer is only ever written, and must not be optimised away).
+struct LeftAtExit {
+  std::vector<std::unique_ptr<CDocTemplate>> templates;
+  std::unique_ptr<QObject> messageFilter;
+  std::unique_ptr<hmi::ui::InstanceChannel> instance;
+};
+LeftAtExit* volatile g_leftAtExit = nullptr;
 constexpr const char* kRecentSection = "Recent File List";
 constexpr int kIdleIntervalMs = 100;
 }  // namespace
@@ -104,7 +114,15 @@ void CWinApp::OnAnotherInstance(const CString&) {
 }
 
 CWinApp::~CWinApp() {
-  if (m_messageFilter && qApp) qApp->removeEventFilter(m_messageFilter.get());
+  if (m_idleTimer) {
+    // Still inside Run: exit() was called from within the event loop (Qt does
+    // so when the display goes away), and Qt's own objects go before this
+    // one. The windows of the documents, the event filter and the instance
+    // channel would need them to be destroyed, so they are left to the end.
+    g_leftAtExit = new LeftAtExit{std::move(m_templates), std::move(m_messageFilter), std::move(m_instance)};
+  } else if (m_messageFilter && qApp) {
+    qApp->removeEventFilter(m_messageFilter.get());
+  }
   m_templates.clear();
   if (g_app == this) g_app = nullptr;
 }
