@@ -4,7 +4,7 @@
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
-#include "editor/model/tagobject.h"
+#include "editor/model/partobject.h"
 #include "editor/sheets/objectsheets.h"
 #include "editor/sheets/sheetids.h"
 #include "editor/ui/projectplctype.h"
@@ -43,7 +43,6 @@ constexpr int kAttributeControls[] = {
     IDC_SCRIPT_DATA2,
 };
 constexpr int kMaxStates = 32;
-constexpr int kLastDevice = 254;
 
 bool IsNumeric(BYTE type) { return type == kNumericInput || type == kNumericDisplay; }
 bool IsAscii(BYTE type) { return type == kAsciiInput || type == kAsciiDisplay; }
@@ -53,30 +52,109 @@ bool TakesStateCount(BYTE type) {
 }
 }  // namespace
 
-CSetObjectScript::CSetObjectScript() : CPropertyPage(IDD_OBJ_SCRIPT) {}
+namespace {
+CAddressBlock::Controls BlockControls(int offset) {
+    return {IDC_SCRIPT_READ_AUX + offset,           IDC_SCRIPT_READ_TAG + offset,
+            IDC_SCRIPT_READ_DEVICE_LABEL + offset,  IDC_SCRIPT_READ_DEVICE + offset,
+            IDC_SCRIPT_READ_ADDRESS_LABEL + offset, IDC_SCRIPT_READ_ADDRESS + offset};
+}
+}  // namespace
 
-const CPLCTypeLIB& CSetObjectScript::Plc() const { return EditorPlcTypes(); }
-const CKDDoc* CSetObjectScript::Doc() const { return g_context.GetActiveDoc(); }
+namespace {
+constexpr size_t kReadSlot = 0, kWriteSlot = 1;
+
+bool KeepsStyleAndData(BYTE type) {
+    switch (type) {
+    case kBitLamp: case kWordLamp: case kToggleSwitch: case kMultiStateSwitch: case kAsciiInput: case kAsciiDisplay:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+
+void CSetObjectScript::Load(CPartObject& part, const PageContext& context) {
+    CSetObjectScript& page = *this;
+    page.m_bAddressOnly = context.use == PartSheetUse::kAddressOnly;
+    page.m_nPLCType = context.plcType;
+    page.m_nAuxPLCType = context.auxPlcType;
+    page.m_nType = part.m_type;
+    page.m_nWindow = WORD(context.window);
+    page.m_bReadAux = part.m_addrAux[kReadSlot];
+    page.m_bWriteAux = part.m_addrAux[kWriteSlot];
+    page.m_nReadDevice = part.m_addrDevice[kReadSlot];
+    page.m_nWriteDevice = part.m_addrDevice[kWriteSlot];
+    page.m_nReadFormat = part.m_addrFlag[kReadSlot];
+    page.m_nWriteFormat = part.m_addrFlag[kWriteSlot];
+    page.m_nReadWords = part.m_addrWords[kReadSlot];
+    page.m_nWriteWords = part.m_addrWords[kWriteSlot];
+    page.m_nStyle = part.m_style;
+    page.m_nStates = part.m_stateCount;
+    page.m_nDirectWindow = part.m_windowNo;
+    page.m_nLines = part.m_paramA;
+    page.m_nChars = part.m_paramB;
+    page.m_nSpeed = part.m_paramA;
+    page.m_bReadTag = int(part.m_addrUseTag[kReadSlot]);
+    page.m_bWriteTag = int(part.m_addrUseTag[kWriteSlot]);
+    page.m_strReadTag = part.m_addrTag[kReadSlot];
+    page.m_strWriteTag = part.m_addrTag[kWriteSlot];
+    page.m_strDescription = part.m_description;
+    page.m_strReadAddress = part.m_addrText[kReadSlot];
+    page.m_strWriteAddress = part.m_addrText[kWriteSlot];
+    page.m_nData = int(part.m_valueA);
+    page.m_nData2 = int(part.m_valueB);
+}
+
+void CSetObjectScript::Store(CPartObject& part, const PageContext&) const {
+    const CSetObjectScript& page = *this;
+    part.m_description = page.m_strDescription;
+    part.m_addrAux[kReadSlot] = page.m_bReadAux;
+    part.m_addrAux[kWriteSlot] = page.m_bWriteAux;
+    part.m_addrDevice[kReadSlot] = page.m_nReadDevice;
+    part.m_addrDevice[kWriteSlot] = page.m_nWriteDevice;
+    part.m_addrText[kReadSlot] = page.m_strReadAddress;
+    part.m_addrText[kWriteSlot] = page.m_strWriteAddress;
+    part.m_addrFlag[kReadSlot] = page.m_nReadFormat;
+    part.m_addrFlag[kWriteSlot] = page.m_nWriteFormat;
+    part.m_addrWords[kReadSlot] = page.m_nReadWords;
+    part.m_addrWords[kWriteSlot] = page.m_nWriteWords;
+    part.m_stateCount = page.m_nStates;
+    part.m_addrUseTag[kReadSlot] = DWORD(page.m_bReadTag);
+    part.m_addrUseTag[kWriteSlot] = DWORD(page.m_bWriteTag);
+    part.m_addrTag[kReadSlot] = page.m_strReadTag;
+    part.m_addrTag[kWriteSlot] = page.m_strWriteTag;
+    if (KeepsStyleAndData(part.m_type)) {
+        part.m_style = page.m_nStyle;
+        part.m_valueA = DWORD(page.m_nData);
+        part.m_valueB = DWORD(page.m_nData2);
+    } else if (part.m_type == kDirectWindow) {
+        part.m_style = page.m_nStyle;
+        part.m_windowNo = page.m_nDirectWindow;
+    } else if (part.m_type == kAlarmDisplay || part.m_type == kAlarmBar) {
+        if (page.m_nLines) part.m_paramA = page.m_nLines;
+        if (page.m_nChars) part.m_paramB = page.m_nChars;
+    } else if (part.m_type == kScreenAttributes) {
+        part.m_paramA = page.m_nSpeed;
+    }
+}
+
+
+CSetObjectScript::CSetObjectScript()
+    : CObjectPage(IDD_OBJ_SCRIPT),
+      m_readBlock(*this, BlockControls(0),
+                  {m_bReadAux, m_nReadDevice, m_bReadTag, m_strReadTag, m_strReadAddress, m_nReadMaxChars},
+                  m_nPLCType, m_nAuxPLCType),
+      m_writeBlock(*this, BlockControls(kScriptWriteOffset),
+                   {m_bWriteAux, m_nWriteDevice, m_bWriteTag, m_strWriteTag, m_strWriteAddress, m_nWriteMaxChars},
+                   m_nPLCType, m_nAuxPLCType) {}
 
 CSetObjectScript::GroupRef CSetObjectScript::Members(Group g) {
-    if (g == kRead)
-        return {m_bReadAux,  m_nReadDevice,     m_nReadFormat,   m_nReadWords,    m_bReadTag,
-                m_strReadTag, m_strReadAddress, m_nReadMaxChars, m_nReadKind};
-    return {m_bWriteAux,  m_nWriteDevice,     m_nWriteFormat,   m_nWriteWords,    m_bWriteTag,
-            m_strWriteTag, m_strWriteAddress, m_nWriteMaxChars, m_nWriteKind};
+    if (g == kRead) return {m_nReadFormat, m_nReadWords, m_nReadKind, m_readBlock};
+    return {m_nWriteFormat, m_nWriteWords, m_nWriteKind, m_writeBlock};
 }
 
 int CSetObjectScript::Id(Group g, int readId) { return readId + (g == kWrite ? kScriptWriteOffset : 0); }
-
-CComboBox& CSetObjectScript::Combo(int id) const { return *static_cast<CComboBox*>(GetDlgItem(id)); }
-
-void CSetObjectScript::Show(int id, bool show) {
-    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void CSetObjectScript::SetLabel(int id, LPCTSTR text) {
-    if (CWnd* w = GetDlgItem(id)) w->SetWindowText(text);
-}
 
 void CSetObjectScript::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -111,73 +189,16 @@ void CSetObjectScript::Rebuild() {
     UpdateData(FALSE);
 }
 
-WORD CSetObjectScript::GroupPlcType(Group g) {
-    return Members(g).aux ? WORD(m_nAuxPLCType) : m_nPLCType;
-}
-
-bool CSetObjectScript::HasTagsOfKind(BYTE kind) const { return TagOfKind(kind, 0) != nullptr; }
-
-const CTagObject* CSetObjectScript::TagOfKind(BYTE kind, int n) const {
-    const CKDDoc* doc = Doc();
-    if (!doc) return nullptr;
-    for (POSITION pos = doc->m_tagList.GetHeadPosition(); pos;) {
-        const auto* tag = static_cast<const CTagObject*>(doc->m_tagList.GetNext(pos));
-        if (tag->m_mode == kind && n-- == 0) return tag;
-    }
-    return nullptr;
-}
-
 void CSetObjectScript::BuildGroup(Group g, bool visible, BYTE kind, LPCTSTR title) {
     GroupRef m = Members(g);
     m.kind = kind;
-
-    auto& tagBox = *static_cast<CButton*>(GetDlgItem(Id(g, IDC_SCRIPT_READ_TAG)));
-    const bool hasTags = HasTagsOfKind(kind);
-    if (!hasTags) {
-        if (m.tag) m.address = "0";
-        m.tag = 0;
-    }
-    tagBox.SetCheck(m.tag ? BST_CHECKED : BST_UNCHECKED);
+    m.block.Build(kind, visible);
     if (!visible) {
         HideGroup(g);
         return;
     }
-    for (int id : {IDC_SCRIPT_READ_AUX, IDC_SCRIPT_READ_GROUP, IDC_SCRIPT_READ_DEVICE_LABEL,
-                   IDC_SCRIPT_READ_ADDRESS_LABEL, IDC_SCRIPT_READ_DEVICE, IDC_SCRIPT_READ_ADDRESS})
-        Show(Id(g, id), true);
-    Show(Id(g, IDC_SCRIPT_READ_TAG), hasTags);
+    Show(Id(g, IDC_SCRIPT_READ_GROUP), true);
     SetLabel(Id(g, IDC_SCRIPT_READ_GROUP), title);
-
-    static_cast<CButton*>(GetDlgItem(Id(g, IDC_SCRIPT_READ_AUX)))->SetCheck(m.aux ? BST_CHECKED : BST_UNCHECKED);
-    CComboBox& devices = Combo(Id(g, IDC_SCRIPT_READ_DEVICE));
-    devices.ResetContent();
-    GetDlgItem(Id(g, IDC_SCRIPT_READ_ADDRESS))->EnableWindow(!m.tag);
-    GetDlgItem(Id(g, IDC_SCRIPT_READ_ADDRESS_LABEL))->EnableWindow(!m.tag);
-
-    if (m.tag) {
-        m.maxChars = kTagAddressChars;
-        int selected = -1;
-        for (int n = 0; const CTagObject* tag = TagOfKind(kind, n); ++n) {
-            devices.AddString(tag->m_name);
-            if (selected < 0 && tag->m_name == m.tagName) selected = n;
-        }
-        if (selected < 0) selected = 0;
-        const CTagObject* tag = TagOfKind(kind, selected);
-        m.tagName = tag->m_name;
-        devices.SetCurSel(selected);
-        const CPLCTypeLIB& plc = Plc();
-        m.address = plc.GetDeviceName(m_nPLCType, plc.FindDeviceIndex(m_nPLCType, tag->m_device)) + tag->m_address;
-    } else {
-        m.maxChars = kDeviceAddressChars;
-        const WORD p = GroupPlcType(g);
-        const CPLCTypeLIB& plc = Plc();
-        for (int d = 0; d <= kLastDevice; ++d)
-            if (plc.GetDeviceKind(p, WORD(d)) == kind) devices.AddString(plc.GetDeviceName(p, WORD(d)));
-        int position = plc.GetKindIndexOfDevice(p, m.device, kind);
-        if (position >= devices.GetCount()) position = 0;
-        devices.SetCurSel(position);
-        m.device = plc.GetDeviceCodeByKindIndex(p, WORD(position), kind);
-    }
 
     const bool word = kind == kWordKind;
     Show(Id(g, IDC_SCRIPT_READ_FORMAT), word);
@@ -248,15 +269,7 @@ void CSetObjectScript::HideAttributes() {
 
 template <class T>
 void CSetObjectScript::FillNumbers(int id, int from, int to, T& value) {
-    CComboBox& combo = Combo(id);
-    combo.ResetContent();
-    for (int n = from; n <= to; ++n) combo.AddString(CEditorContext::IntToString(n));
-    int selected = int(value) - from;
-    if (selected < 0 || selected >= combo.GetCount()) {
-        selected = 0;
-        if (combo.GetCount() > 0) value = T(from);
-    }
-    combo.SetCurSel(selected);
+    value = T(CObjectPage::FillNumbers(id, from, to, int(value)));
 }
 
 void CSetObjectScript::FillStyle(std::initializer_list<LPCTSTR> items) {
@@ -435,33 +448,20 @@ BOOL CSetObjectScript::OnSetActive() {
 
 void CSetObjectScript::OnDevice(Group g) {
     TakeEdits();
-    GroupRef m = Members(g);
-    CComboBox& devices = Combo(Id(g, IDC_SCRIPT_READ_DEVICE));
-    const int selected = devices.GetCurSel();
-    if (selected < 0) return;
-    if (m.tag) {
-        devices.GetLBText(selected, m.tagName);
+    CAddressBlock& block = Members(g).block;
+    if (block.OnDevice()) {
         Rebuild();
         return;
     }
-    const CPLCTypeLIB& plc = Plc();
-    const WORD p = GroupPlcType(g);
-    m.device = plc.GetDeviceCodeByKindIndex(p, WORD(selected), m.kind);
+    const BYTE device = g == kRead ? m_nReadDevice : m_nWriteDevice;
     if (g == kRead && IsNumeric(m_nType)) {
-        const BYTE format = plc.GetDeviceFormat(p, m.device);
+        const BYTE format = Plc().GetDeviceFormat(block.PlcType(), device);
         if (format == 1) SelectReadWords(1);
         else if (format == 2 && Combo(IDC_SCRIPT_READ_WORDS).GetCurSel() == 0) SelectReadWords(2);
         g_partSheet.m_wordCount = m_nReadWords;
     }
-    if (m_nType == kSetBit && (m_nStyle == 7 || m_nStyle == 8) && m.device != 0) {
-        const BYTE home = plc.GetKindIndexOfDevice(p, 0, m.kind);
-        if (home == 255) {
-            m_nStyle = 0;
-        } else {
-            devices.SetCurSel(home);
-            m.device = 0;
-        }
-    }
+    if (m_nType == kSetBit && (m_nStyle == 7 || m_nStyle == 8) && device != 0 && !block.SelectDevice(0))
+        m_nStyle = 0;
 }
 
 void CSetObjectScript::OnFormat(Group g) {
@@ -504,21 +504,13 @@ void CSetObjectScript::OnWriteWords() {
 
 void CSetObjectScript::OnAux(Group g) {
     TakeEdits();
-    GroupRef m = Members(g);
-    m.aux = static_cast<CButton*>(GetDlgItem(Id(g, IDC_SCRIPT_READ_AUX)))->GetCheck() == BST_CHECKED;
-    if (m.aux && m.tag) {
-        m.tag = 0;
-        m.address = "0";
-    }
+    Members(g).block.OnAux();
     Rebuild();
 }
 
 void CSetObjectScript::OnTag(Group g) {
     TakeEdits();
-    GroupRef m = Members(g);
-    m.tag = static_cast<CButton*>(GetDlgItem(Id(g, IDC_SCRIPT_READ_TAG)))->GetCheck() == BST_CHECKED;
-    if (m.tag) m.aux = 0;
-    else m.address = "0";
+    Members(g).block.OnTag();
     Rebuild();
 }
 

@@ -11,23 +11,22 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/base/cstring.h"
-#include "platform/base/types.h"
-#include "platform/ui/propertypage.h"
+#include "editor/sheets/partpage.h"
 
-class CComboBox;
-class CKDDoc;
-class CPLCTypeLIB;
-
-class CSetObjectScript : public CPropertyPage {
+class CSetObjectScript : public CObjectPage {
 public:
     CSetObjectScript();
 
     // Length limits of the address edits.
-    static constexpr int kDeviceAddressChars = 10;
-    static constexpr int kTagAddressChars = 100;
-    static constexpr BYTE kBitKind = 0;
-    static constexpr BYTE kWordKind = 1;
+    static constexpr int kDeviceAddressChars = CAddressBlock::kDeviceAddressChars;
+    static constexpr int kTagAddressChars = CAddressBlock::kTagAddressChars;
+    static constexpr BYTE kBitKind = CAddressBlock::kBitKind;
+    static constexpr BYTE kWordKind = CAddressBlock::kWordKind;
+
+    // The part's addresses, type and attributes, with the project's PLC
+    // types and the window; back: what the page edits for the part's type.
+    void Load(CPartObject& part, const hmi::PageContext& context) override;
+    void Store(CPartObject& part, const hmi::PageContext& context) const override;
 
     // Context the opener gives.
     int m_bAddressOnly = 0;     // hide the attribute group
@@ -76,24 +75,16 @@ protected:
 
 private:
     enum Group { kRead = 0, kWrite = 1 };
-    // The members of one address group.
+    // The members of one address group besides its address block's.
     struct GroupRef {
-        BYTE& aux;
-        BYTE& device;
         BYTE& format;
         BYTE& words;
-        int& tag;
-        CString& tagName;
-        CString& address;
-        int& maxChars;
         BYTE& kind;
+        CAddressBlock& block;
     };
     GroupRef Members(Group g);
     // Control id of the read group's control in group g.
     static int Id(Group g, int readId);
-    CComboBox& Combo(int id) const;
-    void Show(int id, bool show);
-    void SetLabel(int id, LPCTSTR text);
 
     // The whole layout by type code, then the member texts into the edits.
     void Rebuild();
@@ -112,11 +103,6 @@ private:
     // Takes what the user typed into the members, before a rebuild.
     void TakeEdits();
 
-    // The PLC type of a group: the auxiliary one when its Aux. flag is set.
-    WORD GroupPlcType(Group g);
-    bool HasTagsOfKind(BYTE kind) const;
-    // The tag of that kind at position n of the tag list's tags of the kind.
-    const class CTagObject* TagOfKind(BYTE kind, int n) const;
     // Words shown by entry n of the read words combo.
     int WordsOfEntry(int n) const;
     // Rebuilds the placeholder text after a change of the read words.
@@ -128,9 +114,7 @@ private:
     void OnAux(Group g);
     void OnTag(Group g);
 
-    const CPLCTypeLIB& Plc() const;
-    const CKDDoc* Doc() const;
-
     // The windows the "Window No." list shows, in list order.
     std::vector<WORD> m_windowList;
+    CAddressBlock m_readBlock, m_writeBlock;
 };

@@ -1,21 +1,31 @@
-// The pages of the object property sheets other than the address page
-// (addresspage.h). Each is a property page on its dialog template whose tab
-// title comes from the template, except the label page and the trend page,
-// which take theirs from the part sheet context when they are constructed.
-// The pages edit value members that their opener copies from the object and
-// back; a page whose editing is not built yet shows its tab and leaves the
-// object's fields as they are.
+// The pages of the object property sheets. Each is a property page on its
+// dialog template whose tab title comes from the template, except the label
+// page and the trend page, which take theirs from the part sheet context
+// when they are constructed. The pages edit value members that their opener
+// copies from the object and back (CObjectPage::Load and Store, partpage.h);
+// a page whose editing is not built yet shows its tab and leaves the
+// object's fields as they are. The address page and the part pages each have
+// a header of their own.
 #pragma once
 
 #include <array>
-#include <vector>
 
+#include "editor/sheets/addresspage.h"
+#include "editor/sheets/bitmappage.h"
+#include "editor/sheets/functionkeypage.h"
+#include "editor/sheets/movingshapepage.h"
+#include "editor/sheets/numericpage.h"
+#include "editor/sheets/partpage.h"
+#include "editor/sheets/profilepage.h"
+#include "editor/sheets/recipepage.h"
+#include "editor/sheets/setbitpage.h"
+#include "editor/sheets/setwordpage.h"
+#include "editor/sheets/shapepage.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
-#include "platform/ui/propertypage.h"
 
 // The look of a drawing.
-class CSetObjectStyle : public CPropertyPage {
+class CSetObjectStyle : public CObjectPage {
 public:
     CSetObjectStyle();
 
@@ -32,101 +42,33 @@ public:
     int m_nMeterLength = 4;
 };
 
-// Position and size in panel pixels, the pinned flag, and an animation's
-// shape size and path points.
-class CSetObjectProfile : public CPropertyPage {
-public:
-    CSetObjectProfile();
-
-    BYTE m_nType = 10;
-    int m_nMinWidth = 16, m_nMinHeight = 16;
-    int m_nMaxWidth = 640, m_nMaxHeight = 480;
-    int m_nMaxX = 640, m_nMaxY = 480;
-    std::vector<POINT> m_points;
-    int m_nPoint = -1;
-    int m_bPinned = 0;
-    int m_nX = 0, m_nY = 0;
-    int m_nHeight = 16, m_nWidth = 16;
-    int m_nShapeHeight = 16, m_nShapeWidth = 16;
-};
-
-class CSetObjectSetBit : public CPropertyPage {
-public:
-    CSetObjectSetBit();
-};
-
-class CSetObjectSetWord : public CPropertyPage {
-public:
-    CSetObjectSetWord();
-};
-
-class CSetObjectTrendDisplay : public CPropertyPage {
+class CSetObjectTrendDisplay : public CObjectPage {
 public:
     CSetObjectTrendDisplay();
 };
 
-class CSetObjectRecipe : public CPropertyPage {
-public:
-    CSetObjectRecipe();
-};
-
-class CSetObjectNumeric : public CPropertyPage {
-public:
-    CSetObjectNumeric();
-};
-
-class CSetObjectFunctionKey : public CPropertyPage {
-public:
-    CSetObjectFunctionKey();
-};
-
-class CSetObjectMovingShape : public CPropertyPage {
-public:
-    CSetObjectMovingShape();
-};
-
-class CSetObjectEventDisplay : public CPropertyPage {
+class CSetObjectEventDisplay : public CObjectPage {
 public:
     CSetObjectEventDisplay();
 };
 
-class CSetObjectTrend : public CPropertyPage {
+class CSetObjectTrend : public CObjectPage {
 public:
     CSetObjectTrend();
 };
 
-// The library bitmap of a bitmap part.
-class CSetObjectBitmap : public CPropertyPage {
-public:
-    CSetObjectBitmap();
-
-    BYTE m_nBitmapLib = 0;
-    BYTE m_nBitmapGroup = 0;
-    BYTE m_nState = 0;
-    WORD m_nColor = 0;
-};
-
-// The library shape and bitmap of a part.
-class CSetObjectShape : public CPropertyPage {
-public:
-    CSetObjectShape();
-
-    BYTE m_nType = 13;
-    BYTE m_nShapeLib = 0;
-    BYTE m_nShapeNo = 0;
-    BYTE m_nBitmapLib = 0;
-    BYTE m_nBitmapGroup = 0;
-    BYTE m_nStates = 32;
-    BYTE m_nState = 0;
-    WORD m_nFillColor = 0;
-    WORD m_nFrameColor = 0;
-};
-
 // The texts of a part, state by state, or its binding to a label.
-class CSetObjectText : public CPropertyPage {
+class CSetObjectText : public CObjectPage {
 public:
     static constexpr int kStates = 32;
     CSetObjectText();
+
+    // The state texts read with the label binding off; back: the state texts
+    // with their colour, alignment, bold and italic (not for bar graphs,
+    // trend displays, meter displays, event displays and XY plots), then the
+    // label binding and the text tracking option.
+    void Load(CPartObject& part, const hmi::PageContext& context) override;
+    void Store(CPartObject& part, const hmi::PageContext& context) const override;
 
     BYTE m_nType = 11;
     BYTE m_nCurrentState = 0;
@@ -145,12 +87,13 @@ public:
     int m_bPinned = 0;
 };
 
-class CSetObjectBarGraph : public CPropertyPage {
+class CSetObjectBarGraph : public CObjectPage {
 public:
     CSetObjectBarGraph();
 };
 
-class CSetObjectMeterDisplay : public CPropertyPage {
+class CSetObjectMeterDisplay : public CObjectPage {
 public:
     CSetObjectMeterDisplay();
 };
+

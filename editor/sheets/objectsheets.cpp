@@ -22,8 +22,8 @@ CObjPartsPrty::CObjPartsPrty(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectP
     for (int i = 0; i < kPageCount; ++i) AddPage(PageAt(i));
 }
 
-CPropertyPage* CObjPartsPrty::PageAt(int index) {
-    const std::array<CPropertyPage*, kPageCount> pages = {
+CObjectPage* CObjPartsPrty::PageAt(int index) {
+    const std::array<CObjectPage*, kPageCount> pages = {
         &m_scriptPage,    &m_setBitPage,       &m_setWordPage,      &m_trendDisplayPage, &m_recipePage,
         &m_numericPage,   &m_functionKeyPage,  &m_movingShapePage,  &m_eventDisplayPage, &m_trendPage,
         &m_bitmapPage,    &m_shapePage,        &m_textPage,         &m_barGraphPage,     &m_meterDisplayPage,

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "editor/model/editorcontext.h"
-#include "editor/sheets/addresspage.h"
 #include "editor/sheets/objectpages.h"
 #include "platform/ui/propertysheet.h"
 
@@ -40,7 +39,7 @@ public:
     explicit CObjPartsPrty(LPCTSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
 
     // The page member of an index (null outside 0..15).
-    CPropertyPage* PageAt(int index);
+    CObjectPage* PageAt(int index);
     // Removes every page outside the set.
     void KeepPages(PageSet pages);
 

@@ -15,49 +15,9 @@ class CPartObject;
 
 namespace hmi {
 
-enum class PartSheetUse {
-    kEdit,          // an existing part, from the view
-    kCreate,        // the new-part template, from the view
-    kAttribute,     // the screen or window attribute object, from the window dialogs
-    kAddressOnly,   // the addresses of any part, from the part address dialog
-};
-
-// The address page's values from the part, with the context the opener gives.
-void LoadScriptPage(CSetObjectScript& page, const CPartObject& part, const CKDDoc& doc, int window);
-// Back into the part: what the page edits for the part's type.
-void StoreScriptPage(const CSetObjectScript& page, CPartObject& part);
 // The part sheet context from the part (title id aside).
 void SetPartSheetContext(CPartObject& part);
-
-// Where the view shows the window: the zoom and the window's extent in
-// zoomed logical pixels (0, 0, width x zoom - 1, height x zoom - 1).
-struct SheetGeometry {
-    int zoom = 1;
-    CRect extent;
-};
 SheetGeometry GeometryOf(const CKDDoc& doc, int window);
-
-// The profile page's values: position and size in panel pixels from the
-// object's zoomed rectangle, the window as limits, the pinned flag and an
-// animation's shape size and path points.
-void LoadProfilePage(CSetObjectProfile& page, CBaseObject& object, const SheetGeometry& geometry);
-void LoadShapePage(CSetObjectShape& page, const CPartObject& part);
-void LoadBitmapPage(CSetObjectBitmap& page, const CPartObject& part);
-void StoreShapePage(const CSetObjectShape& page, CPartObject& part);
-void StoreBitmapPage(const CSetObjectBitmap& page, CPartObject& part);
-// The label page's per-state values, read with the label binding off.
-void LoadTextPage(CSetObjectText& page, CPartObject& part, const SheetGeometry& geometry);
-// The state texts with their colour, alignment, bold and italic (not for
-// bar graphs, trend displays, meter displays, event displays and XY plots),
-// then the label binding and the text tracking option.
-void StoreTextPage(const CSetObjectText& page, CPartObject& part, const SheetGeometry& geometry);
-// An existing part's new rectangle from the profile page (alarm and event
-// displays from their lines and characters), kept when it would leave the
-// window; `lines`/`chars` are the values before the sheet, given back to an
-// alarm or event display whose rectangle stays. Then an animation's path,
-// and the pinned flag.
-void ApplyProfilePage(const CSetObjectProfile& page, CPartObject& part, const SheetGeometry& geometry, WORD lines,
-                      WORD chars);
 
 class CPartSheetOpener {
 public:
@@ -68,21 +28,17 @@ public:
     ~CPartSheetOpener();
 
     CObjPartsPrty& Sheet() { return *m_sheet; }
-    const SheetGeometry& Geometry() const { return m_geometry; }
+    const SheetGeometry& Geometry() const { return m_context.geometry; }
+    const PageContext& Context() const { return m_context; }
     INT_PTR DoModal();
-    // The values of the pages back into the part: the address, shape and
-    // bitmap pages when the sheet shows them; from the view also the state
-    // texts and the label binding, the Shape page's libraries (the part's
-    // own when the page is not shown) becoming the last-used ones, and an
-    // existing part's profile.
+    // The values of the pages the sheet shows back into the part, in page
+    // order (each page's Store); from the view the Shape page's libraries
+    // (the part's own when the page is not shown) become the last-used ones.
     void Store();
 
 private:
-    CKDDoc& m_doc;
     CPartObject& m_part;
-    PartSheetUse m_use;
-    SheetGeometry m_geometry;
-    WORD m_lines = 0, m_chars = 0;
+    PageContext m_context;
     std::unique_ptr<CObjPartsPrty> m_sheet;
 };
 

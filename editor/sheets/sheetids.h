@@ -22,6 +22,13 @@ enum SheetIds {
     IDD_OBJ_MOVING_SHAPE = 262,
     IDD_OBJ_SET_BIT = 273,
 
+    // Control ids: each page has a range of its own, so pages can be built
+    // side by side: 1100 address page, 1200 set bit, 1250 set word,
+    // 1300 numeric, 1350 function key, 1400 moving shape, 1450 profile,
+    // 1500 recipe, 1550 shape, 1600 bitmap; 1700 style, 1800 label,
+    // 1900 bar graph, 1950 meter display, 2000 trend, 2100 trend display,
+    // 2200 event display.
+
     // The address page ("General", IDD_OBJ_SCRIPT): a read group and a write
     // group of the same controls (write = read + kScriptWriteOffset), the
     // attribute group and the description.

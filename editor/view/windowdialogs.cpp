@@ -515,7 +515,6 @@ void CWindowSettingDialog::EditAttributeSheet(int kind) {
         if (opener.DoModal() == IDOK) {
             doc->m_currentTool = hmi::kScreenAttributes;
             opener.Store();
-            hmi::StoreTextPage(opener.Sheet().m_textPage, *edited, opener.Geometry());
             if (isNew) {
                 CPartObject* saved = g_context.m_partTemplate;
                 g_context.m_partTemplate = edited;

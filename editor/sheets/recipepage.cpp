@@ -1,0 +1,5 @@
+#include "editor/sheets/recipepage.h"
+
+#include "editor/sheets/sheetids.h"
+
+CSetObjectRecipe::CSetObjectRecipe() : CObjectPage(IDD_OBJ_RECIPE) {}

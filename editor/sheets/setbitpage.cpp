@@ -1,0 +1,5 @@
+#include "editor/sheets/setbitpage.h"
+
+#include "editor/sheets/sheetids.h"
+
+CSetObjectSetBit::CSetObjectSetBit() : CObjectPage(IDD_OBJ_SET_BIT) {}
