@@ -44,19 +44,18 @@ struct Board {
   KernelRect clip;  // the window's clip rectangle: nothing is erased or drawn outside it
 };
 
-bool HasRect(const WhiteboardRecord& r) { return r.nX1 <= r.nX2 && r.nY1 <= r.nY2; }
-
 void ClipToBoard(const Board& b) { SetClipRect(b.nWindow, b.clip.nLeft, b.clip.nTop, b.clip.nRight, b.clip.nBottom); }
 
+// The rectangle's corners may lie either way round while the finger is left
+// of or above its start; the outline helpers and the pen sort them.
 void SaveOutline(const Board& b) {
   const WhiteboardRecord& r = b.rec;
-  if (HasRect(r)) SaveRectOutline(b.nWindow, r.nX1, r.nY1, r.nX2, r.nY2, r.pbOutline);
+  SaveRectOutline(b.nWindow, r.nX1, r.nY1, r.nX2, r.nY2, r.pbOutline);
 }
 
 // Puts back the pixels under the outline and shows them.
 void RestoreOutline(const Board& b) {
   const WhiteboardRecord& r = b.rec;
-  if (!HasRect(r)) return;
   RestoreRectOutline(b.nWindow, r.nX1, r.nY1, r.nX2, r.nY2, r.pbOutline);
   InvalidateRectOutline(b.nWindow, std::min(r.nX1, r.nX2), std::min(r.nY1, r.nY2), std::max(r.nX1, r.nX2),
                         std::max(r.nY1, r.nY2));
@@ -64,7 +63,6 @@ void RestoreOutline(const Board& b) {
 
 void DrawOutline(const Board& b) {
   const WhiteboardRecord& r = b.rec;
-  if (!HasRect(r)) return;
   ClipToBoard(b);
   DrawPenStroke(b.nWindow, r.nX1, r.nY1, r.nX2, r.nY2, PenColour(), kRectanglePen);
 }

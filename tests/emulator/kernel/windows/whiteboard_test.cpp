@@ -134,6 +134,26 @@ TEST_F(WhiteboardTest, RubberBandFollowsMovesOfFourPixels) {
   EXPECT_EQ(At(band, 32, 25), 'o');
 }
 
+TEST_F(WhiteboardTest, RubberBandShowsWhileTheFingerIsLeftOfOrAboveTheStart) {
+  w_stScreenManager.w_wWhiteboardPenMode = kWhiteboardRectangleEraser;
+  // Left and above, left only, above only: the band is drawn and follows the finger.
+  for (auto [x, y] : {std::pair{10, 10}, {10, 30}, {40, 10}}) {
+    Ink();
+    Touch(0, 30, 25);
+    Touch(2, x, y);
+    std::vector<std::string> band = Picture();
+    EXPECT_EQ(At(band, x, y), 'o') << x << "," << y;
+    EXPECT_EQ(At(band, 30, 25), 'o') << x << "," << y;
+    EXPECT_EQ(At(band, (x + 30) / 2, y), 'o') << x << "," << y;
+    EXPECT_EQ(At(band, x, (y + 25) / 2), 'o') << x << "," << y;
+    Touch(2, x + 5, y);   // the old edge shows its ink again
+    band = Picture();
+    EXPECT_EQ(At(band, x, (y + 25) / 2), '#') << x << "," << y;
+    EXPECT_EQ(At(band, x + 5, (y + 25) / 2), 'o') << x << "," << y;
+    Touch(1, x + 5, y);
+  }
+}
+
 TEST_F(WhiteboardTest, RectangleEraseOnUpIsTheSameForAMirroredStroke) {
   w_stScreenManager.w_wWhiteboardPenMode = kWhiteboardRectangleEraser;
   std::vector<std::vector<std::string>> results;
