@@ -76,7 +76,11 @@ void OpenMessageBoard() {
     return;
   }
   const INT pool = AllocWindowPoolSlot();
-  if (pool == 0 || !OpenWindow(-1, n, pool)) return;
+  if (pool == 0) return;
+  if (!OpenWindow(-1, n, pool)) {
+    FreeWindowPoolSlot(pool);   // the slot is not kept for a board that did not open
+    return;
+  }
   SetWindowPool(n, pool);
   SetWindowX(n, 10000);
   SetWindowY(n, 10000);
@@ -106,7 +110,11 @@ void OpenPrintWindow() {
   PrintWindowDefine();
   if (IsWindowUndefined(kPrintWindow)) return;
   const INT slot = AllocWindowPoolSlot();
-  if (slot == 0 || !OpenWindow(-1, kPrintWindow, POOL_GENERAL)) return;
+  if (slot == 0) return;
+  if (!OpenWindow(-1, kPrintWindow, POOL_GENERAL)) {
+    FreeWindowPoolSlot(slot);
+    return;
+  }
   SetWindowPool(kPrintWindow, slot);
   if (!AllocWindowBuffer(kPrintWindow, slot, FALSE)) return;
   // The print pop-up empties the slot's pool for itself: the print window

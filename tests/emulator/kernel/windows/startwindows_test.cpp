@@ -111,6 +111,22 @@ TEST_F(StartWindowsTest, MessageBoardNumbersBelowTenOrUndefinedBecomeNone) {
   }
 }
 
+TEST_F(StartWindowsTest, AMessageBoardThatDoesNotOpenGivesItsPopupSlotBack) {
+  ObjectFileBuilder b = Project();
+  b.SetParam16(102, 12);
+  b.AddWindow(10, 320, 240);
+  // More objects than the table a pop-up pool holds for one window.
+  auto& board = b.AddWindow(12, 80, 40);
+  for (INT i = 0; i < 45000; ++i) board.Add("SB", StandIn(0, 0, 1, 1, 9));
+  Start(b);
+  ASSERT_EQ(KernelRunning, 1);
+  EXPECT_EQ(w_stScreenManager.w_bMessageBoardReady, 0);
+  EXPECT_EQ(OpenList(), (std::vector<INT>{10}));
+  INT slots = 0;
+  while (AllocWindowPoolSlot() != 0) ++slots;
+  EXPECT_EQ(slots, 6);
+}
+
 TEST_F(StartWindowsTest, MissingBaseWindowRaisesTheStopMessage) {
   ObjectFileBuilder b = Project();
   b.AddWindow(11, 100, 100);
