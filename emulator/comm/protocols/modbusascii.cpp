@@ -47,16 +47,12 @@ WORD DataWord(const PlcRequest& r, INT i) {
 // The characters of a reply from the colon on, decoded.
 BYTE TextByte(INT at) { return HexToByte(g_stLinkState.abReceiveFrame + at); }
 
-// Registers a read of this request asks for.
-INT ReadQuantity(const PlcRequest& r) {
-  if (IsBitDevice(r.bDeviceType)) return 16 * r.nCount;
-  return r.bDeviceType == kLongWords ? 2 * r.nCount : r.nCount;
-}
+// Registers (bits for the bit devices) a read of this request asks for; the
+// 32-bit registers are counted one per word asked for.
+INT ReadQuantity(const PlcRequest& r) { return IsBitDevice(r.bDeviceType) ? 16 * r.nCount : r.nCount; }
 
-// Bytes of data a read reply carries.
-INT ReadDataBytes(const PlcRequest& r) {
-  return IsBitDevice(r.bDeviceType) ? 2 * r.nCount : 2 * ReadQuantity(r);
-}
+// Bytes of data a read reply carries: the 32-bit registers answer four each.
+INT ReadDataBytes(const PlcRequest& r) { return (r.bDeviceType == kLongWords ? 4 : 2) * r.nCount; }
 
 // Appends the LRC and CR LF to the n characters after the colon; the frame length.
 INT Close(BYTE* f, INT n) {

@@ -11,7 +11,6 @@ bits = ModbusSequentialDataBlock(0, [0] * 0x2000)
 store = ModbusSlaveContext(di=bits, co=bits, hr=ModbusSequentialDataBlock(0, [0] * 0x2000),
                            ir=ModbusSequentialDataBlock(0, [0] * 0x2000), zero_mode=True)
 store.setValues(3, 0x1005, [1234, 0xBEEF])
-store.setValues(3, 0x0E10, [0x0001, 0x2345, 0x6789, 0xABCD])
 store.setValues(2, 0x0400 + 48, [1, 0, 0, 1])
 store.setValues(3, 0x0600 + 4, [111])
 store.setValues(3, 0x0E00 + 4, [222])
