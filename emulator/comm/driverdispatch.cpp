@@ -285,12 +285,8 @@ void SimulateRequest() {
 
 // A request of the auxiliary link with no auxiliary driver: it ends at once.
 void RefuseAuxRequest() {
-  LinkState& s = g_stLinkState;
   RaiseSystemMessage(kNotSupported, kNoAuxDriver);
-  if (g_stLinkHooks.pfnCommLogAdd) g_stLinkHooks.pfnCommLogAdd(1, s.stCurrent);
-  if ((s.stCurrent.bKind & 1) && g_stKernelServices.pfnWindowRequestDown)
-    g_stKernelServices.pfnWindowRequestDown(s.stCurrent.nWindow);
-  s.bState = LINK_IDLE;
+  PlcRequestDropped();
 }
 
 INT ModuleReceive(const BYTE* bytes, INT length) {
@@ -489,6 +485,9 @@ void SendPlcRequest() {
     if (g_stPlcArray.slots.pfnSendRequest) g_stPlcArray.slots.pfnSendRequest(PlcHost());
   } else if (const ProtocolModule* m = Module(); m && m->bBuilt && m->pfnSend) {
     m->pfnSend();
+    // A module that sends nothing and leaves the link idle has refused the
+    // request: it ends here, so that a write does not keep its window busy.
+    if (GetLinkState() == LINK_IDLE) PlcRequestDropped();
   }
 }
 

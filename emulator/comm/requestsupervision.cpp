@@ -75,6 +75,10 @@ bool PlcReplyTimeoutTick() {
   const INT retries = std::int8_t(SystemParameterByte(linkparam::kRetryCount));
   if (++s.nRetryCounter > retries) {
     s.nRetryCounter = 0;
+    // Without a retry count (the compiler leaves the byte 0) there is no last
+    // retry to warn at: the first time-out warns, or a PLC that stopped
+    // answering would go unnoticed.
+    if (retries <= 0) RaiseSystemMessage(kNoResponse, 0);
     if (g_stLinkHooks.pfnPlcAttach) g_stLinkHooks.pfnPlcAttach();
     return true;
   }
@@ -84,7 +88,7 @@ bool PlcReplyTimeoutTick() {
     SwitchStationOff();
     s.nTimeoutCounter = 0;
     s.nRetryCounter = 0;
-    s.bState = LINK_IDLE;
+    PlcRequestDropped();
     return true;
   }
   PlcRequestFailed();
@@ -116,6 +120,15 @@ void PlcRequestFailed() {
   if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) g_stLinkHooks.pfnReconnectSocket();
   if (g_stKernelServices.pfnMacroAbortAll) g_stKernelServices.pfnMacroAbortAll();
   SendCurrentRequest();
+}
+
+void PlcRequestDropped() {
+  LinkState& s = g_stLinkState;
+  EndTimes();
+  Log(kStatusFailed);
+  const PlcRequest& r = s.stCurrent;
+  if (r.bKind == 1 && g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(r.nWindow);
+  s.bState = LINK_IDLE;
 }
 
 void PlcRequestSucceeded() {

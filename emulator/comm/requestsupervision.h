@@ -18,3 +18,8 @@ bool PlcReplyTimeoutTick();
 void ScheduleRequestRetry();
 void PlcRequestFailed();
 void PlcRequestSucceeded();
+// The current request ends without a reply and is not sent again (refused by
+// the protocol module or the driver, or its station switched off): logged as
+// failed, an own write gives its window's outstanding count back, the link
+// goes idle. Whoever refuses raises its own message first.
+void PlcRequestDropped();

@@ -87,10 +87,7 @@ BOOL SendNext() {
       default: break;
     }
   }
-  if (kind < 0) {
-    if (write) ModuleDropWrite();
-    return TRUE;
-  }
+  if (kind < 0) return TRUE;
   g_chunk.nKind = kind;
   const INT length = ChunkFrameBuild(g_stLinkState.abTransmitFrame, kind, &words, index, data);
   g_chunk.nWords = words;

@@ -107,10 +107,7 @@ BOOL SendNext() {
   const bool bits = BitDevice(r.bDeviceType);
   const bool bitWrite = write && r.bAccess == 0;
   // Bit devices take bit writes, word devices word writes.
-  if (!FormOf(r.bDeviceType, &form) || a < 0 || (write && bits != bitWrite)) {
-    if (write) ModuleDropWrite();
-    return TRUE;
-  }
+  if (!FormOf(r.bDeviceType, &form) || a < 0 || (write && bits != bitWrite)) return TRUE;
   TextFrame f;
   f.Byte(':').Text("00");
   if (bits) {
@@ -127,10 +124,7 @@ BOOL SendNext() {
     return Finish(f, false, kBitReadReply);
   }
   const INT rest = r.nCount - done;
-  if (rest <= 0) {
-    if (write) ModuleDropWrite();
-    return TRUE;
-  }
+  if (rest <= 0) return TRUE;
   INT chunk = std::min(rest, write ? kWriteWords : kReadWords);
   const INT s = (a + done) % 1025;
   if (s + chunk > 1024) chunk = 1025 - s;

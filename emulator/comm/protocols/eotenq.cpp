@@ -183,10 +183,7 @@ BOOL EotEnqSendRequest() {
   const bool write = IsWriteRequest(r);
   const bool bitWrite = write && r.bAccess == 0;
   // Bit writes go to the bit device only, as the word that holds the bit.
-  if (bitWrite != (write && r.bDeviceType == 1) || r.nAddress < 0) {
-    if (write) ModuleDropWrite();
-    return TRUE;
-  }
+  if (bitWrite != (write && r.bDeviceType == 1) || r.nAddress < 0) return TRUE;
   WORD main = 0;
   BYTE sub = 0;
   AddressOf(r.bDeviceType, r.nAddress, &main, &sub);

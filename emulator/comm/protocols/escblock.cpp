@@ -107,24 +107,16 @@ BOOL SendConnect() {
   return TRUE;
 }
 
-// A request the module cannot carry is not sent; a write is taken off its
-// window's count.
-BOOL Drop(bool write) {
-  if (write) ModuleDropWrite();
-  return TRUE;
-}
-
 BOOL SendWrite(const PlcRequest& r, const EscArea& area) {
   if (!area.bWrite) {
     // An area that takes no writes: the write fails with its message.
     RaiseSystemMessage(10035, 0);
-    ModuleDropWrite();
     return FALSE;
   }
   if (area.bBits) {
     const INT bit = r.nCount & 15;
     const DWORD address = DWORD(16 * r.nAddress + bit);
-    if (r.nAddress < 0 || address > 0xFFFF) return Drop(true);
+    if (r.nAddress < 0 || address > 0xFFFF) return TRUE;
     BYTE* f = StartBlock(2, area.bWrite, address);
     PutWord(f + 14, 1);
     PutWord(f + 16, DWORD(FirstDataByte(r)) << (bit % 8));
@@ -135,7 +127,7 @@ BOOL SendWrite(const PlcRequest& r, const EscArea& area) {
   const INT n = r.nCount;
   // The header block announces the data block's length in one byte, and the
   // data block must fit the transmit frame.
-  if (n < 1 || (n + 4) * 2 > 0xFF || r.nAddress < 0 || r.nAddress > 0xFFFF) return Drop(true);
+  if (n < 1 || (n + 4) * 2 > 0xFF || r.nAddress < 0 || r.nAddress > 0xFFFF) return TRUE;
   BYTE* f = StartBlock(2, area.bWrite, DWORD(r.nAddress));
   if (n == 1) {
     PutWord(f + 14, 1);

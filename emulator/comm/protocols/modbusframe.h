@@ -18,6 +18,8 @@ inline constexpr BYTE kExceptionBit = 0x80;
 inline constexpr INT kRequestLength = 8;          // reads, function 5 and function 6
 inline constexpr INT kWriteReplyLength = 8;
 inline constexpr INT kExceptionLength = 5;
+// The most registers one function 16 carries: its byte count is one byte.
+inline constexpr INT kMostWriteRegisters = 123;
 // Function 16: 9 + 2n bytes.
 inline constexpr INT WriteRegistersLength(INT words) { return 9 + 2 * words; }
 // A read reply of n words: station, function, byte count, 2n bytes, CRC.

@@ -68,10 +68,10 @@ INT BuildWrite(const PlcRequest& r, BYTE* f) {
       return modbus::BuildWriteRegisters(f, station, WORD(r.nAddress - 1), &value, 1);
     }
     case kHoldingRegisters0: {
-      // A block that would not fit the frame is not sent at all.
+      // A block whose byte count would not fit its one byte is not sent at all.
       const INT n = r.nCount;
-      if (n < 1 || modbus::WriteRegistersLength(n) > kTransmitFrameSize || !r.pData) return 0;
-      WORD values[(kTransmitFrameSize - 9) / 2];
+      if (n < 1 || n > modbus::kMostWriteRegisters || !r.pData) return 0;
+      WORD values[modbus::kMostWriteRegisters];
       std::memcpy(values, r.pData, size_t(n) * 2);
       return modbus::BuildWriteRegisters(f, station, WORD(r.nAddress), values, n);
     }
@@ -161,12 +161,10 @@ BOOL ModbusRtuSend() {
                    false, twoWire);
     return TRUE;
   }
+  // Read-only areas and blocks a frame cannot carry are not sent: with the
+  // link left idle the request ends.
   const INT length = BuildWrite(r, f);
-  if (length == 0) {
-    // Read-only areas take no write: the request ends here, off its window's count.
-    ModuleDropWrite();
-    return TRUE;
-  }
+  if (length == 0) return TRUE;
   ModuleTransmit(length, true, twoWire);
   return TRUE;
 }

@@ -22,7 +22,7 @@ constexpr BYTE kHoldingRegisters0 = 11;
 constexpr BYTE kLongRegisters = 12;
 
 constexpr INT kHeader = 6;            // transaction, protocol, length
-constexpr INT kMostRegisters = 123;   // the most registers one function 16 carries
+constexpr INT kMostRegisters = modbus::kMostWriteRegisters;
 
 constexpr INT kBadReply = 10001;
 constexpr INT kNotSupported = 10035;
@@ -174,10 +174,8 @@ BOOL ModbusTcpSend() {
   if (!Served(r.bDeviceType)) return TRUE;
   const bool write = r.bKind & 1;
   if (write && (r.bDeviceType == kDiscreteInputs || r.bDeviceType == kInputRegisters1 ||
-                r.bDeviceType == kInputRegisters0)) {
-    ModuleDropWrite();
+                r.bDeviceType == kInputRegisters0))
     return TRUE;
-  }
   // 32-bit values are read and written in whole pairs (a single word write
   // aside): an odd count cannot be carried.
   if (r.bDeviceType == kLongRegisters && (r.nCount & 1) && (!write || r.nCount > 1)) {
@@ -186,10 +184,7 @@ BOOL ModbusTcpSend() {
   }
   BYTE* f = s.abTransmitFrame;
   const INT pdu = BuildPdu(r, f + kHeader);
-  if (pdu <= 0) {
-    if (write) ModuleDropWrite();
-    return TRUE;
-  }
+  if (pdu <= 0) return TRUE;
   const WORD id = s.wModbusTcpTransaction++;
   r.wTransaction = id;
   f[0] = BYTE(id >> 8);

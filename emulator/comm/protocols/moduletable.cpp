@@ -259,8 +259,4 @@ void ModuleDeliverWrittenWords() {
   SetReplyWordCount(r.pData ? n : 0);
 }
 
-void ModuleDropWrite() {
-  if (g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(g_stLinkState.stCurrent.nWindow);
-}
-
 INT VariantPortMode() { return g_stModuleState.nPortVariantFlag ? 2 : 1; }

@@ -16,6 +16,8 @@ struct ProtocolModule {
   void (*pfnInit)() = nullptr;
   INT (*pfnPortMode)() = nullptr;                         // 1 or 2; empty: 1
   INT nBitWriteMode = 0;
+  // A send that leaves the link idle has refused the request: the dispatcher
+  // ends it (a write gives its window's count back).
   BOOL (*pfnSend)() = nullptr;
   INT (*pfnReceive)(const BYTE* bytes, INT length) = nullptr;  // 1 = reply complete and good
   // Byte receiver (1 when a unit or frame is complete) and the frame handler
@@ -72,9 +74,6 @@ bool ModuleAppend(const BYTE* bytes, INT length, INT overflowParam);
 // written (a word write).
 void ModuleDeliverBitWrite();
 void ModuleDeliverWrittenWords();
-// A write to an area that takes none: nothing is sent, the request is taken
-// off its window's outstanding count and the link stays idle.
-void ModuleDropWrite();
 // The request's first data word (little-endian), 0 without data.
 WORD ModuleFirstDataWord();
 

@@ -141,6 +141,24 @@ TEST_F(ModbusTest, RequestFrames) {
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
   EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
   EXPECT_EQ(requestsDown, std::vector<INT>{7});
+  // A register block goes out while its byte count fits its one byte (123
+  // registers); a longer one, as the panel network may forward, is refused.
+  WORD values[127] = {};
+  for (const INT n : {123, 124, 127}) {
+    requestsDown.clear();
+    g_stLinkState.nTransmitLength = 0;
+    SetLinkState(LINK_IDLE);
+    PlcRequest block = Read(11, 0, n);
+    block.bKind = 1;
+    block.nWindow = 7;
+    block.pData = reinterpret_cast<BYTE*>(values);
+    Send(block);
+    const bool sent = n <= 123;
+    EXPECT_EQ(g_stLinkState.nTransmitLength, sent ? 9 + 2 * n : 0) << n;
+    if (sent) EXPECT_EQ(g_stLinkState.abTransmitFrame[6], BYTE(2 * n)) << n;
+    EXPECT_EQ(GetLinkState(), sent ? LINK_WRITE : LINK_IDLE) << n;
+    EXPECT_EQ(requestsDown, sent ? std::vector<INT>{} : std::vector<INT>{7}) << n;
+  }
 }
 
 TEST_F(ModbusTest, ReadReplyInPiecesIsDeliveredOnceComplete) {

@@ -99,7 +99,7 @@ TEST_F(ModbusTcpTest, RefusedAndDroppedRequestsSendNothing) {
     bool down;      // taken off its window's count
   };
   const Case cases[] = {
-      {Write(12, 100, 3, words), true, false},
+      {Write(12, 100, 3, words), true, true},
       {Read(12, 100, 3), true, false},
       {Write(4, 1, 1, words), false, true},
       {Write(1, 1, 1, words), false, true},

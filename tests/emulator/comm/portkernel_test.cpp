@@ -9,14 +9,17 @@
 #include <mutex>
 
 #include "emulator/comm/commkernellink.h"
+#include "emulator/comm/linkstate.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/panellink.h"
 #include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/plctypetable.h"
 #include "emulator/kernel/fakes/fakekernelhost.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelfiles.h"
 #include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/memorypool.h"
@@ -25,6 +28,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/systemmessages.h"
+#include "emulator/objects/windowservices.h"
 #include "formats/systemparameters.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
@@ -65,6 +69,16 @@ class PortKernelTest : public ::testing::Test {
     SetKernelHost(nullptr);
     SetKernelLink(nullptr);
   }
+  // A 320 x 240 panel of `plcType` starting in base window 10.
+  static ObjectFileBuilder Panel(WORD plcType) {
+    ObjectFileBuilder b;
+    b.SetParam16(sp::kPlcType, plcType);
+    b.SetParam16(sp::kPanelModel, 3);
+    b.SetParam16(sp::kStartWindow, 10);
+    b.SetParam8(sp::kPopupSlots, 6);
+    b.AddWindow(10, 320, 240);
+    return b;
+  }
   hmi::test::ScopedWorkDir workDir_{"PortKernel"};
   FakeKernelHost host_;
 };
@@ -72,13 +86,8 @@ class PortKernelTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PortKernelTest, OfflinePortLoadsTypesStartsTheKernelAndDrivesItsTicks) {
-  ObjectFileBuilder b;
-  b.SetParam16(sp::kPlcType, 4);
-  b.SetParam16(sp::kPanelModel, 3);
-  b.SetParam16(sp::kStartWindow, 10);
-  b.SetParam8(sp::kPopupSlots, 6);
+  ObjectFileBuilder b = Panel(4);
   b.SetParam8(sp::kBaud, 2);
-  b.AddWindow(10, 320, 240);
   ASSERT_TRUE(b.Write("flash.rom", false));
   KernelInit();
 
@@ -105,4 +114,34 @@ TEST_F(PortKernelTest, OfflinePortLoadsTypesStartsTheKernelAndDrivesItsTicks) {
   // Off-line, no panel is asked for its information block.
   EXPECT_EQ(PlcCommandQueueCount(), 0);
   EXPECT_EQ(KernelHalted, 0);
+}
+
+// On-line, a write that the project's protocol module refuses without
+// sending (the SOH hex module takes no write of device type 1) ends at once:
+// the window it was written from is not left busy, so it may change.
+TEST_F(PortKernelTest, AWriteRefusedByTheModuleLeavesItsWindowFreeToChange) {
+  ObjectFileBuilder b = Panel(43);
+  b.SetParam8(sp::kPlcStation, 1);
+  b.AddWindow(12, 320, 240);
+  ASSERT_TRUE(b.Write("flash.rom", false));
+  host_.runMode = 20;
+  KernelInit();
+  ASSERT_TRUE(KernelStart());
+  ASSERT_EQ(GetBaseWindow(), 10);
+  PlcRequest r;
+  r.nWindow = 10;
+  r.bKind = 1;
+  r.bAccess = 1;
+  r.bDeviceType = 1;
+  r.nCount = 1;
+  BYTE* values = Link().PlcCommandQueuePut(r, 1, 0);
+  ASSERT_NE(values, nullptr);
+  values[0] = 1;
+  ASSERT_TRUE(IsWindowBusy(10));
+  PlcRequestScheduler(1);
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(PlcCommandQueueCount(), 0);
+  EXPECT_FALSE(IsWindowBusy(10));
+  EXPECT_EQ(ChangeBaseWindow(0, 12, 0, 1, 0, 0), 1);
+  EXPECT_EQ(GetBaseWindow(), 12);
 }

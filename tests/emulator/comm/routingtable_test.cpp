@@ -169,3 +169,51 @@ TEST(RoutingTable, EveryRoutedModuleIsBuilt) {
     if (const ProtocolModule* m = FindProtocolModule(id); m && !m->bBuilt) unbuilt.push_back(id);
   EXPECT_TRUE(unbuilt.empty()) << "routed ids whose module is not built: " << ::testing::PrintToString(unbuilt);
 }
+
+// A write that a module refuses without sending ends there: its window's
+// outstanding count comes back (so the window may change or close again) and
+// the module's own message stands. Every module, for a device type none
+// serves, and the refusals the modules name.
+TEST_F(RoutingInitTest, ARefusedWriteGivesItsWindowCountBack) {
+  WORD words[130] = {};
+  auto windowWrite = [&](BYTE deviceType, INT count) {
+    PlcRequest r = Write(deviceType, 0, count, words);
+    r.nWindow = 7;
+    return r;
+  };
+  for (const auto& [id, row] : RoutedModules()) {
+    if (!FindProtocolModule(id)->bBuilt) continue;
+    Parameters({{hmi::sysparam::kPlcType, BYTE(id)}, {hmi::sysparam::kPlcStation, 1}});
+    LinkStateReset();
+    PlcCommandQueueReset();
+    DriverCommInit();
+    requestsDown.clear();
+    Start(windowWrite(199, 1));
+    // Sent or refused, never neither: an idle link has given the count back.
+    EXPECT_EQ(requestsDown.size(), GetLinkState() == LINK_IDLE ? 1u : 0u) << id;
+  }
+  struct Case {
+    INT plcType;
+    PlcRequest request;
+    std::vector<std::pair<INT, INT>> raised;
+  };
+  const Case cases[] = {
+      {43, windowWrite(1, 1), {{10035, 0}}},   // SOH hex: device types 1, 2, 4 and 5 take no write
+      {43, windowWrite(5, 1), {{10035, 0}}},
+      {23, windowWrite(12, 3), {}},            // Modbus ASCII: 32-bit values go in whole pairs
+      {58, windowWrite(12, 3), {{10035, 0}}},  // Modbus TCP: the same, with its message
+      {4, windowWrite(11, 124), {}},           // Modbus RTU: more registers than a byte count holds
+  };
+  for (const Case& c : cases) {
+    Parameters({{hmi::sysparam::kPlcType, BYTE(c.plcType)}, {hmi::sysparam::kPlcStation, 1}});
+    LinkStateReset();
+    DriverCommInit();
+    requestsDown.clear();
+    Start(c.request);
+    const std::string where = std::to_string(c.plcType) + "/" + std::to_string(c.request.bDeviceType);
+    EXPECT_EQ(g_stLinkState.nTransmitLength, 0) << where;
+    EXPECT_EQ(GetLinkState(), LINK_IDLE) << where;
+    EXPECT_EQ(requestsDown, std::vector<INT>{7}) << where;
+    EXPECT_EQ(raised, c.raised) << where;
+  }
+}

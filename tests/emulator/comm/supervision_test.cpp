@@ -52,6 +52,21 @@ TEST_F(SupervisionTest, TimeoutTenRetryThree) {
   EXPECT_EQ(g_stLinkState.nRetryCounter, 0);
 }
 
+// The compiler leaves the retry count 0: a PLC that stops answering is still
+// reported, at every time-out, before the link is attached again.
+TEST_F(SupervisionTest, WithoutARetryCountEachTimeoutWarnsBeforeTheReattach) {
+  Parameters({{17, 1}, {34, 10}, {35, 0}});
+  InFlight();
+  sent.clear();
+  std::vector<std::array<int, 3>> steps;   // {ticks, attaches, 10000 raised}
+  for (int timeout = 0; timeout < 2; ++timeout) {
+    const int ticks = TicksToTimeout();
+    steps.push_back({ticks, attaches, int(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}))});
+  }
+  EXPECT_EQ(steps, (std::vector<std::array<int, 3>>{{11, 1, 1}, {11, 2, 2}}));
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(SupervisionTest, IdleLinkCountsNoTimeout) {
   for (int i = 0; i < 30; ++i) EXPECT_FALSE(PlcReplyTimeoutTick());
   EXPECT_EQ(g_stLinkState.dwTimeoutTotal, 0u);
@@ -103,7 +118,11 @@ TEST_F(SupervisionTest, AuxiliaryTimeoutOfALoadedImage) {
 TEST_F(SupervisionTest, MultiStationSwitchesAFailingStationOff) {
   Parameters({{17, 1}, {34, 10}, {35, 9}, {205, 1}});
   localBits[(9100 + 4) / 16] = 0xFFFF;
-  InFlight(4);
+  openList = {3};
+  InFlight(4, 3);
+  PlcRequest write = CurrentRequest();
+  write.bKind = 1;
+  SetCurrentRequest(write);
   sent.clear();
   for (int i = 0; i < 3; ++i) TicksToTimeout();
   EXPECT_EQ(sent.size(), 3u);
@@ -114,6 +133,9 @@ TEST_F(SupervisionTest, MultiStationSwitchesAFailingStationOff) {
   EXPECT_EQ(g_abStationEnabled[4], 0);
   EXPECT_EQ(localBits[(9100 + 4) / 16], WORD(0xFFFF & ~(1u << ((9100 + 4) % 16))));
   EXPECT_EQ(g_stLinkState.nRetryCounter, 0);
+  // The write that was given up ends: its window waits for it no longer.
+  EXPECT_EQ(requestsDown, std::vector<INT>{3});
+  EXPECT_EQ(logged.back(), 1);
 }
 
 TEST_F(SupervisionTest, BadReplyRetriesOnceThroughTheTimer) {

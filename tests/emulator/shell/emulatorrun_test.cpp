@@ -4,6 +4,7 @@
 // window shows holds the kernel's screen.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +34,7 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/panelmemory.h"
+#include "emulator/objects/systemmessages.h"
 #include "emulator/shell/animdoc.h"
 #include "platform/base/cfile.h"
 #include "platform/base/paths.h"
@@ -177,6 +179,71 @@ TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
     server.Map()->tab_bits[16] = 1;  // coil "17" counts from 1
   }
   EXPECT_TRUE(waitFor([&] { return LampPixels(*doc_) != off; })) << "the lamp follows the coil";
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+namespace {
+
+// The system messages the kernel raised, taken on their way to the window.
+std::mutex g_raisedMutex;
+std::vector<INT> g_raisedCodes;
+
+void RecordAndRaise(INT code, INT param) {
+  {
+    std::lock_guard lock(g_raisedMutex);
+    g_raisedCodes.push_back(code);
+  }
+  RaiseSystemMessageToWindow(code, param);
+}
+
+INT RaisedCount(INT code) {
+  std::lock_guard lock(g_raisedMutex);
+  return INT(std::count(g_raisedCodes.begin(), g_raisedCodes.end(), code));
+}
+
+// Throws away what the emulator wrote to a line nobody read.
+void Drain(int fd) {
+  char bytes[256];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && read(fd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace
+
+// The compiled project sets no retry count: when the PLC stops answering, the
+// panel says so at the first reply time-out, and the message goes when the
+// PLC answers again.
+TEST_F(EmulatorRunTest, AModbusServerThatStopsAnsweringShowsNoResponseUntilItReturns) {
+  CompileProject(true);
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  auto server = std::make_unique<hmi::test::ModbusRtuServer>(pty.MasterFd(), 1);
+  StartOnline();
+  CPanelLink* port = doc_->CommObject();
+  ASSERT_NE(port, nullptr);
+  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
+  auto showing = [&] {
+    std::lock_guard lock(port->KernelLock());
+    return IsLinkMessageShowing() == TRUE;
+  };
+  {
+    std::lock_guard lock(port->KernelLock());
+    g_raisedCodes.clear();
+    g_stKernelServices.pfnRaiseSystemMessage = RecordAndRaise;
+  }
+  ASSERT_TRUE(waitFor([&] { return server->Requests() > 2; }));
+  EXPECT_FALSE(showing());
+  server.reset();
+  // A reply time-out of 1.5 s (the project's default) passes before the message.
+  EXPECT_TRUE(waitFor(showing)) << "no-response message shown";
+  EXPECT_GE(RaisedCount(10000), 1);
+  EXPECT_EQ(RaisedCount(10001), 0);
+  Drain(pty.MasterFd());
+  server = std::make_unique<hmi::test::ModbusRtuServer>(pty.MasterFd(), 1);
+  EXPECT_TRUE(waitFor([&] { return !showing(); })) << "the message goes once the server answers";
+  EXPECT_GE(RaisedCount(10100), 1);
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
 }
