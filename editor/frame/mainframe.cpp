@@ -255,6 +255,8 @@ void CMainFrame::InstallViewHost() {
     };
     host.markObject = [this](int window, CBaseObject* object) { m_wndScreenTree.HighlightObjectItem(object, window); };
     host.selectFontSize = [this](int index) { m_wndManagerBar.m_wndFontSizeCombo.SetCurSel(index); };
+    host.selectZoom = [this](int index) { m_wndStandardBar.m_wndZoomCombo.SetCurSel(index); };
+    host.refreshTreeTexts = [this] { RefreshTreeTexts(); };
     host.recordActiveChildFrame = [this] {
         if (CKDView* view = ActiveEditingView()) {
             const int n = view->m_edit.m_nWindow;

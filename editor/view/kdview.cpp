@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_COMMAND(CKDView::kMultiCopyCommand, OnEditMultiCopy)
     ON_COMMAND(CKDView::kGridSnapCommand, OnGridSnapSettings)
     ON_COMMAND(CKDView::kWindowPropertyCommand, OnWindowProperty)
+    ON_COMMAND(CKDView::kSystemParametersCommand, OnSystemParameters)
 END_MESSAGE_MAP()
 
 namespace hmi::view {

@@ -67,6 +67,8 @@ public:
     static constexpr UINT kMultiCopyCommand = 26229;
     static constexpr UINT kGridSnapCommand = 26500;
     static constexpr UINT kWindowPropertyCommand = 26504;
+    // Edit > System Parameters... (kdviewsysparams.cpp).
+    static constexpr UINT kSystemParametersCommand = 26224;
 
     CKDView();
     ~CKDView() override;
@@ -164,6 +166,9 @@ public:
     // The grid colour and the view options in the Window Property dialog.
     void OnWindowProperty();
     void OnUpdateSelectionNotEmpty(CCmdUI* pCmdUI);
+    // The project's system parameters in their sheet; after OK the view
+    // follows what changed (zoom, fitted windows, model, numbering).
+    void OnSystemParameters();
 
     // Coordinates: a client DC prepared for this view.
     void PrepareClientDC(CDC* pDC);

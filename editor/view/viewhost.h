@@ -24,6 +24,10 @@ struct ViewHost {
     // the child frame of a window whose view goes away, and sets the status
     // bar's first pane.
     std::function<void(int index)> selectFontSize;
+    // The main frame's zoom selector shows the index (0: 100 %); the texts
+    // of every window item of the tree are written again.
+    std::function<void(int index)> selectZoom;
+    std::function<void()> refreshTreeTexts;
     std::function<void()> recordActiveChildFrame;
     std::function<void(int window)> forgetChildFrame;
     std::function<void(const CString& text)> setStatusText;

@@ -78,6 +78,8 @@ const MenuEntry kProjectMenu[] = {
     {MF_POPUP, 0, "&Edit"},
     {0, 57634, "&Copy\tCtrl+C"},
     {0, 26229, "Multi. Copy"},
+    {MF_SEPARATOR, 0, nullptr},
+    {0, 26224, "S&ystem Parameters..."},
     {MF_END, 0, nullptr},
     {MF_POPUP, 0, "&View"},
     {0, ID_VIEW_TOOLBAR, "&Standard Toolbar"},

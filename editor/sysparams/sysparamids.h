@@ -1,0 +1,130 @@
+// Template and control ids of the System Parameters sheet's pages, shared by
+// the pages and their templates in resources/Kaldor70. Pages are separate
+// dialogs, so one id may name different controls on two pages.
+#pragma once
+
+enum SysParamIds {
+    IDS_SYSTEM_PARAMETER_SETTING = 10520,
+
+    // "PLC"
+    IDD_SYS_PLC = 249,
+    IDC_SP_BAUD = 1290,
+    IDC_SP_PORT = 1291,
+    IDC_SP_PARITY = 1292,
+    IDC_SP_DATA_BITS = 1293,
+    IDC_SP_STOP_BITS = 1294,
+    IDC_SP_PLC_STATION = 1295,
+    IDC_SP_HMI_STATION = 1296,
+    IDC_SP_TIMEOUT = 1297,
+    IDC_SP_PLC_TYPE = 1298,
+    IDC_SP_LINK_SPEED = 1299,
+    IDC_SP_MULTIPLE_HMI = 1300,
+    IDC_SP_MODEL = 1301,
+    IDC_SP_BLOCK_PACK = 1302,
+    IDC_SP_CONNECT_IF = 1303,
+    // The six driver parameters, "Parameter 1" .. "Parameter 6" (also on the
+    // Aux. page).
+    IDC_SP_PARAM1 = 1509,
+    IDC_SP_PARAM2 = 1428,
+    IDC_SP_PARAM3 = 1510,
+    IDC_SP_PARAM4 = 1429,
+    IDC_SP_PARAM5 = 1511,
+    IDC_SP_PARAM6 = 1430,
+    IDC_SP_LOCAL_IP = 1539,  // then 1543, 1544, 1545
+    IDC_SP_LOCAL_IP2 = 1543,
+    IDC_SP_SERVER_IP = 1546,  // 1546 .. 1549
+    IDC_SP_SUBNET_MASK = 1550,  // 1550 .. 1553
+    IDC_SP_DEFAULT_ROUTE = 1554,  // 1554 .. 1557
+
+    // "General"
+    IDD_SYS_GENERAL = 250,
+    IDC_SG_BACK_SWATCH = 1011,
+    IDC_SG_CURSOR_SWATCH = 1016,
+    IDC_SG_BACK_ARROW = 1080,
+    IDC_SG_CURSOR_ARROW = 1085,
+    IDC_SG_POPUP = 1189,
+    IDC_SG_POSITION = 1299,
+    IDC_SG_TASK_BUTTON = 1300,
+    IDC_SG_WINDOW_COUNT = 1301,
+    IDC_SG_STARTUP = 1305,
+    IDC_SG_BACKLIGHT = 1308,
+    IDC_SG_BUZZER = 1309,
+    IDC_SG_PIXELS = 1310,
+    IDC_SG_TEXT_ALIGN = 1311,
+    IDC_SG_PRINTER = 1312,
+    IDC_SG_SPEED = 1313,
+    IDC_SG_COMMON_ATTR = 1314,
+    IDC_SG_RTC = 1315,
+    IDC_SG_ERROR_DETECTION = 1316,
+    IDC_SG_EXTRA_EVENTS = 1425,
+    IDC_SG_MESSAGE_BOARD = 1426,
+    IDC_SG_PASSWORD = 1427,
+    IDC_SG_PRINT_SEQUENCE = 1436,
+    IDC_SG_PRINT_TIME = 1437,
+    IDC_SG_PRINT_DATE = 1438,
+    IDC_SG_EXTENDED_DATE = 1506,
+    IDC_SG_EXTENDED_TIME = 1532,
+
+    // "Indicator"
+    IDD_SYS_INDICATOR = 270,
+    IDC_SI_FRAME_SWATCH = 1008,
+    IDC_SI_NONCONFIG_SWATCH = 1012,
+    IDC_SI_ACTIVE_SWATCH = 1013,
+    IDC_SI_INACTIVE_SWATCH = 1014,
+    IDC_SI_CPU_SWATCH = 1015,
+    IDC_SI_FRAME_ARROW = 1039,
+    IDC_SI_NONCONFIG_ARROW = 1081,
+    IDC_SI_ACTIVE_ARROW = 1082,
+    IDC_SI_INACTIVE_ARROW = 1083,
+    IDC_SI_CPU_ARROW = 1084,
+    IDC_SI_TOUCH = 1302,
+    IDC_SI_CPU = 1303,
+    IDC_SI_ALARM = 1304,
+    IDC_SI_ALARM_SWATCH = 1306,
+    IDC_SI_ALARM_ARROW = 1307,
+
+    // "Security"
+    IDD_SYS_SECURITY = 275,
+    IDC_SS_PASSWORD_GROUP = 1427,
+    IDC_SS_CONTROL = 1477,
+    IDC_SS_LEVEL0 = 1479,  // 1479 .. 1481
+    IDC_SS_LABEL0 = 1482,  // 1482 .. 1484
+
+    // "Editor"
+    IDD_SYS_EDITOR = 281,
+    IDC_SE_COMPRESS = 1306,
+    IDC_SE_COMPILER_LEVEL = 1307,
+    IDC_SE_PART_LAYOUT = 1308,
+    IDC_SE_COMPRESS_LABEL = 1309,
+    IDC_SE_NUMBERING = 1523,
+    IDC_SE_ADDRESS_MODE = 1524,
+    IDC_SE_FONT0 = 1617,  // 1617 .. 1620
+    IDC_SE_BITMAP_FONT = 1645,
+
+    // "Hardware"
+    IDD_SYS_HARDWARE = 278,
+    IDC_SH_TFT_PCD = 1493,
+    IDC_SH_EVENT_LOG = 1494,
+    IDC_SH_RECIPE_PARAM = 1495,
+    IDC_SH_DATABASE_START = 1508,
+    IDC_SH_DISPLAY_MODE = 1540,
+
+    // "Aux."
+    IDD_SYS_AUX = 295,
+    IDC_SA_BAUD = 1290,
+    IDC_SA_STATION = 1291,
+    IDC_SA_PARITY = 1292,
+    IDC_SA_DATA_BITS = 1293,
+    IDC_SA_TIMEOUT = 1294,
+    IDC_SA_BLOCK_PACK = 1295,
+    IDC_SA_TYPE = 1578,
+    IDC_SA_PORT = 1579,
+    IDC_SA_STOP_BITS = 1583,
+};
+
+// The IP-address edits of the PLC page, four per address.
+inline constexpr int kIpEditIds[4][4] = {
+    {1539, 1543, 1544, 1545}, {1546, 1547, 1548, 1549}, {1550, 1551, 1552, 1553}, {1554, 1555, 1556, 1557}};
+// The driver parameter edits in parameter order.
+inline constexpr int kDriverParamIds[6] = {IDC_SP_PARAM1, IDC_SP_PARAM2, IDC_SP_PARAM3,
+                                           IDC_SP_PARAM4, IDC_SP_PARAM5, IDC_SP_PARAM6};
