@@ -333,8 +333,9 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
             }
         });
     }
+    // A type that came from a driver package runs with that package's driver.
     const CPLCTypeLIB* lib = g_context.m_plcTypeLib;
-    doc.m_externalDriver = lib && int(plc.plcTypeIndex) >= lib->m_plcCount ? 1 : 0;
+    doc.m_externalDriver = lib && !lib->GetSlotDriverFileName(plc.plcTypeIndex).IsEmpty() ? 1 : 0;
 
     out.modelChanged = model != doc.m_modelCode;
     doc.m_modelCode = model;

@@ -11,6 +11,7 @@
 #include "editor/model/partobject.h"
 #include "editor/sysparams/sysparamids.h"
 #include "editor/sysparams/sysparamsheet.h"
+#include "platform/test/uiinput.h"
 #include "platform/ui/dialog.h"
 #include "tests/editor/sysparams/sysparamfixture.h"
 
@@ -42,6 +43,12 @@ protected:
 TEST_F(SysParamSheetTest, SevenPagesInTabOrder) {
     Edit([](DialogScript& s) {
         s.Then([](CDialog& d) { EXPECT_EQ(Tabs(d), "PLC|General|Indicator|Security|Editor|Hardware|Aux."); });
+        // Each page's picture is kept with the test's artifacts.
+        for (int page = kPlc; page <= kAux; ++page) {
+            s.Page(page).Then([page](CDialog& d) {
+                hmi::test::SaveArtifact(hmi::test::GrabWindow(d), "sysparams_page" + std::to_string(page) + ".png");
+            });
+        }
     });
 }
 
