@@ -11,6 +11,7 @@
 
 using hmi::sysparams::ComboOf;
 using hmi::sysparams::FillList;
+using hmi::sysparams::SelectEntry;
 using hmi::sysparams::TakeSelection;
 
 namespace {
@@ -87,10 +88,10 @@ BOOL CSetGeneralParameter::OnInitDialog() {
     FillList(ComboOf(*this, IDC_SG_ERROR_DETECTION),
              {"No error detection", "Error detection (show message)", "Error detection (set local bit)"});
 
-    ComboOf(*this, IDC_SG_TASK_BUTTON).SetCurSel(m_values.taskButton);
-    ComboOf(*this, IDC_SG_POSITION).SetCurSel(m_values.position);
-    ComboOf(*this, IDC_SG_WINDOW_COUNT).SetCurSel(int(m_values.windowCount) - 2);
-    ComboOf(*this, IDC_SG_TEXT_ALIGN).SetCurSel(m_values.textAlign);
+    SelectEntry(ComboOf(*this, IDC_SG_TASK_BUTTON), m_values.taskButton);
+    SelectEntry(ComboOf(*this, IDC_SG_POSITION), m_values.position);
+    SelectEntry(ComboOf(*this, IDC_SG_WINDOW_COUNT), m_values.windowCount, 2);
+    SelectEntry(ComboOf(*this, IDC_SG_TEXT_ALIGN), m_values.textAlign);
     // Only the four listed step sizes are stored; anything else becomes 8.
     const int pixels = m_values.pixelsPerScroll;
     const int pixelsEntry = pixels == 16 ? 1 : pixels == 24 ? 2 : pixels == 32 ? 3 : 0;
@@ -99,20 +100,20 @@ BOOL CSetGeneralParameter::OnInitDialog() {
 
     CComboBox& speed = ComboOf(*this, IDC_SG_SPEED);
     for (int i = 0; i < 256; ++i) speed.AddString(hmi::sysparams::TenthsText(i));
-    speed.SetCurSel(int(m_values.scrollSpeed) - 1);
+    SelectEntry(speed, m_values.scrollSpeed, 1);
     CComboBox& startup = ComboOf(*this, IDC_SG_STARTUP);
     for (int w = kFirstUserWindow; w <= kLastUserWindow; ++w) startup.AddString(g_context.WindowNoToString(w));
-    startup.SetCurSel(int(m_values.startupWindow) - kFirstUserWindow);
+    SelectEntry(startup, m_values.startupWindow, kFirstUserWindow);
     CComboBox& saver = ComboOf(*this, IDC_SG_BACKLIGHT);
     hmi::sysparams::FillNumbers(saver, 0, 255);
-    saver.SetCurSel(m_values.backlightSaver);
+    SelectEntry(saver, m_values.backlightSaver);
 
-    ComboOf(*this, IDC_SG_BUZZER).SetCurSel(m_values.buzzer);
-    ComboOf(*this, IDC_SG_POPUP).SetCurSel(m_values.popupWindow);
-    ComboOf(*this, IDC_SG_COMMON_ATTR).SetCurSel(m_values.commonWindowAttr);
-    ComboOf(*this, IDC_SG_RTC).SetCurSel(m_values.rtcSource);
-    ComboOf(*this, IDC_SG_PRINTER).SetCurSel(m_values.printer);
-    ComboOf(*this, IDC_SG_ERROR_DETECTION).SetCurSel(m_values.errorDetection);
+    SelectEntry(ComboOf(*this, IDC_SG_BUZZER), m_values.buzzer);
+    SelectEntry(ComboOf(*this, IDC_SG_POPUP), m_values.popupWindow);
+    SelectEntry(ComboOf(*this, IDC_SG_COMMON_ATTR), m_values.commonWindowAttr);
+    SelectEntry(ComboOf(*this, IDC_SG_RTC), m_values.rtcSource);
+    SelectEntry(ComboOf(*this, IDC_SG_PRINTER), m_values.printer);
+    SelectEntry(ComboOf(*this, IDC_SG_ERROR_DETECTION), m_values.errorDetection);
     return TRUE;
 }
 
@@ -187,12 +188,12 @@ BOOL CSetIndicatorParameter::OnInitDialog() {
                             &m_values.touchInactiveColor,      &m_values.touchFrameColor,
                             &m_values.cpuIndicatorColor,       &m_values.alarmIndicatorColor};
     for (size_t i = 0; i < m_swatches.size(); ++i) m_swatches[i] = MakeSwatch(*this, kSwatchIds[i], *colors[i]);
-    const std::pair<int, WORD> switches[] = {{IDC_SI_TOUCH, m_values.touchIndicator},
-                                             {IDC_SI_CPU, m_values.cpuIndicator},
-                                             {IDC_SI_ALARM, m_values.alarmIndicator}};
+    const std::pair<int, WORD*> switches[] = {{IDC_SI_TOUCH, &m_values.touchIndicator},
+                                              {IDC_SI_CPU, &m_values.cpuIndicator},
+                                              {IDC_SI_ALARM, &m_values.alarmIndicator}};
     for (const auto& [id, value] : switches) {
         FillList(ComboOf(*this, id), {"Disable", "Enable"});
-        ComboOf(*this, id).SetCurSel(value);
+        SelectEntry(ComboOf(*this, id), *value);
     }
     return TRUE;
 }

@@ -28,6 +28,15 @@ CString TenthsText(int n) {
     return text;
 }
 
+void SelectEntry(CComboBox& list, WORD& value, int offset) {
+    int entry = int(value) - offset;
+    if (entry < 0 || entry >= list.GetCount()) {
+        entry = 0;
+        value = WORD(offset);
+    }
+    list.SetCurSel(entry);
+}
+
 void TakeSelection(const CComboBox& list, WORD& value, int offset) {
     const int entry = list.GetCurSel();
     if (entry >= 0) value = WORD(entry + offset);

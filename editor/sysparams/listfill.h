@@ -21,6 +21,9 @@ void FillNumbers(CComboBox& list, int first, int last);
 void FillSerialLists(CComboBox& baud, CComboBox& dataBits, CComboBox& parity, CComboBox& stopBits);
 // n tenths with exactly one decimal: "0.1", "1.0", "25.5".
 CString TenthsText(int n);
+// Selects entry value - offset; a value outside the list selects the first
+// entry and becomes the first entry's value.
+void SelectEntry(CComboBox& list, WORD& value, int offset = 0);
 // The list's selection plus offset into value; no selection keeps it.
 void TakeSelection(const CComboBox& list, WORD& value, int offset = 0);
 CComboBox& ComboOf(CWnd& page, int id);

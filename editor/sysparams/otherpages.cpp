@@ -10,6 +10,7 @@
 
 using hmi::sysparams::ComboOf;
 using hmi::sysparams::FillList;
+using hmi::sysparams::SelectEntry;
 using hmi::sysparams::TakeSelection;
 
 // ---- Security ----------------------------------------------------------------
@@ -218,14 +219,14 @@ BOOL CSetSysParamAux::OnInitDialog() {
                                     ComboOf(*this, IDC_SA_PARITY), ComboOf(*this, IDC_SA_STOP_BITS));
     for (int id : {IDC_SA_STATION, IDC_SA_TIMEOUT, IDC_SA_BLOCK_PACK}) hmi::sysparams::FillNumbers(ComboOf(*this, id), 0, 127);
     if (m_values.port < kFirstAuxPort) m_values.port = kFirstAuxPort;
-    ComboOf(*this, IDC_SA_PORT).SetCurSel(int(m_values.port) - kFirstAuxPort);
-    ComboOf(*this, IDC_SA_BAUD).SetCurSel(m_values.baud);
-    ComboOf(*this, IDC_SA_DATA_BITS).SetCurSel(m_values.dataBits);
-    ComboOf(*this, IDC_SA_PARITY).SetCurSel(m_values.parity);
-    ComboOf(*this, IDC_SA_STOP_BITS).SetCurSel(m_values.stopBits);
-    ComboOf(*this, IDC_SA_STATION).SetCurSel(m_values.station);
-    ComboOf(*this, IDC_SA_TIMEOUT).SetCurSel(m_values.timeout);
-    ComboOf(*this, IDC_SA_BLOCK_PACK).SetCurSel(m_values.blockPack);
+    SelectEntry(ComboOf(*this, IDC_SA_PORT), m_values.port, kFirstAuxPort);
+    SelectEntry(ComboOf(*this, IDC_SA_BAUD), m_values.baud);
+    SelectEntry(ComboOf(*this, IDC_SA_DATA_BITS), m_values.dataBits);
+    SelectEntry(ComboOf(*this, IDC_SA_PARITY), m_values.parity);
+    SelectEntry(ComboOf(*this, IDC_SA_STOP_BITS), m_values.stopBits);
+    SelectEntry(ComboOf(*this, IDC_SA_STATION), m_values.station);
+    SelectEntry(ComboOf(*this, IDC_SA_TIMEOUT), m_values.timeout);
+    SelectEntry(ComboOf(*this, IDC_SA_BLOCK_PACK), m_values.blockPack);
     return TRUE;
 }
 

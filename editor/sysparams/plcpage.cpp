@@ -8,6 +8,7 @@
 
 using hmi::sysparams::EntryOfLinkSpeedCode;
 using hmi::sysparams::LinkSpeedCodeOfEntry;
+using hmi::sysparams::SelectEntry;
 using hmi::sysparams::TakeSelection;
 
 namespace {
@@ -86,24 +87,24 @@ BOOL CSetPLCParameter::OnInitDialog() {
     CComboBox& timeout = Combo(IDC_SP_TIMEOUT);
     for (int n = 1; n <= 255; ++n) timeout.AddString(hmi::sysparams::TenthsText(n));
 
-    Combo(IDC_SP_BLOCK_PACK).SetCurSel(m_values.blockPack);
+    SelectEntry(Combo(IDC_SP_BLOCK_PACK), m_values.blockPack);
     SelectLinkSettings();
-    Combo(IDC_SP_MULTIPLE_HMI).SetCurSel(m_values.multipleHmi);
+    SelectEntry(Combo(IDC_SP_MULTIPLE_HMI), m_values.multipleHmi);
     Combo(IDC_SP_LINK_SPEED).SetCurSel(EntryOfLinkSpeedCode(m_values.linkSpeed, kLinkSpeedEntries));
-    Combo(IDC_SP_CONNECT_IF).SetCurSel(m_values.connectInterface);
-    timeout.SetCurSel(int(m_values.timeout) - 1);
+    SelectEntry(Combo(IDC_SP_CONNECT_IF), m_values.connectInterface);
+    SelectEntry(timeout, m_values.timeout, 1);
     UpdateLinkControls();
     return TRUE;
 }
 
 void CSetPLCParameter::SelectLinkSettings() {
-    Combo(IDC_SP_PORT).SetCurSel(m_values.port);
-    Combo(IDC_SP_BAUD).SetCurSel(m_values.baud);
-    Combo(IDC_SP_DATA_BITS).SetCurSel(m_values.dataBits);
-    Combo(IDC_SP_PARITY).SetCurSel(m_values.parity);
-    Combo(IDC_SP_STOP_BITS).SetCurSel(m_values.stopBits);
-    Combo(IDC_SP_HMI_STATION).SetCurSel(m_values.hmiStation);
-    Combo(IDC_SP_PLC_STATION).SetCurSel(m_values.plcStation);
+    SelectEntry(Combo(IDC_SP_PORT), m_values.port);
+    SelectEntry(Combo(IDC_SP_BAUD), m_values.baud);
+    SelectEntry(Combo(IDC_SP_DATA_BITS), m_values.dataBits);
+    SelectEntry(Combo(IDC_SP_PARITY), m_values.parity);
+    SelectEntry(Combo(IDC_SP_STOP_BITS), m_values.stopBits);
+    SelectEntry(Combo(IDC_SP_HMI_STATION), m_values.hmiStation);
+    SelectEntry(Combo(IDC_SP_PLC_STATION), m_values.plcStation);
 }
 
 void CSetPLCParameter::ApplyPLCDefaults(WORD plcTypeIndex, bool initOnly) {

@@ -46,7 +46,7 @@ TEST_F(SysParamSheetTest, SevenPagesInTabOrder) {
         // Each page's picture is kept with the test's artifacts.
         for (int page = kPlc; page <= kAux; ++page) {
             s.Page(page).Then([page](CDialog& d) {
-                hmi::test::SaveArtifact(hmi::test::GrabWindow(d), "sysparams_page" + std::to_string(page) + ".png");
+                hmi::test::SaveArtifact(hmi::test::GrabWindow(d), "sysparams_page" + std::to_string(page));
             });
         }
     });
@@ -142,6 +142,8 @@ TEST_F(SysParamSheetTest, ListsStoreTheirCodes) {
 
 TEST_F(SysParamSheetTest, PagesShowTheProject) {
     doc->m_alarmBarPixels = 12;
+    doc->m_buzzer = 211;  // outside its list
+    doc->m_plcParity = 7;
     doc->m_hmiLinkSpeed = 2;
     doc->m_plcTimeout = 255;
     doc->m_windowNumbering = 1;
@@ -186,6 +188,8 @@ TEST_F(SysParamSheetTest, PagesShowTheProject) {
         });
     });
     EXPECT_EQ(doc->m_alarmBarPixels, 8);
+    EXPECT_EQ(doc->m_buzzer, 0) << "a value outside its list takes the first entry";
+    EXPECT_EQ(doc->m_plcParity, 0);
     EXPECT_EQ(doc->m_hmiLinkSpeed, 2);
     EXPECT_EQ(doc->m_auxParams[0], 5);
     EXPECT_EQ(doc->m_auxTypeIndex, -1);
