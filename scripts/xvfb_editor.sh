@@ -9,33 +9,9 @@ set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 artifacts=$2
 mkdir -p "$artifacts"
-for tool in Xvfb xdotool xwd; do
-  command -v "$tool" >/dev/null || { echo "xvfb_editor: $tool is not installed (scripts/setup.sh)"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-editor_pid=""
-cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_CONFIG_HOME=$work/config HMI_WINDIR=$work/windows HMI_REGISTRY=$work/registry TMPDIR=$work
-export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME" "$HMI_WINDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-# Xvfb takes a display number nobody uses and names it once it accepts
-# connections, so test runs side by side never meet on one display.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r number <"$work/display" || true
-[ -n "$number" ] || { echo "xvfb_editor: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$number
+script_name=xvfb_editor
+# shellcheck source=scripts/xvfb_editor_session.sh
+source "$(dirname "$0")/xvfb_editor_session.sh"
 
 cd "$bin_dir"
 ./Kaldor70 >"$work/editor.out" 2>"$work/editor.err" &
@@ -47,8 +23,7 @@ xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --syn
 xdotool key --window "$dialog" Return
 main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
 sleep 2
-xwd -root -silent -out "$artifacts/kaldor70.xwd"
-if command -v convert >/dev/null; then convert "$artifacts/kaldor70.xwd" "$artifacts/kaldor70.png"; fi
+picture kaldor70
 
 # File > Exit.
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"

@@ -126,8 +126,10 @@ public:
     CBaseObject* GetSelectedObject(int w);
     void GetWindowFrameStyle(WORD& frameWidth, int& filled, BYTE& pattern, WORD& frameColor, WORD& backColor,
                              WORD& patternColor);
-    // -1 (after message -10) when all 256 group numbers are in use.
+    // -1 (after message -10) when all 256 group numbers are in use; the
+    // first form asks of the current window.
     int GetFreeGroupNo();
+    int GetFreeGroupNo(int w);
     BOOL IsGroupPinned(int g);
     void AssignObjectId(CBaseObject* object, int w);
 

@@ -1,7 +1,6 @@
 // Copy and paste through the editor-wide copy buffer, which outlives the
 // project it was filled from.
 #include <algorithm>
-#include <map>
 
 #include "editor/document/kddoc.h"
 #include "editor/model/baseobject.h"
@@ -14,8 +13,6 @@
 using namespace hmi;
 
 namespace {
-
-constexpr DWORD kLastGroupNo = 255;
 
 using LibraryNames = std::array<CString, CKDDoc::kLibrarySlots>;
 
@@ -61,22 +58,14 @@ void CKDDoc::PasteObjects() {
     if (!HasCurrentWindow()) return;
     const int zoom = Zoom();
     const SIZE size = m_windowSizes[m_currentWindow];
-    // Each source group becomes one new group; -1 when none was free.
-    std::map<DWORD, int> groups;
+    GroupRenumbering groups([this] { return GetFreeGroupNo(); });
     for (POSITION pos = g_context.m_copyBuffer.GetHeadPosition(); pos;) {
         const auto* object = static_cast<const CBaseObject*>(g_context.m_copyBuffer.GetNext(pos));
         const CRect r = object->GetZoomedRect();
         if (r.right >= size.cx * zoom || r.bottom >= size.cy * zoom) continue;
         CBaseObject* copy = CopyObject(*object);
         AssignObjectId(copy, m_currentWindow);
-        if (copy->m_grouped && copy->m_groupNo <= kLastGroupNo) {
-            auto group = groups.find(copy->m_groupNo);
-            if (group == groups.end()) group = groups.emplace(copy->m_groupNo, GetFreeGroupNo()).first;
-            if (group->second < 0)
-                copy->m_grouped = 0;
-            else
-                copy->m_groupNo = DWORD(group->second);
-        }
+        groups.Apply(*copy);
         copy->m_bitmapLib = MapLibrarySlot(copy->m_bitmapLib, g_context.m_copyBitmapLibNames, m_bitmapLibNames);
         if (copy->IsKindOf(RUNTIME_CLASS(CPartObject))) {
             auto* part = static_cast<CPartObject*>(copy);

@@ -97,11 +97,13 @@ void CKDDoc::GetWindowFrameStyle(WORD& frameWidth, int& filled, BYTE& pattern, W
     }
 }
 
-int CKDDoc::GetFreeGroupNo() {
+int CKDDoc::GetFreeGroupNo() { return GetFreeGroupNo(m_currentWindow); }
+
+int CKDDoc::GetFreeGroupNo(int w) {
     std::vector<bool> used(kGroupNumbers, false);
-    if (HasCurrentWindow()) {
-        for (POSITION pos = CurrentObjects().GetHeadPosition(); pos;) {
-            const auto* object = static_cast<const CBaseObject*>(CurrentObjects().GetNext(pos));
+    if (IsWindowNumber(w)) {
+        for (POSITION pos = m_windowObjects[w].GetHeadPosition(); pos;) {
+            const auto* object = static_cast<const CBaseObject*>(m_windowObjects[w].GetNext(pos));
             if (object->m_grouped && object->m_groupNo < kGroupNumbers) used[object->m_groupNo] = true;
         }
     }

@@ -28,4 +28,15 @@ DWORD FreeObjectId(BYTE type, const CObList& list) {
     return n;
 }
 
+void GroupRenumbering::Apply(CBaseObject& copy) {
+    constexpr DWORD kLastGroupNo = 255;
+    if (!copy.m_grouped || copy.m_groupNo > kLastGroupNo) return;
+    auto group = m_groups.find(copy.m_groupNo);
+    if (group == m_groups.end()) group = m_groups.emplace(copy.m_groupNo, m_freeNumber()).first;
+    if (group->second < 0)
+        copy.m_grouped = 0;
+    else
+        copy.m_groupNo = DWORD(group->second);
+}
+
 }  // namespace hmi

@@ -47,6 +47,8 @@ BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_COMMAND(CKDView::kGridSnapCommand, OnGridSnapSettings)
     ON_COMMAND(CKDView::kWindowPropertyCommand, OnWindowProperty)
     ON_COMMAND(CKDView::kSystemParametersCommand, OnSystemParameters)
+    ON_COMMAND(CKDView::kWindowCopyCommand, OnEditWindowCopy)
+    ON_COMMAND(CKDView::kFindReplaceAddressCommand, OnFindReplaceAddress)
 END_MESSAGE_MAP()
 
 namespace hmi::view {

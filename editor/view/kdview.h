@@ -69,6 +69,9 @@ public:
     static constexpr UINT kWindowPropertyCommand = 26504;
     // Edit > System Parameters... (kdviewsysparams.cpp).
     static constexpr UINT kSystemParametersCommand = 26224;
+    // Edit > Window Copy... and Find/Replace Addr. (kdviewwindowtools.cpp).
+    static constexpr UINT kWindowCopyCommand = 26230;
+    static constexpr UINT kFindReplaceAddressCommand = 57636;
 
     CKDView();
     ~CKDView() override;
@@ -169,6 +172,12 @@ public:
     // The project's system parameters in their sheet; after OK the view
     // follows what changed (zoom, fitted windows, model, numbering).
     void OnSystemParameters();
+
+    // Window Copy: a window of this or another project copied into a window
+    // of this one; the destination is remembered with the project. Find and
+    // replace of the parts' PLC addresses over the project's windows.
+    void OnEditWindowCopy();
+    void OnFindReplaceAddress();
 
     // Coordinates: a client DC prepared for this view.
     void PrepareClientDC(CDC* pDC);
