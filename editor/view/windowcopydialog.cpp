@@ -89,7 +89,7 @@ void CWindowCopyDialog::OnDestChange() {
 void CWindowCopyDialog::OnBrowse() {
     // The dialog starts in the program's Project folder.
     const std::string before = hmi::CurrentDirectory();
-    hmi::ChangeDirectory(hmi::JoinPath(hmi::ProgramDirectory(), "Project"));
+    hmi::ChangeDirectory(std::string(g_context.m_startDir + "\\Project"));
     CFileDialog dialog(TRUE, "qpj", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kCopySourceFilter, this);
     const bool chosen = dialog.DoModal() == IDOK;
     hmi::ChangeDirectory(before);

@@ -281,6 +281,25 @@ TEST_F(WindowToolsTest, NumbersFromOneAreShownAndTypedAsTheUserCountsThem) {
     EXPECT_EQ(Objects(13).size(), 1u);
 }
 
+TEST_F(WindowToolsTest, BrowseChoosesTheSourceProject) {
+    const std::string chosen = m_programDir + "/Project/chosen.qpj";
+    UiScript ui;
+    ui.FileDialog(chosen.c_str());
+    ui.Dialog("IDD_WINDOW_COPY")
+        .Click(IDC_WC_BROWSE)
+        .Then([&](CDialog& d) {
+            CString text;
+            d.GetDlgItem(IDC_WC_SOURCE_PATH)->GetWindowText(text);
+            EXPECT_EQ(std::string(text), chosen);
+        })
+        .Cancel();
+    CWindowCopyDialog dialog;
+    dialog.m_strSourcePath = m_ownPath.c_str();
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ui.Verify();
+    EXPECT_EQ(ui.FileFilters(), std::vector<std::string>{"QProject.(*.qpj)|*.qpj|"});
+}
+
 TEST_F(WindowToolsTest, TheViewRemembersTheDestinationAndRefreshesItsOwnWindow) {
     Define(*m_doc, 11, "SOURCE");
     Put(11, hmi::kRectangle, CRect(1, 1, 5, 5));
