@@ -81,10 +81,8 @@ void CSetObjectScript::Load(CPartObject& part, const PageContext& context) {
     page.m_nAuxPLCType = context.auxPlcType;
     page.m_nType = part.m_type;
     page.m_nWindow = WORD(context.window);
-    page.m_bReadAux = part.m_addrAux[kReadSlot];
-    page.m_bWriteAux = part.m_addrAux[kWriteSlot];
-    page.m_nReadDevice = part.m_addrDevice[kReadSlot];
-    page.m_nWriteDevice = part.m_addrDevice[kWriteSlot];
+    m_readBlock.Load(part, kReadSlot);
+    m_writeBlock.Load(part, kWriteSlot);
     page.m_nReadFormat = part.m_addrFlag[kReadSlot];
     page.m_nWriteFormat = part.m_addrFlag[kWriteSlot];
     page.m_nReadWords = part.m_addrWords[kReadSlot];
@@ -95,13 +93,7 @@ void CSetObjectScript::Load(CPartObject& part, const PageContext& context) {
     page.m_nLines = part.m_paramA;
     page.m_nChars = part.m_paramB;
     page.m_nSpeed = part.m_paramA;
-    page.m_bReadTag = int(part.m_addrUseTag[kReadSlot]);
-    page.m_bWriteTag = int(part.m_addrUseTag[kWriteSlot]);
-    page.m_strReadTag = part.m_addrTag[kReadSlot];
-    page.m_strWriteTag = part.m_addrTag[kWriteSlot];
     page.m_strDescription = part.m_description;
-    page.m_strReadAddress = part.m_addrText[kReadSlot];
-    page.m_strWriteAddress = part.m_addrText[kWriteSlot];
     page.m_nData = int(part.m_valueA);
     page.m_nData2 = int(part.m_valueB);
 }
@@ -109,21 +101,13 @@ void CSetObjectScript::Load(CPartObject& part, const PageContext& context) {
 void CSetObjectScript::Store(CPartObject& part, const PageContext&) const {
     const CSetObjectScript& page = *this;
     part.m_description = page.m_strDescription;
-    part.m_addrAux[kReadSlot] = page.m_bReadAux;
-    part.m_addrAux[kWriteSlot] = page.m_bWriteAux;
-    part.m_addrDevice[kReadSlot] = page.m_nReadDevice;
-    part.m_addrDevice[kWriteSlot] = page.m_nWriteDevice;
-    part.m_addrText[kReadSlot] = page.m_strReadAddress;
-    part.m_addrText[kWriteSlot] = page.m_strWriteAddress;
+    m_readBlock.Store(part, kReadSlot);
+    m_writeBlock.Store(part, kWriteSlot);
     part.m_addrFlag[kReadSlot] = page.m_nReadFormat;
     part.m_addrFlag[kWriteSlot] = page.m_nWriteFormat;
     part.m_addrWords[kReadSlot] = page.m_nReadWords;
     part.m_addrWords[kWriteSlot] = page.m_nWriteWords;
     part.m_stateCount = page.m_nStates;
-    part.m_addrUseTag[kReadSlot] = DWORD(page.m_bReadTag);
-    part.m_addrUseTag[kWriteSlot] = DWORD(page.m_bWriteTag);
-    part.m_addrTag[kReadSlot] = page.m_strReadTag;
-    part.m_addrTag[kWriteSlot] = page.m_strWriteTag;
     if (KeepsStyleAndData(part.m_type)) {
         part.m_style = page.m_nStyle;
         part.m_valueA = DWORD(page.m_nData);

@@ -3,6 +3,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/editorcontext.h"
+#include "editor/model/partobject.h"
 #include "editor/model/tagobject.h"
 #include "editor/ui/projectplctype.h"
 #include "platform/ui/button.h"
@@ -76,6 +77,18 @@ int CObjectPage::FillNumbers(int id, int from, int to, int value) {
         return value;
     }
     return from + FillCombo(id, list, value - from);
+}
+
+int CObjectPage::SelectionOf(int id) const { return Combo(id).GetCurSel(); }
+
+std::vector<CString> CObjectPage::SecondsEntries(int first, int count) {
+    std::vector<CString> entries;
+    for (int tenths = first; tenths < first + count; ++tenths) {
+        CString entry;
+        entry.Format("%d.%d second", tenths / 10, tenths % 10);
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 void CObjectPage::CheckRadio(int first, int last, int index) {
@@ -194,4 +207,42 @@ void CAddressBlock::OnTag() {
     m_m.tag = static_cast<CButton*>(m_page.GetDlgItem(m_ids.tag))->GetCheck() == BST_CHECKED;
     if (m_m.tag) m_m.aux = 0;
     else m_m.address = "0";
+}
+
+void CAddressBlock::AuxClicked() {
+    m_page.UpdateData(TRUE);
+    OnAux();
+    Build(m_kind);
+    m_page.UpdateData(FALSE);
+}
+
+void CAddressBlock::TagClicked() {
+    m_page.UpdateData(TRUE);
+    OnTag();
+    Build(m_kind);
+    m_page.UpdateData(FALSE);
+}
+
+bool CAddressBlock::DeviceChosen() {
+    m_page.UpdateData(TRUE);
+    if (!OnDevice()) return true;
+    Build(m_kind);
+    m_page.UpdateData(FALSE);
+    return false;
+}
+
+void CAddressBlock::Load(const CPartObject& part, size_t slot) {
+    m_m.aux = part.m_addrAux[slot];
+    m_m.device = part.m_addrDevice[slot];
+    m_m.tag = int(part.m_addrUseTag[slot]);
+    m_m.tagName = part.m_addrTag[slot];
+    m_m.address = part.m_addrText[slot];
+}
+
+void CAddressBlock::Store(CPartObject& part, size_t slot) const {
+    part.m_addrAux[slot] = m_m.aux;
+    part.m_addrDevice[slot] = m_m.device;
+    part.m_addrUseTag[slot] = DWORD(m_m.tag);
+    part.m_addrTag[slot] = m_m.tagName;
+    part.m_addrText[slot] = m_m.address;
 }

@@ -87,6 +87,19 @@ protected:
     // Answers the value selected (from when `value` is not in the list, and
     // `value` itself when the list is empty).
     int FillNumbers(int id, int from, int to, int value);
+    // The selection of combo `id` + offset into `value`; false (value kept)
+    // without a selection.
+    template <class T>
+    bool TakeSelection(int id, T& value, int offset = 0) const {
+        const int selected = SelectionOf(id);
+        if (selected < 0) return false;
+        value = T(selected + offset);
+        return true;
+    }
+    int SelectionOf(int id) const;
+    // Entries of times in tenths of a second, from `first` tenths on:
+    // "0.1 second", "0.2 second" ...
+    static std::vector<CString> SecondsEntries(int first, int count);
     // The radio buttons first .. last (consecutive ids): checks button
     // `index` and clears the others; answers the index checked, -1 none.
     void CheckRadio(int first, int last, int index);
@@ -126,6 +139,9 @@ public:
 
     CAddressBlock(CObjectPage& page, Controls controls, Members members, const WORD& plcType,
                   const SHORT& auxPlcType);
+    // The controls of a template block whose ids run from `first` (aux, tag,
+    // device label, device, address label, address).
+    static Controls At(int first) { return {first, first + 1, first + 2, first + 3, first + 4, first + 5}; }
 
     // Builds the block for an address of `kind`: the Tag box is shown only
     // when the project has tags of the kind (else tag mode is dropped and the
@@ -151,6 +167,18 @@ public:
     // Tag box clicked: Tag on clears Aux., Tag off makes the address "0".
     // The page rebuilds after.
     void OnTag();
+    // The members from address slot `slot` of the part (0 read, 1 write,
+    // 2 third) and back.
+    void Load(const CPartObject& part, size_t slot);
+    void Store(CPartObject& part, size_t slot) const;
+
+    // The handlers whole for a page with one block: the page's edits are
+    // taken first, and after a change of mode the block is rebuilt and the
+    // page's members shown again. DeviceChosen answers true when a device
+    // (not a tag) was chosen, for the page's own device rules.
+    void AuxClicked();
+    void TagClicked();
+    bool DeviceChosen();
     // Selects the device with `code` in device mode; false (nothing changed)
     // when the PLC type has no such device of the block's kind.
     bool SelectDevice(BYTE code);

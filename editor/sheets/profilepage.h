@@ -30,7 +30,18 @@ public:
     int m_nShapeHeight = 16, m_nShapeWidth = 16;
     int m_nPointX = 0, m_nPointY = 0;
 
-private:
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnPinned();
+    void OnPoint();
+    void OnPointKillFocus();
+    DECLARE_MESSAGE_MAP()
+
+    // Enables the position and size controls while the object is not pinned.
+    void ApplyPinned();
+    void ShowPoint();
+
     // An alarm or event display's lines and characters before the sheet,
     // given back when its rectangle stays.
     WORD m_nLinesBefore = 0, m_nCharsBefore = 0;

@@ -1,5 +1,103 @@
 #include "editor/sheets/setbitpage.h"
 
+#include "editor/model/partobject.h"
 #include "editor/sheets/sheetids.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/ddx.h"
 
-CSetObjectSetBit::CSetObjectSetBit() : CObjectPage(IDD_OBJ_SET_BIT) {}
+using namespace hmi;
+
+BEGIN_MESSAGE_MAP(CSetObjectSetBit, CObjectPage)
+ON_CBN_SELCHANGE(IDC_SETBIT_DEVICE, OnDevice)
+ON_BN_CLICKED(IDC_SETBIT_AUX, OnAux)
+ON_BN_CLICKED(IDC_SETBIT_TAG, OnTag)
+ON_CBN_SELCHANGE(IDC_SETBIT_STYLE, OnStyle)
+ON_CBN_SELCHANGE(IDC_SETBIT_INTERVAL, OnInterval)
+END_MESSAGE_MAP()
+
+namespace {
+const LPCTSTR kSetBitStyles[CSetObjectSetBit::kStyles] = {
+    "ON",
+    "OFF",
+    "Toggle",
+    "Momentary",
+    "Set ON at window open",
+    "Set OFF at window open",
+    "Periodical toggle",
+    "Set ON at window close",
+    "Set OFF at window close",
+    "Set ON at window maximized",
+    "Set OFF at window maximized",
+    "Set ON at window minimized",
+    "Set OFF at window minimized",
+    "Set ON at backlight off",
+    "Set OFF at backlight off",
+    "Set ON at enter success",
+    "Set OFF at enter success",
+    "Set ON at backlight on",
+    "Set OFF at backlight on",
+};
+}  // namespace
+
+CSetObjectSetBit::CSetObjectSetBit()
+    : CObjectPage(IDD_OBJ_SET_BIT),
+      m_address(*this, CAddressBlock::At(IDC_SETBIT_AUX), {m_bAux, m_nDevice, m_bTag, m_strTag, m_strAddress, m_nMaxChars},
+                m_nPLCType, m_nAuxPLCType) {}
+
+void CSetObjectSetBit::Load(CPartObject& part, const PageContext& context) {
+    m_nPLCType = context.plcType;
+    m_nAuxPLCType = context.auxPlcType;
+    m_address.Load(part, 0);
+    m_nStyle = part.m_style;
+    m_nInterval = part.m_paramA;
+    m_strDescription = part.m_description;
+}
+
+void CSetObjectSetBit::Store(CPartObject& part, const PageContext&) const {
+    m_address.Store(part, 0);
+    part.m_style = m_nStyle;
+    part.m_paramA = WORD(m_nInterval);
+    part.m_description = m_strDescription;
+}
+
+void CSetObjectSetBit::DoDataExchange(CDataExchange* pDX) {
+    CObjectPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_SETBIT_DESCRIPTION, m_strDescription);
+    DDX_Text(pDX, IDC_SETBIT_ADDRESS, m_strAddress);
+    DDV_MaxChars(pDX, m_strAddress, m_nMaxChars);
+}
+
+BOOL CSetObjectSetBit::OnInitDialog() {
+    CObjectPage::OnInitDialog();
+    m_address.Build(CAddressBlock::kBitKind);
+    if (m_nStyle >= kStyles || (NeedsHomeDevice(m_nStyle) && !m_bTag && m_nDevice != 0)) m_nStyle = 0;
+    FillCombo(IDC_SETBIT_STYLE, std::vector<CString>(std::begin(kSetBitStyles), std::end(kSetBitStyles)), m_nStyle);
+    m_nInterval = FillCombo(IDC_SETBIT_INTERVAL, SecondsEntries(0, kIntervals), m_nInterval);
+    ShowInterval();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CSetObjectSetBit::ShowInterval() { Show({IDC_SETBIT_INTERVAL_LABEL, IDC_SETBIT_INTERVAL}, m_nStyle == 6); }
+
+void CSetObjectSetBit::OnDevice() {
+    if (!m_address.DeviceChosen()) return;
+    if (NeedsHomeDevice(m_nStyle) && m_nDevice != 0 && !m_address.SelectDevice(0)) {
+        m_nStyle = 0;
+        Combo(IDC_SETBIT_STYLE).SetCurSel(0);
+        ShowInterval();
+    }
+}
+
+void CSetObjectSetBit::OnStyle() {
+    const int selected = Combo(IDC_SETBIT_STYLE).GetCurSel();
+    if (selected < 0) return;
+    if (NeedsHomeDevice(WORD(selected)) && !m_bTag && !m_address.SelectDevice(0)) {
+        Combo(IDC_SETBIT_STYLE).SetCurSel(m_nStyle);
+        return;
+    }
+    m_nStyle = WORD(selected);
+    ShowInterval();
+}
+
+void CSetObjectSetBit::OnInterval() { TakeSelection(IDC_SETBIT_INTERVAL, m_nInterval); }

@@ -1,5 +1,149 @@
 #include "editor/sheets/setwordpage.h"
 
+#include "editor/model/partobject.h"
 #include "editor/sheets/sheetids.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/ddx.h"
 
-CSetObjectSetWord::CSetObjectSetWord() : CObjectPage(IDD_OBJ_SET_WORD) {}
+using namespace hmi;
+
+BEGIN_MESSAGE_MAP(CSetObjectSetWord, CObjectPage)
+ON_CBN_SELCHANGE(IDC_SETWORD_DEVICE, OnDevice)
+ON_BN_CLICKED(IDC_SETWORD_AUX, OnAux)
+ON_BN_CLICKED(IDC_SETWORD_TAG, OnTag)
+ON_CBN_SELCHANGE(IDC_SETWORD_FORMAT, OnFormat)
+ON_CBN_SELCHANGE(IDC_SETWORD_STYLE, OnStyle)
+ON_CBN_SELCHANGE(IDC_SETWORD_DELAY, OnJogDelay)
+ON_CBN_SELCHANGE(IDC_SETWORD_SPEED, OnJogSpeed)
+END_MESSAGE_MAP()
+
+namespace {
+constexpr LPCTSTR kSetWordStyles[CSetObjectSetWord::kStyles] = {
+    "Set constant",      "Add value(JOG+)",     "Sub value(JOG-)",         "JOG++",
+    "JOG--",             "Set at window open",  "Periodical JOG++",        "Periodical JOG--",
+    "Set at window close ", "Periodical bounce", "Step up",               "Step down",
+    "Set at window maximized", "Set at window minimized", "Set at backlight off", "Set at enter success",
+    "Set at enter fail",
+};
+
+// The parameter controls of a style: the data labels ("" hides the second
+// edit), the delay combo's label and list length (0 hidden), the speed combo.
+struct Parameters {
+    LPCTSTR data, data2, delay;
+    int delayEntries;
+    bool speed;
+};
+constexpr int kShort = 15, kLong = 255;
+
+Parameters ParametersOf(WORD style) {
+    switch (style) {
+    case 1: return {"Inc. value :", "Upper limit :", "", 0, false};
+    case 2: return {"Dec. value :", "Bottom limit :", "", 0, false};
+    case 3: return {"Inc. value :", "Upper limit :", "JOG delay :", kShort, true};
+    case 4: return {"Dec. value :", "Bottom limit :", "JOG delay :", kShort, true};
+    case 6: case 9: return {"Inc. value :", "Upper limit :", "Break time :", kLong, false};
+    case 7: return {"Dec. value :", "Bottom limit :", "Break time :", kLong, false};
+    case 10: case 11: return {"Low limit :", "High limit :", "Break time :", kLong, false};
+    default: return {"Set value :", "", "", 0, false};
+    }
+}
+
+bool IsStep(WORD style) { return style == 10 || style == 11; }
+}  // namespace
+
+CSetObjectSetWord::CSetObjectSetWord()
+    : CObjectPage(IDD_OBJ_SET_WORD),
+      m_address(*this, CAddressBlock::At(IDC_SETWORD_AUX),
+                {m_bAux, m_nDevice, m_bTag, m_strTag, m_strAddress, m_nMaxChars}, m_nPLCType, m_nAuxPLCType) {}
+
+void CSetObjectSetWord::Load(CPartObject& part, const PageContext& context) {
+    m_nPLCType = context.plcType;
+    m_nAuxPLCType = context.auxPlcType;
+    m_address.Load(part, 0);
+    m_nFormat = part.m_addrFlag[0];
+    m_nWords = part.m_addrWords[0];
+    m_nStyle = part.m_style;
+    m_nJogDelay = part.m_paramA;
+    m_nJogSpeed = part.m_paramB;
+    m_nValue = int(part.m_valueA);
+    m_nLimit = int(part.m_valueB);
+    m_strDescription = part.m_description;
+}
+
+void CSetObjectSetWord::Store(CPartObject& part, const PageContext&) const {
+    m_address.Store(part, 0);
+    part.m_addrFlag[0] = m_nFormat;
+    part.m_addrWords[0] = m_nWords;
+    part.m_style = m_nStyle;
+    part.m_paramA = m_nJogDelay;
+    part.m_paramB = m_nJogSpeed;
+    int value = m_nValue;
+    if (IsStep(m_nStyle) && value >= m_nLimit) value = m_nLimit - 1;
+    part.m_valueA = DWORD(value);
+    part.m_valueB = DWORD(m_nLimit);
+    part.m_description = m_strDescription;
+}
+
+void CSetObjectSetWord::DoDataExchange(CDataExchange* pDX) {
+    CObjectPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_SETWORD_DESCRIPTION, m_strDescription);
+    DDX_Text(pDX, IDC_SETWORD_ADDRESS, m_strAddress);
+    DDV_MaxChars(pDX, m_strAddress, m_nMaxChars);
+    ExchangeInt(pDX, IDC_SETWORD_DATA, m_nValue, -kDataLimit, kDataLimit);
+    ExchangeInt(pDX, IDC_SETWORD_DATA2, m_nLimit, -kDataLimit, kDataLimit);
+}
+
+BOOL CSetObjectSetWord::OnInitDialog() {
+    CObjectPage::OnInitDialog();
+    m_address.Build(CAddressBlock::kWordKind);
+    if (m_nStyle >= kStyles || (m_nStyle == kWindowCloseStyle && !m_bTag && m_nDevice != kWindowCloseDevice))
+        m_nStyle = 0;
+    m_nFormat = BYTE(FillCombo(IDC_SETWORD_FORMAT, {"BIN", "BCD"}, m_nFormat));
+    FillCombo(IDC_SETWORD_STYLE, std::vector<CString>(std::begin(kSetWordStyles), std::end(kSetWordStyles)), m_nStyle);
+    ShowParameters();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CSetObjectSetWord::ShowParameters() {
+    const Parameters p = ParametersOf(m_nStyle);
+    SetLabel(IDC_SETWORD_DATA_LABEL, p.data);
+    const bool data2 = *p.data2 != 0;
+    if (data2) SetLabel(IDC_SETWORD_DATA2_LABEL, p.data2);
+    else SetLabel(IDC_SETWORD_DATA2, "0");
+    Show({IDC_SETWORD_DATA2_LABEL, IDC_SETWORD_DATA2}, data2);
+    Show({IDC_SETWORD_DELAY_LABEL, IDC_SETWORD_DELAY}, p.delayEntries > 0);
+    Show({IDC_SETWORD_SPEED_LABEL, IDC_SETWORD_SPEED}, p.speed);
+    if (p.delayEntries > 0) {
+        SetLabel(IDC_SETWORD_DELAY_LABEL, p.delay);
+        const std::vector<CString> entries = SecondsEntries(1, p.delayEntries);
+        m_nJogDelay = WORD(FillCombo(IDC_SETWORD_DELAY, entries, m_nJogDelay - 1) + 1);
+        if (p.speed) m_nJogSpeed = WORD(FillCombo(IDC_SETWORD_SPEED, entries, m_nJogSpeed - 1) + 1);
+    }
+}
+
+void CSetObjectSetWord::OnDevice() {
+    if (!m_address.DeviceChosen()) return;
+    if (m_nStyle == kWindowCloseStyle && m_nDevice != kWindowCloseDevice &&
+        !m_address.SelectDevice(kWindowCloseDevice)) {
+        m_nStyle = 0;
+        Combo(IDC_SETWORD_STYLE).SetCurSel(0);
+        ShowParameters();
+    }
+}
+
+void CSetObjectSetWord::OnFormat() { TakeSelection(IDC_SETWORD_FORMAT, m_nFormat); }
+
+void CSetObjectSetWord::OnStyle() {
+    const int selected = Combo(IDC_SETWORD_STYLE).GetCurSel();
+    if (selected < 0) return;
+    if (selected == kWindowCloseStyle && !m_bTag && !m_address.SelectDevice(kWindowCloseDevice)) {
+        Combo(IDC_SETWORD_STYLE).SetCurSel(m_nStyle);
+        return;
+    }
+    m_nStyle = WORD(selected);
+    ShowParameters();
+}
+
+void CSetObjectSetWord::OnJogDelay() { TakeSelection(IDC_SETWORD_DELAY, m_nJogDelay, 1); }
+void CSetObjectSetWord::OnJogSpeed() { TakeSelection(IDC_SETWORD_SPEED, m_nJogSpeed, 1); }

@@ -1,24 +1,19 @@
 #include "editor/sheets/sheetids.h"
 #include "platform/ui/dialogtemplate.h"
 #include "platform/ui/styles.h"
+#include "resources/Kaldor70/addressblock_res.h"
 
 namespace {
 using hmi::ui::CtlKind;
 using hmi::ui::IDC_STATIC;
 
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 
 // The write group stands 128 units right of the read group.
 #define ADDRESS_GROUP(first, x, title)                                                           \
     {CtlKind::Button, first + 0, title, x + 0, 7, 124, 92, BS_GROUPBOX},                           \
-    {CtlKind::Button, first + 1, "Aux.", x + 7, 19, 40, 10, kCheck},                               \
-    {CtlKind::Button, first + 2, "Tag", x + 71, 19, 40, 10, kCheck},                               \
-    {CtlKind::Static, first + 3, "Device type :", x + 7, 35, 62, 8, 0},                           \
-    {CtlKind::ComboBox, first + 4, nullptr, x + 71, 33, 48, 120, kList},                           \
-    {CtlKind::Static, first + 5, "Device address :", x + 7, 51, 62, 8, 0},                        \
-    {CtlKind::Edit, first + 6, nullptr, x + 71, 49, 48, 12, kEdit},                                \
+    HMI_ADDRESS_BLOCK(first + 1, x, 7),                                                            \
     {CtlKind::ComboBox, first + 7, nullptr, x + 71, 65, 48, 40, kList},                            \
     {CtlKind::Static, first + 8, "No. of channel :", x + 7, 83, 62, 8, 0},                        \
     {CtlKind::ComboBox, first + 9, nullptr, x + 71, 81, 48, 120, kList}
