@@ -1,0 +1,81 @@
+// Template and control ids of the project list dialogs (alarm scan, data
+// transfer, event log, PLC control) and the System Message dialog, shared
+// with their templates in resources/Kaldor70.
+#pragma once
+
+enum ListDialogIds {
+    IDD_ALARM_SCAN = 226,
+    IDD_SYSTEM_MESSAGE = 231,
+    IDD_PLC_CONTROL = 246,
+    IDD_ALARM_SCAN_ITEM = 261,
+    IDD_DATA_TRANSFER_ITEM = 263,
+    IDD_DATA_TRANSFER = 264,
+    IDD_PLC_CONTROL_ITEM = 265,
+    IDD_EVENT_LOG_ITEM = 266,
+    IDD_EVENT_LOG = 267,
+
+    // The list dialogs (Close is IDCANCEL).
+    IDC_LIST_SETTING = 3,
+    IDC_LIST_ADD = 4,
+    IDC_LIST_DELETE = 5,
+    IDC_LIST_LINES = 1528,
+
+    // The address block of the alarm scan, event log and PLC control items.
+    IDC_ITEM_DEVICE = 1288,
+    IDC_ITEM_ADDRESS = 1287,
+    IDC_ITEM_ADDRESS_LABEL = 1286,
+    IDC_ITEM_AUX = 1579,
+    IDC_ITEM_TAG = 1560,
+
+    // Alarm scan and event log items.
+    IDC_ITEM_ON = 1289,
+    IDC_ITEM_OFF = 1290,
+    IDC_ITEM_CATEGORY = 1292,
+    IDC_ITEM_CONTENT = 1283,
+    IDC_ITEM_COLOR = 1040,
+    IDC_ITEM_COLOR_ARROW = 1041,
+    IDC_ITEM_FONT = 1053,
+    IDC_ITEM_USE_LABEL = 1545,
+    IDC_ITEM_LABEL = 1546,
+    IDC_ITEM_LABEL_TITLE = 1548,
+    IDC_ITEM_LABEL_LIBRARY = 1570,
+
+    // Event log items.
+    IDC_EVENT_ADDRESS_TYPE = 1399,
+    IDC_EVENT_FORMAT = 1342,
+    IDC_EVENT_TRIGGER_LABEL = 1343,
+    IDC_EVENT_CONDITION_LABEL = 1345,
+    IDC_EVENT_CONDITION = 1344,
+    IDC_EVENT_VALUE = 1400,
+    IDC_EVENT_PRINT_TRIGGER = 1291,
+    IDC_EVENT_PRINT_RETURN = 1293,
+    IDC_EVENT_WRITE_VALUE = 1294,
+
+    // Data transfer items.
+    IDC_TRANSFER_DESCRIPTION = 1174,
+    IDC_TRANSFER_SOURCE_AUX = 1580,
+    IDC_TRANSFER_SOURCE_DEVICE = 1081,
+    IDC_TRANSFER_SOURCE_TAG = 1559,
+    IDC_TRANSFER_SOURCE_ADDRESS = 1082,
+    IDC_TRANSFER_SOURCE_ADDRESS_LABEL = 1083,
+    IDC_TRANSFER_WORDS = 1534,
+    IDC_TRANSFER_WORDS_LABEL = 1535,
+    IDC_TRANSFER_DEST_AUX = 1581,
+    IDC_TRANSFER_DEST_DEVICE = 1084,
+    IDC_TRANSFER_DEST_TAG = 1560,
+    IDC_TRANSFER_DEST_ADDRESS = 1085,
+    IDC_TRANSFER_DEST_ADDRESS_LABEL = 1086,
+    IDC_TRANSFER_MODE = 1411,
+    IDC_TRANSFER_INTERVAL = 1415,
+    IDC_TRANSFER_BITS = 1412,
+    IDC_TRANSFER_BITS_LABEL = 1413,
+
+    // PLC control items (the address block's ids above).
+    IDC_CONTROL_DESCRIPTION = 1174,
+    IDC_CONTROL_FORMAT = 1342,
+    IDC_CONTROL_TYPE = 1289,
+    IDC_CONTROL_MACRO = 1290,
+
+    // System Message.
+    IDC_MESSAGE_FIRST = 1340,  // 1340..1342
+};
