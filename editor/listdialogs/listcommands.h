@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/ui/styles.h"
 
 class CKDDoc;
 

@@ -62,6 +62,8 @@ void CListObjectDialog::AddFrom(CKDDoc& doc, CPartObject& part) {
     doc.AddNewObject(0, 0, 0, 0, 0);
     g_context.m_partTemplate = savedTemplate;
     doc.m_currentTool = savedTool;
+    // The compiler takes the list objects' window only when it is defined.
+    if (!doc.WindowExists(m_window)) doc.SetWindowExists(m_window, 1);
     // The entry keeps its text at the origin, as the item dialog set it.
     CObList& objects = doc.m_windowObjects[size_t(m_window)];
     if (!objects.IsEmpty())

@@ -97,6 +97,7 @@ TEST_F(ListDialogTest, AnEmptyListHidesDeleteAndSettingUntilTheFirstAdd) {
     EXPECT_EQ(alarm.m_hasText, 1);
     EXPECT_EQ(alarm.m_stateCount, 1);
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->WindowExists(0)) << "the compiler takes window 0 only when it is defined";
 }
 
 TEST_F(ListDialogTest, AddStartsFromThePreviousAddressWithAFreshContent) {
