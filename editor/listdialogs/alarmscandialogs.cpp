@@ -18,8 +18,8 @@
 namespace hmi {
 
 namespace {
-constexpr AddressControls kItemAddress{IDC_ITEM_AUX, IDC_ITEM_TAG, IDC_ITEM_DEVICE, IDC_ITEM_ADDRESS,
-                                       IDC_ITEM_ADDRESS_LABEL};
+constexpr CAddressBlock::Controls kItemAddress{IDC_ITEM_AUX,    IDC_ITEM_TAG,           IDC_ITEM_DEVICE_LABEL,
+                                              IDC_ITEM_DEVICE, IDC_ITEM_ADDRESS_LABEL, IDC_ITEM_ADDRESS};
 constexpr int kAlarmScanWindow = 0;
 }  // namespace
 
@@ -96,10 +96,8 @@ BOOL CAlarmScanItemDialog::OnInitDialog() {
 
     ShowLabelControls(m_useLabel != 0);
     CheckRadioButton(IDC_ITEM_ON, IDC_ITEM_OFF, m_alarmOn ? IDC_ITEM_ON : IDC_ITEM_OFF);
-    m_block.UpdateTagBox(AddressKind());
-    m_block.Fill(AddressKind());
+    m_block.Build(AddressKind());
     FillLabelList();
-    m_block.EnableAux();
     if (m_useLabel) ContentFromLabel();
     GetDlgItem(IDC_ITEM_CONTENT)->EnableWindow(!m_useLabel);
     static_cast<CButton*>(GetDlgItem(IDC_ITEM_USE_LABEL))->SetCheck(m_useLabel ? BST_CHECKED : BST_UNCHECKED);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "editor/listdialogs/addressblock.h"
+#include "editor/listdialogs/listaddress.h"
 #include "editor/listdialogs/listobjectdialog.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
@@ -68,7 +68,7 @@ protected:
     void ContentFromLabel();
     void Show(int id, bool show);
 
-    CAddressBlock m_block;
+    CListAddress m_block;
 
 private:
     std::unique_ptr<CPaintedBox> m_swatch;

@@ -13,10 +13,12 @@ namespace hmi {
 namespace {
 constexpr int kDataTransferWindow = 1;
 constexpr int kRead = 0, kWrite = 1;
-constexpr AddressControls kSourceControls{IDC_TRANSFER_SOURCE_AUX, IDC_TRANSFER_SOURCE_TAG, IDC_TRANSFER_SOURCE_DEVICE,
-                                          IDC_TRANSFER_SOURCE_ADDRESS, IDC_TRANSFER_SOURCE_ADDRESS_LABEL};
-constexpr AddressControls kDestinationControls{IDC_TRANSFER_DEST_AUX, IDC_TRANSFER_DEST_TAG, IDC_TRANSFER_DEST_DEVICE,
-                                               IDC_TRANSFER_DEST_ADDRESS, IDC_TRANSFER_DEST_ADDRESS_LABEL};
+constexpr CAddressBlock::Controls kSourceControls{
+    IDC_TRANSFER_SOURCE_AUX,    IDC_TRANSFER_SOURCE_TAG,           IDC_TRANSFER_SOURCE_DEVICE_LABEL,
+    IDC_TRANSFER_SOURCE_DEVICE, IDC_TRANSFER_SOURCE_ADDRESS_LABEL, IDC_TRANSFER_SOURCE_ADDRESS};
+constexpr CAddressBlock::Controls kDestinationControls{
+    IDC_TRANSFER_DEST_AUX,    IDC_TRANSFER_DEST_TAG,           IDC_TRANSFER_DEST_DEVICE_LABEL,
+    IDC_TRANSFER_DEST_DEVICE, IDC_TRANSFER_DEST_ADDRESS_LABEL, IDC_TRANSFER_DEST_ADDRESS};
 
 // Tenths of a second with one decimal, cut and not rounded.
 CString Tenths(int tenths) {
@@ -58,7 +60,7 @@ BOOL CDataTransferItemDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_mode < 0 || m_mode > 1) m_mode = 0;
     if (m_mode == 0 && m_destination.device != 0) m_destination.device = 0;
-    for (CAddressBlock* block : {&m_sourceBlock, &m_destinationBlock}) block->SetTypes(m_plcType, m_auxType);
+    for (CListAddress* block : {&m_sourceBlock, &m_destinationBlock}) block->SetTypes(m_plcType, m_auxType);
     FillDeviceLists();
 
     CComboBox& words = ComboOf(*this, IDC_TRANSFER_WORDS);
@@ -76,24 +78,16 @@ BOOL CDataTransferItemDialog::OnInitDialog() {
     if (m_interval < 0 || m_interval >= kIntervals) m_interval = kDefaultInterval;
     interval.SetCurSel(m_interval);
 
-    UpdateTagBoxes();
     UpdateModeControls();
-    m_sourceBlock.EnableAux();
-    m_destinationBlock.EnableAux();
     UpdateData(FALSE);
     return TRUE;
 }
 
 void CDataTransferItemDialog::FillDeviceLists() {
-    m_sourceBlock.Fill(Kind());
+    m_sourceBlock.Build(Kind());
     // In Bit mode the destination is the device with code 0: another code
     // stays as it is, with no device selected.
-    m_destinationBlock.Fill(Kind(), m_mode == 0 && m_destination.device != 0);
-}
-
-void CDataTransferItemDialog::UpdateTagBoxes() {
-    m_sourceBlock.UpdateTagBox(Kind());
-    m_destinationBlock.UpdateTagBox(Kind());
+    m_destinationBlock.Build(Kind(), m_mode == 0 && m_destination.device != 0);
 }
 
 void CDataTransferItemDialog::UpdateModeControls() {
@@ -136,7 +130,6 @@ void CDataTransferItemDialog::OnMode() {
     m_destinationBlock.TakeAddress();
     m_mode = selected;
     if (m_mode == 0) m_destination.device = 0;
-    UpdateTagBoxes();
     FillDeviceLists();
     UpdateModeControls();
 }

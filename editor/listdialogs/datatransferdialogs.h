@@ -5,7 +5,7 @@
 // code 0.
 #pragma once
 
-#include "editor/listdialogs/addressblock.h"
+#include "editor/listdialogs/listaddress.h"
 #include "editor/listdialogs/listobjectdialog.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
@@ -47,12 +47,13 @@ protected:
 
 private:
     BYTE Kind() const { return BYTE(m_mode); }
+    // Both blocks for the mode's kind; each shows its "Tag" box only when
+    // the project has tags of the kind.
     void FillDeviceLists();
-    void UpdateTagBoxes();
     void UpdateModeControls();
 
-    CAddressBlock m_sourceBlock;
-    CAddressBlock m_destinationBlock;
+    CListAddress m_sourceBlock;
+    CListAddress m_destinationBlock;
 
     DECLARE_MESSAGE_MAP()
 };

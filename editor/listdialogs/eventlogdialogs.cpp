@@ -93,9 +93,8 @@ void CEventLogItemDialog::OnAddressType() {
     if (selected < 0 || selected == m_addressType) return;
     m_block.TakeAddress();
     m_addressType = selected;
-    m_block.UpdateTagBox(AddressKind());
     ShowKindControls();
-    m_block.Fill(AddressKind());
+    m_block.Build(AddressKind());
     Repack();
 }
 

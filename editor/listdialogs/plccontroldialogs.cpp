@@ -13,8 +13,8 @@ namespace hmi {
 
 namespace {
 constexpr int kPlcControlWindow = 0;
-constexpr AddressControls kControls{IDC_ITEM_AUX, IDC_ITEM_TAG, IDC_ITEM_DEVICE, IDC_ITEM_ADDRESS,
-                                    IDC_ITEM_ADDRESS_LABEL};
+constexpr CAddressBlock::Controls kControls{IDC_ITEM_AUX,    IDC_ITEM_TAG,           IDC_ITEM_DEVICE_LABEL,
+                                           IDC_ITEM_DEVICE, IDC_ITEM_ADDRESS_LABEL, IDC_ITEM_ADDRESS};
 constexpr const char* kTypeNames[] = {"Change window",
                                       "Back light control",
                                       "Screen hardcopy",
@@ -86,7 +86,6 @@ BOOL CPLCControlItemDialog::OnInitDialog() {
     if (m_controlType < 0 || m_controlType >= kControlTypes) m_controlType = 0;
     m_block.SetTypes(m_plcType, m_auxType);
     FillAddress();
-    m_block.EnableAux();
     types.SetCurSel(m_controlType);
     FillMacroList();
     UpdateData(FALSE);
@@ -116,8 +115,7 @@ void CPLCControlItemDialog::FillAddress() {
     CComboBox& format = ComboOf(*this, IDC_CONTROL_FORMAT);
     format.ShowWindow(kind == CAddressBlock::kWordKind ? SW_SHOW : SW_HIDE);
     format.SetCurSel(m_format);
-    m_block.UpdateTagBox(kind);
-    m_block.Fill(kind);
+    m_block.Build(kind);
     GetDlgItem(IDC_CONTROL_MACRO)->EnableWindow(m_controlType == kExecuteMacro);
 }
 

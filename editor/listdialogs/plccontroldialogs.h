@@ -4,7 +4,7 @@
 // for "Execute macro program", one of the project's downloaded macros.
 #pragma once
 
-#include "editor/listdialogs/addressblock.h"
+#include "editor/listdialogs/listaddress.h"
 #include "editor/listdialogs/listobjectdialog.h"
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
@@ -53,7 +53,7 @@ private:
     // The id of the n-th downloaded macro, -1 when there is none.
     static int DownloadedMacroId(int n);
 
-    CAddressBlock m_block;
+    CListAddress m_block;
 
     DECLARE_MESSAGE_MAP()
 };

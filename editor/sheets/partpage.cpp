@@ -112,7 +112,7 @@ void CObjectPage::Refuse(CDataExchange* pDX, int id, LPCTSTR message) {
     pDX->Fail();
 }
 
-CAddressBlock::CAddressBlock(CObjectPage& page, Controls controls, Members members, const WORD& plcType,
+CAddressBlock::CAddressBlock(CDialog& page, Controls controls, Members members, const WORD& plcType,
                              const SHORT& auxPlcType)
     : m_page(page), m_ids(controls), m_m(members), m_plcType(plcType), m_auxPlcType(auxPlcType) {}
 

@@ -114,10 +114,11 @@ protected:
     [[noreturn]] static void Refuse(CDataExchange* pDX, int id, LPCTSTR message);
 };
 
-// One device-or-tag address on a page. The page owns the value members and
-// the controls; the block builds the controls from the members and turns
-// the user's choices back into them. The page forwards its handlers of the
-// block's controls to OnDevice, OnAux and OnTag and rebuilds when told.
+// One device-or-tag address on a page (or on a dialog: the list dialogs'
+// entries use it too). The page owns the value members and the controls;
+// the block builds the controls from the members and turns the user's
+// choices back into them. The page forwards its handlers of the block's
+// controls to OnDevice, OnAux and OnTag and rebuilds when told.
 class CAddressBlock {
 public:
     static constexpr int kDeviceAddressChars = 10;
@@ -137,8 +138,7 @@ public:
         int& maxChars;      // length limit of the address edit
     };
 
-    CAddressBlock(CObjectPage& page, Controls controls, Members members, const WORD& plcType,
-                  const SHORT& auxPlcType);
+    CAddressBlock(CDialog& page, Controls controls, Members members, const WORD& plcType, const SHORT& auxPlcType);
     // The controls of a template block whose ids run from `first` (aux, tag,
     // device label, device, address label, address).
     static Controls At(int first) { return {first, first + 1, first + 2, first + 3, first + 4, first + 5}; }
@@ -185,7 +185,7 @@ public:
     bool HasDevice(BYTE code) const;
 
 private:
-    CObjectPage& m_page;
+    CDialog& m_page;
     Controls m_ids;
     Members m_m;
     const WORD& m_plcType;
