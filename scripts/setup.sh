@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the suite, its tests and its benchmarks need.
-# Safe to run again: packages already present are left alone.
+# Installs every Debian package the suite, its tests, its benchmarks and its
+# scripts need: every outside command they call comes from a package listed
+# here (screenshots are written as PNG by the suite's own xwdpicture, so no
+# picture converter is needed). Safe to run again: packages already present
+# are left alone.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,10 +12,12 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   liblzo2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libmodbus-dev socat python3-pymodbus python3-serial python3-serial-asyncio
+  libmodbus-dev socat python3 python3-pymodbus python3-serial python3-serial-asyncio
   clang libclang-rt-14-dev
   mold
-  xvfb x11-apps x11-utils xdotool
+  # Xvfb, xwd (x11-apps), xdotool; pdftoppm and pdftotext read printed pages;
+  # /usr/bin/time measures build steps (scripts/stepcost.sh).
+  xvfb x11-apps x11-utils xdotool poppler-utils time
 )
 
 missing=()

@@ -2,12 +2,14 @@
 # Starts the editor from its program directory on a virtual X display with a
 # fresh settings directory, accepts the model dialog, writes a picture of the
 # screen, leaves through File > Exit and checks that the program ended
-# cleanly (exit status 0, nothing reported by the sanitizers).
+# cleanly (exit status 0, nothing reported by the sanitizers). With the
+# suite's xwdpicture tool the picture is also kept as a PNG file.
 #
-#   scripts/xvfb_editor.sh PROGRAM_DIR ARTIFACT_DIR
+#   scripts/xvfb_editor.sh PROGRAM_DIR ARTIFACT_DIR [XWDPICTURE]
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 artifacts=$2
+xwdpicture=${3:-}
 mkdir -p "$artifacts"
 script_name=xvfb_editor
 # shellcheck source=scripts/xvfb_editor_session.sh

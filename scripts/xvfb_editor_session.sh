@@ -2,7 +2,10 @@
 # $artifacts: checks the X tools, makes the work folder $work with fresh
 # settings places inside it and starts a virtual display of its own (DISPLAY);
 # the editor the script starts goes in $editor_pid. All of it goes when the
-# script ends. `picture NAME` writes the screen to $artifacts/NAME.xwd.
+# script ends. `picture NAME` writes the screen to $artifacts/NAME.xwd, and
+# to NAME.png when the script was given the suite's xwdpicture tool
+# ($xwdpicture): no outside converter is called, since a `convert` on the
+# path need not be ImageMagick.
 for tool in Xvfb xdotool xwd; do
   command -v "$tool" >/dev/null || { echo "$script_name: $tool is not installed (scripts/setup.sh)"; exit 1; }
 done
@@ -33,6 +36,5 @@ export DISPLAY=:$number
 
 picture() {
   xwd -root -silent -out "$artifacts/$1.xwd"
-  # A PNG beside it where ImageMagick's convert works.
-  convert "$artifacts/$1.xwd" "$artifacts/$1.png" 2>/dev/null || true
+  if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
 }

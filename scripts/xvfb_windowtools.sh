@@ -7,11 +7,12 @@
 # fixture program then decompiles the object file and checks the copied
 # window and the new addresses. Pictures of the dialogs go to ARTIFACT_DIR.
 #
-#   scripts/xvfb_windowtools.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM
+#   scripts/xvfb_windowtools.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM [XWDPICTURE]
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 artifacts=$2
 fixture=$3
+xwdpicture=${4:-}
 mkdir -p "$artifacts"
 script_name=xvfb_windowtools
 # shellcheck source=scripts/xvfb_editor_session.sh

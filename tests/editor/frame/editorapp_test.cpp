@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include <QCoreApplication>
@@ -54,6 +55,11 @@ std::string MakeProgramDirectory() {
 class EditorApp : public ::testing::Test {
 protected:
     EditorApp() : dir(MakeProgramDirectory()) {
+        // The editor context as a new process has it: the editor's exit
+        // leaves its fonts open and its start-up done, so the next start
+        // would skip the context's Init.
+        g_context.~CEditorContext();
+        new (&g_context) CEditorContext();
         // No splash window from an earlier test of this process.
         g_bSplashEnabled = 0;
         g_bSplashShown = 0;

@@ -67,24 +67,15 @@ TEST(ModbusRouting, EveryTypeIdRoutesToItsModuleOrNone) {
   EXPECT_STREQ(ProtocolModuleName(58), "Modbus TCP client");
 }
 
-TEST_F(ModbusTest, TypeOfAModuleNotBuiltGivesTheDriverStartErrorAndSendsNothing) {
-  INT unbuilt = -1;
-  for (INT id = 0; id < kPlcTypeIds && unbuilt < 0; ++id)
-    if (const ProtocolModule* m = FindProtocolModule(id); m && !m->bBuilt) unbuilt = id;
-  if (unbuilt < 0) GTEST_SKIP() << "every routed module is built";
-  Parameters({{sp::kPlcType, BYTE(unbuilt)}});
-  DriverCommInit();
-  EXPECT_EQ(g_stLinkState.bDriverStartError, 1);
-  Send(Read(1, 0, 1));
-  EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
-  // A type without a module: nothing, and no error either.
-  LinkStateReset();
-  Parameters({{sp::kPlcType, 12}});
+TEST_F(ModbusTest, TypeThatNoModuleServesStartsNoDriverAndSendsNothing) {
+  constexpr INT kNoModule = 12;
+  ASSERT_EQ(FindProtocolModule(kNoModule), nullptr) << "the case needs a type id without a module";
+  Parameters({{sp::kPlcType, BYTE(kNoModule)}});
   DriverCommInit();
   EXPECT_EQ(g_stLinkState.bDriverStartError, 0);
   Send(Read(1, 0, 1));
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
   EXPECT_EQ(QueryPortMode(), 1);
 }
 

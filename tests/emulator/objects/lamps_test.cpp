@@ -47,6 +47,10 @@ TEST_F(LampsTest, BlinkingLampsKeepStepAndResumeAfterTheLinkReturns) {
   Ticks(1);
   link.plc[{kPlc, 200}] = 1;   // the second lamp starts a tick later
   AnswerReads();
+  // Each lamp shows its lit state until its first timer, which ends on the
+  // next multiple of the period on the shared 100 ms counter; from then on
+  // both switch on the same ticks, wherever the counter stood at the start.
+  Ticks(2);
   std::vector<INT> first, second;
   for (INT i = 0; i < 8; ++i) {
     Ticks(1);

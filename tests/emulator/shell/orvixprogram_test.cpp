@@ -41,6 +41,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/wait.h"
 #include "tests/emulator/shell/emulatorproject.h"
+#include "tools/xwdpicture/xwdimage.h"
 
 extern char** environ;
 
@@ -58,33 +59,11 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-DWORD Be32(const std::string& b, size_t at) {
-  return DWORD(BYTE(b[at])) << 24 | DWORD(BYTE(b[at + 1])) << 16 | DWORD(BYTE(b[at + 2])) << 8 | DWORD(BYTE(b[at + 3]));
-}
-
-// A window's picture through xwd (24-bit colour in 32-bit pixels).
+// A window's picture through xwd.
 QImage Screenshot(const std::string& window) {
   const std::string path = "shot.xwd";
   Shell("xwd -silent -id " + window + " -out " + path);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string b = bytes.str();
-  if (b.size() < 100) return {};
-  const DWORD headerSize = Be32(b, 0), format = Be32(b, 8), width = Be32(b, 16), height = Be32(b, 20);
-  const DWORD byteOrder = Be32(b, 28), bitsPerPixel = Be32(b, 44), bytesPerLine = Be32(b, 48);
-  const DWORD colours = Be32(b, 76);
-  const size_t pixels = size_t(headerSize) + size_t(colours) * 12;
-  if (format != 2 || bitsPerPixel != 32 || b.size() < pixels + size_t(bytesPerLine) * height) return {};
-  QImage image(int(width), int(height), QImage::Format_RGB32);
-  for (DWORD y = 0; y < height; ++y)
-    for (DWORD x = 0; x < width; ++x) {
-      const BYTE* p = reinterpret_cast<const BYTE*>(b.data() + pixels + size_t(y) * bytesPerLine + x * 4);
-      const DWORD v = byteOrder == 0 ? DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16
-                                     : DWORD(p[3]) | DWORD(p[2]) << 8 | DWORD(p[1]) << 16;
-      image.setPixel(int(x), int(y), 0xFF000000u | v);
-    }
-  return image;
+  return ReadXwd(path);
 }
 
 // Where `part` lies inside `whole`, if it does.
