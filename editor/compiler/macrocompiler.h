@@ -239,7 +239,7 @@ private:
     Operand CompileExpression();
     Operand ParseLevel(int level);
     Operand ParsePrimary();
-    Operand ParseSignedConstant(const Token& sign);
+    Operand ParseSignedConstant(Token sign);
     Operand VariableOperand(const CString& name);
     Operand ElementOperand(const CString& name);
     Operand CompileCall(Procedure& proc);

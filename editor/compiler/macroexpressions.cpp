@@ -147,8 +147,9 @@ CMacroCompiler::Operand CMacroCompiler::ParsePrimary() {
     }
 }
 
-// A sign directly before a constant makes a constant of its own ("-5").
-CMacroCompiler::Operand CMacroCompiler::ParseSignedConstant(const Token& sign) {
+// A sign directly before a constant makes a constant of its own ("-5"). The
+// sign is a copy: reading the next token replaces the current one.
+CMacroCompiler::Operand CMacroCompiler::ParseSignedConstant(Token sign) {
     NextToken();
     if (m_token.cls != kClassConstant) {
         ReportError(kErrSyntax, m_token.text);

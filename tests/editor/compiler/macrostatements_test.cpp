@@ -127,6 +127,22 @@ TEST(MacroStatements, InitialisersOfGlobals) {
     EXPECT_EQ(GlobalFloat(g, 18), 2.0f);  // 2.0, not the int's bytes
 }
 
+TEST(MacroStatements, SignedConstantsOfInitialisersAndCasesKeepTheirDigits) {
+    // The source kept as fuzz/macro/corpus/signed_constants.
+    const auto m = CompileMacro(
+        "int c = -3\nfloat f = -1.5\nint a[2] = {-1, -20}\nint b = +7\nint hit\n"
+        "Macro_Command main()\nSelect Case c\nCase -3\nhit = 1\nBreak\nCase 33\nhit = 2\nEnd Select\n"
+        "End Macro_Command\n");
+    ASSERT_EQ(m.errors, std::vector<int>{});
+    const auto g = RunMacro(m);
+    EXPECT_EQ(GlobalInt(g, 0), -3);
+    EXPECT_EQ(GlobalFloat(g, 4), -1.5f);
+    EXPECT_EQ(GlobalInt(g, 8), -1);
+    EXPECT_EQ(GlobalInt(g, 12), -20);
+    EXPECT_EQ(GlobalInt(g, 16), 7);
+    EXPECT_EQ(GlobalInt(g, 20), 1) << "Case -3 matches -3";
+}
+
 TEST(MacroStatements, FloatLoopsAndContinueInForEnd) {
     const auto m = CompileMacro(
         "int ups, downs, kept\nfloat sum\n"
