@@ -102,9 +102,21 @@ void CProjectDecompiler::CloseFile() {
     std::vector<BYTE>().swap(m_fileBytes);
 }
 
+int CProjectDecompiler::FileNameDot(const CString& path) {
+    int start = 0;
+    for (int i = path.GetLength(); i > 0; --i) {
+        const char c = path[i - 1];
+        if (c == ':' || c == '\\' || c == '/') {
+            start = i;
+            break;
+        }
+    }
+    return path.Find('.', start);
+}
+
 bool CProjectDecompiler::GetProjectBaseName(CString& name) const {
-    const int dot = m_projectPath.Find('.');
-    if (m_projectPath.IsEmpty() || dot <= 0) return false;
+    const int dot = FileNameDot(m_projectPath);
+    if (dot <= 0) return false;
     for (int i = dot - 1; i >= 0; --i) {
         const char c = m_projectPath[i];
         if (c == ':' || c == '\\' || c == '/') {

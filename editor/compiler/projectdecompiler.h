@@ -59,10 +59,13 @@ public:
     bool ReadWindowStreamHead();
     bool RebuildWindow();
 
-    // The name of the project file between the last ":", "\\" or "/" before its
-    // first "." and that "."; false (and `name` left alone) when there is no
-    // such name.
+    // The name of the project file between the last ":", "\\" or "/" and the
+    // first "." after it; false (and `name` left alone) when there is no such
+    // name. Dots in folder names do not count.
     bool GetProjectBaseName(CString& name) const;
+    // Where the first "." of the path's file name (after its last ":", "\\"
+    // or "/") stands; -1 when the file name has none.
+    static int FileNameDot(const CString& path);
 
     int m_success = 0;
     WORD m_windowCount = 0;

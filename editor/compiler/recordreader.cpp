@@ -7,6 +7,7 @@
 #include "editor/model/pointobject.h"
 
 #include <algorithm>
+#include <vector>
 #include "formats/objectfile.h"
 
 namespace of = hmi::objfile;
@@ -50,6 +51,11 @@ const TagType* FindPart(WORD tag) {
 }
 
 bool WordControl(WORD style) { return style == 0 || style == 3 || style == 5 || style == 6; }
+
+// A record's state count byte: an object holds at most 32 states, and a
+// project file keeps no more, so a larger count would leave the rebuilt
+// project unreadable.
+BYTE StateCount(FileCursor& at) { return BYTE(std::min<int>(at.U8(), CBaseObject::kStates)); }
 
 }  // namespace
 
@@ -296,7 +302,7 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
             ReadRect(at, p);
             ReadAddress(at, p, 0, true);
             at.U8();
-            p.m_stateCount = at.U8();
+            p.m_stateCount = StateCount(at);
             ReadPictureTail(at, p);
             break;
         case kSetWord: {
@@ -328,7 +334,7 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
             ReadAddress(at, p, 0, true);
             ReadAddress(at, p, 1, true);
             p.m_style = at.U8();
-            p.m_stateCount = at.U8();
+            p.m_stateCount = StateCount(at);
             ReadPictureTail(at, p);
             break;
         case kFunctionKey:
@@ -346,7 +352,7 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
             ReadRect(at, p);
             ReadAddress(at, p, 0, true);
             p.m_style = at.U8();
-            p.m_stateCount = at.U8();
+            p.m_stateCount = StateCount(at);
             for (DWORD* v : {&p.m_limitLow, &p.m_limitHigh, &p.m_scaleLow, &p.m_scaleHigh}) *v = at.U16();
             ReadPictureTail(at, p);
             break;
@@ -363,17 +369,27 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
             if (!p.m_points.IsEmpty()) {
                 const auto* head = static_cast<const CPointObject*>(p.m_points.GetHead());
                 CRect box(head->x, head->y, head->x, head->y);
+                std::vector<POINT> path;
                 for (POSITION pos = p.m_points.GetHeadPosition(); pos;) {
                     const auto* point = static_cast<const CPointObject*>(p.m_points.GetNext(pos));
                     box.left = std::min(box.left, point->x);
                     box.top = std::min(box.top, point->y);
                     box.right = std::max(box.right, point->x);
                     box.bottom = std::max(box.bottom, point->y);
+                    path.push_back(POINT{point->x, point->y});
                 }
                 RECT r = box;
                 p.SetObjectRect(r, kRecordPanelArea, 0);
+                // The path is where the record put it: setting the rectangle
+                // moves the points with it, from the frame to the box.
+                size_t i = 0;
+                for (POSITION pos = p.m_points.GetHeadPosition(); pos && i < path.size(); ++i) {
+                    auto* point = static_cast<CPointObject*>(p.m_points.GetNext(pos));
+                    point->x = path[i].x;
+                    point->y = path[i].y;
+                }
             }
-            p.m_stateCount = at.U8();
+            p.m_stateCount = StateCount(at);
             at.U8();
             ReadPictureTail(at, p);
             break;

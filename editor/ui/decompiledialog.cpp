@@ -52,7 +52,7 @@ CDecompileDialog::~CDecompileDialog() {
 }
 
 CString CDecompileDialog::ProjectPathFor(const CString& objectPath) {
-    const int dot = objectPath.Find('.');
+    const int dot = CProjectDecompiler::FileNameDot(objectPath);
     return (dot < 0 ? objectPath : objectPath.Left(dot)) + ".qpj";
 }
 

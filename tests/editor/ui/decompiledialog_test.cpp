@@ -226,6 +226,57 @@ TEST_F(DecompileDialogTest, RoundTripThroughTheProjectAndLibraryFiles) {
 
 }
 
+// An object file whose word lamp, multistate switch, moving shape and
+// animation records count 40 states (kept as a decompiler fuzz seed,
+// fuzz/projectdecompiler/corpus/state_counts_above_32) decompiles to a
+// project that opens with 32 states each, and the animation's path stays
+// where the record put it.
+TEST_F(DecompileDialogTest, StateCountsAbove32AndAnimationPathsComeBackAsTheyWere) {
+    CPartObject* animation = nullptr;
+    for (BYTE type : {hmi::kWordLamp, hmi::kMultiStateSwitch, hmi::kMovingShape, hmi::kAnimation}) {
+        CPartObject& part = AddPart(10, type, 100 + type, 0, nullptr);
+        part.m_rect = CRect(20, 20, 60, 50);
+        part.m_stateCount = 40;
+        if (type == hmi::kAnimation) animation = &part;
+    }
+    animation->m_frameWidth = 40;
+    animation->m_frameHeight = 32;
+    for (const POINT& p : {POINT{100, 200}, POINT{300, 400}, POINT{150, 420}})
+        animation->m_points.AddTail(new CPointObject(p.x, p.y));
+    ASSERT_FALSE(Compile(*doc, dir + "/states").empty());
+    g_context.m_decompileObjectFile = CString(dir + "/states.qob");
+    g_context.m_decompileTargetProject = CString(dir + "/back/states.qpj");
+    const Lines lines = Run(6 + 2 + 1 + 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Success !");
+
+    CKDDoc back;
+    try {
+        CFile file;
+        ASSERT_TRUE(file.Open(CString(dir + "/back/states.qpj"), CFile::modeRead));
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = &back;
+        back.Serialize(ar);
+    } catch (CException* e) {
+        e->Delete();
+        FAIL() << "the decompiled project does not open";
+    }
+    std::vector<int> counts;
+    std::vector<std::pair<LONG, LONG>> path;
+    for (POSITION pos = back.m_windowObjects[10].GetHeadPosition(); pos;) {
+        const auto* object = static_cast<const CBaseObject*>(back.m_windowObjects[10].GetNext(pos));
+        if (object->m_type == hmi::kWindowAttribute) continue;
+        counts.push_back(object->m_stateCount);
+        if (object->m_type != hmi::kAnimation) continue;
+        for (POSITION at = object->m_points.GetHeadPosition(); at;) {
+            const auto* point = static_cast<const CPointObject*>(object->m_points.GetNext(at));
+            path.emplace_back(point->x, point->y);
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<int>{32, 32, 32, 32}));
+    EXPECT_EQ(path, (std::vector<std::pair<LONG, LONG>>{{100, 200}, {300, 400}, {150, 420}}));
+}
+
 TEST_F(DecompileDialogTest, OpeningBrowsingAndStopping) {
     {
         UiScript ui;
@@ -248,6 +299,8 @@ TEST_F(DecompileDialogTest, OpeningBrowsingAndStopping) {
     }
     EXPECT_EQ(CDecompileDialog::ProjectPathFor("C:\\Out\\Line.old.qob"), "C:\\Out\\Line.qpj");
     EXPECT_EQ(CDecompileDialog::ProjectPathFor("plain"), "plain.qpj");
+    EXPECT_EQ(CDecompileDialog::ProjectPathFor("/home/ann/plant.v2/Line.qob"), "/home/ann/plant.v2/Line.qpj");
+    EXPECT_EQ(CDecompileDialog::ProjectPathFor("/home/ann/.kaldor/Line"), "/home/ann/.kaldor/Line.qpj");
 
     // A file that cannot be opened ends the run at the next tick.
     g_context.m_decompileObjectFile = CString(dir + "/missing.qob");
@@ -277,6 +330,10 @@ TEST(DecompilerBaseName, FromTheProjectPath) {
         {".qpj", false, "kept"},
         {"C:\\Work\\Demo", false, "kept"},
         {"", false, "kept"},
+        // Dots in folder names do not count: each such project keeps its own libraries.
+        {"/home/ann/.kaldor/Line.qpj", true, "Line"},
+        {"/home/ann/plant.v2/Line.qpj", true, "Line"},
+        {"C:\\My.Projects\\Press", false, "kept"},
     };
     CProjectDecompiler decompiler(nullptr, 1);
     for (const auto& c : cases) {
