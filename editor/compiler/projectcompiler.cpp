@@ -1,6 +1,8 @@
 #include "editor/compiler/projectcompiler.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "editor/compiler/addressconverter.h"
@@ -129,8 +131,9 @@ bool CProjectCompiler::Run() {
     m_temp = std::make_unique<TempFiles>(folder);
     static constexpr const char* kPrefixes[TempFiles::kCount] = {"CFont16", "CFont24", "Bitmap",
                                                                  "Shape",   "Object",  "HContent"};
+    const std::string target = ResolvePath(GetObjectFilePath().str());
     for (int i = 0; i < TempFiles::kCount; ++i)
-        if (!m_temp->Open(m_temp->files[size_t(i)], kPrefixes[i])) return false;
+        if (!m_temp->Open(m_temp->files[size_t(i)], kPrefixes[i])) return WriteFailed(target);
     m_glyphs = std::make_unique<CGlyphMaker>(m_env.languageFonts, m_env.renderGlyph,
                                              m_temp->files[TempFiles::kFont16], m_temp->files[TempFiles::kFont24]);
     m_items = std::make_unique<CItemStream>(m_temp->files[TempFiles::kItems], *m_glyphs, m_log, m_doc.m_languageCount,
@@ -176,13 +179,16 @@ bool CProjectCompiler::CompileAll() {
     m_auxUsed = m_addresses->AuxiliaryUsed();
 
     CBufferedOutputFile resource, image, objectFile;
-    if (!m_temp->Open(resource, "Resource") || !WriteResourcePart(resource)) return false;
-    resource.Flush();
-    if (!m_temp->Open(image, "Image") || !WriteObjectPart(image, DWORD(resource.GetLength()))) return false;
-    image.Flush();
     const std::string target = ResolvePath(GetObjectFilePath().str());
+    if (!m_temp->Open(resource, "Resource")) return WriteFailed(target);
+    if (!WriteResourcePart(resource)) return false;
+    resource.Flush();
+    if (!m_temp->Open(image, "Image")) return WriteFailed(target);
+    if (!WriteObjectPart(image, DWORD(resource.GetLength()))) return false;
+    image.Flush();
     const std::string written = m_temp->Name("Qob");
-    if (written.empty() || !objectFile.Open(written.c_str(), CFile::modeCreate | CFile::modeReadWrite)) return false;
+    if (written.empty() || !objectFile.Open(written.c_str(), CFile::modeCreate | CFile::modeReadWrite))
+        return WriteFailed(target);
     CString error;
     if (!compiler::WriteObjectFile(objectFile, resource, image, NamedWindows(),
                                    CMacroManager::CopyDocumentMacros(m_doc.m_macroList), m_sizes, error)) {
@@ -190,7 +196,13 @@ bool CProjectCompiler::CompileAll() {
         return false;
     }
     objectFile.Close();
-    return m_temp->Keep(written, target);
+    return m_temp->Keep(written, target) || WriteFailed(target);
+}
+
+bool CProjectCompiler::WriteFailed(const std::string& path) {
+    const int error = errno;
+    m_log.AddError(CString("Cannot write ") + path.c_str() + (error ? CString(": ") + std::strerror(error) : CString()));
+    return false;
 }
 
 void CProjectCompiler::ScanLibraryUsage() {

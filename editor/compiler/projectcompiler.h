@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "editor/compiler/bufferedoutputfile.h"
@@ -79,6 +80,9 @@ private:
     struct TempFiles;
 
     bool CompileAll();
+    // Logs that the object file (or a temporary file beside it) cannot be
+    // written, with the system's reason; false.
+    bool WriteFailed(const std::string& path);
     void ScanLibraryUsage();
     void CheckWindowReferences();
     bool IsCompiledWindow(int w, int lastWindow) const;

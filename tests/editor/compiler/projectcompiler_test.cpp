@@ -296,6 +296,24 @@ TEST_F(ProjectCompilerTest, UnreadableFontsAndPackagesWriteNoFile) {
     EXPECT_EQ(hmi::FindFiles(dir + "/*.tmp").size(), 0u);
 }
 
+TEST_F(ProjectCompilerTest, AnObjectFileThatCannotBeWrittenIsACompileError) {
+    AddWindow(10, "Main");
+    // The object file's name taken by a folder: the finished file cannot
+    // replace it. A folder that does not exist: not even the temporary files
+    // can be made there.
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/demo.qob"));
+    for (const std::string base : {dir + "/demo", dir + "/missing/demo"}) {
+        compiler = std::make_unique<CProjectCompiler>(*doc, environment);
+        compiler->SetProjectPath(CString(base + ".qpj"));
+        EXPECT_FALSE(compiler->Run()) << base;
+        ASSERT_EQ(compiler->GetErrorCount(), 1) << base;
+        EXPECT_EQ(compiler->GetErrors()[0].Find(CString("Cannot write " + base + ".qob: ")), 0)
+            << compiler->GetErrors()[0].str();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/demo.qob"));
+    EXPECT_EQ(hmi::FindFiles(dir + "/*.tmp").size(), 0u);
+}
+
 TEST_F(ProjectCompilerTest, LibraryBitmapsAndShapesReachTheResourcePart) {
     CDIB* dib = compilertest::MakeDib(2, 1);
     doc->SetBitmapLibName("Pics", 0);
