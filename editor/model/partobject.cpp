@@ -265,6 +265,9 @@ void CPartObject::CopyFrom(const CBaseObject& other) {
 }
 
 void CPartObject::SetObjectRect(RECT& r, RECT area, BOOL) {
+    // Checked against the area in the caller's units, as drawings are, before
+    // the rectangle becomes panel pixels.
+    if (r.left < 0 || r.right > area.right || r.top < 0 || r.bottom > area.bottom) return;
     const int zoom = Zoom();
     r.left /= zoom; r.top /= zoom; r.right /= zoom; r.bottom /= zoom;
     if (m_type == kMeterDisplay) {

@@ -272,6 +272,34 @@ TEST_F(WindowOperationsTest, MultiMoveLeavesBlockedAndPinnedObjectsBehind) {
     EXPECT_EQ(member->m_groupRect, CRect(230, 20, 330, 70));
 }
 
+TEST_F(WindowOperationsTest, AtZoomTwoPartsAndDrawingsStayInsideTheWindowAlike) {
+    // 640 x 480 window; the offsets are in screen pixels, 2 for each panel pixel.
+    g_context.m_zoom = 2;
+    CBaseObject* lamp = Selected(Put(kWindow, kBitLamp, CRect(580, 10, 630, 50)));
+    CBaseObject* box = Selected(Put(kWindow, kRectangle, CRect(580, 100, 630, 140)));
+    RECT offset{0, 0, 40, 0};
+    m_doc->MoveSelectedObjects(&offset, 1, 1);
+    EXPECT_EQ(lamp->m_rect, CRect(580, 10, 630, 50)) << "a part refuses to leave the window";
+    EXPECT_EQ(box->m_rect, CRect(580, 100, 630, 140));
+    RECT inside{0, 0, 20, 0};
+    m_doc->MoveSelectedObjects(&inside, 1, 1);
+    EXPECT_EQ(lamp->m_rect, CRect(590, 10, 640, 50));
+    EXPECT_EQ(box->m_rect, CRect(590, 100, 640, 140));
+
+    // Left-aligned with a reference near the right edge, both would reach past it.
+    lamp->m_selected = box->m_selected = 0;
+    CBaseObject* part = Selected(Put(kWindow, kBitLamp, CRect(0, 200, 100, 240)));
+    CBaseObject* drawing = Selected(Put(kWindow, kRectangle, CRect(0, 250, 100, 290)));
+    CBaseObject* reference = Selected(Put(kWindow, kRectangle, CRect(600, 300, 640, 340)));
+    reference->m_dominant = 1;
+    m_doc->AlignSelection(0);
+    EXPECT_EQ(part->m_rect, CRect(0, 200, 100, 240));
+    EXPECT_EQ(drawing->m_rect, CRect(0, 250, 100, 290));
+    m_doc->AlignSelection(2);
+    EXPECT_EQ(part->m_rect, CRect(540, 200, 640, 240));
+    EXPECT_EQ(drawing->m_rect, CRect(540, 250, 640, 290));
+}
+
 TEST_F(WindowOperationsTest, SingleMoveMarksModifiedOnlyWhenTheRectangleChanged) {
     CBaseObject* object = Put(kWindow, kRectangle, CRect(10, 10, 50, 50));
     m_doc->m_selectedObjects[kWindow] = object;
