@@ -3,6 +3,7 @@
 #include <lzo/lzo1x.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <cstring>
@@ -56,16 +57,20 @@ void CopySystemParameters() {
 
 // The whole file in a block of exactly its length, so that a walk that went
 // past its end would be caught by the sanitizers rather than read slack.
-bool ReadObjectFile(const std::string& path) {
+// Empty when it was read, else why not.
+std::string ReadObjectFile(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  if (!file) return std::strerror(errno);
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::strerror(errno);
   const long length = std::ftell(file.get());
-  if (length < 0 || ULONGLONG(length) > kMaxObjectFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0)
-    return false;
+  if (length < 0) return std::strerror(errno);
+  if (ULONGLONG(length) > kMaxObjectFileSize) return "the file is too large for an object file";
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return std::strerror(errno);
   KernelImage& k = g_stKernelImage;
   k.pbFile = std::make_unique_for_overwrite<BYTE[]>(std::max<size_t>(size_t(length), 1));
   k.dwFileLength = DWORD(length);
-  return std::fread(k.pbFile.get(), 1, size_t(length), file.get()) == size_t(length);
+  if (std::fread(k.pbFile.get(), 1, size_t(length), file.get()) != size_t(length)) return "the file cannot be read";
+  return {};
 }
 
 }  // namespace
@@ -74,11 +79,15 @@ bool LoadProjectFile() {
   KernelImage& k = g_stKernelImage;
   KernelImageClear();
   const std::string name = Host().ProjectFileName();
-  if (!ReadObjectFile(hmi::ResolvePath(name))) {
-    Host().MessageBox(("Open" + name + " Error").c_str());
+  // The user learns which file was refused and why before the idle window.
+  if (const std::string reason = ReadObjectFile(hmi::ResolvePath(name)); !reason.empty()) {
+    Host().MessageBox(("Open " + name + " Error: " + reason).c_str());
     return false;
   }
-  if (!CheckImageHeader(k.pbFile.get(), k.dwFileLength)) return false;
+  if (!CheckImageHeader(k.pbFile.get(), k.dwFileLength)) {
+    Host().MessageBox(("Open " + name + " Error: not an object file").c_str());
+    return false;
+  }
   CopySystemParameters();
   k.bLoaded = true;
   return true;

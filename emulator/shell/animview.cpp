@@ -131,7 +131,8 @@ void CAnimView::PlaceWindow() {
     window->setWindowFlag(Qt::FramelessWindowHint, !m_menuBar);
     if (view) view->setFixedSize(client.cx, client.cy);
     window->adjustSize();
-    window->setFixedSize(window->sizeHint());
+    // As wide as the panel: the status panes give way rather than widen it.
+    window->setFixedSize(window->minimumSizeHint().width(), window->sizeHint().height());
     if (desktop640) {
       window->move(0, 0);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {

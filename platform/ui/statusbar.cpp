@@ -28,6 +28,29 @@ class PaneCmdUI : public CCmdUI {
   CStatusBar& m_bar;
   CString m_text;
 };
+
+// A pane wants its set width (or its text's, until one is set) but gives way
+// when the window is narrower: the panes at the far end are then cut off, as
+// a native status bar cuts them at the window's edge, and never widen the
+// window.
+class PaneLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void SetPaneWidth(int width) {
+    m_width = width;
+    setMaximumWidth(width);
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    QSize hint = QLabel::sizeHint();
+    if (m_width >= 0) hint.setWidth(m_width);
+    return hint;
+  }
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+ private:
+  int m_width = -1;
+};
 }  // namespace
 
 CStatusBar::~CStatusBar() { delete m_row.data(); }
@@ -61,7 +84,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
   m_panes.clear();
   for (int i = 0; i < nIDCount; ++i) {
     UINT id = lpIDArray[i];
-    auto* label = new QLabel(hmi::ui::ToQt(id ? hmi::ui::FindString(id) : ""));
+    auto* label = new PaneLabel(hmi::ui::ToQt(id ? hmi::ui::FindString(id) : ""));
     label->setFrameStyle(i == 0 ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
     if (i == 0) bar->addWidget(label, 1);
     else bar->addPermanentWidget(label);
@@ -96,7 +119,7 @@ void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
   Pane& pane = m_panes[size_t(nIndex)];
   pane.id = nID;
   pane.style = nStyle;
-  if (!(nStyle & SBPS_STRETCH)) pane.label->setFixedWidth(cxWidth);
+  if (!(nStyle & SBPS_STRETCH)) static_cast<PaneLabel*>(pane.label)->SetPaneWidth(cxWidth);
 }
 
 void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const {

@@ -294,10 +294,20 @@ TEST_F(ImageLoaderTest, MissingFileShowsTheOpenErrorAndStaysIdle) {
   host.projectFileName = "nowhere.qob";
   KernelInit();
   EXPECT_TRUE(KernelStart());
-  EXPECT_EQ(host.messageBoxes, std::vector<std::string>{"Opennowhere.qob Error"});
+  EXPECT_EQ(host.messageBoxes, std::vector<std::string>{"Open nowhere.qob Error: No such file or directory"});
   EXPECT_FALSE(g_stKernelImage.bLoaded);
   EXPECT_EQ(KernelRunning, 0);
   EXPECT_TRUE(link.calls.empty());
+}
+
+TEST_F(ImageLoaderTest, AFileThatIsNotAnObjectFileIsNamedToTheUser) {
+  host.projectFileName = "notes.txt";
+  ASSERT_TRUE(WriteBytes("notes.txt", {'h', 'e', 'l', 'l', 'o'}));
+  KernelInit();
+  EXPECT_TRUE(KernelStart());
+  EXPECT_EQ(host.messageBoxes, std::vector<std::string>{"Open notes.txt Error: not an object file"});
+  EXPECT_FALSE(g_stKernelImage.bLoaded);
+  EXPECT_EQ(KernelRunning, 0);
 }
 
 TEST_F(ImageLoaderTest, BadImagesStopTheLoad) {

@@ -115,6 +115,7 @@ TEST_F(OrvixWindowTest, ShowsTheKernelScreenTakesATouchAndClosesInOrder) {
   EXPECT_TRUE(view_->HasMenuBar());
   EXPECT_EQ(frame_->MainWindow()->windowTitle().toStdString(), "Orvix  2.1   -   run.qob    -   off-line");
   EXPECT_EQ(view_->GetQWidget()->width(), 641);
+  EXPECT_EQ(frame_->MainWindow()->width(), 641) << "the status panes do not widen the window";
 
   // The first frame of the kernel: the rectangle's outline and the lamp's "Off".
   ASSERT_TRUE(WaitFor([&] {
@@ -252,4 +253,19 @@ TEST_F(OrvixWindowTest, WithoutTheLaunchersSwitchesThereIsNoWindow) {
   hmi::ui::DeletePendingObjects();
   EXPECT_EQ(shown, "Orvix MUST running from Kovani or Kaldor.");
   EXPECT_EQ(app_->m_pMainWnd, nullptr);
+}
+
+// An object file that cannot be opened: the user is told which and why,
+// then the idle window opens. A suite of its own, so the idle kernel starts
+// in a process no earlier run has used, as the program's does.
+class OrvixIdleWindowTest : public OrvixWindowTest {};
+
+TEST_F(OrvixIdleWindowTest, AnObjectFileThatCannotBeOpenedIsReportedBeforeTheIdleWindow) {
+  std::strcpy(commandLine_, "-ma -c0 -b4 -fmissing.qob");
+  hmi::test::UiScript ui;
+  ui.MessageBox("Open missing.qob Error: No such file or directory");
+  Start("0");
+  ui.Verify();
+  EXPECT_EQ(KernelRunning, 0);
+  EXPECT_TRUE(frame_->HasStatusBars());
 }

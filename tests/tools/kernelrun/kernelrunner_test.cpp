@@ -53,12 +53,13 @@ TEST_F(KernelRunnerTest, ReportsABadFileWithoutRunning) {
   EXPECT_EQ(report.bRunning, 0);
   EXPECT_EQ(report.nHalted, 1);
   EXPECT_EQ(report.systemMessages, (std::vector<std::pair<INT, INT>>{{10007, 1}}));
+  EXPECT_EQ(report.messageBoxes, std::vector<std::string>{"Open bad.qob Error: not an object file"});
 }
 
 TEST_F(KernelRunnerTest, ReportsAMissingFile) {
   const KernelRunReport report = RunKernelHeadless("missing.qob", 3, 20);
   EXPECT_EQ(report.bRunning, 0);
-  EXPECT_EQ(report.messageBoxes, std::vector<std::string>{"Openmissing.qob Error"});
+  EXPECT_EQ(report.messageBoxes, std::vector<std::string>{"Open missing.qob Error: No such file or directory"});
 }
 
 // Reads the PNG back: size, palette and the rows of its stored deflate blocks.
