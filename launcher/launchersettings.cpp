@@ -28,7 +28,7 @@ int PortIndexFromText(const std::string& text) {
   if (text.empty()) return 1;
   errno = 0;
   long value = std::strtol(text.c_str(), nullptr, 10);
-  if (errno != 0 || value < 0 || value >= kPortCount) return 0;
+  if (errno != 0 || value < 0 || value > kHighestPortIndex) return 0;
   return int(value);
 }
 

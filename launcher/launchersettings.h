@@ -20,14 +20,16 @@ inline constexpr char kDownloadFolderKey[] = "DownLoad";
 inline constexpr char kUploadFolderKey[] = "UpLoad";
 inline constexpr char kRunDirectoryKey[] = "runprog";
 
-// Ports the launcher offers: COM 1 to COM 9, index 0 to 8.
+// Ports the launcher's list offers: COM 1 to COM 9, index 0 to 8.
 inline constexpr int kPortCount = 9;
+// The highest port index a stored setting may name: the command lines carry
+// it as one digit, so index 9 (COM 10) is used though the list shows none.
+inline constexpr int kHighestPortIndex = 9;
 // The longest folder text kept.
 inline constexpr int kMaxFolder = 1000;
 
 // The port index a stored text stands for: its leading number, 1 when the
-// text is empty, and 0 (COM 1) for any number outside the ports offered, so
-// the list and every built command line name the same port.
+// text is empty, and 0 (COM 1) for a number below 0 or above 9.
 int PortIndexFromText(const std::string& text);
 
 int ReadPortIndex();

@@ -209,7 +209,7 @@ TEST(LauncherSettings, KeysReadAsTheSettingsTableSays) {
     const char* text;
     int index;
   };
-  for (const PortCase& c : {PortCase{"12", 0}, PortCase{"9", 0}, PortCase{"8", 8}, PortCase{"0", 0},
+  for (const PortCase& c : {PortCase{"12", 0}, PortCase{"10", 0}, PortCase{"9", 9}, PortCase{"8", 8}, PortCase{"0", 0},
                             PortCase{"3abc", 3}, PortCase{"", 1}, PortCase{"-2", 0}, PortCase{"x", 0},
                             PortCase{"99999999999999999999", 0}})
     EXPECT_EQ(PortIndexFromText(c.text), c.index) << c.text;
