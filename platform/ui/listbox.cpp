@@ -1,5 +1,6 @@
 #include "platform/ui/listbox.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -14,10 +15,14 @@ class TabStopDelegate : public QStyledItemDelegate {
  public:
   TabStopDelegate(const CListBox* list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // The item's background, focus and selection without its text: the
+    // base paint would fill the text in again and draw it a second time.
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);
     plain.text.clear();
-    QStyledItemDelegate::paint(painter, plain, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
     QTextOption text(Qt::AlignLeft | Qt::AlignVCenter);
     QList<QTextOption::Tab> tabs;
     for (int stop : m_list->TabStopsInPixels()) tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));

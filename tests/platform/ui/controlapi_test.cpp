@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <QListWidget>
 #include <QScrollBar>
 
 #include "platform/test/uiinput.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/listbox.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/progressctrl.h"
 #include "platform/ui/richeditctrl.h"
@@ -421,4 +423,39 @@ TEST(Static, PictureStyleShowsTheNamedPictureAtItsOwnSize) {
   label.GetWindowText(text);
   EXPECT_STREQ(text, "#9001");
   EXPECT_TRUE(label.GetBitmap().isNull());
+}
+
+// An item with a tab shows its text once: the part before the tab at the
+// item's start, the part after it at the tab stop, nothing in between.
+TEST(ListBox, ItemsWithTabStopsAreDrawnOnce) {
+  CParentWnd parent;
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, kArea, &parent, kControl));
+  const int stop = 60;  // dialog units
+  list.SetTabStops(1, &stop);
+  list.AddString("0\tbytes");
+  const int stopPixels = list.TabStopsInPixels().front();
+  ASSERT_GT(stopPixels, 40);
+  auto* view = qobject_cast<QListWidget*>(list.GetQWidget());
+  ASSERT_NE(view, nullptr);
+  const QRect item = view->visualItemRect(view->item(0));
+  const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  hmi::test::SaveArtifact(shot, "listbox_tab_stops.png");
+  // Columns with ink along the item.
+  auto inked = [&](int x) {
+    for (int y = item.top(); y <= item.bottom() && y < shot.height(); ++y)
+      if (qGray(shot.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  int lastOfFirst = -1, firstOfSecond = -1, between = 0;
+  for (int x = item.left(); x < std::min(shot.width(), item.left() + stopPixels - 2); ++x) {
+    if (!inked(x)) continue;
+    if (lastOfFirst < 0 || x - lastOfFirst <= 2) lastOfFirst = x;
+    else ++between;
+  }
+  for (int x = item.left() + stopPixels - 2; x < shot.width() && firstOfSecond < 0; ++x)
+    if (inked(x)) firstOfSecond = x;
+  EXPECT_GE(lastOfFirst, 0) << "the text before the tab";
+  EXPECT_EQ(between, 0) << "no second copy of the text before the tab stop";
+  EXPECT_GE(firstOfSecond, 0) << "the text after the tab at its stop";
 }
