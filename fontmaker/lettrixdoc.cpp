@@ -10,6 +10,7 @@
 #include "platform/gdi/cdc.h"
 #include "platform/base/carchive.h"
 #include "platform/base/carchiveexception.h"
+#include "platform/base/cuserexception.h"
 #include "platform/base/cfile.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/messagebox.h"
@@ -177,8 +178,9 @@ void CLettrixDoc::Serialize(CArchive& ar) {
   } else if (!LoadFont(ar)) {
     AfxMessageBox("Fon Format Error", MB_OK);
     // The open fails: a document left titled with the refused file would
-    // overwrite it with the old font on the next save.
-    AfxThrowArchiveException(CArchiveException::badSchema);
+    // overwrite it with the old font on the next save. The user has been
+    // told, so the open says nothing more.
+    AfxThrowUserException();
   }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/base/cexception.h"
+#include "platform/base/cuserexception.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
+IMPLEMENT_DYNAMIC(CUserException, CException)
 
 namespace {
 
@@ -56,3 +58,5 @@ void AfxThrowMemoryException() {
   static CMemoryException preallocated;
   throw &preallocated;
 }
+
+void AfxThrowUserException() { throw new CUserException; }

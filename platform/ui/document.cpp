@@ -1,4 +1,5 @@
 #include "platform/ui/document.h"
+#include "platform/base/cuserexception.h"
 
 #include <algorithm>
 
@@ -55,11 +56,15 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
     Serialize(ar);
     ar.Close();
   } catch (CException* e) {
+    // A document that refused the file has said why already.
+    const bool told = dynamic_cast<CUserException*>(e) != nullptr;
     e->Delete();
     DeleteContents();
-    CString text;
-    text.Format("Unexpected file format.\n%s", lpszPathName);
-    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    if (!told) {
+      CString text;
+      text.Format("Unexpected file format.\n%s", lpszPathName);
+      AfxMessageBox(text, MB_ICONEXCLAMATION);
+    }
     return FALSE;
   }
   SetModifiedFlag(FALSE);

@@ -8,6 +8,7 @@
 #include "platform/base/carchive.h"
 #include "platform/base/carchiveexception.h"
 #include "platform/base/cmemfile.h"
+#include "platform/test/test_env.h"
 #include "platform/test/uiscript.h"
 
 namespace af = hmi::asciifont;
@@ -94,6 +95,16 @@ TEST(LettrixDoc, WrongLengthIsRefusedAndKeepsTheFont) {
   }
   EXPECT_TRUE(refused);
   EXPECT_EQ(Save(doc), font);
+  ui.Verify();
+
+  // Opened as a file, the refusal is one message, not two.
+  const std::string path = hmi::test::WriteTempFile("lettrix/bad.fon", bad);
+  CLettrixDoc opened;
+  ui.MessageBox("Fon Format Error");
+  EXPECT_FALSE(opened.OnOpenDocument(path.c_str()));
+  ui.Verify();
+  ASSERT_EQ(ui.Boxes().size(), 2u);
+  EXPECT_EQ(ui.Boxes().back().text, "Fon Format Error");
 }
 
 TEST(LettrixDoc, LayoutOfTheLargeFontAndTheWideType) {
