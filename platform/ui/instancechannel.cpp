@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -17,8 +19,32 @@ InstanceChannel::InstanceChannel() = default;
 
 InstanceChannel::~InstanceChannel() = default;
 
+QString InstanceChannel::DesktopName(const QString& platform, const QByteArray& x11Display,
+                                     const QByteArray& waylandDisplay, qint64 processId) {
+  QString name;
+  if (platform == "xcb") {
+    // ":0" and ":0.0" are one display; the screen number does not part desktops.
+    QByteArray display = x11Display;
+    const qsizetype colon = display.lastIndexOf(':');
+    const qsizetype dot = display.lastIndexOf('.');
+    if (colon >= 0 && dot > colon) display.truncate(dot);
+    name = "x" + QString::fromLocal8Bit(display);
+  } else if (platform == "wayland" || platform.startsWith("wayland-")) {
+    name = "w" + QString::fromLocal8Bit(waylandDisplay.isEmpty() ? QByteArray("wayland-0") : waylandDisplay);
+  } else {
+    // Offscreen and the like show nothing to share: each process is a desktop of its own.
+    name = platform + QString::number(processId);
+  }
+  // The name becomes part of a socket's file name.
+  for (QChar& c : name)
+    if (!c.isLetterOrNumber()) c = '_';
+  return name;
+}
+
 QString InstanceChannel::ServerName(const CString& key) {
-  return QString::fromLatin1(key.GetString(), key.GetLength()) + "-" + QString::number(getuid());
+  static const QString desktop = DesktopName(QGuiApplication::platformName(), qgetenv("DISPLAY"),
+                                             qgetenv("WAYLAND_DISPLAY"), QCoreApplication::applicationPid());
+  return QString::fromLatin1(key.GetString(), key.GetLength()) + "-" + QString::number(getuid()) + "-" + desktop;
 }
 
 bool InstanceChannel::Listen(const CString& key, std::function<void(const CString&)> onText) {

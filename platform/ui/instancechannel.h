@@ -1,12 +1,15 @@
-// One running instance of a program per user: the first start listens on a
-// local socket named after the program and the user; a later start hands it
-// its command line over that socket and ends. A socket left behind by a
-// process that died is taken over.
+// One running instance of a program per user and desktop: the first start
+// listens on a local socket named after the program, the user and the
+// display it opened; a later start on that display hands it its command line
+// over that socket and ends. Starts on other displays, or without one
+// (offscreen), run on their own. A socket left behind by a process that died
+// is taken over.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/base/cstring.h"
@@ -32,8 +35,13 @@ class InstanceChannel {
   // Hands text to the process listening under key; false when none takes it
   // within timeoutMs. Blocks; any thread may call it.
   static bool Send(const CString& key, const CString& text, int timeoutMs = 3000);
-  // The socket's name: the key and the user's id.
+  // The socket's name: the key, the user's id and the desktop's name.
   static QString ServerName(const CString& key);
+  // The desktop's part of the name: the X display (without its screen
+  // number) or the Wayland display the program opened; for a platform
+  // without a shared display (offscreen), the process itself.
+  static QString DesktopName(const QString& platform, const QByteArray& x11Display, const QByteArray& waylandDisplay,
+                             qint64 processId);
 
  private:
   void Serve(QLocalSocket* socket);

@@ -9,7 +9,9 @@
 #include <string>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QTimer>
@@ -129,4 +131,22 @@ TEST(SingleInstance, TheFirstInstanceComesToTheFrontRestored) {
   EXPECT_EQ(app.handedOver, "-mb");
   EXPECT_FALSE(frame.GetQWidget()->isMinimized());
   app.m_pMainWnd = nullptr;
+}
+
+// Each desktop has its instance: an editor on one X display, one on another
+// and one without a display never hand over to each other.
+TEST(SingleInstance, TheInstanceBelongsToTheDesktop) {
+  const QString zero = InstanceChannel::DesktopName("xcb", ":0", "", 10);
+  EXPECT_EQ(InstanceChannel::DesktopName("xcb", ":0.0", "", 11), zero) << "a screen of the same display";
+  EXPECT_NE(InstanceChannel::DesktopName("xcb", ":1", "", 10), zero);
+  EXPECT_NE(InstanceChannel::DesktopName("xcb", "host:0", "", 10), zero);
+  EXPECT_NE(InstanceChannel::DesktopName("wayland", ":0", "wayland-0", 10), zero);
+  const QString offscreen = InstanceChannel::DesktopName("offscreen", ":0", "", 10);
+  EXPECT_NE(offscreen, zero);
+  EXPECT_NE(InstanceChannel::DesktopName("offscreen", ":0", "", 11), offscreen) << "each process on its own";
+  // Nothing of a display name can leave the socket's folder.
+  EXPECT_FALSE(InstanceChannel::DesktopName("xcb", "/tmp/x/../y:0", "", 10).contains('/'));
+  EXPECT_TRUE(InstanceChannel::ServerName("Kaldor").endsWith(
+      InstanceChannel::DesktopName(QGuiApplication::platformName(), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+                                   QCoreApplication::applicationPid())));
 }
