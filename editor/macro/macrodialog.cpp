@@ -9,6 +9,7 @@
 #include "editor/model/editorcontext.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/styles.h"
+#include "platform/ui/winapp.h"
 
 BEGIN_MESSAGE_MAP(CMacroDialog, CDialog)
 ON_LBN_SELCHANGE(IDC_MACRO_DOWNLOADED, OnDownloadedSelected)
@@ -21,6 +22,7 @@ ON_BN_CLICKED(IDC_MACRO_EDIT, OnEdit)
 ON_BN_CLICKED(IDC_MACRO_COPY, OnCopy)
 ON_BN_CLICKED(IDC_MACRO_PASTE, OnPaste)
 ON_BN_CLICKED(IDC_MACRO_OK, OnMacroOk)
+ON_BN_CLICKED(IDC_MACRO_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CMacroDialog::CMacroDialog(CKDDoc& doc, CWnd* pParent)
@@ -236,6 +238,10 @@ void CMacroDialog::OnDelete() {
 }
 
 void CMacroDialog::OnMacroOk() { EndDialog(IDOK); }
+
+void CMacroDialog::OnHelp() {
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(kMacroDialogHelpContext, HELP_CONTEXT);
+}
 
 void CMacroDialog::OnClose() {
     if (m_workSpaceCreated) {

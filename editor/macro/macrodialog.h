@@ -58,6 +58,7 @@ protected:
     void OnCopy();
     void OnPaste();
     void OnMacroOk();
+    void OnHelp();
 
     DECLARE_MESSAGE_MAP()
 

@@ -30,6 +30,13 @@ enum WorkSpaceIds {
     IDC_WORKSPACE_SOURCE = 1018,
 };
 
+// Help contexts of the two dialogs: the dialog help base plus the dialog's
+// number in the editor's help (the workspace keeps 130 there).
+enum MacroHelpContexts : unsigned {
+    kMacroDialogHelpContext = 0x20000 + 131,
+    kWorkSpaceHelpContext = 0x20000 + 130,
+};
+
 enum PlcApiIds {
     IDD_PLC_API = 135,
     IDC_API_TYPE_NAME = 1003,

@@ -10,6 +10,7 @@
 #include "editor/macro/macroids.h"
 #include "editor/model/editorcontext.h"
 #include "formats/macroinstruction.h"
+#include "platform/ui/winapp.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/styles.h"
 
@@ -22,6 +23,7 @@ BEGIN_MESSAGE_MAP(CWorkSpaceDialog, CDialog)
 ON_BN_CLICKED(IDC_WORKSPACE_COMPILE, OnCompile)
 ON_BN_CLICKED(IDC_WORKSPACE_EXIT, OnExit)
 ON_BN_CLICKED(IDC_WORKSPACE_PLC_API, OnPlcApi)
+ON_BN_CLICKED(IDC_WORKSPACE_HELP, OnHelp)
 ON_LBN_SELCHANGE(IDC_WORKSPACE_MESSAGES, OnMessageSelected)
 END_MESSAGE_MAP()
 
@@ -201,6 +203,10 @@ void CWorkSpaceDialog::OnClose() {
 // Esc is the close box; Enter in a field is nothing (the source takes its own).
 void CWorkSpaceDialog::OnCancel() { OnClose(); }
 void CWorkSpaceDialog::OnOK() {}
+
+void CWorkSpaceDialog::OnHelp() {
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(kWorkSpaceHelpContext, HELP_CONTEXT);
+}
 
 void CWorkSpaceDialog::OnPlcApi() {
     // The request goes in as the text " Insert " at the caret, which the

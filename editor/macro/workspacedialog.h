@@ -51,6 +51,7 @@ protected:
     void OnCompile();
     void OnExit();
     void OnPlcApi();
+    void OnHelp();
     void OnMessageSelected();
 
     DECLARE_MESSAGE_MAP()

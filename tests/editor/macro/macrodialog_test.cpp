@@ -3,6 +3,10 @@
 // their lines, Cancel and OK, and the macros through save and reopen.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "editor/compiler/macroobject.h"
 #include "editor/compiler/macrorecord.h"
 #include "editor/macro/macrodialog.h"
@@ -12,6 +16,8 @@
 #include "platform/base/cmemfile.h"
 #include "platform/test/test_env.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/uihooks.h"
+#include "platform/ui/winapp.h"
 #include "tests/editor/macro/macrofixture.h"
 
 using namespace macroui;
@@ -65,6 +71,29 @@ TEST_F(MacroDialogTest, AddCompileAndOkStoreADownloadedMacro) {
     EXPECT_EQ(macros[0]->m_source, "\r\n\r\nMacro_Command main() \r\n\r\n\r\nEnd Macro_Command");
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_macroManager.GetRecordCount(), 0);
+}
+
+// Help in the Macro dialog and in its workspace opens each one's help topic
+// as the editor's other help commands do; without a help file the user is told.
+TEST_F(MacroDialogTest, HelpButtonsOpenTheHelp) {
+    CWinApp app("Kaldor70");
+    const std::string help = hmi::test::MakeTempDir("macrohelp") + "/Kaldor70.html";
+    app.m_pszHelpFilePath = help.c_str();
+    std::vector<std::string> shown;
+    hmi::ui::Hooks().showFile = [&shown](LPCTSTR path) {
+        shown.emplace_back(path);
+        return true;
+    };
+    ui.MessageBox(("Cannot show the help file " + help + ".").c_str());
+    RunMacro([&help](CMacroDialog& d) {
+        Play(Script("IDD_MACRO").Click(IDC_MACRO_HELP), d);
+        std::ofstream(help) << "<html></html>";
+        Play(Script("IDD_MACRO").Click(IDC_MACRO_HELP).Click(IDC_MACRO_ADD), d);
+        Play(Script("IDD_WORKSPACE").Click(IDC_WORKSPACE_HELP).Click(IDC_WORKSPACE_EXIT), d.WorkSpace());
+        Play(Script("IDD_MACRO").Click(IDC_MACRO_OK), d);
+    });
+    hmi::ui::Hooks().showFile = nullptr;
+    EXPECT_EQ(shown, std::vector<std::string>(2, help));
 }
 
 TEST_F(MacroDialogTest, ExitStoresANewMacroOnlyWithAName) {
