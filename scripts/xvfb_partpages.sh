@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# A numeric input set up on its property pages as a user does it, on a
+# virtual X display: the editor opens a project whose window 10 holds a
+# numeric input, a double click on the part opens its sheet, the General
+# page gets the second word device and address 123, the Numeric page the
+# format "Mask", 4 digits and the input range 5 to 500; OK, File > Save,
+# Tools > Compile, File > Exit; the fixture program then decompiles the
+# object file and checks the numeric input's record. A picture of every page
+# goes to ARTIFACT_DIR.
+#
+#   scripts/xvfb_partpages.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM
+set -euo pipefail
+bin_dir=$(cd "$1" && pwd)
+artifacts=$2
+fixture=$3
+mkdir -p "$artifacts"
+script_name=xvfb_partpages
+# shellcheck source=scripts/xvfb_editor_session.sh
+source "$(dirname "$0")/xvfb_editor_session.sh"
+fail() {
+  echo "xvfb_partpages: $1"
+  [ -f "$work/editor.err" ] && cat "$work/editor.err"
+  exit 1
+}
+
+mkdir -p "$work/projects"
+"$fixture" make "$bin_dir" "$work/projects" placed || fail "the fixture project was not made"
+
+cd "$bin_dir"
+./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
+editor_pid=$!
+main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
+[ -n "$main" ] || fail "the main window did not show"
+
+visible_windows() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
+focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+menu() {
+  local key=$1
+  shift
+  focus "$main"
+  local before opened="" deadline=$((SECONDS + 60))
+  before=$(visible_windows)
+  xdotool key "alt+$key"
+  while [ -z "$opened" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    opened=$(comm -13 <(echo "$before") <(visible_windows))
+  done
+  [ -n "$opened" ] || fail "the menu alt+$key did not open"
+  xdotool key "$@"
+}
+dialog() {
+  local id
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
+  [ -n "$id" ] || fail "the dialog \"$1\" did not show"
+  focus "$id"
+  echo "$id"
+}
+closed() {
+  local deadline=$((SECONDS + 60))
+  while visible_windows | grep -qx "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+  if visible_windows | grep -qx "$1"; then fail "the dialog $1 did not close"; fi
+}
+# A click at (x, y) of the sheet, in its own pixels.
+at() { xdotool mousemove --window "$sheet" "$1" "$2" click 1; }
+# Replaces the text of the edit at (x, y).
+retype() {
+  at "$1" "$2"
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$3"
+}
+# The sheet's own picture (the root picture does not show a modal sheet).
+page_picture() {
+  sleep 0.5
+  xwd -id "$sheet" -silent -out "$artifacts/$1.xwd"
+  convert "$artifacts/$1.xwd" "$artifacts/$1.png" 2>/dev/null || true
+}
+
+# The window's view large enough to show the part; a double click on it is
+# Change Attribute.
+xdotool windowsize "$main" 1270 1000
+sleep 1
+picture window
+xdotool mousemove 400 300 click --repeat 2 --delay 80 1
+sheet=$(dialog "Numeric Input Extend Object's Attributes")
+
+# General: the read device combo (its second entry), the read address.
+page_picture general_before
+at 163 96
+sleep 0.5
+xdotool key Down Return
+retype 163 118 123
+page_picture general
+# Numeric: "Mask", 4 digits above the point, input low and high.
+at 100 23
+at 39 129
+retype 328 72 4
+retype 343 127 5
+retype 343 154 500
+page_picture numeric
+at 158 23
+page_picture shape
+at 209 23
+page_picture font
+at 258 23
+page_picture profile
+# OK.
+at 292 326
+closed "$sheet"
+
+# File > Save, Tools > Compile ...: Compile, then Close once the object file is there.
+menu f s
+menu t c
+compile=$(dialog "Compiling")
+xdotool key Return
+deadline=$((SECONDS + 120))
+while [ ! -s "$work/projects/main.qob" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+[ -s "$work/projects/main.qob" ] || fail "the project was not compiled"
+picture compiled
+xdotool key Escape
+closed "$compile"
+
+# File > Exit.
+menu f x
+for _ in $(seq 1 300); do
+  kill -0 "$editor_pid" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$editor_pid" 2>/dev/null; then fail "the editor did not end on File > Exit"; fi
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=""
+cp "$work/editor.err" "$artifacts/kaldor70.stderr"
+[ "$status" -eq 0 ] || fail "the editor ended with status $status"
+if grep -q "Sanitizer" "$work/editor.err"; then fail "the sanitizers reported"; fi
+
+"$fixture" check "$bin_dir" "$work/projects" || fail "the compiled numeric input is not what the pages made"
+echo "xvfb_partpages: numeric input set on its pages, saved, compiled and its record checked"

@@ -1,0 +1,120 @@
+// The project of the numeric input run under Xvfb (scripts/xvfb_partpages.sh)
+// and the check of what it compiled.
+//
+//   partpages_e2e_fixture make PROGRAM_DIR WORK_DIR [placed]
+//     writes WORK_DIR/main.qpj: an empty window 10 on the PLC type with id
+//     4; with "placed", a numeric input already covering most of window 10
+//     (for a run that opens it by a double click instead of placing it)
+//   partpages_e2e_fixture check PROGRAM_DIR WORK_DIR
+//     decompiles WORK_DIR/main.qob and checks the numeric input the pages
+//     made: format "Mask", 4 digits, input range 5 to 500, read address 123
+//     on the PLC type's second word device
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor/compiler/projectdecompiler.h"
+#include "editor/document/kddoc.h"
+#include "editor/libraries/plctypelib.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/modelclasses.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "platform/base/carchive.h"
+#include "platform/base/cfile.h"
+
+namespace {
+
+constexpr WORD kPlcId = 4;
+int g_failures = 0;
+
+void Expect(bool condition, const std::string& what) {
+    if (condition) return;
+    std::fprintf(stderr, "partpages_e2e_fixture: %s\n", what.c_str());
+    ++g_failures;
+}
+
+struct Plc {
+    CPLCTypeLIB lib;
+    WORD slot = 0;
+    explicit Plc(const std::string& programDir) {
+        lib.ParseTypeText(0, CString((programDir + "/PLCType.plb").c_str()), nullptr, 0, 0);
+        slot = WORD(lib.FindPLCIndexById(kPlcId, 0));
+        g_context.m_plcTypeLib = &lib;
+    }
+    BYTE WordDevice(int n) const { return lib.GetDeviceCodeByKindIndex(slot, WORD(n), 1); }
+};
+
+int Make(const std::string& programDir, const std::string& work, bool placed) {
+    Plc plc(programDir);
+    CKDDoc doc;
+    doc.m_plcTypeId = kPlcId;
+    doc.m_plcTypeIdByte = BYTE(kPlcId);
+    doc.m_plcTypeIndex = SHORT(plc.slot);
+    if (placed) {
+        auto* numeric = new CPartObject;
+        numeric->m_type = hmi::kNumericInput;
+        numeric->m_rect = CRect(0, 0, 600, 440);
+        numeric->m_objectId = DWORD(doc.m_windowObjects[10].GetCount());
+        numeric->m_addrDevice[0] = plc.WordDevice(0);
+        numeric->m_hasText = 1;
+        numeric->m_stateText[0] = "####";
+        doc.m_windowObjects[10].AddTail(numeric);
+    }
+    CFile file;
+    Expect(file.Open(CString((work + "/main.qpj").c_str()), CFile::modeCreate | CFile::modeWrite) != 0,
+           "main.qpj opened for writing");
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = &doc;
+    doc.Serialize(ar);
+    ar.Close();
+    return g_failures ? 1 : 0;
+}
+
+int Check(const std::string& programDir, const std::string& work) {
+    Plc plc(programDir);
+    std::ifstream in(work + "/main.qob", std::ios::binary);
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Expect(!bytes.empty(), "main.qob was compiled");
+    g_context.m_startDir = CString(work.c_str());
+    std::filesystem::create_directories(work + "/Library");
+    CProjectDecompiler decompiler(&plc.lib, 1);
+    decompiler.m_projectPath = CString((work + "/rebuilt.qpj").c_str());
+    Expect(decompiler.Decompile(bytes) != 0, "main.qob decompiles");
+    CKDDoc& rebuilt = decompiler.GetDocument();
+    const CPartObject* numeric = nullptr;
+    for (POSITION pos = rebuilt.m_windowObjects[10].GetHeadPosition(); pos;) {
+        auto* object = static_cast<CBaseObject*>(rebuilt.m_windowObjects[10].GetNext(pos));
+        if (object->m_type == hmi::kNumericInput) numeric = static_cast<const CPartObject*>(object);
+    }
+    Expect(numeric != nullptr, "window 10 holds a numeric input");
+    if (numeric) {
+        std::fprintf(stdout, "format %d digits %d low %d high %d device %d address %s\n", numeric->m_format,
+                     numeric->m_digits, int(numeric->m_limitLow), int(numeric->m_limitHigh), numeric->m_addrDevice[0],
+                     static_cast<LPCTSTR>(numeric->m_addrText[0]));
+        Expect(numeric->m_format == 3, "the format is Mask");
+        Expect(numeric->m_digits == 4, "4 digits above the point");
+        Expect(int(numeric->m_limitLow) == 5 && int(numeric->m_limitHigh) == 500, "the input range is 5 to 500");
+        Expect(numeric->m_addrDevice[0] == plc.WordDevice(1), "the read device is the second word device");
+        Expect(numeric->m_addrText[0] == "123", "the read address is 123");
+    }
+    g_context.m_quietLoad = 0;
+    return g_failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s make|check PROGRAM_DIR WORK_DIR [placed]\n", argv[0]);
+        return 2;
+    }
+    RegisterModelClasses();
+    const std::string mode = argv[1];
+    if (mode == "make") return Make(argv[2], argv[3], argc > 4 && std::string(argv[4]) == "placed");
+    if (mode == "check") return Check(argv[2], argv[3]);
+    return 2;
+}
