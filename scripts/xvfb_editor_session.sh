@@ -5,7 +5,8 @@
 # script ends. `picture NAME` writes the screen to $artifacts/NAME.xwd, and
 # to NAME.png when the script was given the suite's xwdpicture tool
 # ($xwdpicture): no outside converter is called, since a `convert` on the
-# path need not be ImageMagick.
+# path need not be ImageMagick. The helpers below drive the editor's main
+# window $main and its dialogs (the script defines `fail MESSAGE`).
 for tool in Xvfb xdotool xwd; do
   command -v "$tool" >/dev/null || { echo "$script_name: $tool is not installed (scripts/setup.sh)"; exit 1; }
 done
@@ -37,4 +38,36 @@ export DISPLAY=:$number
 picture() {
   xwd -root -silent -out "$artifacts/$1.xwd"
   if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
+}
+
+visible_windows() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
+focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+# Opens a menu of the main window with alt+KEY and presses the keys given
+# once the menu's window (a new visible window of the editor) is mapped.
+menu() {
+  local key=$1
+  shift
+  focus "$main"
+  local before opened="" deadline=$((SECONDS + 60))
+  before=$(visible_windows)
+  xdotool key "alt+$key"
+  while [ -z "$opened" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    opened=$(comm -13 <(echo "$before") <(visible_windows))
+  done
+  [ -n "$opened" ] || fail "the menu alt+$key did not open"
+  xdotool key "$@"
+}
+# The dialog titled $1 once it shows, focused.
+dialog() {
+  local id
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
+  [ -n "$id" ] || fail "the dialog \"$1\" did not show"
+  focus "$id"
+  echo "$id"
+}
+# Waits until the dialog's window is no longer shown.
+closed() {
+  local deadline=$((SECONDS + 60))
+  while visible_windows | grep -qx "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+  if visible_windows | grep -qx "$1"; then fail "the dialog $1 did not close"; fi
 }

@@ -8,11 +8,12 @@
 # object file and checks the numeric input's record. A picture of every page
 # goes to ARTIFACT_DIR.
 #
-#   scripts/xvfb_partpages.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM
+#   scripts/xvfb_partpages.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM [XWDPICTURE]
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 artifacts=$2
 fixture=$3
+xwdpicture=${4:-}
 mkdir -p "$artifacts"
 script_name=xvfb_partpages
 # shellcheck source=scripts/xvfb_editor_session.sh
@@ -32,33 +33,6 @@ editor_pid=$!
 main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
 [ -n "$main" ] || fail "the main window did not show"
 
-visible_windows() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
-menu() {
-  local key=$1
-  shift
-  focus "$main"
-  local before opened="" deadline=$((SECONDS + 60))
-  before=$(visible_windows)
-  xdotool key "alt+$key"
-  while [ -z "$opened" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    opened=$(comm -13 <(echo "$before") <(visible_windows))
-  done
-  [ -n "$opened" ] || fail "the menu alt+$key did not open"
-  xdotool key "$@"
-}
-dialog() {
-  local id
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
-  [ -n "$id" ] || fail "the dialog \"$1\" did not show"
-  focus "$id"
-  echo "$id"
-}
-closed() {
-  local deadline=$((SECONDS + 60))
-  while visible_windows | grep -qx "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-  if visible_windows | grep -qx "$1"; then fail "the dialog $1 did not close"; fi
-}
 # A click at (x, y) of the sheet, in its own pixels.
 at() { xdotool mousemove --window "$sheet" "$1" "$2" click 1; }
 # Replaces the text of the edit at (x, y).
@@ -71,7 +45,7 @@ retype() {
 page_picture() {
   sleep 0.5
   xwd -id "$sheet" -silent -out "$artifacts/$1.xwd"
-  convert "$artifacts/$1.xwd" "$artifacts/$1.png" 2>/dev/null || true
+  if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
 }
 
 # The window's view large enough to show the part; a double click on it is
