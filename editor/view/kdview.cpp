@@ -20,6 +20,8 @@
 
 IMPLEMENT_DYNCREATE(CKDView, CScrollView)
 
+#define LIST_COMMAND(id) ON_COMMAND_RANGE(id, id, OnListCommand) ON_UPDATE_COMMAND_UI(id, OnUpdateListCommand)
+
 BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_UPDATE_COMMAND_UI(CKDView::kPanePlcName, OnUpdatePlcName)
     ON_UPDATE_COMMAND_UI(CKDView::kPaneX, OnUpdatePaneX)
@@ -49,6 +51,9 @@ BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_COMMAND(CKDView::kSystemParametersCommand, OnSystemParameters)
     ON_COMMAND(CKDView::kWindowCopyCommand, OnEditWindowCopy)
     ON_COMMAND(CKDView::kFindReplaceAddressCommand, OnFindReplaceAddress)
+    LIST_COMMAND(CKDView::kAlarmScanCommand) LIST_COMMAND(CKDView::kSystemMessageCommand)
+    LIST_COMMAND(CKDView::kPlcControlCommand) LIST_COMMAND(CKDView::kEventLogCommand)
+    LIST_COMMAND(CKDView::kDataTransferCommand)
 END_MESSAGE_MAP()
 
 namespace hmi::view {

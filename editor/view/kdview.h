@@ -156,6 +156,17 @@ public:
     void OnLabelLibrary();
     void OnTagLibrary();
     void OnMacro();
+    // The Parts menu's list commands (kdviewlists.cpp): the list dialog of
+    // the command's type, whose objects live in the project's fixed windows.
+    static constexpr UINT kAlarmScanCommand = 23023;
+    static constexpr UINT kSystemMessageCommand = 23029;
+    static constexpr UINT kPlcControlCommand = 23039;
+    static constexpr UINT kEventLogCommand = 23042;
+    static constexpr UINT kDataTransferCommand = 23044;
+    // The list object type of a list command, 0 for any other command.
+    static BYTE ListTypeOf(UINT command);
+    void OnListCommand(UINT nID);
+    void OnUpdateListCommand(CCmdUI* pCmdUI);
     // Save to library (shape and group): multi-selection with a selection.
     void OnUpdateSaveToLibrary(CCmdUI* pCmdUI);
 

@@ -21,7 +21,6 @@
 #include "editor/libraries/plcdefault.h"
 #include "editor/libraries/plctables.h"
 #include "editor/libraries/plctypelib.h"
-#include "editor/listdialogs/listcommands.h"
 #include "editor/listdialogs/listdialogids.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
@@ -155,8 +154,11 @@ TEST_F(ListRoadTest, AnAlarmMadeInTheDialogsShowsInTheEmulatorsAlarmDisplay) {
             .Type(IDC_TRANSFER_DEST_ADDRESS, "1")
             .Type(IDC_TRANSFER_BITS, "1")
             .Ok();
-        for (BYTE type : {hmi::kAlarmScan, hmi::kEventLog, hmi::kDataTransfer})
-            hmi::RunListObjectCommand(*m_doc, type);
+        // The Parts menu's commands, as the view receives them.
+        for (UINT command : {CKDView::kAlarmScanCommand, CKDView::kEventLogCommand, CKDView::kDataTransferCommand}) {
+            EXPECT_TRUE(m_view->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr));
+            EXPECT_EQ(m_doc->m_currentTool, 0);
+        }
         ui.Verify();
     }
     {
