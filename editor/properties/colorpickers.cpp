@@ -74,9 +74,9 @@ void CColorCellDialog::PaintCell(CDC& dc, int n, bool framesOnly) {
     if (m_labels && !framesOnly) DrawColorIndexLabel(dc, CellIndex(n), m_labelText);
 }
 
-void DrawColorIndexLabel(CDC& dc, WORD index, COLORREF text) {
+void DrawColorIndexLabel(CDC& dc, WORD index, COLORREF text, int height) {
     CFont font;
-    font.CreateFont(8, 0, 0, 0, 900, 0, 0, 0, 0, 0, 0, 0, FF_ROMAN, "Times New Roman");
+    font.CreateFont(height, 0, 0, 0, 900, 0, 0, 0, 0, 0, 0, 0, FF_ROMAN, "Times New Roman");
     CFont* oldFont = dc.SelectObject(&font);
     dc.SetTextColor(text);
     dc.SetBkColor(g_context.PaletteColor(index));

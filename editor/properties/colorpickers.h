@@ -133,8 +133,9 @@ protected:
 };
 
 // A palette index written as its decimal number at (5, 2), in the bold
-// 8-pixel "Times New Roman" of the colour cells, on that colour.
-void DrawColorIndexLabel(CDC& dc, WORD index, COLORREF text);
+// "Times New Roman" of the colour cells (8 pixels high unless told), on
+// that colour.
+void DrawColorIndexLabel(CDC& dc, WORD index, COLORREF text, int height = 8);
 
 // The frame-colour openers' choice: the four-colour dialog for model codes
 // 2 and 4, else the Frame Color dialog. True (and `color` set) on OK.

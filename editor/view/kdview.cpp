@@ -9,6 +9,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/sheets/drawattributes.h"
 #include "editor/ui/errorbox.h"
 #include "editor/view/viewhost.h"
 #include "platform/gdi/cbitmap.h"
@@ -113,7 +114,8 @@ CString WindowItemText(CKDDoc* doc, int w) {
 
 }  // namespace
 
-CKDView::CKDView() : m_pMemDC(new CDC), m_pMemBitmap(new CBitmap) {}
+CKDView::CKDView()
+    : m_pMemDC(new CDC), m_pMemBitmap(new CBitmap), m_pAttributesBar(std::make_unique<CAttributesBar>(this)) {}
 
 CKDView::~CKDView() {
     CKDDoc* doc = GetDocument();
@@ -180,6 +182,7 @@ void CKDView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeact
     m_edit.m_bActive = bActivate ? 1 : 0;
     if (!bActivate) {
         m_bPainted = 0;
+        m_pAttributesBar->CloseForDeactivation();
     } else if (m_edit.m_bRefreshTreeOnActivate) {
         hmi::RefreshWindowItems(m_edit.m_nWindow, 0);
     } else {

@@ -10,10 +10,13 @@
 // kdviewmouse.cpp (the mouse handlers and the context menu).
 #pragma once
 
+#include <memory>
+
 #include "editor/view/editstate.h"
 #include "platform/base/geometry.h"
 #include "platform/ui/scrollview.h"
 
+class CAttributesBar;
 class CBaseObject;
 class CBitmap;
 class CCmdUI;
@@ -135,6 +138,11 @@ public:
     // the sheet of the new-part template; after OK the part's outline
     // follows the mouse until a press places it.
     void SelectTool(BYTE tool);
+    // The Attributes bar of the drawing tools: shown while one of them is
+    // chosen; closed by any other tool, by commands that leave the tool and
+    // when the view is deactivated (which also ends a picker it has open).
+    CAttributesBar* AttributesBar() const { return m_pAttributesBar.get(); }
+    void CloseAttributesBar();
     // 1: the new-part template for the current tool; 0: the selected part.
     void EditPartAttributes(int isNew);
     void EditDrawingAttributes();
@@ -205,6 +213,7 @@ public:
     CPoint m_ptCurrent;
     CEditState m_edit;
     int m_bMacroBusy = 0;
+    std::unique_ptr<CAttributesBar> m_pAttributesBar;
 
 protected:
     void OnUpdatePlcName(CCmdUI* pCmdUI);

@@ -46,6 +46,7 @@ void CKDView::OnUpdateSelectionNotEmpty(CCmdUI* pCmdUI) { pCmdUI->Enable(!Select
 void CKDView::OnEditMultiCopy() {
     CKDDoc* doc = GetDocument();
     if (!doc) return;
+    CloseAttributesBar();
     doc->m_currentTool = 0;
     CBaseObject* source = GetSelectedObject();
     if (!source || m_edit.m_bMultiSelect) return;

@@ -6,6 +6,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/sheets/drawattributes.h"
 #include "editor/sheets/newpart.h"
 #include "editor/sheets/partsheetopener.h"
 #include "editor/view/kdview.h"
@@ -20,10 +21,15 @@ void CKDView::SelectTool(BYTE tool) {
     // While the Macro dialog runs from this view its commands open nothing.
     if (!doc || m_bMacroBusy) return;
     doc->m_currentTool = tool;
-    // Drawings, scales and animations start with the next press.
+    CloseAttributesBar();
+    // Drawings, scales and animations start with the next press; the
+    // drawings other than the scale with the bar of their look.
+    if (tool >= kLine && tool <= kPolygon) m_pAttributesBar->Open(tool);
     if (tool < kFirstPartType || tool == kAnimation) return;
     EditPartAttributes(1);
 }
+
+void CKDView::CloseAttributesBar() { m_pAttributesBar->Close(); }
 
 void CKDView::EditPartAttributes(int isNew) {
     CKDDoc* doc = GetDocument();

@@ -12,6 +12,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/sheets/drawattributes.h"
 #include "editor/sheets/objectsheets.h"
 #include "editor/sheets/sheetids.h"
 #include "platform/test/uiscript.h"
@@ -122,16 +123,26 @@ TEST_F(PlacementTest, BitLampOutlineAndNumericDefaults) {
     EXPECT_EQ(m_template.m_limitHigh, 9999u);
 }
 
-TEST_F(PlacementTest, DrawingToolsStartWithoutASheet) {
+TEST_F(PlacementTest, DrawingToolsStartWithoutASheetAndShowTheAttributesBar) {
+    CBaseObject drawTemplate;
+    g_context.m_drawTemplate = &drawTemplate;
     Open();
-    UiScript ui;  // any dialog fails the test
+    UiScript ui;  // any modal dialog fails the test
     for (BYTE tool : {hmi::kLine, hmi::kRectangle, hmi::kEllipse, hmi::kArc, hmi::kPolygon, hmi::kScale,
                       hmi::kAnimation}) {
+        SCOPED_TRACE(int(tool));
         m_view->SelectTool(tool);
         EXPECT_EQ(m_doc->m_currentTool, tool);
         EXPECT_EQ(m_view->m_bDragging, 0);
+        const bool bar = tool != hmi::kScale && tool != hmi::kAnimation;
+        EXPECT_EQ(m_view->AttributesBar()->IsWindow(), bar);
+        if (bar) EXPECT_EQ(m_view->AttributesBar()->m_nMode, tool);
     }
+    m_view->SelectTool(hmi::kLine);
+    m_view->OnActivateView(FALSE, nullptr, m_view);
+    EXPECT_FALSE(m_view->AttributesBar()->IsWindow());
     ui.Verify();
+    g_context.m_drawTemplate = nullptr;
 }
 
 TEST_F(PlacementTest, ChangeAttributeEditsTheSelectedObject) {
