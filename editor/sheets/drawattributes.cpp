@@ -17,7 +17,7 @@ constexpr int kFillControls[] = {IDC_LOOK_FILL_LABEL,    IDC_LOOK_FILL_SWATCH,  
                                  IDC_LOOK_PATTERN_STYLE};
 constexpr int kInteriorFrame[] = {IDC_LOOK_INTERIOR_HEADER, IDC_LOOK_INTERIOR_RULE, IDC_LOOK_FILLED};
 
-void ShowItem(CWnd& dialog, int id, bool show) {
+void ShowLookItem(CWnd& dialog, int id, bool show) {
     if (CWnd* item = dialog.GetDlgItem(id)) item->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
@@ -49,7 +49,7 @@ void CDrawingLook::Layout(BYTE type, bool clearFill) {
     const bool open = type == kLine || type == kArc;
     const bool interior = !open && *m_f.filled;
     if (open)
-        for (int id : kInteriorFrame) ShowItem(*m_dialog, id, false);
+        for (int id : kInteriorFrame) ShowLookItem(*m_dialog, id, false);
     static_cast<CButton*>(m_dialog->GetDlgItem(IDC_LOOK_FILLED))->SetCheck(interior ? BST_CHECKED : BST_UNCHECKED);
     if (!interior) {
         ShowFillControls(false);
@@ -77,7 +77,7 @@ void CDrawingLook::OnFilled() {
 }
 
 void CDrawingLook::ShowFillControls(bool show) {
-    for (int id : kFillControls) ShowItem(*m_dialog, id, show);
+    for (int id : kFillControls) ShowLookItem(*m_dialog, id, show);
 }
 
 void CDrawingLook::RedrawSwatches() {
@@ -264,7 +264,7 @@ BOOL CDrawAttributesDialog::OnInitDialog() {
         [this](int n) { OnWidthCell(n); });
     m_swatch.Attach(*this, IDC_DRAWATTR_SWATCH, IDC_DRAWATTR_ARROW, [this] { return WORD(m_nValue); });
     const auto hide = [this](const int* ids, size_t count) {
-        for (size_t i = 0; i < count; ++i) ShowItem(*this, ids[i], false);
+        for (size_t i = 0; i < count; ++i) ShowLookItem(*this, ids[i], false);
     };
     switch (m_nKind) {
     case kMode:

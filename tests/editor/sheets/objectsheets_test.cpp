@@ -124,6 +124,7 @@ TEST_F(ObjectSheetTest, DrawingSheetCaptionsAndPages) {
     EXPECT_EQ(hmi::DrawingSheetCaption(hmi::kScale), "Scale Object's Attributes");
     EXPECT_EQ(hmi::DrawingSheetCaption(9), "Drawing Object's Attributes");
     CObjDrawsPrty sheet(hmi::DrawingSheetCaption(hmi::kEllipse));
+    sheet.m_stylePage.m_nDivision = 8;  // the page checks its scale fields for every drawing
     UiScript ui;
     ui.Dialog("Ellipse Object's Attributes").Then([](CDialog& d) { EXPECT_EQ(Tabs(d), " Style|Profile"); }).Ok();
     EXPECT_EQ(sheet.DoModal(), IDOK);

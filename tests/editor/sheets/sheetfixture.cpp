@@ -12,6 +12,8 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/propertypage.h"
 #include "platform/ui/propertysheet.h"
+#include "editor/sheets/objectsheets.h"
+#include "editor/sheets/partsheetopener.h"
 
 namespace sheettest {
 
@@ -45,6 +47,20 @@ void ProjectFixture::AddTag(const char* name, BYTE mode, BYTE device, const char
 
 std::vector<BYTE> ProjectFixture::Record(CPartObject& part) {
     return objtest::Store(part, int(CKDDoc::kFormatVersion));
+}
+
+INT_PTR ProjectFixture::EditOnPage(CPartObject& part, int page,
+                                   const std::function<void(hmi::test::DialogScript&)>& script,
+                                   std::initializer_list<const char*> boxes) {
+    hmi::test::UiScript ui;
+    for (const char* box : boxes) ui.MessageBox(box);
+    hmi::test::DialogScript& sheet = ui.Dialog((hmi::PartName(part.m_type) + " Object's Attributes").GetString());
+    if (page >= 0) sheet.Page(page);
+    script(sheet);
+    sheet.Ok();
+    const INT_PTR result = hmi::EditPartProperties(*doc, 10, part);
+    ui.Verify();
+    return result;
 }
 
 std::string Tabs(CDialog& dialog) {

@@ -3,6 +3,8 @@
 // and a look into the controls of an open sheet's active page.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plcdefault.h"
 #include "editor/libraries/plctypelib.h"
+#include "platform/ui/styles.h"
 #include "platform/test/uiscript.h"
 
 class CDialog;
@@ -28,6 +31,11 @@ public:
     void AddTag(const char* name, BYTE mode, BYTE device, const char* address);
     // The part's record as the project file stores it.
     static std::vector<BYTE> Record(CPartObject& part);
+    // The part's sheet opened from the view on window 10: tab `page` (none
+    // for -1), `script`, then OK; the message boxes expected in order.
+    // Answers the sheet's result.
+    INT_PTR EditOnPage(CPartObject& part, int page, const std::function<void(hmi::test::DialogScript&)>& script,
+                       std::initializer_list<const char*> boxes = {});
 
     CPLCTypeLIB lib;
     CPLCDefault defaults;
