@@ -16,6 +16,7 @@
 #include "emulator/kernel/touchintake.h"
 #include "emulator/shell/animdoc.h"
 #include "emulator/shell/mainframe.h"
+#include "emulator/shell/monitorids.h"
 #include "emulator/shell/orvixapp.h"
 #include "emulator/shell/orvixids.h"
 #include "emulator/shell/screenroad.h"
@@ -33,6 +34,8 @@ IMPLEMENT_DYNCREATE(CAnimView, COSBView)
 BEGIN_MESSAGE_MAP(CAnimView, COSBView)
 ON_COMMAND(ID_SYSTEM_RESOURCE, OnSystemResource)
 ON_UPDATE_COMMAND_UI(ID_SYSTEM_RESOURCE, OnUpdateSystemResource)
+ON_COMMAND(ID_SEARCH, OnSearch)
+ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateSearch)
 ON_COMMAND(ID_EMULATOR_EXIT, OnExit)
 ON_COMMAND(ID_EMULATOR_ABOUT, OnAbout)
 ON_COMMAND(ID_EMULATOR_HELP, OnHelp)
@@ -229,7 +232,7 @@ std::vector<PopupItem> CAnimView::PopupItems(CPoint p) {
   std::vector<PopupItem> items;
   auto add = [&items](UINT flags, UINT id = 0, const char* text = "") { items.push_back({flags, id, text}); };
   if (!m_menuBar) {
-    add(MF_STRING, ID_SEARCH, "Search");
+    add(MF_STRING | (m_search.m_bOpen ? MF_GRAYED : 0), ID_SEARCH, "Search");
     add(MF_STRING, ID_PLC_MONITOR, "PLCMonitor");
     add(MF_STRING | (m_systemResource.m_bOpen ? MF_GRAYED : 0), ID_SYSTEM_RESOURCE, "System Resource");
   }
@@ -311,6 +314,15 @@ void CAnimView::OnSystemResource() {
 
 void CAnimView::OnUpdateSystemResource(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_systemResource.m_bOpen); }
 
+void CAnimView::OnSearch() {
+  if (m_search.m_bOpen) return;
+  if (!m_search.Create(m_viewMode == 2 ? IDD_SEARCH_LARGE : IDD_SEARCH, this)) return;
+  m_search.m_bOpen = TRUE;
+  m_search.ShowWindow(SW_SHOW);
+}
+
+void CAnimView::OnUpdateSearch(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_search.m_bOpen); }
+
 void CAnimView::OnExit() {
   hmi::ui::PostToGuiThread([] {
     if (CWnd* main = AfxGetMainWnd()) main->OnClose();
@@ -363,6 +375,7 @@ void CAnimView::OnDestroy() {
   m_closed = true;
   KillTimer(kBytesTimer);
   if (m_systemResource.m_bOpen) m_systemResource.Close();
+  if (m_search.m_bOpen) m_search.Close();
   if (CAnimDoc* doc = GetAnimDoc()) doc->CloseDown(this);
   // The Data Monitors go with the view.
   for (INT i = 0; i < kDataMonitorSlots; ++i) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "emulator/shell/osbview.h"
+#include "emulator/shell/searchdialog.h"
 #include "emulator/shell/shelldialogs.h"
 #include "emulator/shell/viewservices.h"
 #include "platform/ui/menu.h"
@@ -64,6 +65,10 @@ class CAnimView : public COSBView {
   // Commands.
   void OnSystemResource();
   void OnUpdateSystemResource(CCmdUI* pCmdUI);
+  // Search: 138 on the smaller desktops, 137 with the larger font.
+  void OnSearch();
+  void OnUpdateSearch(CCmdUI* pCmdUI);
+  CSearchDialog& Search() { return m_search; }
   void OnExit();
   void OnAbout();
   // The help file at its index.
@@ -96,6 +101,7 @@ class CAnimView : public COSBView {
 
   DataChangeRing m_changes;
   CSystemResourceDialog m_systemResource;
+  CSearchDialog m_search;
   std::unique_ptr<CMenu> m_popup;
   BOOL m_menuBar = FALSE;
   INT m_viewMode = 0;
