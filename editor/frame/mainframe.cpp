@@ -246,6 +246,16 @@ CKDView* CMainFrame::ActiveEditingView() const {
     return child ? dynamic_cast<CKDView*>(child->GetActiveView()) : nullptr;
 }
 
+CComboBox* CMainFrame::Selector(UINT id) {
+    switch (id) {
+        case IDC_STATE_COMBO: return &m_wndStateBar.m_wndStateCombo;
+        case IDC_LANGUAGE_COMBO: return &m_wndStandardBar.m_wndLanguageCombo;
+        case IDC_ZOOM_COMBO: return &m_wndStandardBar.m_wndZoomCombo;
+        case IDC_FONT_SIZE_COMBO: return &m_wndManagerBar.m_wndFontSizeCombo;
+        default: return nullptr;
+    }
+}
+
 void CMainFrame::InstallViewHost() {
     hmi::view::ViewHost& host = hmi::view::Host();
     // A view that goes after its project (deleted once idle) leaves the
@@ -257,6 +267,13 @@ void CMainFrame::InstallViewHost() {
     host.selectFontSize = [this](int index) { m_wndManagerBar.m_wndFontSizeCombo.SetCurSel(index); };
     host.selectZoom = [this](int index) { m_wndStandardBar.m_wndZoomCombo.SetCurSel(index); };
     host.refreshTreeTexts = [this] { RefreshTreeTexts(); };
+    host.selectorEntry = [this](unsigned id) {
+        CComboBox* combo = Selector(id);
+        return combo ? combo->GetCurSel() : -1;
+    };
+    host.showSelectorEntry = [this](unsigned id, int index) {
+        if (CComboBox* combo = Selector(id)) combo->SetCurSel(index);
+    };
     host.recordActiveChildFrame = [this] {
         if (CKDView* view = ActiveEditingView()) {
             const int n = view->m_edit.m_nWindow;

@@ -125,6 +125,8 @@ private:
     int LogPixelsX();
     // What the editing views ask of the frame and the tree.
     void InstallViewHost();
+    // The selector combo box of a control id, null for any other id.
+    CComboBox* Selector(UINT id);
 };
 
 // The open project, or null.

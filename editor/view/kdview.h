@@ -75,6 +75,57 @@ public:
     // Edit > Window Copy... and Find/Replace Addr. (kdviewwindowtools.cpp).
     static constexpr UINT kWindowCopyCommand = 26230;
     static constexpr UINT kFindReplaceAddressCommand = 57636;
+    static constexpr UINT kSelectToolCommand = 26221;
+    static constexpr UINT kGridCommand = 125;
+    static constexpr UINT kSnapCommand = 126;
+    static constexpr UINT kRedrawCommand = 26219;
+    // The Edit menu (kdviewcommands.cpp).
+    static constexpr UINT kCutCommand = 57635;
+    static constexpr UINT kPasteCommand = 57637;
+    static constexpr UINT kDeleteCommand = 26223;
+    static constexpr UINT kUndoCommand = 57643;
+    static constexpr UINT kRedoCommand = 57644;
+    static constexpr UINT kTopLayerCommand = 26213;
+    static constexpr UINT kBottomLayerCommand = 26214;
+    static constexpr UINT kPreviousLayerCommand = 26215;
+    static constexpr UINT kNextLayerCommand = 26216;
+    static constexpr UINT kNudgeUpCommand = 26209;
+    static constexpr UINT kNudgeDownCommand = 26210;
+    static constexpr UINT kNudgeLeftCommand = 26211;
+    static constexpr UINT kNudgeRightCommand = 26212;
+    static constexpr UINT kAlignLeftCommand = 26200;
+    static constexpr UINT kAlignCenterCommand = 26201;
+    static constexpr UINT kAlignRightCommand = 26202;
+    static constexpr UINT kAlignTopCommand = 26203;
+    static constexpr UINT kAlignVCenterCommand = 26304;
+    static constexpr UINT kAlignBottomCommand = 26205;
+    static constexpr UINT kSameWidthCommand = 26207;
+    static constexpr UINT kSameHeightCommand = 26206;
+    static constexpr UINT kSameBothCommand = 26208;
+    static constexpr UINT kFlipVerticalCommand = 26225;
+    static constexpr UINT kFlipHorizontalCommand = 26227;
+    static constexpr UINT kRotateCommand = 26226;
+    static constexpr UINT kGroupCommand = 26217;
+    static constexpr UINT kUngroupCommand = 26218;
+    static constexpr UINT kSelectAllCommand = 26220;
+    // The selectors and small buttons of the frame's tool bars and View >
+    // Size (kdviewtext.cpp).
+    static constexpr UINT kStateSelector = 504;
+    static constexpr UINT kLanguageSelector = 356;
+    static constexpr UINT kZoomSelector = 353;
+    static constexpr UINT kFontSizeSelector = 231;
+    static constexpr UINT kFontSizeUpCommand = 26000;
+    static constexpr UINT kFontSizeDownCommand = 26004;
+    static constexpr UINT kTextAlignLeftCommand = 26001;
+    static constexpr UINT kTextAlignRightCommand = 26003;
+    static constexpr UINT kBoldCommand = 33174;
+    static constexpr UINT kItalicCommand = 33175;
+    static constexpr UINT kState0Command = 33154;
+    static constexpr UINT kState1Command = 33139;   // states 1..15
+    static constexpr UINT kState16Command = 33155;  // states 16..31
+    static constexpr UINT kPinnedCommand = 33130;
+    static constexpr UINT kZoom100Command = 33119;
+    static constexpr UINT kZoom200Command = 33120;
 
     CKDView();
     ~CKDView() override;
@@ -146,6 +197,8 @@ public:
     // 1: the new-part template for the current tool; 0: the selected part.
     void EditPartAttributes(int isNew);
     void EditDrawingAttributes();
+    // Edit > Change Attribute: the Address dialog in multi-selection mode,
+    // else the selected object's sheet; the select tool afterwards.
     void OnEditAttribute();
     // Library placing and the Library and Macro commands (kdviewlibrary.cpp).
     // The bounding box of the marked objects' zoomed rectangles, from the
@@ -197,6 +250,87 @@ public:
     // replace of the parts' PLC addresses over the project's windows.
     void OnEditWindowCopy();
     void OnFindReplaceAddress();
+
+    // The Draw and Parts tool commands (kdviewdrawtools.cpp): the object
+    // type of a tool command id (0 for any other id), the command and its
+    // check while its tool is current; Select and its check with no tool.
+    static BYTE ToolTypeOf(UINT command);
+    void OnToolCommand(UINT nID);
+    void OnUpdateToolCommand(CCmdUI* pCmdUI);
+    void OnSelectTool();
+    void OnUpdateSelectTool(CCmdUI* pCmdUI);
+    // Grid display and snapping toggles, and Redraw Window.
+    void OnGridToggle();
+    void OnUpdateGridToggle(CCmdUI* pCmdUI);
+    void OnSnapToggle();
+    void OnUpdateSnapToggle(CCmdUI* pCmdUI);
+    void OnRedraw();
+    void OnUpdateAlways(CCmdUI* pCmdUI);
+
+    // The Edit menu's object commands (kdviewcommands.cpp). Nudges move by
+    // one panel pixel and are refused whole at the window's edge.
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnLayer(UINT nID);
+    void OnNudge(UINT nID);
+    void OnAlign(UINT nID);
+    void OnSameSize(UINT nID);
+    void OnFlipRotate(UINT nID);
+    void OnGroup();
+    void OnUngroup();
+    void OnSelectAll();
+    void OnSelectNextObject();
+    void MoveSelection(int dx, int dy);
+    // Modes: align 0 left .. 5 bottom; size 0 width, 1 height, 2 both;
+    // 1 vertical flip, 2 horizontal flip, 3 rotation.
+    void AlignSelection(int mode);
+    void MakeSameSize(int mode);
+    void FlipRotateSelection(int mode);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    // Not in multi-selection mode, with a selection.
+    void OnUpdateSingleSelection(CCmdUI* pCmdUI);
+    // Multi-selection mode with more than one object marked.
+    void OnUpdateSeveralMarked(CCmdUI* pCmdUI);
+    void OnUpdateSameSize(CCmdUI* pCmdUI);
+    void OnUpdateFlipRotate(CCmdUI* pCmdUI);
+    void OnUpdateGroup(CCmdUI* pCmdUI);
+    void OnUpdateUngroup(CCmdUI* pCmdUI);
+
+    // Selectors, text and state commands (kdviewtext.cpp). ChangeFontSize
+    // applies the font-size selector's entry, stepped by `step`, to the
+    // selected object.
+    static UINT ChangeToStateCommand(int state);
+    void OnFontSizeSelected();
+    void OnStateSelected();
+    void OnLanguageSelected();
+    void OnZoomSelected();
+    void ChangeFontSize(int step);
+    void OnFontSizeUp();
+    void OnFontSizeDown();
+    void OnTextAlign(UINT nID);
+    void OnTextBold();
+    void OnTextItalic();
+    void OnChangeToState(UINT nID);
+    void OnPinned();
+    void OnZoom100();
+    void OnZoom200();
+    void SetZoom(int zoom);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnUpdateFontSizeSelector(CCmdUI* pCmdUI);
+    void OnUpdateFontSizeUp(CCmdUI* pCmdUI);
+    void OnUpdateFontSizeDown(CCmdUI* pCmdUI);
+    void OnUpdateTextAlign(CCmdUI* pCmdUI);
+    void OnUpdateTextBold(CCmdUI* pCmdUI);
+    void OnUpdateTextItalic(CCmdUI* pCmdUI);
+    void OnUpdateChangeToState(CCmdUI* pCmdUI);
+    void OnUpdateZoom100(CCmdUI* pCmdUI);
+    void OnUpdateZoom200(CCmdUI* pCmdUI);
+    void OnUpdatePinned(CCmdUI* pCmdUI);
 
     // Coordinates: a client DC prepared for this view.
     void PrepareClientDC(CDC* pDC);
@@ -252,6 +386,24 @@ private:
     // The new part's outline at the top-left of the visible area, inverted,
     // with the mouse held by the view (kdviewsheets.cpp).
     void StartPlacement(CDC& dc, class CPartObject& part);
+    // Edit command helpers (kdviewcommands.cpp): the view shows a window of
+    // a document; a logical rectangle in client coordinates; the tracker at
+    // the marked objects' bounds; the tracker's rectangle kept with the undo
+    // step; a state text's position, for every state below `states` and
+    // every language when moved texts keep one place; undo or redo.
+    bool HasWindow() const;
+    CRect DeviceRectOf(const CRect& logical) const;
+    void SetTrackerToSelection(CDC& dc);
+    void StoreUndoTrackerRect();
+    void SetTextPosition(CBaseObject& object, int x, int y, int states);
+    void RestoreUndoStep(bool undo);
+    // The selected object when it alone is selected and shows a text.
+    CBaseObject* SingleTextSelection() const;
+    bool CanStyleText() const;
+    void ToggleTextStyle(bool bold);
+    // After the state or language changed: a selected state text's tracker
+    // and the font-size selector follow, and the view is drawn again.
+    void FollowStateOrLanguage();
     // The single selected part (type 11 and above) the library commands
     // assign to; null in multi-selection or without a selection.
     class CPartObject* SelectedPartForLibrary() const;

@@ -136,6 +136,8 @@ void CKDView::OnWindowProperty() {
     dialog.m_bJumpToApplication = g_context.m_jumpToApplication;
     dialog.m_bAutoSaveCompile = g_context.m_autoSave;
     if (dialog.DoModal() != IDOK) return;
+    // The grid colour belongs to the project: a new one is kept with it.
+    if (doc->m_gridColor != WORD(dialog.m_wGridColor)) doc->SetModifiedFlag(TRUE);
     doc->m_gridColor = WORD(dialog.m_wGridColor);
     g_context.m_showObjectIds = dialog.m_bShowObjectId;
     g_bFunctionKeysInShapeLib = dialog.m_bFunctionKeyShapes;

@@ -460,13 +460,7 @@ void CKDView::TrackSelection(CDC& dc, CPoint device) {
         RECT offset{0, 0, tracked.left - before.left, tracked.top - before.top};
         doc->MoveSelectedObjects(&offset, 1, 1);
     } else if (t.m_bTextMode && taken) {
-        const int x = tracked.left / zoom, y = tracked.top / zoom;
-        if (g_context.m_sameTextPos) {
-            for (int s = 0; s < CBaseObject::kStates; ++s)
-                for (int l = 0; l < doc->GetLanguageCount(); ++l) taken->SetTextPos(x, y, s, l);
-        } else {
-            taken->SetTextPos(x, y, g_context.m_currentState, g_context.m_currentLanguage);
-        }
+        SetTextPosition(*taken, tracked.left / zoom, tracked.top / zoom, CBaseObject::kStates);
         const CRect text = TextRectOf(taken);
         m_edit.SetRect(&dc, text.left, text.top, text.right, text.bottom);
     } else if (taken) {

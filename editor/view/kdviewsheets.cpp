@@ -105,13 +105,6 @@ void CKDView::StartPlacement(CDC& dc, CPartObject& part) {
     m_bDragging = 1;
 }
 
-void CKDView::OnEditAttribute() {
-    CBaseObject* object = GetSelectedObject();
-    if (!object || m_bMacroBusy) return;
-    if (object->m_type < kFirstPartType) EditDrawingAttributes();
-    else EditPartAttributes(0);
-}
-
 void CKDView::EditDrawingAttributes() {
     CKDDoc* doc = GetDocument();
     if (!doc) return;

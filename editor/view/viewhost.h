@@ -28,6 +28,10 @@ struct ViewHost {
     // of every window item of the tree are written again.
     std::function<void(int index)> selectZoom;
     std::function<void()> refreshTreeTexts;
+    // The selectors of the frame's tool bars by control id (state, language,
+    // zoom, font size): the entry shown (-1 for none), and showing an entry.
+    std::function<int(unsigned id)> selectorEntry;
+    std::function<void(unsigned id, int index)> showSelectorEntry;
     std::function<void()> recordActiveChildFrame;
     std::function<void(int window)> forgetChildFrame;
     std::function<void(const CString& text)> setStatusText;
