@@ -1,6 +1,7 @@
 // Saving and loading the largest project: all 2000 windows defined, 50
 // objects in each (parts and drawings with texts in four languages), through
-// the project file in memory.
+// the project file in memory; and one undo step back and forth on a window of
+// 500 objects in that project.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,6 +23,24 @@ namespace {
 
 constexpr int kObjectsPerWindow = 50;
 
+void Fill(CKDDoc& doc, int w, int count) {
+    for (int i = 0; i < count; ++i) {
+        CBaseObject* object;
+        if (i % 2) {
+            auto* part = new CPartObject;
+            part->m_type = hmi::kWordLamp;
+            part->m_description = "lamp";
+            object = part;
+        } else {
+            object = new CDrawObject;
+            object->m_type = hmi::kRectangle;
+        }
+        object->m_rect = CRect(i % 600, i % 400, i % 600 + 40, i % 400 + 20);
+        object->m_stateText[0] = "State text";
+        doc.m_windowObjects[size_t(w)].AddTail(object);
+    }
+}
+
 std::unique_ptr<CKDDoc> LargestProject() {
     RegisterModelClasses();
     RegisterCompilerClasses();
@@ -30,21 +49,7 @@ std::unique_ptr<CKDDoc> LargestProject() {
     for (int w = 0; w < CKDDoc::kWindows; ++w) {
         doc->m_windowExists[w] = 1;
         doc->m_windowNames[w] = "WINDOW_" + CEditorContext::IntToString(w);
-        for (int i = 0; i < kObjectsPerWindow; ++i) {
-            CBaseObject* object;
-            if (i % 2) {
-                auto* part = new CPartObject;
-                part->m_type = hmi::kWordLamp;
-                part->m_description = "lamp";
-                object = part;
-            } else {
-                object = new CDrawObject;
-                object->m_type = hmi::kRectangle;
-            }
-            object->m_rect = CRect(i, i, i + 40, i + 20);
-            object->m_stateText[0] = "State text";
-            doc->m_windowObjects[w].AddTail(object);
-        }
+        Fill(*doc, w, kObjectsPerWindow);
     }
     return doc;
 }
@@ -83,5 +88,45 @@ void BM_LoadLargestProject(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
 }
 BENCHMARK(BM_LoadLargestProject)->Unit(benchmark::kMillisecond);
+
+constexpr int kEditedWindow = 10;
+constexpr int kEditedObjects = 500;
+
+// The largest project whose window 10 holds 500 objects, one step recorded
+// before a move of all of them (as a nudge of a whole selection records it).
+std::unique_ptr<CKDDoc> ProjectWithAStep() {
+    std::unique_ptr<CKDDoc> doc = LargestProject();
+    Fill(*doc, kEditedWindow, kEditedObjects - kObjectsPerWindow);
+    doc->m_currentWindow = kEditedWindow;
+    CObList& list = doc->m_windowObjects[kEditedWindow];
+    for (POSITION pos = list.GetHeadPosition(); pos;) static_cast<CBaseObject*>(list.GetNext(pos))->m_selected = 1;
+    RECT offset{0, 0, 1, 0};
+    doc->MoveSelectedObjects(&offset, 1, 1);
+    return doc;
+}
+
+// Each Undo goes one step back; the Redo that brings the window forward
+// again is not timed.
+void BM_UndoOneStep(benchmark::State& state) {
+    std::unique_ptr<CKDDoc> doc = ProjectWithAStep();
+    for (auto _ : state) {
+        doc->Undo(1);
+        state.PauseTiming();
+        doc->Redo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoOneStep)->Unit(benchmark::kMillisecond);
+
+void BM_RedoOneStep(benchmark::State& state) {
+    std::unique_ptr<CKDDoc> doc = ProjectWithAStep();
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc->Undo(1);
+        state.ResumeTiming();
+        doc->Redo();
+    }
+}
+BENCHMARK(BM_RedoOneStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
