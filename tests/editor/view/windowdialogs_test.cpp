@@ -456,7 +456,8 @@ TEST_F(WindowDialogTest, WindowPropertyEditsTheGridColourAndTheViewOptions) {
     EXPECT_EQ(m_doc->m_gridColor, 211);
     EXPECT_EQ(g_context.m_showObjectIds, 1);
     EXPECT_EQ(g_context.m_autoSave, 1);
-    EXPECT_FALSE(m_doc->IsModified());
+    // The grid colour is saved with the project: a new one must not be lost at close.
+    EXPECT_TRUE(m_doc->IsModified());
     g_context.m_showObjectIds = 0;
     g_context.m_autoSave = 0;
 }
