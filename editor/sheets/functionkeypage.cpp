@@ -3,6 +3,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/libdialogs/smalldialogs.h"
 #include "editor/model/partobject.h"
+#include "editor/sheets/drawattributes.h"
 #include "editor/sheets/sheetids.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/ddx.h"
@@ -176,6 +177,13 @@ void CSetObjectFunctionKey::OnBoardOp() {
 }
 
 void CSetObjectFunctionKey::OnBoardAttributes() {
-    // The drawing attributes dialog of the message board comes with the
-    // attribute pages.
+    if (m_nBoardOp == kClearBoard) return;
+    // The board operations map onto the dialog's kinds in order: operation
+    // mode, line width, pen colour.
+    CDrawAttributesDialog dialog(this);
+    dialog.m_nKind = m_nBoardOp;
+    dialog.m_nValue = m_nBoardValue;
+    if (dialog.DoModal() != IDOK) return;
+    m_nBoardValue = dialog.m_nValue;
+    CheckBoardValue();
 }

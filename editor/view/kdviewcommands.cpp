@@ -418,6 +418,7 @@ void CKDView::OnSelectNextObject() {
 void CKDView::OnEditAttribute() {
     CKDDoc* doc = GetDocument();
     if (!doc || m_bMacroBusy) return;
+    CloseAttributesBar();
     if (m_edit.m_bMultiSelect) {
         m_edit.m_bRefreshTreeOnActivate = 0;
         CPartAddressDialog dialog;

@@ -51,6 +51,7 @@ void CKDView::OnUpdateToolCommand(CCmdUI* pCmdUI) {
 
 void CKDView::OnSelectTool() {
     if (CKDDoc* doc = GetDocument()) doc->m_currentTool = 0;
+    CloseAttributesBar();
 }
 
 void CKDView::OnUpdateSelectTool(CCmdUI* pCmdUI) {

@@ -39,6 +39,9 @@ void CKDView::OnListCommand(UINT nID) {
     // The view comes back active when the dialog closes; the window tree's
     // object items need no rebuild for that.
     m_edit.m_bRefreshTreeOnActivate = 0;
+    // A PLC control object takes its look from the drawing template, so its
+    // list leaves an open Attributes bar open; the other lists close it.
+    if (type != kPlcControl) CloseAttributesBar();
     RunListObjectCommand(*doc, type);
 }
 

@@ -16,6 +16,7 @@
 #include "editor/model/pointobject.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/sheets/attributeids.h"
 #include "editor/sheets/objectsheets.h"
 #include "editor/sheets/partsheetopener.h"
 #include "editor/sheets/sheetids.h"
@@ -402,6 +403,21 @@ TEST_F(PartPagesTest, FunctionKeyMessageBoardAndHardCopy) {
     ui.Verify();
     EXPECT_EQ(key.m_keyFunction, 9);
     EXPECT_EQ(key.m_keyCode, 3);
+}
+
+TEST_F(PartPagesTest, FunctionKeyBoardAttributesKeepTheDialogsValue) {
+    CPartObject& key = AddPart(hmi::kFunctionKey);
+    key.m_keyFunction = 10;
+    key.m_keyCode = 0;  // set operation mode
+    key.m_windowNo = 0;
+    UiScript ui;
+    ui.Dialog("Function Key Object's Attributes").Click(IDC_FKEY_BOARD_ATTRIBUTES).Ok();
+    ui.Dialog("IDD_DRAW_ATTRIBUTES").Check(IDC_DRAWATTR_CLIP).Ok();
+    ASSERT_EQ(hmi::EditPartProperties(*doc, 10, key), IDOK);
+    ui.Verify();
+    EXPECT_EQ(key.m_keyFunction, 10);
+    EXPECT_EQ(key.m_keyCode, 0);
+    EXPECT_EQ(key.m_windowNo, 2);
 }
 
 // ---- Moving shape ----------------------------------------------------------

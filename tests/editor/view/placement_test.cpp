@@ -145,6 +145,28 @@ TEST_F(PlacementTest, DrawingToolsStartWithoutASheetAndShowTheAttributesBar) {
     g_context.m_drawTemplate = nullptr;
 }
 
+TEST_F(PlacementTest, ListCommandsAndTheSelectToolCloseTheAttributesBarButPlcControlKeepsIt) {
+    CBaseObject drawTemplate;
+    g_context.m_drawTemplate = &drawTemplate;
+    Open();
+    m_view->SelectTool(hmi::kRectangle);
+    ASSERT_TRUE(m_view->AttributesBar()->IsWindow());
+    UiScript ui;
+    ui.Dialog("IDD_PLC_CONTROL").Cancel();
+    m_view->OnListCommand(23039);
+    EXPECT_TRUE(m_view->AttributesBar()->IsWindow());
+    ui.Dialog("IDD_ALARM_SCAN").Cancel();
+    m_view->OnListCommand(23023);
+    EXPECT_FALSE(m_view->AttributesBar()->IsWindow());
+    // The select tool closes it too.
+    m_view->SelectTool(hmi::kRectangle);
+    ASSERT_TRUE(m_view->AttributesBar()->IsWindow());
+    m_view->OnSelectTool();
+    EXPECT_FALSE(m_view->AttributesBar()->IsWindow());
+    ui.Verify();
+    g_context.m_drawTemplate = nullptr;
+}
+
 TEST_F(PlacementTest, ChangeAttributeEditsTheSelectedObject) {
     auto* lamp = static_cast<CPartObject*>(Put(10, hmi::kBitLamp, CRect(100, 100, 155, 155)));
     lamp->m_description = "before";
