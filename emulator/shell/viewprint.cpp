@@ -1,0 +1,101 @@
+#include "emulator/shell/viewprint.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/base/paths.h"
+
+namespace hmi::shell {
+
+namespace {
+
+void Put16(std::string& b, unsigned v) {
+  b.push_back(char(v & 0xFF));
+  b.push_back(char((v >> 8) & 0xFF));
+}
+void Put32(std::string& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+bool WriteBitmapFile(const std::string& path, INT rowLength, INT width, INT height, const BYTE* pixels,
+                     const RGBQUAD (&colours)[256]) {
+  if (!pixels || width <= 0 || height <= 0 || rowLength < width || width > 0x4000 || height > 0x4000) return false;
+  const uint32_t stride = (uint32_t(width) + 3u) & ~3u;
+  std::string b;
+  b.reserve(kPictureHeaderBytes + size_t(stride) * size_t(height));
+  b += "BM";
+  Put32(b, kPictureHeaderBytes + stride * uint32_t(height));
+  Put16(b, 0);
+  Put16(b, 0);
+  Put32(b, kPictureHeaderBytes);
+  Put32(b, 40);
+  Put32(b, uint32_t(width));
+  Put32(b, uint32_t(height));
+  Put16(b, 1);
+  Put16(b, 8);
+  for (int i = 0; i < 6; ++i) Put32(b, 0);  // compression, image size, resolutions, colours
+  for (const RGBQUAD& c : colours) {
+    b.push_back(char(c.rgbBlue));
+    b.push_back(char(c.rgbGreen));
+    b.push_back(char(c.rgbRed));
+    b.push_back(char(c.rgbReserved));
+  }
+  for (INT r = 0; r < height; ++r) {
+    const BYTE* row = pixels + size_t(height - 1 - r) * size_t(rowLength);
+    b.append(reinterpret_cast<const char*>(row), size_t(width));
+    b.append(stride - uint32_t(width), '\0');
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(b.data(), 1, b.size(), file) == b.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!(written && closed)) {
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string NewPrintPictureFile() { return CreateTempFile(TempDirectory(), "Vorena"); }
+
+INT TablePageCount(INT objects) { return objects > kTableRowsPerPage ? (objects - 1) / kTableRowsPerPage + 1 : 1; }
+
+void TablePageObjects(INT page, INT objects, INT& first, INT& end) {
+  first = (page - 1) * kTableRowsPerPage;
+  end = page * kTableRowsPerPage;
+  if (first < 0) first = 0;
+  if (end > objects) end = objects;
+  if (first > end) first = end;
+}
+
+std::string TableObjectId(INT index, INT objects) {
+  char text[32];
+  if (index == 0) std::snprintf(text, sizeof text, "%d(Bottom)", index);
+  else if (index == objects - 1) std::snprintf(text, sizeof text, "%d(Top)", index);
+  else std::snprintf(text, sizeof text, "%d", index);
+  return text;
+}
+
+std::string PrintHeaderLine(const PrintHeaderSwitches& on, INT page, INT window, const std::string& objectFile,
+                            INT year, INT month, INT day) {
+  std::string line;
+  char part[64];
+  if (on.page) {
+    std::snprintf(part, sizeof part, "Page %d ", page);
+    line += part;
+  }
+  if (on.window) {
+    std::snprintf(part, sizeof part, "Window %d ", window);
+    line += part;
+  }
+  if (on.file) line += objectFile + " ";
+  if (on.date) {
+    std::snprintf(part, sizeof part, "%d/%d/%d ", year, month, day);
+    line += part;
+  }
+  return line;
+}
+
+}  // namespace hmi::shell

@@ -1,0 +1,48 @@
+// What the emulator's printing is made of apart from the view: the picture
+// file of a print job, the pages of a window's object table and the header
+// line of a printed page.
+#pragma once
+
+#include <string>
+
+#include "platform/base/types.h"
+#include "platform/gdi/gdidefs.h"
+
+namespace hmi::shell {
+
+// Objects on one page of a window's object table.
+inline constexpr INT kTableRowsPerPage = 50;
+// The size of a picture file's headers and colour table.
+inline constexpr DWORD kPictureHeaderBytes = 14 + 40 + 256 * 4;
+
+// Writes an 8-bit ".bmp" of width x height pixels taken from `pixels`
+// (rows `rowLength` bytes apart, top row first) with the colour table, rows
+// bottom first padded to 4 bytes. false, and no file left, when it cannot be
+// written or the sizes are unusable.
+bool WriteBitmapFile(const std::string& path, INT rowLength, INT width, INT height, const BYTE* pixels,
+                     const RGBQUAD (&colours)[256]);
+
+// A new empty picture file for one print job in the temporary folder; empty
+// when none could be made.
+std::string NewPrintPictureFile();
+
+// Pages of an object table of `objects` objects, and the objects of page
+// `page` (from 1): [first, end).
+INT TablePageCount(INT objects);
+void TablePageObjects(INT page, INT objects, INT& first, INT& end);
+// The object id column: "%d(Bottom)" for object 0, "%d(Top)" for the last.
+std::string TableObjectId(INT index, INT objects);
+
+// Which parts the header line of a printed page shows.
+struct PrintHeaderSwitches {
+  INT date = 1;
+  INT file = 1;
+  INT page = 1;
+  INT window = 1;
+};
+// "Page %d ", "Window %d ", the object file and "%d/%d/%d " (UTC date), as
+// switched on.
+std::string PrintHeaderLine(const PrintHeaderSwitches& on, INT page, INT window, const std::string& objectFile,
+                            INT year, INT month, INT day);
+
+}  // namespace hmi::shell
