@@ -39,6 +39,14 @@ ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateSearch)
 ON_COMMAND(ID_EMULATOR_EXIT, OnExit)
 ON_COMMAND(ID_EMULATOR_ABOUT, OnAbout)
 ON_COMMAND(ID_EMULATOR_HELP, OnHelp)
+ON_COMMAND(ID_PRINT_SCREEN, OnPrintScreen)
+ON_COMMAND(ID_PRINT_SCREEN_PREVIEW, OnPrintScreenPreview)
+ON_COMMAND(ID_PRINT_SCREEN_FILE, OnPrintScreenToFile)
+ON_COMMAND(ID_PRINT_WINDOW, OnPrintWindow)
+ON_COMMAND(ID_PRINT_WINDOW_PREVIEW, OnPrintWindowPreview)
+ON_COMMAND(ID_PRINT_WINDOW_FILE, OnPrintWindowToFile)
+ON_COMMAND(ID_PAGE_SETUP, OnPageSetup)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 END_MESSAGE_MAP()
 
 namespace {
@@ -50,6 +58,7 @@ constexpr DWORD kParamMessageMonitor = 92;
 CAnimView::CAnimView() : m_settings(DefaultEmulatorSettings()) {}
 
 CAnimView::~CAnimView() {
+  if (!m_printTemp.empty()) std::remove(m_printTemp.c_str());
   if (CAnimDoc* doc = GetAnimDoc()) doc->DetachView(this);
 }
 
@@ -150,6 +159,7 @@ void CAnimView::PlaceWindow() {
     }
   }
   m_settings = ReadEmulatorSettings();
+  LoadPrintSettings();
   {
     std::lock_guard lock(KernelLock());
     ApplyOverlaySettings(m_settings);
@@ -291,7 +301,7 @@ void CAnimView::OnRButtonDown(UINT, CPoint point) {
 // ---- Timer, commands, settings ------------------------------------------------------
 
 void CAnimView::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent != kBytesTimer) return;
+  if (nIDEvent != kBytesTimer || m_print.printing) return;
   CAnimDoc* doc = GetAnimDoc();
   DWORD bytes = 0;
   {

@@ -14,16 +14,19 @@
 #include "emulator/shell/osbview.h"
 #include "emulator/shell/searchdialog.h"
 #include "emulator/shell/shelldialogs.h"
+#include "emulator/shell/viewprint.h"
 #include "emulator/shell/viewservices.h"
 #include "platform/ui/menu.h"
 
 class CCmdUI;
+class CPrintInfo;
 
 namespace hmi::shell {
 
 class CAnimDoc;
 class CSprite;
 class CMainFrame;
+class CPrintLayout;
 
 inline constexpr INT kDataMonitorSlots = 10;
 inline constexpr UINT_PTR kBytesTimer = 3;
@@ -87,6 +90,23 @@ class CAnimView : public COSBView {
   // decide the fixed part; the objects under the point follow).
   std::vector<PopupItem> PopupItems(CPoint panelPoint);
 
+  // Printing (animviewprint.cpp).
+  void OnPrintScreen();
+  void OnPrintScreenPreview();
+  void OnPrintScreenToFile();
+  void OnPrintWindow();
+  void OnPrintWindowPreview();
+  void OnPrintWindowToFile();
+  void OnPageSetup();
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void PrintPicturePage(CPrintLayout& page);
+  void PrintTablePage(CPrintLayout& page, INT pageNumber);
+  void LoadPrintSettings();
+  ViewPrintSettings& PrintSettings() { return m_print; }
+
   CPoint ToPanel(CPoint client) const;
   INT ViewMode() const { return m_viewMode; }
   BOOL HasMenuBar() const { return m_menuBar; }
@@ -98,6 +118,18 @@ class CAnimView : public COSBView {
  private:
   void UpdateStatusPanes(CPoint panel);
   bool InBezel(CPoint panel) const;
+
+  using PrintTableRows = std::vector<std::array<std::string, 6>>;
+  static PrintTableRows CopyTableRows(INT window);
+  void PrintWindowCommand(UINT command);
+  void PrintScreenPicture(bool preview);
+  void StartPrintJob(bool preview);
+  bool NewJobPicture();
+  bool WritePicture(const std::string& path, INT window);
+  std::string HeaderLine(INT page) const;
+  ViewPrintSettings m_print;
+  PrintTableRows m_printRows;
+  std::string m_printTemp;
 
   DataChangeRing m_changes;
   CSystemResourceDialog m_systemResource;

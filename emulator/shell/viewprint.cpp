@@ -1,9 +1,12 @@
 #include "emulator/shell/viewprint.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
+#include "emulator/shell/viewservices.h"
 #include "platform/base/paths.h"
+#include "platform/base/profile.h"
 
 namespace hmi::shell {
 
@@ -96,6 +99,49 @@ std::string PrintHeaderLine(const PrintHeaderSwitches& on, INT page, INT window,
     line += part;
   }
   return line;
+}
+
+const char* PrinterMarginSection(INT screenClass) {
+  if (screenClass == 0) return "Printer640";
+  if (screenClass == 3) return "Printer480";
+  return "Printer320";
+}
+
+std::string MarginText(double inches) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.7g", inches);
+  return text;
+}
+
+ViewPrintSettings ReadPrintSettings(INT screenClass) {
+  ViewPrintSettings s;
+  const char* section = PrinterMarginSection(screenClass);
+  const bool small = screenClass != 0 && screenClass != 3;
+  const char* place = small ? "2.0" : "1.5";
+  const char* size = small ? "3.0" : "5.0";
+  s.left = std::atof(ReadSetting(section, "Left", place).c_str());
+  s.top = std::atof(ReadSetting(section, "Top", place).c_str());
+  s.width = std::atof(ReadSetting(section, "Width", size).c_str());
+  s.height = std::atof(ReadSetting(section, "Height", size).c_str());
+  s.windowMode = std::atoi(ReadSetting("Printer", "Mode", "0").c_str()) == 1 ? 1 : 0;
+  s.alarmText = std::atoi(ReadSetting("Printer", "print_table_alarmtext", "1").c_str());
+  s.header.date = std::atoi(ReadSetting("Printer", "m_h_date", "0").c_str());
+  s.header.file = std::atoi(ReadSetting("Printer", "m_h_file", "0").c_str());
+  s.header.page = std::atoi(ReadSetting("Printer", "m_h_page", "0").c_str());
+  s.header.window = std::atoi(ReadSetting("Printer", "m_h_window", "1").c_str());
+  return s;
+}
+
+void WritePageSetup(const ViewPrintSettings& s, INT screenClass) {
+  const char* section = PrinterMarginSection(screenClass);
+  WritePrivateProfileString(section, "Left", MarginText(s.left).c_str(), kSettingsFile);
+  WritePrivateProfileString(section, "Top", MarginText(s.top).c_str(), kSettingsFile);
+  WritePrivateProfileString(section, "Width", MarginText(s.width).c_str(), kSettingsFile);
+  WritePrivateProfileString(section, "Height", MarginText(s.height).c_str(), kSettingsFile);
+  WritePrivateProfileString("Printer", "m_h_date", std::to_string(s.header.date).c_str(), kSettingsFile);
+  WritePrivateProfileString("Printer", "m_h_file", std::to_string(s.header.file).c_str(), kSettingsFile);
+  WritePrivateProfileString("Printer", "m_h_page", std::to_string(s.header.page).c_str(), kSettingsFile);
+  WritePrivateProfileString("Printer", "m_h_window", std::to_string(s.header.window).c_str(), kSettingsFile);
 }
 
 }  // namespace hmi::shell

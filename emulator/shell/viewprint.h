@@ -35,14 +35,43 @@ std::string TableObjectId(INT index, INT objects);
 
 // Which parts the header line of a printed page shows.
 struct PrintHeaderSwitches {
-  INT date = 1;
-  INT file = 1;
-  INT page = 1;
+  INT date = 0;
+  INT file = 0;
+  INT page = 0;
   INT window = 1;
 };
 // "Page %d ", "Window %d ", the object file and "%d/%d/%d " (UTC date), as
 // switched on.
 std::string PrintHeaderLine(const PrintHeaderSwitches& on, INT page, INT window, const std::string& objectFile,
                             INT year, INT month, INT day);
+
+// The view's print settings: picture placement in inches (left, top, and the
+// width and height a whole panel screen takes), the job being printed and the
+// header switches.
+struct ViewPrintSettings {
+  double left = 1.5, top = 1.5, width = 5.0, height = 5.0;
+  INT imageWidth = 0, imageHeight = 0;
+  INT window = 0;
+  INT kind = 0;        // 0 screen, 1 window
+  INT windowMode = 0;  // 0 picture, 1 object table
+  INT printing = 0;
+  PrintHeaderSwitches header;
+  INT alarmText = 1;
+  INT objectCount = 0;
+  INT pageCount = 1;
+  INT rowsPerPage = kTableRowsPerPage;
+  double currentHeight = 0;
+  std::string file;
+};
+
+// The settings section of a screen class's margins: Printer640 (class 0),
+// Printer480 (class 3), Printer320 (the others).
+const char* PrinterMarginSection(INT screenClass);
+// [Printer] and the margin section of Kovani.ini.
+ViewPrintSettings ReadPrintSettings(INT screenClass);
+// Margins with 7 significant digits into the margin section, the header
+// switches into [Printer].
+void WritePageSetup(const ViewPrintSettings& settings, INT screenClass);
+std::string MarginText(double inches);
 
 }  // namespace hmi::shell

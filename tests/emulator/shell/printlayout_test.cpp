@@ -138,6 +138,8 @@ TEST(ObjectTablePages, FiftyObjectsAPage) {
   EXPECT_EQ(TableObjectId(119, 120), "119(Top)");
   EXPECT_EQ(TableObjectId(5, 120), "5");
   PrintHeaderSwitches on;
+  EXPECT_EQ(PrintHeaderLine(on, 2, 11, "f", 1, 1, 1), "Window 11 ");
+  on.date = on.file = on.page = 1;
   EXPECT_EQ(PrintHeaderLine(on, 2, 11, "/p/a.obj", 2026, 12, 5), "Page 2 Window 11 /p/a.obj 2026/12/5 ");
   on.file = on.date = 0;
   EXPECT_EQ(PrintHeaderLine(on, 1, 3, "x", 1, 1, 1), "Page 1 Window 3 ");

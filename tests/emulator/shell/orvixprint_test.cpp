@@ -1,0 +1,208 @@
+// The emulator's print commands on a compiled project, off-line: a window as
+// the table of its objects and as a picture to PDF files, a window and the
+// screen to ".bmp" files, and the Page Setup written to the settings file.
+// One page of each PDF goes to the artifacts folder as a PNG.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "emulator/kernel/framebuffer.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/screenmanager.h"
+#include "emulator/shell/animdoc.h"
+#include "emulator/shell/animview.h"
+#include "emulator/shell/mainframe.h"
+#include "emulator/shell/orvixapp.h"
+#include "emulator/shell/orvixids.h"
+#include "emulator/shell/printids.h"
+#include "platform/base/profile.h"
+#include "platform/test/uiscript.h"
+#include "platform/ui/cmdtarget.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/listbox.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/uihooks.h"
+#include "tests/emulator/shell/emulatorproject.h"
+
+using hmi::shell::CAnimView;
+using hmi::shell::CMainFrame;
+using hmi::shell::COrvixApp;
+using hmi::shell::IDC_PW_IMAGE;
+using hmi::shell::IDC_PW_LIST;
+using hmi::shell::IDC_PW_TABLE;
+using hmi::shell::IDC_PS_DATE;
+using hmi::shell::IDC_PS_LEFT;
+
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The output of a command line (empty when it fails).
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+class OrvixPrintTest : public hmi::test::EmulatorProjectTest {
+ protected:
+  void TearDown() override {
+    if (app_) {
+      if (app_->m_pMainWnd) app_->m_pMainWnd->OnClose();
+      hmi::ui::DeletePendingObjects();
+      app_->ExitInstance();
+      app_.reset();
+    }
+    EmulatorProjectTest::TearDown();
+  }
+
+  void Start() {
+    WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
+    app_ = std::make_unique<COrvixApp>();
+    app_->m_lpCmdLine = commandLine_;
+    ASSERT_TRUE(app_->InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    view_ = dynamic_cast<CAnimView*>(frame->GetActiveView());
+    ASSERT_NE(view_, nullptr);
+    // The base window is open once the kernel has drawn it.
+    bool open = false;
+    for (int i = 0; i < 3000 && !open; ++i) {
+      QCoreApplication::processEvents();
+      std::lock_guard lock(KernelLock());
+      open = IsWindowOpen(10);
+      if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(open);
+  }
+
+  // The Print Window dialog's script: the base window in the mode given.
+  void ChooseBaseWindow(hmi::test::UiScript& ui, bool table) {
+    ui.Dialog("IDD_PRINT_WINDOW")
+        .Check(table ? IDC_PW_TABLE : IDC_PW_IMAGE)
+        .Then([](CDialog& d) {
+          auto* list = static_cast<CListBox*>(d.GetDlgItem(IDC_PW_LIST));
+          ASSERT_NE(list, nullptr);
+          int base = -1;
+          for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetText(i, text);
+            if (std::string(LPCTSTR(text)).rfind("Base Window 10 (", 0) == 0) base = i;
+          }
+          ASSERT_GE(base, 0);
+          list->SetCurSel(base);
+        })
+        .Ok();
+  }
+
+  // Page 1 of the PDF as a PNG in the artifacts folder.
+  QImage KeepPage(const std::string& pdf, const std::string& name) {
+    const std::string folder = oldDir_ + "/artifacts";
+    std::filesystem::create_directories(folder);
+    Shell("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + pdf + "' '" + folder + "/" + name + "'");
+    return QImage(QString::fromStdString(folder + "/" + name + ".png"));
+  }
+  static int DarkPixels(const QImage& page) {
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+    return dark;
+  }
+
+  char commandLine_[64] = "-ma -c0 -b4 -frun.qob";
+  std::unique_ptr<COrvixApp> app_;
+  CAnimView* view_ = nullptr;
+};
+
+bool HavePoppler() { return !Shell("command -v pdftoppm").empty(); }
+
+TEST_F(OrvixPrintTest, PrintsAWindowAsTableAndPictureToPdfAndBmp) {
+  CompileProject(true, true);
+  Start();
+  const std::string table = dir_ + "/table.pdf";
+  const std::string picture = dir_ + "/picture.pdf";
+  const std::string bmp = dir_ + "/window.bmp";
+  {
+    hmi::test::UiScript ui;
+    ChooseBaseWindow(ui, true);
+    ui.PrintDialog(table.c_str());
+    view_->OnCmdMsg(hmi::shell::ID_PRINT_WINDOW, int(CN_COMMAND), nullptr, nullptr);
+    ui.Verify();
+  }
+  EXPECT_EQ(ReadAll(table).substr(0, 4), "%PDF");
+  char mode[8] = {};
+  GetPrivateProfileString("Printer", "Mode", "", mode, sizeof mode, "Kovani.ini");
+  EXPECT_STREQ(mode, "1");
+  {
+    hmi::test::UiScript ui;
+    ChooseBaseWindow(ui, false);
+    ui.PrintDialog(picture.c_str());
+    view_->OnCmdMsg(hmi::shell::ID_PRINT_WINDOW, int(CN_COMMAND), nullptr, nullptr);
+    ui.Verify();
+  }
+  EXPECT_EQ(ReadAll(picture).substr(0, 4), "%PDF");
+  {
+    hmi::test::UiScript ui;
+    ui.Dialog("IDD_PRINT_WINDOW")
+        .Then([](CDialog& d) { EXPECT_FALSE(d.GetDlgItem(IDC_PW_TABLE)->IsWindowEnabled()); })
+        .Ok();
+    ui.FileDialog(bmp.c_str());
+    view_->OnCmdMsg(hmi::shell::ID_PRINT_WINDOW_FILE, int(CN_COMMAND), nullptr, nullptr);
+    ui.Verify();
+  }
+  const std::string b = ReadAll(bmp);
+  ASSERT_GE(b.size(), 1078u);
+  EXPECT_EQ(b.substr(0, 2), "BM");
+  const int width = GetScreenWidth(), height = GetScreenHeight();
+  EXPECT_EQ(b.size(), 1078u + size_t((width + 3) & ~3) * size_t(height));
+
+  if (!HavePoppler()) GTEST_SKIP() << "pdftoppm is not installed";
+  // The printer pages are pictures in the PDF: the page must not be blank.
+  EXPECT_GT(DarkPixels(KeepPage(table, "print_window_table")), 500);
+  EXPECT_GT(DarkPixels(KeepPage(picture, "print_window_picture")), 500);
+}
+
+TEST_F(OrvixPrintTest, ScreenToFileAndPageSetupWriteTheirFiles) {
+  CompileProject(true, true);
+  Start();
+  const std::string bmp = dir_ + "/screen.bmp";
+  {
+    hmi::test::UiScript ui;
+    ui.FileDialog(bmp.c_str());
+    view_->OnCmdMsg(hmi::shell::ID_PRINT_SCREEN_FILE, int(CN_COMMAND), nullptr, nullptr);
+    ui.Verify();
+    EXPECT_EQ(ui.FileFilters().back(), "Bitmap file(*.bmp)|*.bmp||");
+  }
+  EXPECT_EQ(ReadAll(bmp).size(), 1078u + size_t((GetScreenWidth() + 3) & ~3) * size_t(GetScreenHeight()));
+  {
+    hmi::test::UiScript ui;
+    ui.Dialog("IDD_EMULATOR_PAGE_SETUP").Type(IDC_PS_LEFT, "0.75").Check(IDC_PS_DATE).Ok();
+    view_->OnCmdMsg(hmi::shell::ID_PAGE_SETUP, int(CN_COMMAND), nullptr, nullptr);
+    ui.Verify();
+  }
+  char text[32] = {};
+  GetPrivateProfileString("Printer640", "Left", "", text, sizeof text, "Kovani.ini");
+  EXPECT_STREQ(text, "0.75");
+  GetPrivateProfileString("Printer", "m_h_date", "", text, sizeof text, "Kovani.ini");
+  EXPECT_STREQ(text, "1");
+  EXPECT_EQ(view_->PrintSettings().left, 0.75);
+}
+
+}  // namespace
