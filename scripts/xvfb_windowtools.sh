@@ -62,31 +62,7 @@ picture find_replace
 xdotool key Escape
 closed "$find"
 
-# File > Save, Tools > Compile ...: Compile, then Close once the object file is there.
-menu f s
-menu t c
-compile=$(dialog "Compiling")
-xdotool key Return
-deadline=$((SECONDS + 120))
-while [ ! -s "$work/projects/main.qob" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-[ -s "$work/projects/main.qob" ] || fail "the project was not compiled"
-picture compiled
-xdotool key Escape
-closed "$compile"
-
-# File > Exit.
-menu f x
-for _ in $(seq 1 300); do
-  kill -0 "$editor_pid" 2>/dev/null || break
-  sleep 0.2
-done
-if kill -0 "$editor_pid" 2>/dev/null; then fail "the editor did not end on File > Exit"; fi
-status=0
-wait "$editor_pid" || status=$?
-editor_pid=""
-cp "$work/editor.err" "$artifacts/kaldor70.stderr"
-[ "$status" -eq 0 ] || fail "the editor ended with status $status"
-if grep -q "Sanitizer" "$work/editor.err"; then fail "the sanitizers reported"; fi
+save_compile_exit
 
 "$fixture" check "$bin_dir" "$work/projects" || fail "the compiled project is not what the dialogs made"
 echo "xvfb_windowtools: window copied, addresses replaced, compiled records checked"
