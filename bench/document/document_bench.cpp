@@ -1,14 +1,25 @@
 // Saving and loading the largest project: all 2000 windows defined, 50
 // objects in each (parts and drawings with texts in four languages), through
-// the project file in memory; and one undo step back and forth on a window of
-// 500 objects in that project.
+// the project file in memory, each timed alone (neither the document's
+// making nor its destruction counts); the first load in a fresh process
+// (bench_document_cold, spawned for each iteration, with the resident memory
+// it ends with); and one undo step back and forth on a window of 500 objects
+// in that project.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/document/largestproject.h"
 #include "editor/compiler/macroobject.h"
 #include "editor/document/kddoc.h"
 #include "editor/model/drawobject.h"
@@ -19,49 +30,22 @@
 #include "platform/base/carchive.h"
 #include "platform/base/cmemfile.h"
 
+extern char** environ;
+
 namespace {
 
-constexpr int kObjectsPerWindow = 50;
-
-void Fill(CKDDoc& doc, int w, int count) {
-    for (int i = 0; i < count; ++i) {
-        CBaseObject* object;
-        if (i % 2) {
-            auto* part = new CPartObject;
-            part->m_type = hmi::kWordLamp;
-            part->m_description = "lamp";
-            object = part;
-        } else {
-            object = new CDrawObject;
-            object->m_type = hmi::kRectangle;
-        }
-        object->m_rect = CRect(i % 600, i % 400, i % 600 + 40, i % 400 + 20);
-        object->m_stateText[0] = "State text";
-        doc.m_windowObjects[size_t(w)].AddTail(object);
-    }
-}
-
-std::unique_ptr<CKDDoc> LargestProject() {
-    RegisterModelClasses();
-    RegisterCompilerClasses();
-    g_context.m_quietLoad = 1;  // no library files
-    auto doc = std::make_unique<CKDDoc>();
-    for (int w = 0; w < CKDDoc::kWindows; ++w) {
-        doc->m_windowExists[w] = 1;
-        doc->m_windowNames[w] = "WINDOW_" + CEditorContext::IntToString(w);
-        Fill(*doc, w, kObjectsPerWindow);
-    }
-    return doc;
+// The project file as the editor writes it, through an archive into a
+// memory file that grows as it is written.
+void Store(CKDDoc& doc, CMemFile& out) {
+    CArchive ar(&out, CArchive::store);
+    ar.m_pDocument = &doc;
+    doc.SerializeStoreOnly(ar);
+    ar.Close();
 }
 
 std::vector<BYTE> Save(CKDDoc& doc) {
-    CMemFile out(1 << 20);
-    {
-        CArchive ar(&out, CArchive::store);
-        ar.m_pDocument = &doc;
-        doc.SerializeStoreOnly(ar);
-        ar.Close();
-    }
+    CMemFile out;
+    Store(doc, out);
     std::vector<BYTE> bytes(size_t(out.GetLength()));
     out.SeekToBegin();
     out.Read(bytes.data(), UINT(bytes.size()));
@@ -71,23 +55,89 @@ std::vector<BYTE> Save(CKDDoc& doc) {
 void BM_SaveLargestProject(benchmark::State& state) {
     std::unique_ptr<CKDDoc> doc = LargestProject();
     size_t bytes = 0;
-    for (auto _ : state) bytes = Save(*doc).size();
+    for (auto _ : state) {
+        auto out = std::make_unique<CMemFile>();
+        Store(*doc, *out);
+        bytes = size_t(out->GetLength());
+        state.PauseTiming();
+        out.reset();
+        state.ResumeTiming();
+    }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
 BENCHMARK(BM_SaveLargestProject)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargestProject(benchmark::State& state) {
     std::vector<BYTE> file = Save(*LargestProject());
+    std::unique_ptr<CKDDoc> doc;
     for (auto _ : state) {
-        CKDDoc doc;
+        state.PauseTiming();
+        doc.reset();
+        doc = std::make_unique<CKDDoc>();
+        state.ResumeTiming();
         CMemFile in(file.data(), UINT(file.size()));
         CArchive ar(&in, CArchive::load);
-        ar.m_pDocument = &doc;
-        doc.Serialize(ar);
+        ar.m_pDocument = doc.get();
+        doc->Serialize(ar);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
 }
 BENCHMARK(BM_LoadLargestProject)->Unit(benchmark::kMillisecond);
+
+// Each iteration spawns bench_document_cold, which loads the project file
+// once and prints the load's milliseconds (the iteration's time; its
+// processor time as load_cpu_ms) and its resident memory after it.
+void BM_ColdFirstLoad(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string program = (dir / "bench_document_cold").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench_document_" + std::to_string(getpid()) + ".qpj")).string();
+    {
+        std::vector<BYTE> file = Save(*LargestProject());
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) std::abort();
+        std::fclose(f);
+    }
+    double residentMb = 0, processMs = 0, cpuMs = 0;
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) std::abort();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()), nullptr};
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("bench_document_cold did not start");
+            break;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char text[128] = {};
+        size_t got = 0;
+        for (ssize_t n; got + 1 < sizeof text && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;) got += size_t(n);
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        processMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double loadMs = 0, loadCpuMs = 0, resident = 0;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            std::sscanf(text, "%lf %lf %lf", &loadMs, &loadCpuMs, &resident) != 3) {
+            state.SkipWithError("bench_document_cold failed");
+            break;
+        }
+        residentMb = resident;
+        cpuMs += loadCpuMs;
+        state.SetIterationTime(loadMs / 1000.0);
+    }
+    std::filesystem::remove(path);
+    state.counters["process_ms"] = state.iterations() ? processMs / double(state.iterations()) : 0;
+    state.counters["load_cpu_ms"] = state.iterations() ? cpuMs / double(state.iterations()) : 0;
+    state.counters["resident_mb"] = residentMb;
+}
+BENCHMARK(BM_ColdFirstLoad)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr int kEditedWindow = 10;
 constexpr int kEditedObjects = 500;

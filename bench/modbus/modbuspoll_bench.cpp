@@ -1,9 +1,12 @@
-// Polling a libmodbus RTU server through the real port object, link core and
-// Modbus RTU master, over a relay that delays every byte by its time on the
-// wire (11 bits a byte, 8E1) in both directions. Prints transactions per
-// second against the line's limit for the same request: the wire time of the
-// request and the reply, the 3.5-character silence after each frame and the
-// minimum request gap (system parameter +214, 10 ms units) when set.
+// Polling a libmodbus RTU server (which answers at once) through the real
+// port object, link core and Modbus RTU master, over a simulated two-wire
+// line: one wire for both directions, every byte taking its time on it (11
+// bits a byte, 8E1), and a frame starting no earlier than 3.5 characters of
+// silence after the previous one ended. Prints transactions per second over
+// 200 transactions against the line's limit for the same request: the wire
+// time of the request and the reply with the silence before each, or the
+// minimum request gap (system parameter +214, 10 ms units, from one request
+// to the next) when that is longer.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -11,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -60,11 +64,39 @@ struct Pty {
   }
 };
 
-// Copies from one descriptor to another, each byte leaving no earlier than
-// its time on the wire after the previous one (or after its own arrival).
+// The wire both directions share. A byte that finds the wire idle, or that
+// goes the other way than the last one, starts a frame: it waits for the
+// 3.5-character silence after the last byte's end. Other bytes follow the
+// previous one's end (or their own arrival).
+class Wire {
+ public:
+  explicit Wire(double byteSeconds)
+      : byte_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(byteSeconds))),
+        silence_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(3.5 * byteSeconds))) {}
+  // When the byte that arrived at `arrival` going `direction` has left the wire.
+  Clock::time_point Send(int direction, Clock::time_point arrival) {
+    std::lock_guard lock(mutex_);
+    Clock::time_point start = std::max(arrival, end_);
+    if (direction != direction_ || arrival > end_) start = std::max(arrival, end_ + silence_);
+    direction_ = direction;
+    end_ = start + byte_;
+    return end_;
+  }
+
+ private:
+  const Clock::duration byte_, silence_;
+  std::mutex mutex_;
+  Clock::time_point end_{};
+  int direction_ = -1;
+};
+
+// Copies from one descriptor to another, each byte leaving when the wire has
+// carried it. Its time on the wire is counted from the wire's schedule, never
+// from when this thread woke up: a late wake-up sends the bytes already due
+// together instead of slowing the line down.
 class PacedRelay {
  public:
-  PacedRelay(int from, int to, double byteSeconds) : from_(from), to_(to), byte_(byteSeconds) {
+  PacedRelay(int from, int to, Wire& wire, int direction) : from_(from), to_(to), wire_(wire), direction_(direction) {
     thread_ = std::thread([this] { Run(); });
   }
   ~PacedRelay() {
@@ -74,8 +106,6 @@ class PacedRelay {
 
  private:
   void Run() {
-    auto next = Clock::now();
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(byte_));
     unsigned char buffer[256];
     Clock::time_point due[256];
     while (!stop_) {
@@ -86,12 +116,8 @@ class PacedRelay {
       if (select(from_ + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
       const ssize_t n = read(from_, buffer, sizeof buffer);
       if (n <= 0) continue;
-      // Each byte's time on the wire is counted from the previous byte's end
-      // or from its own arrival, never from when this thread woke up: a late
-      // wake-up sends the bytes already due together instead of slowing the
-      // line down.
       const auto arrival = Clock::now();
-      for (ssize_t i = 0; i < n; ++i) due[i] = next = std::max(next, arrival) + step;
+      for (ssize_t i = 0; i < n; ++i) due[i] = wire_.Send(direction_, arrival);
       for (ssize_t i = 0; i < n;) {
         std::this_thread::sleep_until(due[i]);
         const auto now = Clock::now();
@@ -103,7 +129,8 @@ class PacedRelay {
     }
   }
   int from_, to_;
-  double byte_;
+  Wire& wire_;
+  int direction_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -123,7 +150,7 @@ std::condition_variable g_changed;
 void PollAtBaud(benchmark::State& state) {
   const int baud = int(state.range(0));
   const int gap = int(state.range(1));   // 10 ms units
-  const int transactions = baud < 20000 ? 20 : 200;
+  constexpr int transactions = 200;
   const double byteSeconds = kBitsPerByte / baud;
 
   FakeKernelHost host;
@@ -163,8 +190,9 @@ void PollAtBaud(benchmark::State& state) {
     DriverCommInit();
   }
   hmi::test::ModbusRtuServer server(serverSide.master, 1);
-  PacedRelay out(portSide.master, serverSide.slave, byteSeconds);
-  PacedRelay back(serverSide.slave, portSide.master, byteSeconds);
+  Wire wire(byteSeconds);
+  PacedRelay out(portSide.master, serverSide.slave, wire, 0);
+  PacedRelay back(serverSide.slave, portSide.master, wire, 1);
 
   PlcRequest read;
   read.nWindow = -1;
@@ -194,7 +222,8 @@ void PollAtBaud(benchmark::State& state) {
   g_stLinkHooks = LinkHooks{};
 
   const double silence = 3.5 * byteSeconds;
-  const double limit = 1.0 / ((kRequestBytes + kReplyBytes) * byteSeconds + 2 * silence + gap * 0.010);
+  const double wireSeconds = (kRequestBytes + kReplyBytes) * byteSeconds + 2 * silence;
+  const double limit = 1.0 / std::max(wireSeconds, gap * 0.010);
   const double rate = seconds > 0 ? total / seconds : 0;
   state.counters["tps"] = rate;
   state.counters["limit_tps"] = limit;

@@ -1,8 +1,10 @@
-// A whole compile of a project of 200 windows with 100 objects each:
-// drawings with vertex lists, texts, scales and bitmap parts, and parts of
-// every kind with PLC addresses (lamps, switches, keys, inputs, displays,
-// windows, alarms, events, recipes, trends) checked against the shipped PLC
-// type file.
+// A whole compile of a project of 200 windows with 100 objects each: every
+// kind of object the compiler writes a record for. Drawings (lines,
+// rectangles, ellipses, arcs, polygons with vertex lists, scales), texts and
+// bitmap parts, and parts of every kind with PLC addresses (lamps, switches,
+// keys, inputs, displays, shapes, animations, windows, alarms, events,
+// recipes, PLC controls, trends and XY plots, screen and window attributes)
+// checked against the shipped PLC type file.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -29,11 +31,14 @@ constexpr BYTE kPartKinds[] = {hmi::kBitLamp,         hmi::kWordLamp,       hmi:
                                hmi::kAsciiInput,      hmi::kAsciiDisplay,   hmi::kFunctionKey,   hmi::kMovingShape,
                                hmi::kIndirectWindow,  hmi::kBarGraph,       hmi::kAlarmDisplay,  hmi::kMeterDisplay,
                                hmi::kAlarmBar,        hmi::kRecipeTransfer, hmi::kEventDisplay,  hmi::kTrendDisplay,
-                               hmi::kXYPlot,          hmi::kDirectWindow};
+                               hmi::kXYPlot,          hmi::kDirectWindow,   hmi::kShape,         hmi::kAnimation,
+                               hmi::kAlarmScan,       hmi::kEventLog,       hmi::kPlcControl,    hmi::kScreenAttributes,
+                               hmi::kWindowAttribute};
 
 CBaseObject* MakePart(int i, int w, const CRect& r) {
     auto* part = new CPartObject;
-    part->m_type = kPartKinds[size_t(i + w) % std::size(kPartKinds)];
+    // Every window holds every kind (50 parts, 29 kinds), in an order of its own.
+    part->m_type = kPartKinds[size_t(i / 2 + w) % std::size(kPartKinds)];
     // A panel samples at most 256 trends: they stay in every tenth window.
     if ((part->m_type == hmi::kTrendDisplay || part->m_type == hmi::kXYPlot) && w % 10 != 0)
         part->m_type = hmi::kWordLamp;
@@ -50,7 +55,7 @@ CBaseObject* MakeObject(int i, int w) {
     const LONG x = (i % 10) * 60, y = (i / 10) * 45;
     const CRect r(x, y, x + 50, y + 40);
     if (i % 2) return MakePart(i, w, r);
-    switch (i / 2 % 5) {
+    switch (i / 2 % 8) {
         case 0: {
             auto* polygon = new CDrawObject;
             polygon->m_type = hmi::kPolygon;
@@ -68,7 +73,7 @@ CBaseObject* MakeObject(int i, int w) {
         }
         case 2: {
             auto* drawing = new CDrawObject;
-            drawing->m_type = i % 2 ? hmi::kRectangle : hmi::kScale;
+            drawing->m_type = i / 2 % 16 < 8 ? hmi::kRectangle : hmi::kScale;
             drawing->m_rect = r;
             return drawing;
         }
@@ -79,11 +84,17 @@ CBaseObject* MakeObject(int i, int w) {
             bitmap->m_bitmapLib = 80;
             return bitmap;
         }
-        default: {
+        case 4: {
             auto* line = new CDrawObject;
             line->m_type = hmi::kLine;
             line->m_rect = r;
             return line;
+        }
+        default: {
+            auto* round = new CDrawObject;
+            round->m_type = i / 2 % 8 == 5 ? hmi::kEllipse : hmi::kArc;
+            round->m_rect = r;
+            return round;
         }
     }
 }
