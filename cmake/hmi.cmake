@@ -194,4 +194,61 @@ function(hmi_program name)
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${HMI_BIN_DIR})
+  hmi_version_resource(${name})
+endfunction()
+
+# hmi_version_resource(<target> [VERSION <x.y.z>] [DESCRIPTION <text>]): the
+# target stores a version block (platform/sys/versionresource.h) with the
+# suite's product version (HMI_PRODUCT_VERSION) unless VERSION names another;
+# programs export its function to the loader.
+function(hmi_version_resource target)
+  cmake_parse_arguments(V "" "VERSION;DESCRIPTION" "" ${ARGN})
+  if(NOT V_VERSION)
+    set(V_VERSION ${HMI_PRODUCT_VERSION})
+  endif()
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" matched "${V_VERSION}")
+  if(NOT matched)
+    message(FATAL_ERROR "hmi_version_resource: ${target}: the version \"${V_VERSION}\" is not x.y.z")
+  endif()
+  set(HMI_VR_MAJOR ${CMAKE_MATCH_1})
+  set(HMI_VR_MINOR ${CMAKE_MATCH_2})
+  set(HMI_VR_PATCH ${CMAKE_MATCH_3})
+  set(HMI_VR_VERSION ${V_VERSION})
+  set(HMI_VR_NAME ${target})
+  set(HMI_VR_PRODUCT "Arvelon operator panel suite")
+  set(HMI_VR_DESCRIPTION "${V_DESCRIPTION}")
+  if(NOT V_DESCRIPTION)
+    set(HMI_VR_DESCRIPTION ${target})
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/versionresource.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=hmi_version_resource")
+  endif()
+endfunction()
+
+# hmi_resource_library(<name> DIRECTORY <dir> [TARGET <target>] [VERSION <x.y.z>]
+# [NO_VERSION] SOURCES ...): a resource library <dir>/lib<name>.so made of
+# resource files (the registrations of resources/<program>/*.cpp) and a
+# version block (the suite's, another, or none); it holds
+# data only (platform/reslib) and is what a program's LoadLibrary("<name>.dll")
+# finds in <dir>.
+function(hmi_resource_library name)
+  cmake_parse_arguments(L "NO_VERSION" "DIRECTORY;VERSION;TARGET" "SOURCES" ${ARGN})
+  if(NOT L_TARGET)
+    set(L_TARGET ${name})
+  endif()
+  add_library(${L_TARGET} SHARED ${L_SOURCES} ${PROJECT_SOURCE_DIR}/platform/reslib/resourcelibrary.cpp)
+  set_target_properties(${L_TARGET} PROPERTIES OUTPUT_NAME ${name} LIBRARY_OUTPUT_DIRECTORY ${L_DIRECTORY}
+                                               UNITY_BUILD OFF)
+  target_include_directories(${L_TARGET} PRIVATE ${PROJECT_SOURCE_DIR})
+  # The headers of the resource tables name Qt's types; nothing of Qt is called.
+  target_include_directories(${L_TARGET} PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_options(${L_TARGET} PRIVATE "LINKER:-Bsymbolic")
+  if(NOT L_NO_VERSION)
+    hmi_version_resource(${L_TARGET} VERSION "${L_VERSION}")
+  endif()
 endfunction()

@@ -33,7 +33,6 @@ CKDDoc::CKDDoc() {
     m_builtinShapeLibNames[0] = "SYS_Button";
     m_builtinShapeLibNames[1] = "SYS_Shape";
     g_context.m_restoreOpenWindows = 1;
-    g_context.m_projectJustOpened = 1;
     m_paramSlotWord = 0;
 }
 

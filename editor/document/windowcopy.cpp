@@ -62,7 +62,6 @@ class SideProjectScope {
 public:
     SideProjectScope()
         : m_version(g_context.g_projectVersion),
-          m_justOpened(g_context.m_projectJustOpened),
           m_restoreOpen(g_context.m_restoreOpenWindows),
           m_nextViewWindow(g_context.m_nextViewWindow) {
         g_context.m_quietLoad = 1;
@@ -70,7 +69,6 @@ public:
     ~SideProjectScope() {
         g_context.m_quietLoad = 0;
         g_context.g_projectVersion = m_version;
-        g_context.m_projectJustOpened = m_justOpened;
         g_context.m_restoreOpenWindows = m_restoreOpen;
         g_context.m_nextViewWindow = m_nextViewWindow;
     }
@@ -79,7 +77,6 @@ public:
 
 private:
     int m_version;
-    int m_justOpened;
     int m_restoreOpen;
     int m_nextViewWindow;
 };

@@ -41,7 +41,7 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CChildFrame::ActivateFrame(int nCmdShow) {
     // A project just opened shows its windows maximised.
-    if (g_context.m_projectJustOpened && nCmdShow == -1) nCmdShow = SW_SHOWMAXIMIZED;
+    if (g_context.m_restoreOpenWindows && nCmdShow == -1) nCmdShow = SW_SHOWMAXIMIZED;
     CMDIChildWnd::ActivateFrame(nCmdShow);
 }
 

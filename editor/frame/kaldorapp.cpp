@@ -9,6 +9,7 @@
 #include "editor/frame/mainframe.h"
 #include "editor/frame/modelselectdialog.h"
 #include "editor/frame/splashwindow.h"
+#include "editor/frame/versioninfo.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
 #include "editor/model/objectservices.h"
@@ -16,6 +17,7 @@
 #include "platform/base/cfile.h"
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
+#include "platform/base/resourcelibrary.h"
 #include "platform/sys/library.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/messagebox.h"
@@ -81,12 +83,28 @@ void CKaldor70App::ReportActiveProject(CKDDoc* doc) {
     hmi::SetObjectProject(doc);
 }
 
+bool CKaldor70App::UseResourceLibrary(HMODULE library, LPCSTR name) {
+    hmi::UseResourceFinder(nullptr);
+    if (!library) return false;
+    // The editor's own version is that of the program running now, whatever
+    // its file is called.
+    CVersionInfo editor, resources;
+    editor.Read(nullptr);
+    resources.Read(name);
+    if (editor.GetString("ProductVersion") != resources.GetString("ProductVersion")) return false;
+    auto finder = reinterpret_cast<hmi::ResourceFinder>(GetProcAddress(library, hmi::kResourceFinderSymbol));
+    if (!finder) return false;
+    hmi::UseResourceFinder(finder);
+    return true;
+}
+
 BOOL CKaldor70App::InitInstance() {
     g_modelDialogAllowed = 1;
     // A running editor comes to the front; this start ends.
     if (ActivatePreviousInstance(kEditorWindowClass)) return FALSE;
     m_windowClassRegistered = true;
     if (!g_resourceLibrary) g_resourceLibrary = LoadLibrary(kResourceLibrary);
+    UseResourceLibrary(g_resourceLibrary, kResourceLibrary);
     RegisterModelClasses();
     RegisterCompilerClasses();
     if (GetSystemDefaultLangID() == kChinesePrc) CSplashWindow::Enable(1);

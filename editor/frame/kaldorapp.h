@@ -5,6 +5,7 @@
 // splash window's message filter; the settings written at exit.
 #pragma once
 
+#include "platform/sys/library.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/winapp.h"
 
@@ -55,6 +56,11 @@ public:
     // The open project reported to the editor context again (after it was
     // read or built).
     static void ReportActiveProject(CKDDoc* doc);
+    // The optional resource library, loaded under name (nullptr when it is
+    // absent), becomes the source of the editor's resources only when its
+    // "ProductVersion" is the editor's own; otherwise it stays loaded and
+    // unused. True when it is used.
+    static bool UseResourceLibrary(HMODULE library, LPCSTR name);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -166,6 +166,9 @@ public:
     int m_quietLoad = 0;
     CString m_missingBitmapLibs;
     CString m_missingShapeLibs;
+    // Set when a project document is made and when the Decompiling dialog
+    // closes: while set, child frames open maximised; the next paint of a
+    // view rebuilds the window tree's texts and clears it.
     int m_restoreOpenWindows = 1;
     int m_nextViewWindow = 0;
 
@@ -216,9 +219,6 @@ public:
     int m_selFirstGroup = -1;
     // The group whose members the editing view shows with red handles (-1 none).
     int m_highlightedGroup = -1;
-    // Set when a project document is made (and when the Decompiling dialog
-    // closes); the next paint of a view rebuilds the window tree's texts.
-    int m_projectJustOpened = 0;
     // A moved state text takes the new position in every state and language.
     int m_sameTextPos = 0;
     // The mouse is over the visible part of the active view's window.

@@ -201,7 +201,10 @@ CKDView::~CKDView() {
     if (g_context.m_currentDrawDC == m_pMemDC) g_context.m_currentDrawDC = nullptr;
     if (m_bMemReady) m_pMemDC->SelectObject(m_pOldBitmap);
     m_pMemDC->DeleteDC();
-    if (doc && w >= 0 && w < CKDDoc::kWindows) {
+    // The frame table and the tree show the open project: a view of a project
+    // that was closed (deleted once idle, when the next project may be open
+    // already, with a frame of its own for window w) leaves them alone.
+    if (doc && doc == g_context.GetActiveDoc() && w >= 0 && w < CKDDoc::kWindows) {
         if (Host().forgetChildFrame) Host().forgetChildFrame(w);
         if (Host().setWindowItemText)
             Host().setWindowItemText(w, " " + g_context.WindowNoToString(w) + ": " + doc->GetWindowName(w));
@@ -269,7 +272,7 @@ void CKDView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeact
 
 void CKDView::RefreshTreeTexts() {
     CKDDoc* doc = GetDocument();
-    if (g_context.m_projectJustOpened && doc) {
+    if (g_context.m_restoreOpenWindows && doc) {
         if (Host().recordActiveChildFrame) Host().recordActiveChildFrame();
         for (int i = 0; i < CKDDoc::kWindows; ++i) {
             if (Host().setWindowItemText) Host().setWindowItemText(i, WindowItemText(doc, i));
@@ -279,7 +282,7 @@ void CKDView::RefreshTreeTexts() {
             hmi::RefreshWindowItems(i, 0);
         }
     }
-    g_context.m_projectJustOpened = 0;
+    g_context.m_restoreOpenWindows = 0;
 }
 
 void CKDView::ReportMissingLibraries() {

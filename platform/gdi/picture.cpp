@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/resourcelibrary.h"
 #include "platform/base/resourceregistry.h"
 
 namespace hmi::gdi {
@@ -25,7 +26,8 @@ bool WellFormed(const PictureResource& p) {
 void RegisterPicture(const PictureResource* picture) { ResourceRegistry<PictureResource>::Add(picture); }
 
 QImage FindPicture(UINT id) {
-    const PictureResource* picture = ResourceRegistry<PictureResource>::Find(id);
+    const PictureResource* picture = static_cast<const PictureResource*>(FindInResourceLibrary(ResourceKind::Picture, id));
+    if (!picture) picture = ResourceRegistry<PictureResource>::Find(id);
     if (!picture || !WellFormed(*picture)) return QImage();
     return QImage(picture->xpm).convertToFormat(QImage::Format_ARGB32);
 }

@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QTextEdit>
 
+#include "platform/base/resourcelibrary.h"
 #include "platform/base/resourceregistry.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/framewnd.h"
@@ -19,6 +20,8 @@ namespace hmi::ui {
 void RegisterAccelerators(const AccelTable* table) { ResourceRegistry<AccelTable>::Add(table); }
 
 const AccelTable* FindAccelerators(UINT id) {
+  if (const void* table = FindInResourceLibrary(ResourceKind::Accelerators, id))
+    return static_cast<const AccelTable*>(table);
   return ResourceRegistry<AccelTable>::Find(id);
 }
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include "platform/base/nocase.h"
+#include "platform/base/resourcelibrary.h"
 #include "platform/gdi/fontsubstitution.h"
 
 namespace hmi::ui {
@@ -24,6 +25,7 @@ std::vector<const DlgTemplate*>& Templates() {
 void RegisterDialogTemplate(const DlgTemplate* tmpl) { Templates().push_back(tmpl); }
 
 const DlgTemplate* FindDialogTemplate(UINT id) {
+  if (const void* tmpl = FindInResourceLibrary(ResourceKind::Dialog, id)) return static_cast<const DlgTemplate*>(tmpl);
   for (const DlgTemplate* t : Templates())
     if (t->id == id) return t;
   return nullptr;

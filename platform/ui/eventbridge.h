@@ -75,6 +75,10 @@ class EventBridge : public QObject {
 class WndWidget : public QWidget {
  public:
   WndWidget(EventBridge* bridge, QWidget* parent) : QWidget(parent), m_bridge(bridge) {}
+  // The bridge whose window paints this widget (another object's after a
+  // subclass); nullptr paints nothing.
+  void SetBridge(EventBridge* bridge) { m_bridge = bridge; }
+  EventBridge* Bridge() const { return m_bridge; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

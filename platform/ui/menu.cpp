@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/base/resourcelibrary.h"
 #include "platform/base/resourceregistry.h"
 #include "platform/ui/actioncmdui.h"
 #include "platform/ui/uihooks.h"
@@ -16,6 +17,7 @@ UINT IdOf(const QAction* action) { return action ? action->data().toUInt() : 0; 
 void RegisterMenu(const MenuResource* menu) { ResourceRegistry<MenuResource>::Add(menu); }
 
 const MenuResource* FindMenu(UINT id) {
+  if (const void* menu = FindInResourceLibrary(ResourceKind::Menu, id)) return static_cast<const MenuResource*>(menu);
   return ResourceRegistry<MenuResource>::Find(id);
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/base/cstring.h"
+#include "platform/base/resourcelibrary.h"
 
 namespace hmi::ui {
 
@@ -23,10 +24,13 @@ void RegisterStringTable(const StringEntry* entries, std::size_t count) {
 }
 
 LPCTSTR FindString(UINT id) {
+  if (const void* text = FindInResourceLibrary(ResourceKind::String, id)) return static_cast<LPCTSTR>(text);
   auto it = Table().find(id);
   return it == Table().end() ? "" : it->second;
 }
 
-bool HasString(UINT id) { return Table().count(id) != 0; }
+bool HasString(UINT id) {
+  return FindInResourceLibrary(ResourceKind::String, id) || Table().count(id) != 0;
+}
 
 }  // namespace hmi::ui

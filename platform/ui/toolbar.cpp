@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QChildEvent>
+#include <QIconEngine>
+#include <QPainter>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QToolBar>
@@ -36,6 +38,34 @@ class ToolBarWidget : public QToolBar {
   CToolBar* m_owner;
 };
 
+// A button picture painted by the program at the density it is shown at.
+class PaintedPicture : public QIconEngine {
+ public:
+  PaintedPicture(hmi::ui::ToolBarPainter paint, int image, QSize box) : m_paint(paint), m_image(image), m_box(box) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  // size in the device's pixels, scale its pixels per logical pixel (as QIcon asks).
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    if (scale <= 0) scale = 1;
+    const QSize logical = (QSizeF(size) / scale).toSize();
+    return QPixmap::fromImage(
+        hmi::ui::PaintToolBarPicture(m_paint, m_image, m_box, logical, scale, mode != QIcon::Disabled));
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+  QIconEngine* clone() const override { return new PaintedPicture(*this); }
+
+ private:
+  hmi::ui::ToolBarPainter m_paint;
+  int m_image;
+  QSize m_box;
+};
+
 // A command's string is "status prompt\ntool tip".
 void SplitPrompt(UINT id, QString& prompt, QString& tip) {
   QString all = hmi::ui::ToQt(hmi::ui::FindString(id));
@@ -44,6 +74,46 @@ void SplitPrompt(UINT id, QString& prompt, QString& tip) {
   tip = newline < 0 ? all : all.mid(newline + 1);
 }
 }  // namespace
+
+namespace hmi::ui {
+QImage PaintToolBarPicture(ToolBarPainter paint, int image, QSize box, QSize size, qreal scale, bool enabled) {
+  if (size.isEmpty() || box.isEmpty()) return QImage();
+  QImage picture(size * scale, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(scale);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(qreal(size.width()) / box.width(), qreal(size.height()) / box.height());
+    paint(painter, image);
+  }
+  if (enabled) return picture;
+  // Disabled: the picture's dark strokes etched in grey over a white
+  // shadow, its light areas left out, as a control the user cannot use
+  // shows itself.
+  auto strokes = [&picture, scale](QColor colour) {
+    QImage mask(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(scale);
+    for (int y = 0; y < picture.height(); ++y) {
+      const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      auto* to = reinterpret_cast<QRgb*>(mask.scanLine(y));
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = QColor::fromRgba(qUnpremultiply(from[x]));
+        const bool dark = c.alpha() > 0 && c.lightnessF() < 0.7;
+        to[x] = dark ? qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), c.alpha())) : 0;
+      }
+    }
+    return mask;
+  };
+  QImage etched(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  etched.setDevicePixelRatio(scale);
+  etched.fill(Qt::transparent);
+  QPainter painter(&etched);
+  painter.drawImage(QPointF(1, 1), strokes(Qt::white));
+  painter.drawImage(QPointF(0, 0), strokes(QColor(128, 128, 128)));
+  return etched;
+}
+}  // namespace hmi::ui
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -76,9 +146,16 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
 }
 
 BOOL CToolBar::LoadBitmap(UINT nIDResource) {
+  if (const hmi::ui::ToolBarPictures* pictures = hmi::ui::FindToolBarPictures(nIDResource)) {
+    m_pictures = pictures;
+    m_strip = QImage();
+    for (Item& item : m_items) ApplyLook(item);
+    return TRUE;
+  }
   QImage strip = hmi::gdi::FindPicture(nIDResource);
   if (strip.isNull()) return FALSE;
   m_strip = strip;
+  m_pictures = nullptr;
   for (Item& item : m_items) ApplyLook(item);
   return TRUE;
 }
@@ -152,10 +229,16 @@ void CToolBar::ApplyLook(Item& item) {
   SplitPrompt(item.id, prompt, tip);
   action->setText(tip);
   action->setStatusTip(prompt);
-  action->setIcon(QIcon(QPixmap::fromImage(ButtonImage(item.image))));
+  action->setIcon(ButtonIcon(item.image));
   action->setCheckable((item.style & TBBS_CHECKBOX) != 0);
   action->setChecked((item.style & TBBS_CHECKED) != 0);
   action->setEnabled(!(item.style & TBBS_DISABLED));
+}
+
+QIcon CToolBar::ButtonIcon(int image) const {
+  if (m_pictures && image >= 0)
+    return QIcon(new PaintedPicture(m_pictures->paint, image, QSize(m_sizeImage.cx, m_sizeImage.cy)));
+  return QIcon(QPixmap::fromImage(ButtonImage(image)));
 }
 
 QImage CToolBar::ButtonImage(int image) const {

@@ -6,10 +6,12 @@
 
 #include <vector>
 
+#include <QIcon>
 #include <QImage>
 
 #include "platform/ui/cmdids.h"
 #include "platform/ui/controlbar.h"
+#include "platform/ui/toolbarresource.h"
 
 class QAction;
 class QToolBar;
@@ -22,6 +24,13 @@ constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
 constexpr UINT TBBS_CHECKED = 0x0100;
 constexpr UINT TBBS_DISABLED = 0x0400;
 
+namespace hmi::ui {
+// Button picture `image` of a painted strip whose pictures fill box, shown
+// at size (logical pixels) on a screen of the given pixel density; a
+// disabled button's picture is its shape etched in grey.
+QImage PaintToolBarPicture(ToolBarPainter paint, int image, QSize box, QSize size, qreal scale, bool enabled);
+}  // namespace hmi::ui
+
 class CToolBar : public CControlBar {
   DECLARE_DYNAMIC(CToolBar)
 
@@ -32,7 +41,8 @@ class CToolBar : public CControlBar {
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
   // Buttons and images of a tool bar resource (see toolbarresource.h).
   BOOL LoadToolBar(UINT nIDResource);
-  // The picture strip the buttons take their images from, in order.
+  // The picture strip the buttons take their images from, in order (or the
+  // painter registered under that id).
   BOOL LoadBitmap(UINT nIDResource);
   // One item per id: ID_SEPARATOR is a separator, anything else a button
   // showing the next image of the strip.
@@ -80,9 +90,11 @@ class CToolBar : public CControlBar {
   void ApplyLook(Item& item);
   void RaiseCommand(UINT nID);
   QImage ButtonImage(int image) const;
+  QIcon ButtonIcon(int image) const;
 
   std::vector<Item> m_items;
   QImage m_strip;
+  const hmi::ui::ToolBarPictures* m_pictures = nullptr;  // painted pictures in place of the strip
   CSize m_sizeButton{23, 22};
   CSize m_sizeImage{16, 15};
 };

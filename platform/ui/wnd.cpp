@@ -36,6 +36,7 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
+  GiveBackSubclassedWindow();
   hmi::ui::AssertGuiThread("CWnd::~CWnd");
   if (g_capture == this) g_capture = nullptr;
   hmi::ui::ForgetMouseWindow(this);
@@ -46,6 +47,8 @@ CWnd::~CWnd() {
     for (const auto& [id, timer] : m_timers) m_widget->killTimer(timer);
     if (FromQWidget(m_widget) == this) m_widget->setProperty(kWndProperty, QVariant());
     if (bridge) {
+      if (auto* own = dynamic_cast<hmi::ui::WndWidget*>(m_widget.data()); own && own->Bridge() == bridge.get())
+        own->SetBridge(nullptr);
       m_widget->removeEventFilter(bridge.get());
       if (auto* area = qobject_cast<QAbstractScrollArea*>(m_widget.data()))
         area->viewport()->removeEventFilter(bridge.get());
@@ -126,9 +129,39 @@ void CWnd::Bind(const CWnd& other) {
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
   CWnd* control = pParent ? pParent->GetDlgItem(int(nID)) : nullptr;
   if (!control) return FALSE;
-  if (control != this) Bind(*control);
+  if (control != this) {
+    Bind(*control);
+    control->HandEventsTo(*this);
+    m_subclassed = control;
+    m_subclassedLife = control->m_life;
+  }
   PreSubclassWindow();
   return TRUE;
+}
+
+void CWnd::HandEventsTo(CWnd& other) {
+  QWidget* widget = m_widget;
+  if (!widget) return;
+  auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+  if (m_bridge) {
+    widget->removeEventFilter(m_bridge.get());
+    if (area) area->viewport()->removeEventFilter(m_bridge.get());
+  }
+  if (!other.m_bridge) other.m_bridge = std::make_unique<hmi::ui::EventBridge>(&other);
+  widget->installEventFilter(other.m_bridge.get());
+  if (area) area->viewport()->installEventFilter(other.m_bridge.get());
+  widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&other)));
+  if (auto* own = dynamic_cast<hmi::ui::WndWidget*>(widget)) own->SetBridge(other.m_bridge.get());
+  other.m_paintsItself = m_paintsItself;
+}
+
+bool CWnd::GiveBackSubclassedWindow() {
+  CWnd* back = m_subclassed;
+  m_subclassed = nullptr;
+  if (!back || m_subclassedLife.expired() || !m_widget || back->m_widget != m_widget || FromQWidget(m_widget) != this)
+    return false;
+  HandEventsTo(*back);
+  return true;
 }
 
 CWnd* CWnd::FromQWidget(const QWidget* widget) {
@@ -143,10 +176,16 @@ BOOL CWnd::DestroyWindow() {
   for (const auto& [id, timer] : m_timers) m_widget->killTimer(timer);
   m_timers.clear();
   if (g_capture == this) ReleaseCapture();
+  if (GiveBackSubclassedWindow()) {
+    m_widget = nullptr;
+    return TRUE;
+  }
   QWidget* widget = m_widget;
   widget->setProperty(kWndProperty, QVariant());
   widget->removeEventFilter(m_bridge.get());
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->removeEventFilter(m_bridge.get());
+  if (auto* own = dynamic_cast<hmi::ui::WndWidget*>(widget); own && own->Bridge() == m_bridge.get())
+    own->SetBridge(nullptr);
   m_widget = nullptr;
   // A window may close itself from one of its own handlers: the widget goes
   // when its events are delivered.

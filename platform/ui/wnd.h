@@ -62,7 +62,8 @@ class CWnd : public CCmdTarget {
   // control bound to a template control); events stay with other.
   void Bind(const CWnd& other);
   // Makes this object the one that handles a dialog's control nID (its
-  // input, drawing and code's calls), then runs PreSubclassWindow.
+  // input, paints, timers and code's calls), then runs PreSubclassWindow.
+  // When this object goes first, the control's own object handles them again.
   BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
   // What a class does to a window it takes over; nothing by default.
   virtual void PreSubclassWindow() {}
@@ -217,6 +218,15 @@ class CWnd : public CCmdTarget {
   QImage m_surface;
   std::map<UINT_PTR, int> m_timers;  // id -> Qt timer id
   std::unique_ptr<hmi::ui::EventBridge> m_bridge;
+  // The object whose window this one subclassed, while it lives.
+  CWnd* m_subclassed = nullptr;
+  std::weak_ptr<const bool> m_subclassedLife;
+  // Moves the delivery of this window's events (and its paints) to other,
+  // which shows the same widget.
+  void HandEventsTo(CWnd& other);
+  // A subclassing object that goes hands the window back to the object it
+  // took it from; true when it did.
+  bool GiveBackSubclassedWindow();
   std::unique_ptr<CMenu> m_systemMenu;
   HICON m_icons[2] = {};
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the editor frame's pictures as XPM tables: the six tool bar strips
-(one 16x15 image a button: a coloured tile with the button's short name in
-a 3x5 pixel font), the splash picture and the model dialog's picture. Writes resources/Kaldor70/*_xpm.cpp.
+"""Draws the editor frame's pictures as XPM tables: the splash picture and the
+model dialog's picture (the tool bar buttons' pictures are painted by the
+program, resources/Kaldor70/toolbarpictures.cpp). Writes resources/Kaldor70/*_xpm.cpp.
 
     python3 tools/frameart/makeframeart.py
 """
@@ -27,41 +27,6 @@ FONT = {
     "?": "110001010000010", "*": "101010111010101", " ": "000000000000000",
 }
 
-# Each bar: (picture id, file stem, background colour, short names of its buttons in order).
-BARS = [
-    (128, "standardbar", "#C8D8F0", ["NW", "OP", "SV", "CT", "CP", "PS", "UN", "RE", "PR", "AB", "?", "FR", "RD",
-                                      "GR", "SN", "SS", "CS", "CB", "SG", "CG", "LL", "TL", "MC", "CO", "ON", "OF",
-                                      "DL", "NX"]),
-    (149, "managerbar", "#D8F0C8", ["F+", "F-", "AL", "AC", "AR", "B", "I", "TL", "BL", "PL", "NL", "N^", "Nv",
-                                     "N<", "N>", "<|", "|", "|>", "^", "=", "v", "SW", "SH", "SZ", "GP", "UG",
-                                     "FV", "FH", "RO", "PN"]),
-    (123, "drawbar", "#F0E0C8", ["SE", "AT", "LN", "RC", "EL", "AR", "TX", "BM", "SC", "PG", "SH", "AS", "SM",
-                                  "PC", "EV", "DT"]),
-    (150, "partbar1", "#F0C8D8", ["BL", "WL", "SB", "SW", "TS", "MS", "FK", "NI", "ND", "AI", "AD"]),
-    (151, "partbar2", "#E0C8F0", ["MV", "AN", "IW", "DW", "AD", "TR", "XY", "BG", "MT", "AB", "RT", "ED"]),
-    (152, "statebar", "#F0F0C0", [str(i) for i in range(32)]),
-]
-
-
-def tile(name, width=16, height=15):
-    rows = [["b"] * width for _ in range(height)]
-    for x in range(width):
-        rows[0][x] = rows[height - 1][x] = "e"
-    for y in range(height):
-        rows[y][0] = rows[y][width - 1] = "e"
-    name = name[:3]
-    text_width = 4 * len(name) - 1
-    x0 = (width - text_width) // 2
-    y0 = (height - 5) // 2
-    for i, ch in enumerate(name):
-        glyph = FONT.get(ch.upper(), FONT["?"])
-        for gy in range(5):
-            for gx in range(3):
-                if glyph[gy * 3 + gx] == "1":
-                    rows[y0 + gy][x0 + i * 4 + gx] = "t"
-    return ["".join(r) for r in rows]
-
-
 def write_xpm(stem, var, picture_id, rows, colours, comment):
     height = len(rows)
     width = len(rows[0])
@@ -80,17 +45,6 @@ def write_xpm(stem, var, picture_id, rows, colours, comment):
     )
     with open(os.path.join(OUT, stem + "_xpm.cpp"), "w") as f:
         f.write(text)
-
-
-def bars():
-    ids = {128: "IDB_STANDARD_BAR", 149: "IDB_MANAGER_BAR", 123: "IDB_DRAW_BAR", 150: "IDB_PART1_BAR",
-           151: "IDB_PART2_BAR", 152: "IDB_STATE_BAR"}
-    for picture_id, stem, background, names in BARS:
-        tiles = [tile(n) for n in names]
-        rows = ["".join(t[y] for t in tiles) for y in range(15)]
-        colours = [("b", background), ("e", "#808080"), ("t", "#000000")]
-        write_xpm(stem, ids[picture_id], picture_id, rows, colours,
-                  "Button images of a tool bar of the editor's main frame.")
 
 
 def big_text(rows, text, x0, y0, scale, colour):
@@ -143,7 +97,6 @@ def model_picture():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    bars()
     splash()
     model_picture()
     return 0

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
 
@@ -190,6 +192,50 @@ TEST_F(EditorApp, TheTreeFollowsTheProjectAndTheProjectSurvivesSaveReopenAndComp
     EXPECT_GT(report.nImageBytes, 0u);
     EXPECT_EQ(report.nHalted, 0);
     EXPECT_EQ(report.nScreenWidth, 640);
+}
+
+// Every project that opens shows its window at once, maximised in the
+// workspace: the first one, a second File > New and one reopened from the
+// recent files after File > Close, each after the one before has painted.
+TEST_F(EditorApp, EveryOpenedProjectShowsItsWindowMaximised) {
+    Start();
+    auto showsItsWindow = [&](const char* when) {
+        CWnd* child = Frame().m_pChildFrames[10];
+        ASSERT_NE(child, nullptr) << when;
+        auto* sub = qobject_cast<QMdiSubWindow*>(child->GetQWidget()->parentWidget());
+        ASSERT_NE(sub, nullptr) << when;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sub->isMaximized()) << when;
+        EXPECT_EQ(sub->size(), Frame().MdiArea()->viewport()->size()) << when;
+        CKDView* view = Frame().ViewOfWindow(10);
+        ASSERT_NE(view, nullptr) << when;
+        EXPECT_GT(view->GetQWidget()->height(), 100) << when;
+        CScreenTreeCtrl& tree = Frame().m_wndScreenTree;
+        EXPECT_EQ(tree.GetItemText(tree.WindowItem(10)), "*10: " + Project()->GetWindowName(10)) << when;
+        // The view paints as the screen shows it (which ends the project's opening).
+        hmi::test::GrabWindow(*view);
+        QCoreApplication::processEvents();
+    };
+    showsItsWindow("the first project");
+    const std::string path = dir + "/Project/second.qpj";
+    ASSERT_TRUE(Project()->DoSave(CString(path)));
+    {
+        UiScript ui;
+        ui.Dialog("IDD_MODEL_SELECT").Choose(IDC_MODEL_COMBO, 0).Ok();
+        Command(ID_FILE_NEW);
+        ui.Verify();
+    }
+    hmi::ui::DeletePendingObjects();
+    ASSERT_NE(Project(), nullptr);
+    showsItsWindow("a second File > New");
+    Command(ID_FILE_CLOSE);
+    hmi::ui::DeletePendingObjects();
+    ASSERT_EQ(Project(), nullptr);
+    Command(ID_FILE_MRU_FILE1);
+    hmi::ui::DeletePendingObjects();
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(path));
+    showsItsWindow("a project reopened from the recent files");
 }
 
 TEST_F(EditorApp, CompilingAModifiedProjectAsksToSaveFirst) {

@@ -239,9 +239,9 @@ TEST_F(ViewLifeTest, FirstPaintRebuildsTheTreeTextsAndReportsMissingLibraries) {
     g_context.m_missingShapeLibs = "b.slb\n";
     m_doc->SetWindowExists(12, 1);
     m_doc->SetWindowName(12, "Pumps");
-    ASSERT_EQ(g_context.m_projectJustOpened, 1);
+    ASSERT_EQ(g_context.m_restoreOpenWindows, 1);
     Open();
-    EXPECT_EQ(g_context.m_projectJustOpened, 0);
+    EXPECT_EQ(g_context.m_restoreOpenWindows, 0);
     EXPECT_EQ(texts[10], "*10: " + std::string(m_doc->GetWindowName(10)));
     EXPECT_EQ(texts[12], " 12: Pumps");
     EXPECT_EQ(texts[13], " 13");

@@ -17,6 +17,7 @@
 #include "editor/view/viewhost.h"
 #include "editor/view/windowdialogids.h"
 #include "editor/view/windowdialogs.h"
+#include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combobox.h"
@@ -42,6 +43,15 @@ std::string ComboText(CDialog& d, int id) {
 }
 std::string Message(int code) { return std::string(CMessageBuilder().BuildMessage(code, CString())); }
 CWindowSettingDialog& Setting(CDialog& d) { return static_cast<CWindowSettingDialog&>(d); }
+// The colour a colour field shows at its centre, and the palette's colour of an index.
+QRgb Shows(CDialog& d, int id) {
+    const QImage shown = hmi::test::GrabWindow(*d.GetDlgItem(id));
+    return shown.pixel(shown.width() / 2, shown.height() / 2) | 0xFF000000u;
+}
+QRgb Palette(WORD index) {
+    const COLORREF c = g_context.PaletteColor(index);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 std::vector<std::string> Lines(CDialog& d) {
     auto* list = static_cast<CListBox*>(d.GetDlgItem(IDC_OW_LIST));
     std::vector<std::string> out;
@@ -108,6 +118,8 @@ TEST_F(WindowDialogTest, NewWindowsAreNamedAfterTheirShownNumber) {
                 EXPECT_EQ(Checked(d, IDC_WS_TRACKING), 1);
                 EXPECT_EQ(Checked(d, IDC_WS_CLIPPING), 1);
                 EXPECT_EQ(ComboText(d, IDC_WS_FRAME_WIDTH), "4");
+                EXPECT_EQ(Shows(d, IDC_WS_FRAME_SWATCH), Palette(127)) << "the colour fields show their colours";
+                EXPECT_EQ(Shows(d, IDC_WS_BACK_SWATCH), Palette(128));
             })
             .Ok();
         CString name;
@@ -445,8 +457,12 @@ TEST_F(WindowDialogTest, WindowPropertyEditsTheGridColourAndTheViewOptions) {
     g_context.m_autoSave = 0;
     UiScript ui;
     ui.Dialog("IDD_WINDOW_PROPERTY")
-        .Then([](CDialog& d) { EXPECT_EQ(static_cast<CWindowPropertyDialog&>(d).m_wGridColor, 135); })
+        .Then([](CDialog& d) {
+            EXPECT_EQ(static_cast<CWindowPropertyDialog&>(d).m_wGridColor, 135);
+            EXPECT_EQ(Shows(d, IDC_WP_GRID_SWATCH), Palette(135));
+        })
         .Click(IDC_WP_GRID_ARROW)
+        .Then([](CDialog& d) { EXPECT_EQ(Shows(d, IDC_WP_GRID_SWATCH), Palette(211)) << "the chosen colour"; })
         .Check(IDC_WP_OBJECT_ID)
         .Check(IDC_WP_AUTO_SAVE)
         .Ok();

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QPainter>
 #include <QToolBar>
 
 #include "platform/test/uiinput.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/sizingcontrolbar.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/toolbar.h"
+#include "platform/ui/toolbarresource.h"
 #include "platform/ui/winapp.h"
 #include "tests/platform/ui/samplebars.h"
 
@@ -118,6 +120,39 @@ TEST_F(ControlBars, ToolBarResourceGivesButtonsSeparatorsAndImages) {
   CRect rect;
   bar.GetItemRect(5, &rect);
   EXPECT_EQ(rect, CRect(23 + 8 + 23 + 23 + 8, 0, 23 + 8 + 23 + 23 + 8 + 96, 22));
+}
+
+namespace {
+// A painted strip: button n is a diagonal line n + 2 pixels wide in blue.
+void PaintDiagonals(QPainter& painter, int image) {
+  painter.setPen(QPen(QColor(0, 0, 255), image + 2));
+  painter.drawLine(QPointF(0, 0), QPointF(16, 15));
+}
+const hmi::ui::ToolBarPicturesRegistration kPainted(IDR_BARFRAME + 1, PaintDiagonals);
+}  // namespace
+
+// A program that paints its buttons' pictures gets them at the screen's
+// pixel density, and a disabled button's picture in grey.
+TEST_F(ControlBars, PaintedPicturesFollowThePixelDensityAndTheButtonsState) {
+  CToolBar& bar = frame->m_wndToolBar;
+  ASSERT_TRUE(bar.LoadBitmap(IDR_BARFRAME + 1));
+  QIcon icon = Button(0)->icon();
+  const QImage sharp = icon.pixmap(QSize(16, 15), 2.0).toImage();
+  EXPECT_EQ(sharp.size(), QSize(32, 30)) << "painted for the device's pixels, not scaled up";
+  EXPECT_EQ(sharp.pixel(16, 15), qRgb(0, 0, 255));
+  EXPECT_EQ(qAlpha(sharp.pixel(30, 2)), 0);
+  // The lines differ in width: each button has its own picture.
+  EXPECT_NE(Button(2)->icon().pixmap(QSize(16, 15), 1.0).toImage(), icon.pixmap(QSize(16, 15), 1.0).toImage());
+  const QImage grey = icon.pixmap(QSize(16, 15), 2.0, QIcon::Disabled).toImage();
+  ASSERT_EQ(grey.size(), sharp.size());
+  EXPECT_EQ(grey.pixel(16, 15), qRgb(128, 128, 128)) << "disabled: etched in grey";
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) {
+      const QRgb c = grey.pixel(x, y);
+      if (qAlpha(c) == 255) EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << x << "," << y;
+    }
+  ASSERT_TRUE(bar.LoadBitmap(IDR_BARFRAME));
+  EXPECT_EQ(Button(0)->icon().pixmap(16, 15).toImage().pixel(5, 5), qRgb(255, 0, 0)) << "back to the strip";
 }
 
 TEST_F(ControlBars, ButtonsRaiseCommandsAndFollowUpdateHandlersOnIdle) {

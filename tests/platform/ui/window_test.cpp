@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QThread>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,4 +252,29 @@ TEST(Window, DroppedLocalFilesReachOnDropFilesOnlyWhileAccepted) {
   target.DragAcceptFiles(FALSE);
   EXPECT_FALSE(DropOn(target, files));
   EXPECT_TRUE(target.dropped.empty());
+}
+
+// A control's window subclassed by an object of a derived class (a dialog's
+// colour field taken over by its painting box): that object's handlers get
+// the paints, input and timers; once it goes, the control's own object has
+// the window again.
+TEST(Window, ASubclassingObjectPaintsAndHandlesTheControl) {
+  CWnd parent;
+  ASSERT_TRUE(parent.Create(nullptr, "parent", WS_VISIBLE, RECT{0, 0, 120, 90}, nullptr, 1));
+  CWnd control;  // a template's empty control, which paints nothing itself
+  ASSERT_TRUE(control.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{20, 10, 84, 58}, &parent, 7));
+  auto field = std::make_unique<CProbeWnd>();
+  ASSERT_TRUE(field->SubclassDlgItem(7, &parent));
+  EXPECT_EQ(parent.GetDlgItem(7), field.get());
+  QImage shown = hmi::test::GrabWindow(parent);
+  EXPECT_GE(field->paints, 1);
+  EXPECT_EQ(shown.pixel(20 + 10, 10 + 10), Red()) << "the field's OnPaint shows in the dialog";
+  EXPECT_EQ(hmi::test::GrabWindow(*field).pixel(15, 15), Red());
+  hmi::test::MouseDown(*field, POINT{3, 4});
+  field->SetTimer(5, 1000, nullptr);
+  hmi::test::FireTimer(*field, 5);
+  EXPECT_EQ(field->calls, (std::vector<std::string>{"down 1 3,4", "timer 5"}));
+  field.reset();
+  EXPECT_EQ(parent.GetDlgItem(7), &control);
+  EXPECT_NE(hmi::test::GrabWindow(parent).pixel(30, 20), Red()) << "the control paints as before";
 }
