@@ -5,8 +5,11 @@
 # script ends. `picture NAME` writes the screen to $artifacts/NAME.xwd, and
 # to NAME.png when the script was given the suite's xwdpicture tool
 # ($xwdpicture): no outside converter is called, since a `convert` on the
-# path need not be ImageMagick. The helpers below drive the editor's main
-# window $main and its dialogs (the script defines `fail MESSAGE`).
+# path need not be ImageMagick; `window_picture NAME ID` does the same for
+# one window (the root picture shows the editor's main window only, not its
+# dialogs). The helpers below drive the editor's main window $main and its
+# dialogs; `fail MESSAGE` ends the script with the message, a picture of
+# the screen and what the editor wrote to stderr.
 for tool in Xvfb xdotool xwd; do
   command -v "$tool" >/dev/null || { echo "$script_name: $tool is not installed (scripts/setup.sh)"; exit 1; }
 done
@@ -40,21 +43,63 @@ picture() {
   if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
 }
 
+fail() {
+  echo "$script_name: $1"
+  picture failed 2>/dev/null || true
+  [ -f "$work/editor.err" ] && cat "$work/editor.err"
+  exit 1
+}
+window_picture() {
+  xwd -id "$2" -silent -out "$artifacts/$1.xwd"
+  if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
+}
+# The screen's colour at (x, y) as rrggbb (needs $xwdpicture).
+pixel() {
+  xwd -root -silent -out "$work/probe.xwd"
+  "$xwdpicture" --pixel "$work/probe.xwd" "$1" "$2"
+}
+# Waits until the screen at (x, y) shows colour C (`await_pixel X Y is C`) or
+# any other colour (`await_pixel X Y not C`).
+await_pixel() {
+  local deadline=$((SECONDS + 60)) now
+  while :; do
+    now=$(pixel "$1" "$2")
+    if [ "$3" = is ] && [ "$now" = "$4" ]; then return 0; fi
+    if [ "$3" = not ] && [ "$now" != "$4" ]; then return 0; fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "the screen at ($1, $2) shows $now, not $3 $4"
+    sleep 0.1
+  done
+}
+
 visible_windows() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | sort; }
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+# Gives the window the keyboard. Without a window manager the X focus is
+# first handed to the root window, so that the window surely gets a focus
+# event and Qt makes it the active window again (after a modal dialog of a
+# modeless one, Qt may hold another window active while the X focus is
+# already here).
+focus() {
+  xdotool windowactivate --sync "$1" 2>/dev/null && return 0
+  xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null || true
+  xdotool windowfocus --sync "$1"
+}
+# Runs the command given and waits until a window of the editor that was not
+# shown before shows (a menu, a combo box's list).
+open_popup() {
+  local before opened="" deadline=$((SECONDS + 60))
+  before=$(visible_windows)
+  "$@"
+  while [ -z "$opened" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    opened=$(comm -13 <(echo "$before") <(visible_windows))
+  done
+  [ -n "$opened" ] || fail "nothing opened on $*"
+}
 # Opens a menu of the main window with alt+KEY and presses the keys given
-# once the menu's window (a new visible window of the editor) is mapped.
+# once the menu's window is mapped.
 menu() {
   local key=$1
   shift
   focus "$main"
-  local before opened="" deadline=$((SECONDS + 60))
-  before=$(visible_windows)
-  xdotool key "alt+$key"
-  while [ -z "$opened" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    opened=$(comm -13 <(echo "$before") <(visible_windows))
-  done
-  [ -n "$opened" ] || fail "the menu alt+$key did not open"
+  open_popup xdotool key "alt+$key"
   xdotool key "$@"
 }
 # The dialog titled $1 once it shows, focused.
@@ -71,6 +116,45 @@ closed() {
   while visible_windows | grep -qx "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
   if visible_windows | grep -qx "$1"; then fail "the dialog $1 did not close"; fi
 }
+
+# A click at (x, y) of window $1, in its own pixels.
+at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# Replaces the text of the edit at (x, y) of window $1.
+retype() {
+  at "$1" "$2" "$3"
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$4"
+}
+# Picks the entry $4 steps below the current one in the combo box at (x, y)
+# of window $1, once its list shows.
+choose() {
+  open_popup at "$1" "$2" "$3"
+  local keys=()
+  for _ in $(seq 1 "$4"); do keys+=(Down); done
+  xdotool key "${keys[@]}" Return
+}
+
+# Starts the editor from $bin_dir on $work/projects/main.qpj; $main is its
+# main window once shown.
+start_editor() {
+  cd "$bin_dir" || fail "no program directory $bin_dir"
+  ./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
+  editor_pid=$!
+  main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
+  [ -n "$main" ] || fail "the main window did not show"
+}
+
+# Makes the main window large enough for the view to show a whole 640 x 480
+# window (its lower frame, a grey line, is drawn once the view has its size).
+# The view's client area, where the window's point (0, 0) is, then starts
+# at (238, 109) of the screen: `point X Y` moves the pointer to the window's
+# point (x, y), `await_point X Y is|not C` waits on its colour there.
+show_whole_window() {
+  xdotool windowsize "$main" 1270 1000
+  await_pixel 500 588 is 606060
+}
+point() { xdotool mousemove $((238 + $1)) $((109 + $2)); }
+await_point() { await_pixel $((238 + $1)) $((109 + $2)) "$3" "$4"; }
 
 # File > Save, Tools > Compile ...: Compile and Close once $work/projects/main.qob is there, then
 # File > Exit; fails unless the editor ends cleanly without a sanitizer report.

@@ -18,34 +18,15 @@ mkdir -p "$artifacts"
 script_name=xvfb_partpages
 # shellcheck source=scripts/xvfb_editor_session.sh
 source "$(dirname "$0")/xvfb_editor_session.sh"
-fail() {
-  echo "xvfb_partpages: $1"
-  [ -f "$work/editor.err" ] && cat "$work/editor.err"
-  exit 1
-}
-
 mkdir -p "$work/projects"
 "$fixture" make "$bin_dir" "$work/projects" placed || fail "the fixture project was not made"
 
-cd "$bin_dir"
-./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
-editor_pid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
-[ -n "$main" ] || fail "the main window did not show"
+start_editor
 
-# A click at (x, y) of the sheet, in its own pixels.
-at() { xdotool mousemove --window "$sheet" "$1" "$2" click 1; }
-# Replaces the text of the edit at (x, y).
-retype() {
-  at "$1" "$2"
-  xdotool key ctrl+a
-  xdotool type --delay 5 "$3"
-}
 # The sheet's own picture (the root picture does not show a modal sheet).
 page_picture() {
   sleep 0.5
-  xwd -id "$sheet" -silent -out "$artifacts/$1.xwd"
-  if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
+  window_picture "$1" "$sheet"
 }
 
 # The window's view large enough to show the part; a double click on it is
@@ -58,26 +39,24 @@ sheet=$(dialog "Numeric Input Extend Object's Attributes")
 
 # General: the read device combo (its second entry), the read address.
 page_picture general_before
-at 163 96
-sleep 0.5
-xdotool key Down Return
-retype 163 118 123
+choose "$sheet" 163 96 1
+retype "$sheet" 163 118 123
 page_picture general
 # Numeric: "Mask", 4 digits above the point, input low and high.
-at 100 23
-at 39 129
-retype 328 72 4
-retype 343 127 5
-retype 343 154 500
+at "$sheet" 100 23
+at "$sheet" 39 129
+retype "$sheet" 328 72 4
+retype "$sheet" 343 127 5
+retype "$sheet" 343 154 500
 page_picture numeric
-at 158 23
+at "$sheet" 158 23
 page_picture shape
-at 209 23
+at "$sheet" 209 23
 page_picture font
-at 258 23
+at "$sheet" 258 23
 page_picture profile
 # OK.
-at 292 326
+at "$sheet" 292 326
 closed "$sheet"
 
 save_compile_exit

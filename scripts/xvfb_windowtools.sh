@@ -17,20 +17,10 @@ mkdir -p "$artifacts"
 script_name=xvfb_windowtools
 # shellcheck source=scripts/xvfb_editor_session.sh
 source "$(dirname "$0")/xvfb_editor_session.sh"
-fail() {
-  echo "xvfb_windowtools: $1"
-  [ -f "$work/editor.err" ] && cat "$work/editor.err"
-  exit 1
-}
-
 mkdir -p "$work/projects"
 "$fixture" make "$bin_dir" "$work/projects" >/dev/null || fail "the fixture projects were not made"
 
-cd "$bin_dir"
-./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
-editor_pid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
-[ -n "$main" ] || fail "the main window did not show"
+start_editor
 
 # Edit > Window Copy... is the item above Find/Replace, the Edit menu's last
 # item: Up wraps to the last item, Up again reaches it.

@@ -11,6 +11,7 @@
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
@@ -26,9 +27,20 @@ namespace {
 
 std::vector<std::pair<INT, INT>>* s_pRaised = nullptr;
 
+// Without a PLC nothing ever arrives: every object of the start window is
+// told that its bit and its word came, as a PLC whose memory is all zeros
+// would first answer, so that lamps and the like show their state 0.
+void AnswerStartWindowReads() {
+  const INT window = SystemParameterWord(hmi::sysparam::kStartWindow);
+  for (INT i = 0; i < GetWindowObjectCount(window); ++i) {
+    PostObjectEvent(window, i, OE_DRAW_PLC_BIT, 0);
+    PostObjectEvent(window, i, OE_DRAW_PLC_WORD, 0);
+  }
+}
+
 }  // namespace
 
-KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE runMode) {
+KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE runMode, bool answerReads) {
   KernelRunReport report;
 
   FakeKernelHost host;
@@ -57,6 +69,7 @@ KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE
   {
     std::lock_guard<std::recursive_mutex> lock(KernelLock());
     KernelStart();
+    if (answerReads && KernelRunning) AnswerStartWindowReads();
   }
   for (INT i = 0; i < scans; ++i) {
     host.clock.Advance(1);

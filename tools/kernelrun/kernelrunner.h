@@ -36,8 +36,10 @@ struct KernelRunReport {
 };
 
 // Runs the project of the object file `objectFile`: KernelInit, KernelStart
-// and `scans` scans, each under the kernel lock.
-KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE runMode);
+// and `scans` scans, each under the kernel lock. With `answerReads` the
+// start window's objects get, once the kernel started, the arrival of their
+// bit and word as a PLC of all zeros sends them (there is no PLC here).
+KernelRunReport RunKernelHeadless(const std::string& objectFile, INT scans, BYTE runMode, bool answerReads = false);
 
 void PrintKernelRunReport(const KernelRunReport& report, std::FILE* out);
 

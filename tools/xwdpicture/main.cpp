@@ -1,18 +1,50 @@
 // xwdpicture IN.xwd OUT.png: writes an xwd screen dump as a PNG picture.
+// xwdpicture --pixel IN.xwd X Y: prints the colour at (X, Y) as rrggbb, so
+// that a script can wait until the screen shows what it expects.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "tools/xwdpicture/xwdimage.h"
 
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: xwdpicture IN.xwd OUT.png | xwdpicture --pixel IN.xwd X Y\n");
+  return 2;
+}
+
+QImage Read(const char* path) {
+  const QImage image = ReadXwd(path);
+  if (image.isNull()) std::fprintf(stderr, "xwdpicture: %s is not a 24- or 32-bit xwd picture\n", path);
+  return image;
+}
+
+bool Coordinate(const char* text, int limit, int& value) {
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || n < 0 || n >= limit) return false;
+  value = int(n);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: xwdpicture IN.xwd OUT.png\n");
-    return 2;
+  if (argc == 5 && std::strcmp(argv[1], "--pixel") == 0) {
+    const QImage image = Read(argv[2]);
+    if (image.isNull()) return 1;
+    int x = 0, y = 0;
+    if (!Coordinate(argv[3], image.width(), x) || !Coordinate(argv[4], image.height(), y)) {
+      std::fprintf(stderr, "xwdpicture: (%s, %s) is outside the picture\n", argv[3], argv[4]);
+      return 1;
+    }
+    std::printf("%06x\n", unsigned(image.pixel(x, y) & 0xffffffu));
+    return 0;
   }
-  const QImage image = ReadXwd(argv[1]);
-  if (image.isNull()) {
-    std::fprintf(stderr, "xwdpicture: %s is not a 24- or 32-bit xwd picture\n", argv[1]);
-    return 1;
-  }
+  if (argc != 3) return Usage();
+  const QImage image = Read(argv[1]);
+  if (image.isNull()) return 1;
   if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
     std::fprintf(stderr, "xwdpicture: cannot write %s\n", argv[2]);
     return 1;

@@ -10,81 +10,40 @@
 //     made: format "Mask", 4 digits, input range 5 to 500, read address 123
 //     on the PLC type's second word device
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "editor/compiler/projectdecompiler.h"
-#include "editor/document/kddoc.h"
-#include "editor/libraries/plctypelib.h"
-#include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
-#include "platform/base/carchive.h"
-#include "platform/base/cfile.h"
+#include "tests/editor/e2e/e2efixture.h"
 
 namespace {
 
-constexpr WORD kPlcId = 4;
-int g_failures = 0;
-
-void Expect(bool condition, const std::string& what) {
-    if (condition) return;
-    std::fprintf(stderr, "partpages_e2e_fixture: %s\n", what.c_str());
-    ++g_failures;
-}
-
-struct Plc {
-    CPLCTypeLIB lib;
-    WORD slot = 0;
-    explicit Plc(const std::string& programDir) {
-        lib.ParseTypeText(0, CString((programDir + "/PLCType.plb").c_str()), nullptr, 0, 0);
-        slot = WORD(lib.FindPLCIndexById(kPlcId, 0));
-        g_context.m_plcTypeLib = &lib;
-    }
-    BYTE WordDevice(int n) const { return lib.GetDeviceCodeByKindIndex(slot, WORD(n), 1); }
-};
+using e2e::Expect;
 
 int Make(const std::string& programDir, const std::string& work, bool placed) {
-    Plc plc(programDir);
+    e2e::Plc plc(programDir);
     CKDDoc doc;
-    doc.m_plcTypeId = kPlcId;
-    doc.m_plcTypeIdByte = BYTE(kPlcId);
-    doc.m_plcTypeIndex = SHORT(plc.slot);
+    e2e::Prepare(doc, plc);
     if (placed) {
         auto* numeric = new CPartObject;
         numeric->m_type = hmi::kNumericInput;
         numeric->m_rect = CRect(0, 0, 600, 440);
         numeric->m_objectId = DWORD(doc.m_windowObjects[10].GetCount());
-        numeric->m_addrDevice[0] = plc.WordDevice(0);
+        numeric->m_addrDevice[0] = plc.Device(1, 0);
         numeric->m_hasText = 1;
         numeric->m_stateText[0] = "####";
         doc.m_windowObjects[10].AddTail(numeric);
     }
-    CFile file;
-    Expect(file.Open(CString((work + "/main.qpj").c_str()), CFile::modeCreate | CFile::modeWrite) != 0,
-           "main.qpj opened for writing");
-    CArchive ar(&file, CArchive::store);
-    ar.m_pDocument = &doc;
-    doc.Serialize(ar);
-    ar.Close();
-    return g_failures ? 1 : 0;
+    Expect(e2e::Write(doc, work + "/main.qpj"), "main.qpj written");
+    return e2e::Result();
 }
 
 int Check(const std::string& programDir, const std::string& work) {
-    Plc plc(programDir);
-    std::ifstream in(work + "/main.qob", std::ios::binary);
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Expect(!bytes.empty(), "main.qob was compiled");
-    g_context.m_startDir = CString(work.c_str());
-    std::filesystem::create_directories(work + "/Library");
-    CProjectDecompiler decompiler(&plc.lib, 1);
-    decompiler.m_projectPath = CString((work + "/rebuilt.qpj").c_str());
-    Expect(decompiler.Decompile(bytes) != 0, "main.qob decompiles");
-    CKDDoc& rebuilt = decompiler.GetDocument();
+    e2e::Plc plc(programDir);
+    auto decompiled = e2e::DecompileCompiled(plc, work);
+    if (!decompiled) return e2e::Result();
+    CKDDoc& rebuilt = decompiled->GetDocument();
     const CPartObject* numeric = nullptr;
     for (POSITION pos = rebuilt.m_windowObjects[10].GetHeadPosition(); pos;) {
         auto* object = static_cast<CBaseObject*>(rebuilt.m_windowObjects[10].GetNext(pos));
@@ -98,16 +57,16 @@ int Check(const std::string& programDir, const std::string& work) {
         Expect(numeric->m_format == 3, "the format is Mask");
         Expect(numeric->m_digits == 4, "4 digits above the point");
         Expect(int(numeric->m_limitLow) == 5 && int(numeric->m_limitHigh) == 500, "the input range is 5 to 500");
-        Expect(numeric->m_addrDevice[0] == plc.WordDevice(1), "the read device is the second word device");
+        Expect(numeric->m_addrDevice[0] == plc.Device(1, 1), "the read device is the second word device");
         Expect(numeric->m_addrText[0] == "123", "the read address is 123");
     }
-    g_context.m_quietLoad = 0;
-    return g_failures ? 1 : 0;
+    return e2e::Result();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    e2e::SetProgramName("partpages_e2e_fixture");
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s make|check PROGRAM_DIR WORK_DIR [placed]\n", argv[0]);
         return 2;

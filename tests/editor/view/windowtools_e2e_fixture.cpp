@@ -11,45 +11,26 @@
 //     copies and that "10" became "20" in every address (X100 X200, X1010
 //     X2020)
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "editor/compiler/projectdecompiler.h"
-#include "editor/document/kddoc.h"
-#include "editor/libraries/plctypelib.h"
 #include "editor/model/drawobject.h"
-#include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
-#include "platform/base/carchive.h"
-#include "platform/base/cfile.h"
+#include "tests/editor/e2e/e2efixture.h"
 
 namespace {
 
-constexpr WORD kPlcId = 4;
-int g_failures = 0;
+using e2e::Expect;
 
-void Expect(bool condition, const std::string& what) {
-    if (condition) return;
-    std::fprintf(stderr, "windowtools_e2e_fixture: %s\n", what.c_str());
-    ++g_failures;
-}
-
-struct Plc {
-    CPLCTypeLIB lib;
-    WORD slot = 0;
+// The PLC type's first bit device and its name.
+struct Plc : e2e::Plc {
     BYTE bitDevice = 0;
     CString bitName;
-    explicit Plc(const std::string& programDir) {
-        lib.ParseTypeText(0, CString((programDir + "/PLCType.plb").c_str()), nullptr, 0, 0);
-        slot = WORD(lib.FindPLCIndexById(kPlcId, 0));
-        bitDevice = lib.GetDeviceCodeByKindIndex(slot, 0, 0);
-        bitName = lib.GetDeviceName(slot, lib.FindDeviceIndex(slot, bitDevice));
-        g_context.m_plcTypeLib = &lib;
+    explicit Plc(const std::string& programDir) : e2e::Plc(programDir) {
+        bitDevice = Device(0, 0);
+        bitName = DeviceName(bitDevice);
     }
 };
 
@@ -64,22 +45,6 @@ CPartObject* Lamp(CKDDoc& doc, int w, const Plc& plc, const CRect& r, const char
     return lamp;
 }
 
-void Prepare(CKDDoc& doc, const Plc& plc) {
-    doc.m_plcTypeId = kPlcId;
-    doc.m_plcTypeIdByte = BYTE(kPlcId);
-    doc.m_plcTypeIndex = SHORT(plc.slot);
-}
-
-bool Write(CKDDoc& doc, const std::string& path) {
-    CFile file;
-    if (!file.Open(CString(path.c_str()), CFile::modeCreate | CFile::modeWrite)) return false;
-    CArchive ar(&file, CArchive::store);
-    ar.m_pDocument = &doc;
-    doc.Serialize(ar);
-    ar.Close();
-    return true;
-}
-
 int Make(const std::string& programDir, const std::string& work) {
     Plc plc(programDir);
     for (const char* address : {"100", "200", "1010", "2020"}) {
@@ -90,14 +55,14 @@ int Make(const std::string& programDir, const std::string& work) {
     }
     {
         CKDDoc main;
-        Prepare(main, plc);
+        e2e::Prepare(main, plc);
         main.m_windowCopySource = 12;
         Lamp(main, 10, plc, CRect(20, 20, 60, 50), "100");
-        Expect(Write(main, work + "/main.qpj"), "main.qpj written");
+        Expect(e2e::Write(main, work + "/main.qpj"), "main.qpj written");
     }
     {
         CKDDoc source;
-        Prepare(source, plc);
+        e2e::Prepare(source, plc);
         source.SetWindowExists(11, 1);
         source.SetWindowName(11, "COPIED");
         source.SetWindowSize(11, 640, 480);
@@ -110,10 +75,10 @@ int Make(const std::string& programDir, const std::string& work) {
         source.m_windowObjects[11].AddTail(box);
         Lamp(source, 11, plc, CRect(120, 100, 160, 130), "100");
         Lamp(source, 11, plc, CRect(170, 100, 210, 130), "1010");
-        Expect(Write(source, work + "/source.qpj"), "source.qpj written");
+        Expect(e2e::Write(source, work + "/source.qpj"), "source.qpj written");
     }
     std::printf("%s\n", static_cast<const char*>(plc.bitName));
-    return g_failures ? 1 : 0;
+    return e2e::Result();
 }
 
 void ExpectAddresses(const std::vector<std::string>& found, const std::vector<std::string>& expected,
@@ -131,23 +96,16 @@ std::vector<std::string> Addresses(CKDDoc& doc, int w, const Plc& plc) {
         const auto* object = static_cast<const CBaseObject*>(doc.m_windowObjects[size_t(w)].GetNext(pos));
         if (object->m_type != hmi::kBitLamp) continue;
         const auto* lamp = static_cast<const CPartObject*>(object);
-        out.emplace_back(std::string(plc.lib.GetDeviceName(plc.slot, plc.lib.FindDeviceIndex(plc.slot, lamp->m_addrDevice[0]))) +
-                         std::string(lamp->m_addrText[0]));
+        out.emplace_back(std::string(plc.DeviceName(lamp->m_addrDevice[0])) + std::string(lamp->m_addrText[0]));
     }
     return out;
 }
 
 int Check(const std::string& programDir, const std::string& work) {
     Plc plc(programDir);
-    std::ifstream in(work + "/main.qob", std::ios::binary);
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Expect(!bytes.empty(), "main.qob was compiled");
-    g_context.m_startDir = CString(work.c_str());
-    std::filesystem::create_directories(work + "/Library");
-    CProjectDecompiler decompiler(&plc.lib, 1);
-    decompiler.m_projectPath = CString((work + "/rebuilt.qpj").c_str());
-    Expect(decompiler.Decompile(bytes), "main.qob decompiles");
-    CKDDoc& rebuilt = decompiler.GetDocument();
+    auto decompiled = e2e::DecompileCompiled(plc, work);
+    if (!decompiled) return e2e::Result();
+    CKDDoc& rebuilt = decompiled->GetDocument();
     const std::string x(plc.bitName);
     Expect(rebuilt.WindowExists(12) != 0, "window 12 is compiled");
     Expect(rebuilt.GetWindowName(12) == "COPIED", "window 12 has the copied name");
@@ -159,13 +117,13 @@ int Check(const std::string& programDir, const std::string& work) {
     Expect(rectangle, "window 12 holds the copied rectangle");
     ExpectAddresses(Addresses(rebuilt, 12, plc), {x + "200", x + "2020"}, "window 12's lamps");
     ExpectAddresses(Addresses(rebuilt, 10, plc), {x + "200"}, "window 10's lamp");
-    g_context.m_quietLoad = 0;
-    return g_failures ? 1 : 0;
+    return e2e::Result();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    e2e::SetProgramName("windowtools_e2e_fixture");
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s make|check PROGRAM_DIR WORK_DIR\n", argv[0]);
         return 2;
