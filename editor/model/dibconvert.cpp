@@ -1,7 +1,7 @@
 // Mapping an imported bitmap's colours onto the panel palette.
 #include <cstdlib>
 
-#include "editor/model/colorpalette.h"
+#include "formats/panelpalette.h"
 #include "editor/model/dib.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "editor/model/colorpalette.h"
+#include "formats/panelpalette.h"
 #include "platform/base/cfile.h"
 #include "platform/base/clist.h"
 #include "platform/base/cobject.h"

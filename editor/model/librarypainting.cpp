@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "editor/model/colorpalette.h"
+#include "formats/panelpalette.h"
 #include "editor/model/dib.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objectservices.h"

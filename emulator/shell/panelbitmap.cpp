@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/model/colorpalette.h"
+#include "formats/panelpalette.h"
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernelimage.h"
 #include "platform/base/bytes.h"
@@ -58,10 +58,10 @@ void FillPanelColorTable(WORD model, RGBQUAD (&table)[256]) {
       const BYTE v = hmi::palette::kGreyLevelValues[hmi::palette::kGreyLevels[i]];
       q.rgbRed = q.rgbGreen = q.rgbBlue = v;
     } else {
-      const WORD code = hmi::palette::kColorCodes[i];
-      q.rgbRed = BYTE(((code >> 8) & 0xF) * 16 + 8);
-      q.rgbGreen = BYTE(((code >> 4) & 0xF) * 16 + 8);
-      q.rgbBlue = BYTE((code & 0xF) * 16 + 8);
+      const COLORREF c = hmi::palette::CodeToPanelColor(hmi::palette::kColorCodes[i]);
+      q.rgbRed = GetRValue(c);
+      q.rgbGreen = GetGValue(c);
+      q.rgbBlue = GetBValue(c);
     }
     q.rgbReserved = 0;
   }

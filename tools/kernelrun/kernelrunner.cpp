@@ -19,7 +19,7 @@
 #include "emulator/objects/macrointerpreter.h"
 #include "emulator/objects/objecttables.h"
 #include "emulator/objects/systemmessages.h"
-#include "editor/model/colorpalette.h"
+#include "formats/panelpalette.h"
 #include "formats/systemparameters.h"
 #include "tools/kernelrun/pngwriter.h"
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <vector>
 
-#include "editor/model/colorpalette.h"
+#include "formats/panelpalette.h"
 #include "editor/model/dib.h"
 #include "editor/model/messagereport.h"
 #include "platform/base/bytes.h"

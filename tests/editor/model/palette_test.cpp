@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/model/colorpalette.h"
+#include "formats/panelpalette.h"
 #include "editor/model/editorcontext.h"
 
 namespace {

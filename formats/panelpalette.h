@@ -1,5 +1,6 @@
-// The panel models' palettes: every colour the editor stores is an index into
-// one of these 256-entry tables, and only painting turns it into a screen colour.
+// The panel models' palettes: every colour a project or an object file stores
+// is an index into one of these 256-entry tables; the editor's painting, the
+// emulator's panel bitmaps and the kernel runner turn it into a screen colour.
 #pragma once
 
 #include <array>
@@ -29,6 +30,12 @@ constexpr bool IsGreyModel(WORD modelCode) { return modelCode == 2 || modelCode 
 // component is 240: each 4-bit component is multiplied by 16).
 constexpr COLORREF CodeToEditorColor(WORD code) {
     return RGB(BYTE(((code >> 8) & 0xF) * 16), BYTE(((code >> 4) & 0xF) * 16), BYTE((code & 0xF) * 16));
+}
+
+// Screen colour of a 12-bit colour code as the emulated panel shows it (each
+// 4-bit component n becomes n * 16 + 8, the middle of its step).
+constexpr COLORREF CodeToPanelColor(WORD code) {
+    return RGB(BYTE(((code >> 8) & 0xF) * 16 + 8), BYTE(((code >> 4) & 0xF) * 16 + 8), BYTE((code & 0xF) * 16 + 8));
 }
 
 ColorPalette MakeColorPalette();

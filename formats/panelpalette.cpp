@@ -1,4 +1,4 @@
-#include "editor/model/colorpalette.h"
+#include "formats/panelpalette.h"
 
 namespace hmi::palette {
 
