@@ -17,7 +17,8 @@ namespace {
 constexpr DWORD kWriterWaitMs = 500;
 }  // namespace
 
-CCommPort::CCommPort(CWnd* owner, UINT notifyMessage) : m_owner(owner), m_notifyMessage(notifyMessage) {
+CCommPort::CCommPort(CWnd* owner, UINT notifyMessage)
+    : CCommPortBase(/*mode0LinesOn=*/true), m_owner(owner), m_notifyMessage(notifyMessage) {
   InitializeCriticalSection(&m_writeLock);
   InitDCB();
   SetDefaultTimeouts();
@@ -33,43 +34,9 @@ CCommPort::~CCommPort() {
   DeleteCriticalSection(&m_writeLock);
 }
 
-void CCommPort::InitDCB() {
-  m_dcb = DCB();
-  m_dcb.fBinary = 1;
-  if (!BuildCommDCB("115200,e,8,1", &m_dcb)) FatalError("BuildCommDCB");
-}
-
 void CCommPort::SetDefaultTimeouts() {
   m_portTimeouts = COMMTIMEOUTS();
   m_portTimeouts.ReadIntervalTimeout = 1;
-}
-
-void CCommPort::UpdateDCB() {
-  if (m_serialOpen && m_port && !m_port->SetCommState(m_dcb)) FatalError("SetCommState");
-}
-
-void CCommPort::SetBaudRate(DWORD rate) {
-  m_dcb.BaudRate = rate;
-  UpdateDCB();
-}
-
-void CCommPort::SetParity(BYTE parity) {
-  m_dcb.Parity = parity;
-  UpdateDCB();
-}
-
-void CCommPort::SetParityCheck(bool check) {
-  m_dcb.fParity = check ? 1 : 0;
-  UpdateDCB();
-}
-
-void CCommPort::SetHandshaking(int mode) {
-  if (!SetHandshakingMode(&m_dcb, mode, true)) {
-    SetLastError(EINVAL);
-    FatalError("SetHandshaking");
-    return;
-  }
-  UpdateDCB();
 }
 
 int CCommPort::OpenComPort(BOOL open) {
@@ -77,24 +44,11 @@ int CCommPort::OpenComPort(BOOL open) {
   if (m_serialOpen) return 1;
   char name[16];
   std::snprintf(name, sizeof name, "COM%d", m_portNumber);
-  m_port = sys::OpenSerialPort(name);
-  if (!m_port) {
-    m_lastError = kOpenFailed;
-    return 0;
-  }
+  if (!OpenDevice(name)) return 0;
   m_serialOpen = true;
   // The port needs no window of its own here: nothing is posted to it.
   m_windowCreated = true;
-  m_savedTimeouts = m_port->GetCommTimeouts();
-  m_port->SetupComm(m_inQueue, m_outQueue);
-  if (!m_port->EscapeCommFunction(SETDTR)) {
-    FatalError("EscapeCommFunction (SETDTR)");
-    return 0;
-  }
-  if (!m_port->SetCommTimeouts(m_portTimeouts)) ReportError("SetCommTimeouts");
-  UpdateDCB();
-  // A fatal error above has closed the port again.
-  if (!m_serialOpen || !StartWriterThread()) return 0;
+  if (!SetUpOpenedPort(m_inQueue, m_outQueue, "EscapeCommFunction (SETDTR)") || !StartWriterThread()) return 0;
   return 1;
 }
 
@@ -105,14 +59,7 @@ int CCommPort::CloseComPort() {
   }
   StopThreads(200);
   m_serialOpen = false;
-  int result = 1;
-  if (!m_port->SetCommTimeouts(m_savedTimeouts)) {
-    m_lastError = kTimeoutsUnset;
-    result = 0;
-  } else if (!m_port->PurgeComm(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR)) {
-    m_lastError = kPurgeFailed;
-    result = 0;
-  }
+  const int result = RestoreAndPurge() ? 1 : 0;
   // Released whatever failed above, so that the next jump can open the port again.
   m_port->Close();
   if (m_writerThread) {
@@ -213,8 +160,7 @@ bool CCommPort::ServiceWriteQueue() {
     } else {
       DWORD written = 0;
       // A write ended by the close's purge is no failure.
-      if (!m_port->Write(request.bytes.data(), DWORD(request.bytes.size()), &written) &&
-          GetLastError() != ECANCELED) {
+      if (WriteToPort(request.bytes.data(), DWORD(request.bytes.size()), &written) == WriteOutcome::kFailed) {
         std::lock_guard lock(m_writeLock);
         m_writerFailed = true;
         m_writerError = GetLastError();
@@ -228,16 +174,6 @@ bool CCommPort::ServiceWriteQueue() {
 
 bool CCommPort::WaitWritesDone(DWORD ms) {
   return m_idleEvent && WaitForSingleObject(m_idleEvent, ms) == WAIT_OBJECT_0;
-}
-
-std::string CCommPort::ErrorText(DWORD error, const char* text) { return hmi::sys::PortErrorText(error, text); }
-
-void CCommPort::ReportError(const char* text) {
-  std::string message = ErrorText(GetLastError(), text);
-  if (m_report)
-    m_report(message);
-  else
-    std::fputs(message.c_str(), stderr);
 }
 
 void CCommPort::FatalError(const char* text) {

@@ -347,7 +347,7 @@ bool CLauncherDialog::GetSimulatorName() {
 
 void CLauncherDialog::CreatePanelLink() {
   m_panelLink = std::make_unique<CPanelLink>(this, kPanelLinkMessage);
-  m_panelLink->SetReportHook([this](const std::string& text) { Message(text); });
+  m_panelLink->SetReportRoutine([this](const std::string& text) { Message(text); });
 }
 
 int CLauncherDialog::OpenPanelPort(int portIndex) {

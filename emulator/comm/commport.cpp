@@ -69,7 +69,7 @@ void TickAccount::Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps) {
 // ---- Construction and line settings ------------------------------------------------
 
 CCommPort::CCommPort(CWnd* owner, UINT notifyMessage)
-    : m_owner(owner), m_notifyMessage(notifyMessage), m_steps(RealKernelSteps()) {
+    : CCommPortBase(/*mode0LinesOn=*/false), m_owner(owner), m_notifyMessage(notifyMessage), m_steps(RealKernelSteps()) {
   InitializeCriticalSection(&m_writeLock);
   for (SOCKET& s : m_sockets) s = INVALID_SOCKET;
   InitDCB();
@@ -90,16 +90,10 @@ CCommPort::~CCommPort() {
       }
   }
   CloseSockets();
-  if (m_port) m_port->Close();
+  ReleaseDevice();
   if (m_writeEvent) CloseHandle(m_writeEvent);
   if (m_exitEvent) CloseHandle(m_exitEvent);
   DeleteCriticalSection(&m_writeLock);
-}
-
-void CCommPort::InitDCB() {
-  m_dcb = DCB();
-  m_dcb.fBinary = 1;
-  if (!BuildCommDCB("115200,e,8,1", &m_dcb)) FatalError("BuildCommDCB");
 }
 
 void CCommPort::SetDefaultTimeouts() {
@@ -113,39 +107,6 @@ void CCommPort::SetDefaultTimeouts() {
   m_portTimeouts.WriteTotalTimeoutConstant = 100;
 }
 
-void CCommPort::UpdateDCB() {
-  if (m_serialOpen && m_port && !m_port->SetCommState(m_dcb)) FatalError("SetCommState");
-}
-
-void CCommPort::SetBaudRate(DWORD rate) {
-  m_dcb.BaudRate = rate;
-  UpdateDCB();
-}
-
-void CCommPort::SetByteSize(BYTE bits) {
-  m_dcb.ByteSize = bits;
-  UpdateDCB();
-}
-
-void CCommPort::SetParity(BYTE parity) {
-  m_dcb.Parity = parity;
-  UpdateDCB();
-}
-
-void CCommPort::SetStopBits(BYTE stopBits) {
-  m_dcb.StopBits = stopBits;
-  UpdateDCB();
-}
-
-void CCommPort::SetHandshaking(int mode) {
-  if (!SetHandshakingMode(&m_dcb, mode, false)) {
-    SetLastError(EINVAL);
-    FatalError("SetHandshaking");
-    return;
-  }
-  UpdateDCB();
-}
-
 // ---- Serial open and close -------------------------------------------------------------
 
 int CCommPort::OpenComPort(BOOL open) {
@@ -157,25 +118,9 @@ int CCommPort::OpenComPort(BOOL open) {
   }
   char name[8] = "COM0";
   name[3] = char('0' + m_portIndex);
-  if (!IsOffline()) {
-    m_port = hmi::sys::OpenSerialPort(name);
-    if (!m_port) {
-      m_lastError = kOpenFailed;
-      return 0;
-    }
-  }
+  if (!IsOffline() && !OpenDevice(name)) return 0;
   m_serialOpen = true;
-  if (!IsOffline()) {
-    m_savedTimeouts = m_port->GetCommTimeouts();
-    m_port->SetupComm(kQueueBytes, kQueueBytes);
-    if (!m_port->EscapeCommFunction(SETDTR)) {
-      FatalError("EscapeCommFunction");
-      return 0;
-    }
-    if (!m_port->SetCommTimeouts(m_portTimeouts)) ReportError("SetCommTimeouts");
-    UpdateDCB();
-    if (!m_serialOpen) return 0;
-  }
+  if (!IsOffline() && !SetUpOpenedPort(kQueueBytes, kQueueBytes, "EscapeCommFunction")) return 0;
   StartThreads();
   return 1;
 }
@@ -189,10 +134,7 @@ int CCommPort::CloseComPort() {
   if (stopped != 0) ReportError("Error closing port");
   m_serialOpen = false;
   // A thread that did not end may still use the device: it stays.
-  if (m_port && stopped == 0) {
-    m_port->Close();
-    m_port.reset();
-  }
+  if (stopped == 0) ReleaseDevice();
   return 1;
 }
 
@@ -349,10 +291,7 @@ int CCommPort::CloseSockets() {
   m_socketCount = 0;
   m_connected = FALSE;
   // The serial line of the same link ends with it.
-  if (serial && m_port) {
-    m_port->Close();
-    m_port.reset();
-  }
+  if (serial) ReleaseDevice();
   return 1;
 }
 
@@ -427,10 +366,11 @@ void CCommPort::ServiceWriteQueue() {
 void CCommPort::WriterGeneric(const BYTE* bytes, DWORD length) {
   if (length == 0 || !m_port) return;
   DWORD written = 0;
-  if (!m_port->Write(bytes, length, &written)) {
-    // A write ended by the close is no failure.
-    if (GetLastError() == ECANCELED || ExitRequested()) return;
-    FatalError("WriteFile");
+  const WriteOutcome outcome = WriteToPort(bytes, length, &written);
+  // A write ended by the close is no failure.
+  if (outcome == WriteOutcome::kCut) return;
+  if (outcome == WriteOutcome::kFailed) {
+    if (!ExitRequested()) FatalError("WriteFile");
     return;
   }
   if (written < length) ReportError("Error writing data to port (overlapped)");
@@ -472,14 +412,6 @@ void CCommPort::ReceivePeerSocket(SOCKET s) {
 std::recursive_mutex& CCommPort::KernelLock() { return ::KernelLock(); }
 
 // ---- Errors ---------------------------------------------------------------------------
-
-std::string CCommPort::ErrorText(DWORD error, const char* text) { return hmi::sys::PortErrorText(error, text); }
-
-void CCommPort::ReportError(const char* text) {
-  const std::string message = ErrorText(GetLastError(), text);
-  if (m_report) m_report(message);
-  else std::fputs(message.c_str(), stderr);
-}
 
 bool CCommPort::OnWorkerThread() const { return t_bPortWorker; }
 

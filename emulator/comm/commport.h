@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/sys/commportbase.h"
 #include "platform/sys/criticalsection.h"
 #include "platform/sys/kernelobject.h"
-#include "platform/sys/serialport.h"
 #include "platform/sys/socketevents.h"
 
 class CWnd;
@@ -60,23 +60,12 @@ struct TickAccount {
   void Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps);
 };
 
-class CCommPort {
+class CCommPort : public hmi::sys::CCommPortBase {
  public:
-  // Reasons of a failed open or close (GetLastPortError).
-  enum PortError {
-    kNoError = 0,
-    kBadPortIndex = 1,     // port index above 9
-    kOpenFailed = 2,       // the device did not open
-    kTimeoutsUnread = 3,   // the port's time-outs could not be read
-    kNotOpen = 4,          // close of a port that is not open
-    kWindowFailed = 7,     // the port's window could not be made
-  };
   enum WriteKind : DWORD { kWriteByte = 1, kWriteBlock = 6, kWritePause = 7 };
 
   CCommPort(CWnd* owner, UINT notifyMessage);
-  virtual ~CCommPort();
-  CCommPort(const CCommPort&) = delete;
-  CCommPort& operator=(const CCommPort&) = delete;
+  ~CCommPort() override;
 
   // The document's link mode: 0 on-line through a panel, 10 off-line, 18 and
   // 20 direct on-line.
@@ -84,28 +73,15 @@ class CCommPort {
   BYTE GetLinkMode() const { return m_linkMode; }
   bool IsOffline() const { return m_linkMode == kLinkModeOffline; }
 
-  // Line settings: stored, and applied at once while the port is open (a
-  // failure to apply them is fatal).
-  void InitDCB();
+  // Reads return at once with what arrived, or after 5 ms without a byte.
   void SetDefaultTimeouts();
-  void UpdateDCB();
-  void SetBaudRate(DWORD rate);
-  void SetByteSize(BYTE bits);
-  void SetParity(BYTE parity);        // 0 none, 1 odd, 2 even
-  void SetStopBits(BYTE stopBits);    // 0 one, 1 one and a half, 2 two
-  // 0 none, 1 XON/XOFF, 2 hardware, 3 both; another mode is fatal.
-  void SetHandshaking(int mode);
-  const DCB& GetDCB() const { return m_dcb; }
-  const COMMTIMEOUTS& GetPortTimeouts() const { return m_portTimeouts; }
   // The COM number of the next open, "COM<index>"; valid 0 to 9.
   void SetPortNumber(int index) { m_portIndex = index; }
 
   // Opens (TRUE) or closes (FALSE); 1 on success, 0 with GetLastPortError.
   int OpenComPort(BOOL open);
-  BOOL IsComPortOpen() const { return m_serialOpen; }
   int OpenSockets(BOOL open);
   BOOL IsSocketOpen() const { return m_socketsOpen; }
-  int GetLastPortError() const { return m_lastError; }
 
   // Write requests, drained in order by the writer thread. A block is copied
   // when queued. 0 when no writer runs (closed or off-line).
@@ -135,13 +111,8 @@ class CCommPort {
   void ReceivePlcSocket(SOCKET s);
   void ReceivePeerSocket(SOCKET s);
 
-  // "Error %d: %s.\n\r%s\r\n" of the last system error, shown through the
-  // report routine (the shell's message box; stderr by default).
-  void ReportError(const char* text);
   // Reports, closes the port and ends the process with a non-zero status.
-  void FatalError(const char* text);
-  static std::string ErrorText(DWORD error, const char* text);
-  void SetReportRoutine(std::function<void(const std::string&)> report) { m_report = std::move(report); }
+  void FatalError(const char* text) override;
 
   // The kernel lock (the kernel's own).
   std::recursive_mutex& KernelLock();
@@ -198,17 +169,11 @@ class CCommPort {
   CWnd* m_owner;
   UINT m_notifyMessage;
   BYTE m_linkMode = kLinkModeThroughPanel;
-  int m_lastError = kNoError;
-  DCB m_dcb;
-  COMMTIMEOUTS m_savedTimeouts;
-  COMMTIMEOUTS m_portTimeouts;
-  std::unique_ptr<hmi::sys::SerialPort> m_port;
   HANDLE m_exitEvent = nullptr;
   HANDLE m_writeEvent = nullptr;
   HANDLE m_threads[kThreadCount] = {};
   int m_portIndex = 1;
   DWORD m_eventMask = 2;
-  bool m_serialOpen = false;
   bool m_socketsOpen = false;
   bool m_threadsStarted = false;
   bool m_queueReady = false;
@@ -237,7 +202,6 @@ class CCommPort {
 
   std::deque<WriteRequest> m_writeQueue;
   CRITICAL_SECTION m_writeLock;
-  std::function<void(const std::string&)> m_report;
   std::function<void()> m_refresh;
   KernelThreadSteps m_steps;
 };

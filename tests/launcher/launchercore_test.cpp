@@ -298,7 +298,7 @@ namespace {
 class TestPort : public CPanelLink {
  public:
   TestPort() : CPanelLink(nullptr, 1025) {
-    SetReportHook([this](const std::string& text) { reports.push_back(text); });
+    SetReportRoutine([this](const std::string& text) { reports.push_back(text); });
   }
   void EndProcess() override { ++ends; }
   std::vector<std::string> reports;
