@@ -16,8 +16,9 @@ struct ObjectFileHead {
   int plcId = -1;            // low 16 bits of the parameter; -1 unless read
 };
 
-// Reads the head of the file at path (a stored path: '\' or '/', any case).
-// A file too short for the fields it names is damaged.
+// Reads the head of the file at path (a stored path: '\' or '/', any case)
+// through the object file's one head reader. A file whose parts run past its
+// end, or whose panel image is too short for the PLC fields, is damaged.
 ObjectFileHead ReadObjectFileHead(const std::string& path);
 
 }  // namespace hmi::launcher

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formats/objectfile.h"
+#include "formats/objectfilehead.h"
 #include "formats/plctypeline.h"
 #include "platform/base/bytes.h"
 
@@ -15,10 +16,6 @@ constexpr DWORD kBlockBytes = 0x10000;
 // Where the object part keeps the PLC type id and the upload password flag.
 constexpr size_t kObjectPlcType = 4;
 constexpr size_t kObjectPassword = 112;
-
-DWORD FileDword(std::string_view bytes, size_t offset) {
-  return GetLE32(reinterpret_cast<const BYTE*>(bytes.data()) + offset);
-}
 
 void AddBlocks(PacketList& list, int step, DWORD address, DWORD size, const std::vector<BYTE>* data) {
   for (DWORD done = 0; done < size; done += panel::kMaxTransfer) {
@@ -139,23 +136,12 @@ DWORD ObjectFileParts::UploadPassword() const {
 }
 
 std::optional<ObjectFileParts> SplitObjectFile(std::string_view bytes) {
-  uint64_t fontSize = 0, objectSize = 0, start = 0;
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), objfile::kCompressedMagic, 4) == 0) {
-    if (bytes.size() < objfile::kCompressedHeadSize) return std::nullopt;
-    fontSize = FileDword(bytes, objfile::kHeadImageOffset);
-    objectSize = FileDword(bytes, objfile::kHeadStoredLength);
-    start = objfile::kCompressedHeadSize;
-  } else {
-    if (bytes.size() < objfile::kPlainHeadSize) return std::nullopt;
-    fontSize = FileDword(bytes, 0);
-    objectSize = FileDword(bytes, 4);
-    start = objfile::kPlainHeadSize;
-  }
-  if (start + fontSize + objectSize > bytes.size()) return std::nullopt;
+  const std::optional<objfile::ObjectFileHead> head = objfile::ReadObjectFileHead(bytes);
+  if (!head) return std::nullopt;
   ObjectFileParts parts;
-  const BYTE* base = reinterpret_cast<const BYTE*>(bytes.data()) + start;
-  parts.font.assign(base, base + fontSize);
-  parts.object.assign(base + fontSize, base + fontSize + objectSize);
+  const BYTE* base = reinterpret_cast<const BYTE*>(bytes.data()) + head->partsOffset;
+  parts.font.assign(base, base + head->resourceSize);
+  parts.object.assign(base + head->resourceSize, base + head->resourceSize + head->imageSize);
   return parts;
 }
 
