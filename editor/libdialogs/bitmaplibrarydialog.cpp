@@ -18,42 +18,32 @@
 
 BEGIN_MESSAGE_MAP(CBitmapLibraryDialog, CStatePickerDialog)
 ON_CBN_SELCHANGE(IDC_LIB_BITMAP_LIST, OnLibrarySelChange)
-ON_BN_CLICKED(IDC_LIB_SELECT, OnSelectLibrary)
-ON_BN_CLICKED(IDC_LIB_NEW, OnNewLibrary)
 ON_BN_CLICKED(IDC_LIB_UNATTACH, OnUnattachLibrary)
 ON_BN_CLICKED(IDC_LIB_ADD_BITMAP, OnAddBitmap)
-ON_BN_CLICKED(IDC_LIB_DELETE_BITMAP, OnDeleteBitmap)
+ON_BN_CLICKED(IDC_LIB_DELETE_BITMAP, OnDeleteItem)
 ON_BN_CLICKED(IDC_LIB_EXPORT_BITMAP, OnExport)
 ON_COMMAND_RANGE(IDC_LIB_COMPRESSED_FIRST, IDC_LIB_COMPRESSED_FIRST + 3, OnCompressed)
 ON_BN_CLICKED(IDC_BITMAP_BACK_ARROW, OnBackColorArrow)
 ON_BN_CLICKED(IDC_BITMAP_FRAME_ARROW, OnFrameColorArrow)
 END_MESSAGE_MAP()
 
+namespace {
+const LibraryKind kBitmapLibraries = {
+    4, IDC_LIB_BITMAP_LIST, IDC_LIB_SCROLL_BITMAP, 6,
+    IDC_BITMAP_BACK_BOX, IDC_BITMAP_BACK_ARROW, IDC_BITMAP_FRAME_BOX, IDC_BITMAP_FRAME_ARROW,
+    &g_context.m_bitmapLibBackColor,
+    IDC_LIB_UNATTACH, "blb", "Bitmap lib.(*.blb)|*.blb|",
+    &CKDDoc::GetBitmapLibName, &CKDDoc::SetBitmapLibName, &CKDDoc::UnattachBitmapLib,
+    [](CKDDoc& doc, const CString& path, BYTE slot) { return doc.m_bitmapLib.SerializeLibrary(path, 0, slot); },
+    [](CKDDoc& doc, BYTE slot, BYTE group) { doc.m_bitmapLib.ClearGroup(slot, group); },
+};
+}  // namespace
+
 CBitmapLibraryDialog::CBitmapLibraryDialog(CWnd* pParent)
-    : CStatePickerDialog(IDD_BITMAP_LIBRARY, pParent, 4, IDC_LIB_BITMAP_LIST, IDC_LIB_SCROLL_BITMAP, 6,
-                         {IDC_BITMAP_BACK_BOX, IDC_BITMAP_BACK_ARROW, IDC_BITMAP_FRAME_BOX, IDC_BITMAP_FRAME_ARROW,
-                          &g_context.m_bitmapLibBackColor}) {}
-
-CString CBitmapLibraryDialog::SlotName(int slot) const { return Doc() ? Doc()->GetBitmapLibName(slot) : CString(); }
-
-int CBitmapLibraryDialog::LoadLibrary(const CString& path, BYTE slot) {
-    return Doc() ? Doc()->m_bitmapLib.SerializeLibrary(path, 0, slot) : 0;
-}
-
-void CBitmapLibraryDialog::SetSlotName(const CString& name, int slot) {
-    if (Doc()) Doc()->SetBitmapLibName(name, slot);
-}
-
-BOOL CBitmapLibraryDialog::OnInitDialog() {
-    CStatePickerDialog::OnInitDialog();
-    ShowItem(m_groupIndex);
-    Repaint();
-    return TRUE;
-}
+    : CStatePickerDialog(IDD_BITMAP_LIBRARY, pParent, kBitmapLibraries) {}
 
 void CBitmapLibraryDialog::EnableLibraryButtons() {
     CStatePickerDialog::EnableLibraryButtons();
-    GetDlgItem(IDC_LIB_UNATTACH)->EnableWindow(m_libraryIndex != kNoLibrary);
     GetDlgItem(IDC_LIB_ADD_BITMAP)->EnableWindow(m_libraryIndex != kNoLibrary);
 }
 
@@ -113,28 +103,6 @@ void CBitmapLibraryDialog::UpdateItemButtons() {
     const BYTE n = GroupCount(SelectedItem());
     GetDlgItem(IDC_LIB_DELETE_BITMAP)->EnableWindow(n != 0);
     GetDlgItem(IDC_LIB_EXPORT_BITMAP)->EnableWindow(m_stateIndex < n);
-}
-
-void CBitmapLibraryDialog::OnSelectLibrary() { SelectLibraryFile("blb", "Bitmap lib.(*.blb)|*.blb|"); }
-
-void CBitmapLibraryDialog::OnNewLibrary() { NewLibrary("blb"); }
-
-void CBitmapLibraryDialog::OnUnattachLibrary() {
-    if (static_cast<CComboBox*>(GetDlgItem(m_listId))->GetCurSel() < 0 || !Doc()) return;
-    if (CErrorBox().Show(40, 4, CString()) != IDYES) return;
-    if (m_libraryIndex < CKDDoc::kLibrarySlots) {
-        Doc()->UnattachBitmapLib(m_libraryIndex);
-        MarkModified();
-    }
-    FillLibraryList(0);
-    Repaint();
-}
-
-void CBitmapLibraryDialog::OnDeleteBitmap() {
-    if (!Doc() || m_libraryIndex >= CKDDoc::kLibrarySlots) return;
-    Doc()->m_bitmapLib.ClearGroup(m_libraryIndex, BYTE(SelectedItem()));
-    Repaint();
-    MarkModified();
 }
 
 void CBitmapLibraryDialog::OnCompressed(UINT id) {
@@ -229,9 +197,4 @@ void CBitmapLibraryDialog::OnAddBitmap() {
         MarkModified();
         return;
     }
-}
-
-void CBitmapLibraryDialog::OnOK() {
-    m_groupIndex = BYTE(SelectedItem());
-    EndDialog(IDOK);
 }

@@ -5,7 +5,7 @@
 // chosen library, group, state and frame colour back.
 #pragma once
 
-#include "editor/libdialogs/shapelibrarydialog.h"
+#include "editor/libdialogs/statepickerdialog.h"
 
 class CDIB;
 
@@ -13,14 +13,10 @@ class CBitmapLibraryDialog : public CStatePickerDialog {
 public:
     explicit CBitmapLibraryDialog(CWnd* pParent = nullptr);
 
-    BYTE m_groupIndex = 0;
+    BYTE& m_groupIndex = m_itemIndex;
     BYTE& m_topGroup = m_topItem;
 
-    void OnSelectLibrary();
-    void OnNewLibrary();
-    void OnUnattachLibrary();
     void OnAddBitmap();
-    void OnDeleteBitmap();
     void OnExport();
     void OnCompressed(UINT id);
 
@@ -28,15 +24,10 @@ public:
     static CString ImageSizeText(const CDIB& bitmap, bool compressed);
 
 protected:
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    CString SlotName(int slot) const override;
     void PaintCell(CDC& dc, int k, int w, int h) override;
     void UpdateCellTexts(int k) override;
     void UpdateItemButtons() override;
     void EnableLibraryButtons() override;
-    int LoadLibrary(const CString& path, BYTE slot) override;
-    void SetSlotName(const CString& name, int slot) override;
 
     DECLARE_MESSAGE_MAP()
 

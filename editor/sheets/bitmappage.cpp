@@ -84,17 +84,7 @@ void CSetObjectBitmap::Redraw() {
 }
 
 void CSetObjectBitmap::OnLibrary() {
-    CBitmapLibraryDialog dialog(this);
-    dialog.m_selectMode = 1;
-    dialog.m_libraryIndex = m_nBitmapLib;
-    dialog.m_groupIndex = m_nBitmapGroup;
-    dialog.m_stateIndex = m_nState;
-    dialog.m_frameColor = m_nColor;
-    if (dialog.DoModal() != IDOK) return;
-    m_nBitmapLib = dialog.m_libraryIndex;
-    m_nBitmapGroup = dialog.m_groupIndex;
-    m_nState = dialog.m_stateIndex;
-    m_nColor = dialog.m_frameColor;
+    if (!CBitmapLibraryDialog(this).Pick(m_nBitmapLib, m_nBitmapGroup, m_nColor, &m_nState)) return;
     FillStates();
     Redraw();
 }

@@ -8,7 +8,7 @@
 
 using namespace hmi;
 
-BEGIN_MESSAGE_MAP(CSetObjectMovingShape, CObjectPage)
+BEGIN_MESSAGE_MAP(CSetObjectMovingShape, CSingleAddressPage)
 ON_CBN_SELCHANGE(IDC_MOVING_DEVICE, OnDevice)
 ON_BN_CLICKED(IDC_MOVING_AUX, OnAux)
 ON_BN_CLICKED(IDC_MOVING_TAG, OnTag)
@@ -27,32 +27,26 @@ void ExchangeRange(CDataExchange* pDX, int id, SHORT& value) {
 }  // namespace
 
 CSetObjectMovingShape::CSetObjectMovingShape()
-    : CObjectPage(IDD_OBJ_MOVING_SHAPE),
-      m_address(*this, CAddressBlock::At(IDC_MOVING_AUX),
-                {m_bAux, m_nDevice, m_bTag, m_strTag, m_strAddress, m_nMaxChars}, m_nPLCType, m_nAuxPLCType) {}
+    : CSingleAddressPage(IDD_OBJ_MOVING_SHAPE, IDC_MOVING_AUX, IDC_MOVING_DESCRIPTION, CAddressBlock::kWordKind) {}
 
 void CSetObjectMovingShape::Load(CPartObject& part, const PageContext& context) {
-    m_nPLCType = context.plcType;
-    m_nAuxPLCType = context.auxPlcType;
-    m_address.Load(part, 0);
+    CSingleAddressPage::Load(part, context);
     m_nFormat = part.m_addrFlag[0];
     m_nWords = part.m_addrWords[0];
     m_nStyle = part.m_style;
     m_nStates = part.m_stateCount;
-    m_strDescription = part.m_description;
     m_nInputLow = SHORT(part.m_limitLow);
     m_nInputHigh = SHORT(part.m_limitHigh);
     m_nScaleLow = SHORT(part.m_scaleLow);
     m_nScaleHigh = SHORT(part.m_scaleHigh);
 }
 
-void CSetObjectMovingShape::Store(CPartObject& part, const PageContext&) const {
-    m_address.Store(part, 0);
+void CSetObjectMovingShape::Store(CPartObject& part, const PageContext& context) const {
+    CSingleAddressPage::Store(part, context);
     part.m_addrFlag[0] = m_nFormat;
     part.m_addrWords[0] = m_nWords;
     part.m_style = m_nStyle;
     part.m_stateCount = m_nStates;
-    part.m_description = m_strDescription;
     if (m_nInputLow < m_nInputHigh) {
         part.m_limitLow = DWORD(int(m_nInputLow));
         part.m_limitHigh = DWORD(int(m_nInputHigh));
@@ -64,10 +58,7 @@ void CSetObjectMovingShape::Store(CPartObject& part, const PageContext&) const {
 }
 
 void CSetObjectMovingShape::DoDataExchange(CDataExchange* pDX) {
-    CObjectPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_MOVING_DESCRIPTION, m_strDescription);
-    DDX_Text(pDX, IDC_MOVING_ADDRESS, m_strAddress);
-    DDV_MaxChars(pDX, m_strAddress, m_nMaxChars);
+    CSingleAddressPage::DoDataExchange(pDX);
     ExchangeRange(pDX, IDC_MOVING_INPUT_LOW, m_nInputLow);
     ExchangeRange(pDX, IDC_MOVING_INPUT_HIGH, m_nInputHigh);
     ExchangeRange(pDX, IDC_MOVING_SCALE_LOW, m_nScaleLow);
@@ -75,8 +66,7 @@ void CSetObjectMovingShape::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CSetObjectMovingShape::OnInitDialog() {
-    CObjectPage::OnInitDialog();
-    m_address.Build(CAddressBlock::kWordKind);
+    CSingleAddressPage::OnInitDialog();
     m_nFormat = BYTE(FillCombo(IDC_MOVING_FORMAT, {"BIN", "BCD"}, m_nFormat));
     m_nStyle = WORD(FillCombo(IDC_MOVING_STYLE,
                               {"X axis only", "Y axis only", "X & Y axis", "X axis w/ scaling", "Y axis w/ scaling",

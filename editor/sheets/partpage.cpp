@@ -246,3 +246,39 @@ void CAddressBlock::Store(CPartObject& part, size_t slot) const {
     part.m_addrTag[slot] = m_m.tagName;
     part.m_addrText[slot] = m_m.address;
 }
+
+void CAddressBlock::Exchange(CDataExchange* pDX) {
+    DDX_Text(pDX, m_ids.address, m_m.address);
+    DDV_MaxChars(pDX, m_m.address, m_m.maxChars);
+}
+
+CSingleAddressPage::CSingleAddressPage(UINT idd, int firstAddressId, int descriptionId, BYTE kind)
+    : CObjectPage(idd),
+      m_address(*this, CAddressBlock::At(firstAddressId),
+                {m_bAux, m_nDevice, m_bTag, m_strTag, m_strAddress, m_nMaxChars}, m_nPLCType, m_nAuxPLCType),
+      m_descriptionId(descriptionId),
+      m_kind(kind) {}
+
+void CSingleAddressPage::Load(CPartObject& part, const hmi::PageContext& context) {
+    m_nPLCType = context.plcType;
+    m_nAuxPLCType = context.auxPlcType;
+    m_address.Load(part, 0);
+    m_strDescription = part.m_description;
+}
+
+void CSingleAddressPage::Store(CPartObject& part, const hmi::PageContext&) const {
+    m_address.Store(part, 0);
+    part.m_description = m_strDescription;
+}
+
+BOOL CSingleAddressPage::OnInitDialog() {
+    CObjectPage::OnInitDialog();
+    m_address.Build(m_kind);
+    return TRUE;
+}
+
+void CSingleAddressPage::DoDataExchange(CDataExchange* pDX) {
+    CObjectPage::DoDataExchange(pDX);
+    DDX_Text(pDX, m_descriptionId, m_strDescription);
+    m_address.Exchange(pDX);
+}

@@ -171,6 +171,8 @@ public:
     // 2 third) and back.
     void Load(const CPartObject& part, size_t slot);
     void Store(CPartObject& part, size_t slot) const;
+    // The address edit and its length limit.
+    void Exchange(CDataExchange* pDX);
 
     // The handlers whole for a page with one block: the page's edits are
     // taken first, and after a change of mode the block is rebuilt and the
@@ -191,4 +193,42 @@ private:
     const WORD& m_plcType;
     const SHORT& m_auxPlcType;
     BYTE m_kind = kBitKind;
+};
+
+// The skeleton of a page with one address block in the part's read address
+// (set bit, set word, moving shape, recipe): the project's PLC types, the
+// block's members and handlers, the description, and the exchange of the
+// description and the address with its length limit. A page adds its own
+// controls and rules, and lists the block's controls in its message map.
+class CSingleAddressPage : public CObjectPage {
+public:
+    void Load(CPartObject& part, const hmi::PageContext& context) override;
+    void Store(CPartObject& part, const hmi::PageContext& context) const override;
+
+    WORD m_nPLCType = 0;
+    SHORT m_nAuxPLCType = 0;
+    BYTE m_bAux = 0;
+    BYTE m_nDevice = 0;
+    int m_bTag = 0;
+    CString m_strTag;
+    int m_nMaxChars = CAddressBlock::kTagAddressChars;
+    CString m_strDescription;
+    CString m_strAddress = "0";
+
+protected:
+    // The block's controls run from firstAddressId (see CAddressBlock::At);
+    // kind: the block's address kind.
+    CSingleAddressPage(UINT idd, int firstAddressId, int descriptionId, BYTE kind);
+    // Builds the block; the page fills its own controls after.
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnDevice() { m_address.DeviceChosen(); }
+    void OnAux() { m_address.AuxClicked(); }
+    void OnTag() { m_address.TagClicked(); }
+
+    CAddressBlock m_address;
+
+private:
+    const int m_descriptionId;
+    const BYTE m_kind;
 };

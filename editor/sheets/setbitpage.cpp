@@ -3,11 +3,10 @@
 #include "editor/model/partobject.h"
 #include "editor/sheets/sheetids.h"
 #include "platform/ui/combobox.h"
-#include "platform/ui/ddx.h"
 
 using namespace hmi;
 
-BEGIN_MESSAGE_MAP(CSetObjectSetBit, CObjectPage)
+BEGIN_MESSAGE_MAP(CSetObjectSetBit, CSingleAddressPage)
 ON_CBN_SELCHANGE(IDC_SETBIT_DEVICE, OnDevice)
 ON_BN_CLICKED(IDC_SETBIT_AUX, OnAux)
 ON_BN_CLICKED(IDC_SETBIT_TAG, OnTag)
@@ -40,36 +39,22 @@ const LPCTSTR kSetBitStyles[CSetObjectSetBit::kStyles] = {
 }  // namespace
 
 CSetObjectSetBit::CSetObjectSetBit()
-    : CObjectPage(IDD_OBJ_SET_BIT),
-      m_address(*this, CAddressBlock::At(IDC_SETBIT_AUX), {m_bAux, m_nDevice, m_bTag, m_strTag, m_strAddress, m_nMaxChars},
-                m_nPLCType, m_nAuxPLCType) {}
+    : CSingleAddressPage(IDD_OBJ_SET_BIT, IDC_SETBIT_AUX, IDC_SETBIT_DESCRIPTION, CAddressBlock::kBitKind) {}
 
 void CSetObjectSetBit::Load(CPartObject& part, const PageContext& context) {
-    m_nPLCType = context.plcType;
-    m_nAuxPLCType = context.auxPlcType;
-    m_address.Load(part, 0);
+    CSingleAddressPage::Load(part, context);
     m_nStyle = part.m_style;
     m_nInterval = part.m_paramA;
-    m_strDescription = part.m_description;
 }
 
-void CSetObjectSetBit::Store(CPartObject& part, const PageContext&) const {
-    m_address.Store(part, 0);
+void CSetObjectSetBit::Store(CPartObject& part, const PageContext& context) const {
+    CSingleAddressPage::Store(part, context);
     part.m_style = m_nStyle;
     part.m_paramA = WORD(m_nInterval);
-    part.m_description = m_strDescription;
-}
-
-void CSetObjectSetBit::DoDataExchange(CDataExchange* pDX) {
-    CObjectPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_SETBIT_DESCRIPTION, m_strDescription);
-    DDX_Text(pDX, IDC_SETBIT_ADDRESS, m_strAddress);
-    DDV_MaxChars(pDX, m_strAddress, m_nMaxChars);
 }
 
 BOOL CSetObjectSetBit::OnInitDialog() {
-    CObjectPage::OnInitDialog();
-    m_address.Build(CAddressBlock::kBitKind);
+    CSingleAddressPage::OnInitDialog();
     if (m_nStyle >= kStyles || (NeedsHomeDevice(m_nStyle) && !m_bTag && m_nDevice != 0)) m_nStyle = 0;
     FillCombo(IDC_SETBIT_STYLE, std::vector<CString>(std::begin(kSetBitStyles), std::end(kSetBitStyles)), m_nStyle);
     m_nInterval = FillCombo(IDC_SETBIT_INTERVAL, SecondsEntries(0, kIntervals), m_nInterval);

@@ -4,7 +4,7 @@
 
 #include "editor/sheets/partpage.h"
 
-class CSetObjectSetBit : public CObjectPage {
+class CSetObjectSetBit : public CSingleAddressPage {
 public:
     CSetObjectSetBit();
 
@@ -14,24 +14,12 @@ public:
     void Load(CPartObject& part, const hmi::PageContext& context) override;
     void Store(CPartObject& part, const hmi::PageContext& context) const override;
 
-    WORD m_nPLCType = 0;
-    SHORT m_nAuxPLCType = 0;
-    BYTE m_bAux = 0;
-    BYTE m_nDevice = 0;
-    int m_bTag = 0;
-    CString m_strTag;
     WORD m_nStyle = 0;
     int m_nInterval = 0;    // tenths of a second of the periodical toggle
-    int m_nMaxChars = CAddressBlock::kTagAddressChars;
-    CString m_strDescription;
-    CString m_strAddress;
 
 protected:
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     void OnDevice();
-    void OnAux() { m_address.AuxClicked(); }
-    void OnTag() { m_address.TagClicked(); }
     void OnStyle();
     void OnInterval();
     DECLARE_MESSAGE_MAP()
@@ -40,6 +28,4 @@ private:
     // The window-close styles write the bit with device code 0.
     static bool NeedsHomeDevice(WORD style) { return style == 7 || style == 8; }
     void ShowInterval();
-
-    CAddressBlock m_address;
 };

@@ -7,7 +7,7 @@
 
 using namespace hmi;
 
-BEGIN_MESSAGE_MAP(CSetObjectSetWord, CObjectPage)
+BEGIN_MESSAGE_MAP(CSetObjectSetWord, CSingleAddressPage)
 ON_CBN_SELCHANGE(IDC_SETWORD_DEVICE, OnDevice)
 ON_BN_CLICKED(IDC_SETWORD_AUX, OnAux)
 ON_BN_CLICKED(IDC_SETWORD_TAG, OnTag)
@@ -52,14 +52,10 @@ bool IsStep(WORD style) { return style == 10 || style == 11; }
 }  // namespace
 
 CSetObjectSetWord::CSetObjectSetWord()
-    : CObjectPage(IDD_OBJ_SET_WORD),
-      m_address(*this, CAddressBlock::At(IDC_SETWORD_AUX),
-                {m_bAux, m_nDevice, m_bTag, m_strTag, m_strAddress, m_nMaxChars}, m_nPLCType, m_nAuxPLCType) {}
+    : CSingleAddressPage(IDD_OBJ_SET_WORD, IDC_SETWORD_AUX, IDC_SETWORD_DESCRIPTION, CAddressBlock::kWordKind) {}
 
 void CSetObjectSetWord::Load(CPartObject& part, const PageContext& context) {
-    m_nPLCType = context.plcType;
-    m_nAuxPLCType = context.auxPlcType;
-    m_address.Load(part, 0);
+    CSingleAddressPage::Load(part, context);
     m_nFormat = part.m_addrFlag[0];
     m_nWords = part.m_addrWords[0];
     m_nStyle = part.m_style;
@@ -67,11 +63,10 @@ void CSetObjectSetWord::Load(CPartObject& part, const PageContext& context) {
     m_nJogSpeed = part.m_paramB;
     m_nValue = int(part.m_valueA);
     m_nLimit = int(part.m_valueB);
-    m_strDescription = part.m_description;
 }
 
-void CSetObjectSetWord::Store(CPartObject& part, const PageContext&) const {
-    m_address.Store(part, 0);
+void CSetObjectSetWord::Store(CPartObject& part, const PageContext& context) const {
+    CSingleAddressPage::Store(part, context);
     part.m_addrFlag[0] = m_nFormat;
     part.m_addrWords[0] = m_nWords;
     part.m_style = m_nStyle;
@@ -81,21 +76,16 @@ void CSetObjectSetWord::Store(CPartObject& part, const PageContext&) const {
     if (IsStep(m_nStyle) && value >= m_nLimit) value = m_nLimit - 1;
     part.m_valueA = DWORD(value);
     part.m_valueB = DWORD(m_nLimit);
-    part.m_description = m_strDescription;
 }
 
 void CSetObjectSetWord::DoDataExchange(CDataExchange* pDX) {
-    CObjectPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_SETWORD_DESCRIPTION, m_strDescription);
-    DDX_Text(pDX, IDC_SETWORD_ADDRESS, m_strAddress);
-    DDV_MaxChars(pDX, m_strAddress, m_nMaxChars);
+    CSingleAddressPage::DoDataExchange(pDX);
     ExchangeInt(pDX, IDC_SETWORD_DATA, m_nValue, -kDataLimit, kDataLimit);
     ExchangeInt(pDX, IDC_SETWORD_DATA2, m_nLimit, -kDataLimit, kDataLimit);
 }
 
 BOOL CSetObjectSetWord::OnInitDialog() {
-    CObjectPage::OnInitDialog();
-    m_address.Build(CAddressBlock::kWordKind);
+    CSingleAddressPage::OnInitDialog();
     if (m_nStyle >= kStyles || (m_nStyle == kWindowCloseStyle && !m_bTag && m_nDevice != kWindowCloseDevice))
         m_nStyle = 0;
     m_nFormat = BYTE(FillCombo(IDC_SETWORD_FORMAT, {"BIN", "BCD"}, m_nFormat));

@@ -4,7 +4,7 @@
 
 #include "editor/sheets/partpage.h"
 
-class CSetObjectSetWord : public CObjectPage {
+class CSetObjectSetWord : public CSingleAddressPage {
 public:
     CSetObjectSetWord();
 
@@ -15,12 +15,6 @@ public:
     void Load(CPartObject& part, const hmi::PageContext& context) override;
     void Store(CPartObject& part, const hmi::PageContext& context) const override;
 
-    WORD m_nPLCType = 0;
-    SHORT m_nAuxPLCType = 0;
-    BYTE m_bAux = 0;
-    BYTE m_nDevice = 0;
-    int m_bTag = 0;
-    CString m_strTag;
     BYTE m_nFormat = 0;     // 0 BIN, 1 BCD
     BYTE m_nWords = 1;      // passed through
     WORD m_nStyle = 0;
@@ -28,16 +22,11 @@ public:
     WORD m_nJogSpeed = 1;   // 1-based entry of the speed list
     int m_nValue = 0;
     int m_nLimit = 0;
-    int m_nMaxChars = CAddressBlock::kTagAddressChars;
-    CString m_strDescription;
-    CString m_strAddress = "0";
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnDevice();
-    void OnAux() { m_address.AuxClicked(); }
-    void OnTag() { m_address.TagClicked(); }
     void OnFormat();
     void OnStyle();
     void OnJogDelay();
@@ -50,6 +39,4 @@ private:
     static constexpr BYTE kWindowCloseDevice = 8;
     // Labels, lists and visibility of the parameter controls for the style.
     void ShowParameters();
-
-    CAddressBlock m_address;
 };

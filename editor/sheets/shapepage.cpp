@@ -119,33 +119,14 @@ void CSetObjectShape::OnUseBitmap() {
 }
 
 void CSetObjectShape::OnShapeLibrary() {
-    CShapeLibraryDialog dialog(this);
-    dialog.m_selectMode = 1;
-    dialog.m_libraryIndex = m_nShapeLib;
-    dialog.m_shapeIndex = m_nShapeNo;
-    dialog.m_stateIndex = m_nState;
-    dialog.m_frameColor = m_nFrameColor;
-    if (dialog.DoModal() != IDOK) return;
-    m_nShapeLib = dialog.m_libraryIndex;
-    m_nShapeNo = dialog.m_shapeIndex;
-    m_nState = dialog.m_stateIndex;
-    m_nFrameColor = dialog.m_frameColor;
+    if (!CShapeLibraryDialog(this).Pick(m_nShapeLib, m_nShapeNo, m_nFrameColor, &m_nState)) return;
     if (m_nType == kShape) FillStates(ShapeStates());
     else if (ShowsStates()) Combo(IDC_SHAPE_STATE).SetCurSel(m_nState < Combo(IDC_SHAPE_STATE).GetCount() ? m_nState : 0);
     Redraw();
 }
 
 void CSetObjectShape::OnBitmapLibrary() {
-    CBitmapLibraryDialog dialog(this);
-    dialog.m_selectMode = 1;
-    dialog.m_libraryIndex = m_nBitmapLib;
-    dialog.m_groupIndex = m_nBitmapGroup;
-    dialog.m_frameColor = m_nFillColor;
-    if (dialog.DoModal() != IDOK) return;
-    m_nBitmapLib = dialog.m_libraryIndex;
-    m_nBitmapGroup = dialog.m_groupIndex;
-    m_nFillColor = dialog.m_frameColor;
-    Redraw();
+    if (CBitmapLibraryDialog(this).Pick(m_nBitmapLib, m_nBitmapGroup, m_nFillColor)) Redraw();
 }
 
 void CSetObjectShape::OnState() {

@@ -71,13 +71,7 @@ void CSetObjectTrendDisplay::Load(CPartObject& part, const PageContext& context)
     m_nHoldStyle = (part.m_keyFunction & kHoldStyleBit) ? 1 : 0;
     m_nPages = part.m_option;
     m_nAttribute = part.m_style;
-    for (size_t i = 0; i < kAddresses; ++i) {
-        m_aux[i] = part.m_addrAux[i];
-        m_devices[i] = part.m_addrDevice[i];
-        m_tags[i] = int(part.m_addrUseTag[i]);
-        m_tagNames[i] = part.m_addrTag[i];
-        m_addresses[i] = part.m_addrText[i];
-    }
+    for (size_t i = 0; i < kAddresses; ++i) m_blocks[i]->Load(part, i);
     m_formats = {part.m_addrFlag[0], part.m_addrFlag[1]};
     m_nChannels = part.m_addrWords[0];
     m_nSampling = part.m_paramA;
@@ -89,13 +83,7 @@ void CSetObjectTrendDisplay::Store(CPartObject& part, const PageContext&) const 
                               (m_nPageType ? kPageTypeBit : 0) | (m_nHoldStyle ? kHoldStyleBit : 0));
     part.m_option = BYTE(m_nPages);
     part.m_style = WORD(m_nAttribute);
-    for (size_t i = 0; i < kAddresses; ++i) {
-        part.m_addrAux[i] = m_aux[i];
-        part.m_addrDevice[i] = m_devices[i];
-        part.m_addrUseTag[i] = DWORD(m_tags[i]);
-        part.m_addrTag[i] = m_tagNames[i];
-        part.m_addrText[i] = m_addresses[i];
-    }
+    for (size_t i = 0; i < kAddresses; ++i) m_blocks[i]->Store(part, i);
     part.m_addrFlag[0] = m_formats[0];
     part.m_addrFlag[1] = m_formats[1];
     part.m_addrWords[0] = BYTE(m_nChannels);
@@ -105,11 +93,7 @@ void CSetObjectTrendDisplay::Store(CPartObject& part, const PageContext&) const 
 
 void CSetObjectTrendDisplay::DoDataExchange(CDataExchange* pDX) {
     CObjectPage::DoDataExchange(pDX);
-    for (int a = 0; a < kAddresses; ++a) {
-        const size_t i = size_t(a);
-        DDX_Text(pDX, Id(a, IDC_TREND_READ_ADDRESS), m_addresses[i]);
-        DDV_MaxChars(pDX, m_addresses[i], m_maxChars[i]);
-    }
+    for (const auto& block : m_blocks) block->Exchange(pDX);
     ExchangeInt(pDX, IDC_TREND_SAMPLING, m_nSampling, 0, 65535);
     ExchangeInt(pDX, IDC_TREND_PLOT_POINT, m_nPlotPoint, 10, 255);
 }
