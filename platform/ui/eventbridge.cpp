@@ -199,13 +199,10 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
   return taken;
 }
 
-CWnd* EventBridge::Handler() const {
-  CWnd* bound = CWnd::FromQWidget(m_wnd->GetQWidget());
-  return bound ? bound : m_wnd;
-}
-
 bool EventBridge::ControlInputEvent(QWidget* receiver, QEvent* event) {
-  ControlInput input{Handler(), receiver, event};
+  // A member object bound to the control (a derived control) handles it.
+  CWnd* target = CWnd::FromQWidget(m_wnd->GetQWidget());
+  ControlInput input{target ? target : m_wnd, receiver, event};
   ControlInput* saved = g_input;
   g_input = &input;
   bool handled = DeliverInput(input.target, event, &input);
@@ -240,13 +237,12 @@ bool EventBridge::DropEvent(CWnd* wnd, QDropEvent* event) {
 }
 
 bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
-  CWnd* wnd = Handler();
+  CWnd* wnd = m_wnd;
   switch (event->type()) {
     case QEvent::Timer: {
       int qtId = static_cast<QTimerEvent*>(event)->timerId();
-      for (CWnd* owner : {wnd, m_wnd})
-        for (const auto& [id, timer] : owner->m_timers)
-          if (timer == qtId) return owner->DeliverTimer(id), true;
+      for (const auto& [id, timer] : wnd->m_timers)
+        if (timer == qtId) return wnd->DeliverTimer(id), true;
       return false;
     }
     case QEvent::Resize: {
@@ -272,7 +268,7 @@ bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
       break;
   }
   if (!IsInput(event->type())) return false;
-  if (!m_wnd->m_paintsItself) return ControlInputEvent(widget, event);
+  if (!wnd->m_paintsItself) return ControlInputEvent(widget, event);
   DeliverInput(wnd, event, nullptr);
   return true;
 }
@@ -336,21 +332,20 @@ bool EventBridge::DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input) {
 
 void EventBridge::Paint(QWidget* widget, const QRect& area) {
   if (!m_wnd) return;
-  CWnd* wnd = Handler();
   ++m_depth;
   ++g_eventDepth;
-  QImage& surface = wnd->Surface();
+  QImage& surface = m_wnd->Surface();
   m_paintRect = area;
-  if (wnd->m_erasePending) {
-    wnd->m_erasePending = false;
+  if (m_wnd->m_erasePending) {
+    m_wnd->m_erasePending = false;
     QPainter erase(&surface);  // logical pixels: the painter knows the surface's density
-    erase.fillRect(area, wnd->BackgroundColor());
+    erase.fillRect(area, m_wnd->BackgroundColor());
   }
-  WndWatch watch(wnd);
+  WndWatch watch(m_wnd);
   // A window that keeps its surface paints only what was invalidated.
-  if (!wnd->m_keepSurface || area.intersects(wnd->m_invalid)) {
-    wnd->OnPaint();
-    if (watch.Alive() && area.contains(wnd->m_invalid)) wnd->m_invalid = QRect();
+  if (!m_wnd->m_keepSurface || area.intersects(m_wnd->m_invalid)) {
+    m_wnd->OnPaint();
+    if (watch.Alive() && area.contains(m_wnd->m_invalid)) m_wnd->m_invalid = QRect();
   }
   if (watch.Alive()) {
     // The surface's device pixels go to the screen's one to one.

@@ -58,9 +58,6 @@ class EventBridge : public QObject {
   bool InEvent() const { return m_depth > 0; }
 
  private:
-  // The object that handles the window's events: the one that subclassed
-  // its control when there is one, else the window's own.
-  CWnd* Handler() const;
   bool Dispatch(QWidget* widget, QEvent* event);
   // Drags of local files onto a window that accepts them; the drop reaches
   // its OnDropFiles.

@@ -124,24 +124,6 @@ TEST(Window, CaptureAndEnableAndText) {
   EXPECT_FALSE(wnd.IsWindow());
 }
 
-// A dialog's custom control taken over by a derived window (a colour swatch,
-// a line cell): the derived window paints it and takes its mouse input.
-TEST(Window, ASubclassedChildPaintsAndTakesTheMouse) {
-  CWnd parent;
-  ASSERT_TRUE(parent.Create(nullptr, "parent", WS_VISIBLE, RECT{0, 0, 120, 90}, nullptr, 1));
-  CWnd custom;
-  ASSERT_TRUE(custom.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{10, 10, 74, 58}, &parent, 7));
-  CProbeWnd probe;
-  ASSERT_TRUE(probe.SubclassDlgItem(7, &parent));
-  EXPECT_EQ(parent.GetDlgItem(7), &probe);
-  const QImage image = hmi::test::GrabWindow(probe);
-  EXPECT_GE(probe.paints, 1);
-  EXPECT_EQ(image.pixel(15, 15), Red());
-  hmi::test::Click(probe, POINT{5, 6});
-  ASSERT_FALSE(probe.calls.empty());
-  EXPECT_EQ(probe.calls.front(), "down 1 5,6");
-}
-
 namespace {
 class CSquareView : public CScrollView {
   DECLARE_DYNCREATE(CSquareView)
