@@ -15,10 +15,12 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/touchintake.h"
 #include "emulator/shell/animdoc.h"
+#include "emulator/shell/emulatorswitches.h"
 #include "emulator/shell/mainframe.h"
 #include "emulator/shell/monitorids.h"
 #include "emulator/shell/orvixapp.h"
 #include "emulator/shell/orvixids.h"
+#include "emulator/shell/printdialogs.h"
 #include "emulator/shell/screenroad.h"
 #include "emulator/shell/sprite.h"
 #include "emulator/shell/viewlayout.h"
@@ -39,6 +41,7 @@ ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateSearch)
 ON_COMMAND(ID_EMULATOR_EXIT, OnExit)
 ON_COMMAND(ID_EMULATOR_ABOUT, OnAbout)
 ON_COMMAND(ID_EMULATOR_HELP, OnHelp)
+ON_COMMAND(ID_EMULATOR_SETTING, OnEmulatorSetting)
 ON_COMMAND(ID_PRINT_SCREEN, OnPrintScreen)
 ON_COMMAND(ID_PRINT_SCREEN_PREVIEW, OnPrintScreenPreview)
 ON_COMMAND(ID_PRINT_SCREEN_FILE, OnPrintScreenToFile)
@@ -356,6 +359,16 @@ void CAnimView::ApplySettings(BYTE bezelMode, const EmulatorSettings& settings) 
   std::lock_guard lock(KernelLock());
   ApplyOverlaySettings(m_settings);
   RedrawAllWindows();
+}
+
+void CAnimView::OnEmulatorSetting() {
+  CEmulatorSettingDialog dialog(this);
+  // The stored mode, not this run's: a run without the bezel picture keeps
+  // the user's choice for the next start.
+  dialog.m_nMode = BezelModeOfSetting(ReadSetting(kEmulatorSection, "MODE", "1").c_str());
+  dialog.m_settings = m_settings;
+  if (dialog.DoModal() != IDOK) return;
+  ApplySettings(BYTE(dialog.m_nMode ? 1 : 0), dialog.m_settings);
 }
 
 LRESULT CAnimView::OnDataMonitorClosed(WPARAM wParam, LPARAM lParam) {

@@ -79,6 +79,9 @@ class CAnimView : public COSBView {
   // The Emulator Setting dialog's answer: a changed bezel mode is kept for
   // the next start; the flags are stored, written and applied at once.
   void ApplySettings(BYTE bezelMode, const EmulatorSettings& settings);
+  // Emulator Setting: the stored bezel mode and the flags into the dialog;
+  // on OK they are applied as above.
+  void OnEmulatorSetting();
   // Message 1025 of a closing Data Monitor: frees its slot; answers 1.
   LRESULT OnDataMonitorClosed(WPARAM wParam, LPARAM lParam);
 

@@ -248,8 +248,7 @@ void CAnimView::PrintPicturePage(CPrintLayout& page) {
 }
 
 void CAnimView::PrintTablePage(CPrintLayout& page, INT p) {
-  const INT n = m_print.pageCount;
-  page.PrintAtFlags(1.0, 0.0, 128, 16, "Window %d Object Information -%d/%d", m_print.window, p, n);
+  page.PrintAtFlags(1.0, 0.0, 128, 16, "%s", TablePageTitle(m_print.window, p, m_print.pageCount).c_str());
   m_print.currentHeight = page.GetNextRow(true, false);
   page.PrintLine(m_print.currentHeight, 0.2, m_print.currentHeight, 7.5, 3, 0);
   INT first = 0, end = 0;

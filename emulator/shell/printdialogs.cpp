@@ -112,4 +112,29 @@ void CEmulatorPageSetupDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, IDC_PS_DATE, m_date);
 }
 
+BEGIN_MESSAGE_MAP(CEmulatorSettingDialog, CDialog)
+ON_BN_CLICKED(IDC_ES_MODE, OnMode)
+END_MESSAGE_MAP()
+
+CEmulatorSettingDialog::CEmulatorSettingDialog(CWnd* parent) : CDialog(IDD_EMULATOR_SETTING, parent) {}
+
+BOOL CEmulatorSettingDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (auto* mode = static_cast<CButton*>(GetDlgItem(IDC_ES_MODE))) mode->SetCheck(m_nMode == 1 ? 1 : 0);
+  return TRUE;
+}
+
+void CEmulatorSettingDialog::OnMode() {
+  if (auto* mode = static_cast<CButton*>(GetDlgItem(IDC_ES_MODE))) m_nMode = mode->GetCheck() ? 1 : 0;
+}
+
+void CEmulatorSettingDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_Check(pDX, IDC_ES_MODE, m_nMode);
+  for (const EmulatorSettingBox& box : kEmulatorSettingBoxes) {
+    int value = m_settings.Get(box.key);
+    DDX_Check(pDX, box.id, value);
+    m_settings.Set(box.key, BYTE(value));
+  }
+}
+
 }  // namespace hmi::shell

@@ -1,10 +1,12 @@
 // The emulator's Print Window dialog (which open window to print, as a
-// picture or as the table of its objects) and its Page Setup dialog (picture
-// margins in inches and the header items of a printed page).
+// picture or as the table of its objects), its Page Setup dialog (picture
+// margins in inches and the header items of a printed page) and the Emulator
+// Setting dialog (bezel picture and what the object overlay shows).
 #pragma once
 
 #include <vector>
 
+#include "emulator/shell/viewservices.h"
 #include "platform/ui/dialog.h"
 
 namespace hmi::shell {
@@ -58,6 +60,23 @@ class CEmulatorPageSetupDialog : public CDialog {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// The caller fills the bezel mode and the flags before DoModal and takes
+// them back after IDOK; every box edits the flag of its own key.
+class CEmulatorSettingDialog : public CDialog {
+ public:
+  explicit CEmulatorSettingDialog(CWnd* parent = nullptr);
+  int m_nMode = 1;
+  EmulatorSettings m_settings = DefaultEmulatorSettings();
+
+  // Box 103 keeps its state at once.
+  void OnMode();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace hmi::shell

@@ -73,6 +73,12 @@ void TablePageObjects(INT page, INT objects, INT& first, INT& end) {
   if (first > end) first = end;
 }
 
+std::string TablePageTitle(INT window, INT page, INT pages) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Window %d Object Information -%d/%d", window, page, pages);
+  return text;
+}
+
 std::string TableObjectId(INT index, INT objects) {
   char text[32];
   if (index == 0) std::snprintf(text, sizeof text, "%d(Bottom)", index);

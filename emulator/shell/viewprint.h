@@ -30,6 +30,8 @@ std::string NewPrintPictureFile();
 // `page` (from 1): [first, end).
 INT TablePageCount(INT objects);
 void TablePageObjects(INT page, INT objects, INT& first, INT& end);
+// The title of page `page` of `pages` of a window's object table.
+std::string TablePageTitle(INT window, INT page, INT pages);
 // The object id column: "%d(Bottom)" for object 0, "%d(Top)" for the last.
 std::string TableObjectId(INT index, INT objects);
 

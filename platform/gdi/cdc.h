@@ -11,7 +11,9 @@
 // recording context (CRecordingDC) can log them.
 #pragma once
 
+#include <QFont>
 #include <QImage>
+#include <QRect>
 #include <vector>
 
 #include "platform/base/cobject.h"
@@ -215,6 +217,10 @@ protected:
     void SetDeviceResolution(int dpiX, int dpiY) { m_dpiX = dpiX; m_dpiY = dpiY; }
     void SetPrinting(bool printing) { m_printing = printing; }
     void SetSurface(hmi::gdi::SurfacePtr surface);
+    // Every run of text painted on the surface: its cell's top left corner
+    // in device pixels, the font and ink it was painted with and the area
+    // it was clipped to (the PDF pages of a printer keep it as text).
+    virtual void OnTextRun(int x, int y, const QString& text, const QFont& font, QRgb ink, const QRect& clip) {}
 
 private:
     struct State {

@@ -102,6 +102,7 @@ void CDC::PaintText(int x, int y, const QString& text, bool opaque, const DevRec
         painter.drawText(-bounds.left(), -bounds.top(), text);
     }
     const QRgb ink = 0xFF000000 | InkPixel(m_state.textColor);
+    OnTextRun(x, y, text, font, ink, QRect(area.left, area.top, area.Width(), area.Height()));
     const int ox = x + bounds.left(), oy = y + m.ascent() + bounds.top();
     for (int row = target.top; row < target.bottom; ++row) {
         const auto* src = reinterpret_cast<const QRgb*>(glyphs.constScanLine(row - oy));

@@ -1,5 +1,6 @@
 #include "platform/gdi/cprinterdc.h"
 
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -57,19 +58,34 @@ int CPrinterDC::StartPage() {
     if (!m_inDoc || m_inPage) return SP_ERROR;
     if (m_writer && m_pages > 0 && !m_writer->newPage()) return SP_ERROR;
     ClearPage();
+    m_texts.clear();
     m_inPage = true;
     return 1;
 }
 
 int CPrinterDC::EndPage() {
     if (!m_inDoc || !m_inPage) return SP_ERROR;
-    if (m_painter)
+    if (m_painter) {
         m_painter->drawImage(m_painter->viewport(), m_page);
-    else
+        // The painter's units are the page image's pixels.
+        for (const TextRun& run : m_texts) {
+            m_painter->save();
+            m_painter->setClipRect(run.clip);
+            m_painter->setFont(run.font);
+            m_painter->setPen(QColor::fromRgb(run.ink));
+            m_painter->drawText(run.x, run.y + QFontMetrics(run.font).ascent(), run.text);
+            m_painter->restore();
+        }
+        m_texts.clear();
+    } else
         m_previewPages.push_back(m_page.copy());
     m_inPage = false;
     ++m_pages;
     return 1;
+}
+
+void CPrinterDC::OnTextRun(int x, int y, const QString& text, const QFont& font, QRgb ink, const QRect& clip) {
+    if (m_inPage && m_painter) m_texts.push_back({x, y, text, font, ink, clip});
 }
 
 int CPrinterDC::EndDoc() {

@@ -1,7 +1,9 @@
 // Printer pages written to a PDF file. Each page is drawn like any surface,
 // into a white page image at the printer's resolution, and placed on its PDF
 // page when the page ends, so printed pages follow the same pixel rules as
-// the screen.
+// the screen. The texts of the page are also written as PDF text over their
+// pixels, in the same font, ink and place, so that the file can be searched
+// and its text read; preview pages are the page images alone.
 #pragma once
 
 #include <QImage>
@@ -45,7 +47,17 @@ public:
     // The page being drawn (white before the first StartPage).
     QImage GetPageImage() const { return m_page; }
 
+protected:
+    void OnTextRun(int x, int y, const QString& text, const QFont& font, QRgb ink, const QRect& clip) override;
+
 private:
+    struct TextRun {
+        int x, y;
+        QString text;
+        QFont font;
+        QRgb ink;
+        QRect clip;
+    };
     void ClearPage();
 
     int m_dpi;
@@ -58,5 +70,6 @@ private:
     bool m_inPage = false;
     bool m_preview = false;
     std::vector<QImage> m_previewPages;
+    std::vector<TextRun> m_texts;
     int m_pages = 0;
 };

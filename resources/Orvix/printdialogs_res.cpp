@@ -1,4 +1,7 @@
-// The emulator's Print Window and Page Setup dialogs.
+// The emulator's Print Window, Page Setup and Emulator Setting dialogs.
+#include <array>
+#include <iterator>
+
 #include "emulator/shell/printids.h"
 #include "platform/ui/dialogtemplate.h"
 #include "platform/ui/messagebox.h"
@@ -44,4 +47,40 @@ const hmi::ui::DlgItem kPageSetupItems[] = {
 };
 const hmi::ui::DialogTemplateRegistration kPageSetup("IDD_EMULATOR_PAGE_SETUP", IDD_EMULATOR_PAGE_SETUP, "Page Setup",
                                                      201, 109, kPageSetupItems);
+
+// Emulator Setting: the mode box on top, the object types in three columns,
+// then what the overlay shows in two columns; the boxes come from the table
+// that also binds them to their keys.
+constexpr std::size_t kBoxCount = std::size(kEmulatorSettingBoxes);
+constexpr short kColumnWidth = 90, kRowHeight = 12, kObjectRows = 9, kObjectsTop = 47, kInfoRows = 4;
+constexpr short kInfoTop = kObjectsTop + 14 + kObjectRows * kRowHeight + 10;
+constexpr short kButtonsTop = kInfoTop + 14 + kInfoRows * kRowHeight + 8;
+
+constexpr std::array<hmi::ui::DlgItem, kBoxCount + 6> SettingItems() {
+  std::array<hmi::ui::DlgItem, kBoxCount + 6> items{};
+  std::size_t n = 0;
+  items[n++] = {CtlKind::Button, IDC_STATIC, "Emulator mode", 7, 7, 3 * kColumnWidth + 10, 28, BS_GROUPBOX};
+  items[n++] = {CtlKind::Button, IDC_ES_MODE, "bitmap background mode", 14, 19, 140, 10, kCheck};
+  items[n++] = {CtlKind::Button, IDC_STATIC, "Objects", 7, kObjectsTop - 6, 3 * kColumnWidth + 10,
+                short(14 + kObjectRows * kRowHeight), BS_GROUPBOX};
+  items[n++] = {CtlKind::Button, IDC_STATIC, "Object Information", 7, kInfoTop - 6, 3 * kColumnWidth + 10,
+                short(14 + kInfoRows * kRowHeight), BS_GROUPBOX};
+  short objects = 0, info = 0;
+  for (const EmulatorSettingBox& box : kEmulatorSettingBoxes) {
+    const short at = box.objects ? objects++ : info++;
+    const short rows = box.objects ? kObjectRows : kInfoRows;
+    const short top = box.objects ? kObjectsTop : kInfoTop;
+    items[n++] = {CtlKind::Button, box.id, box.caption, short(14 + (at / rows) * kColumnWidth),
+                  short(top + 4 + (at % rows) * kRowHeight), short(kColumnWidth - 4), 10, kCheck};
+  }
+  items[n++] = {CtlKind::Button, IDOK, "OK", short(3 * kColumnWidth - 95), kButtonsTop, 50, 14,
+                BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP};
+  items[n++] = {CtlKind::Button, IDCANCEL, "Cancel", short(3 * kColumnWidth - 37), kButtonsTop, 50, 14, WS_TABSTOP};
+  return items;
+}
+constexpr auto kSettingItems = SettingItems();
+const hmi::ui::DlgTemplate kSettingTemplate{"IDD_EMULATOR_SETTING", IDD_EMULATOR_SETTING, "Emulator Setting",
+                                            short(3 * kColumnWidth + 24), short(kButtonsTop + 21),
+                                            kSettingItems.data(), kSettingItems.size()};
+const bool kSettingRegistered = (hmi::ui::RegisterDialogTemplate(&kSettingTemplate), true);
 }  // namespace

@@ -24,8 +24,10 @@
 #include "emulator/shell/orvixids.h"
 #include "emulator/shell/printids.h"
 #include "platform/base/profile.h"
+#include "platform/test/commandoutput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/cmdtarget.h"
+#include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/doctemplate.h"
@@ -40,6 +42,10 @@ using hmi::shell::IDC_PW_LIST;
 using hmi::shell::IDC_PW_TABLE;
 using hmi::shell::IDC_PS_DATE;
 using hmi::shell::IDC_PS_LEFT;
+using hmi::shell::IDC_ES_ALARM_BAR;
+using hmi::shell::IDC_ES_ALL_OBJECTS;
+using hmi::shell::IDC_ES_MODE;
+using hmi::shell::IDC_ES_RECIPE_TRANSFER;
 
 
 namespace {
@@ -49,17 +55,7 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The output of a command line (empty when it fails).
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+using hmi::test::CommandOutput;
 
 class OrvixPrintTest : public hmi::test::EmulatorProjectTest {
  protected:
@@ -116,7 +112,7 @@ class OrvixPrintTest : public hmi::test::EmulatorProjectTest {
   QImage KeepPage(const std::string& pdf, const std::string& name) {
     const std::string folder = oldDir_ + "/artifacts";
     std::filesystem::create_directories(folder);
-    Shell("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + pdf + "' '" + folder + "/" + name + "'");
+    CommandOutput("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + pdf + "' '" + folder + "/" + name + "'");
     return QImage(QString::fromStdString(folder + "/" + name + ".png"));
   }
   static int DarkPixels(const QImage& page) {
@@ -131,7 +127,7 @@ class OrvixPrintTest : public hmi::test::EmulatorProjectTest {
   CAnimView* view_ = nullptr;
 };
 
-bool HavePoppler() { return !Shell("command -v pdftoppm").empty(); }
+bool HavePoppler() { return !CommandOutput("command -v pdftoppm").empty(); }
 
 TEST_F(OrvixPrintTest, PrintsAWindowAsTableAndPictureToPdfAndBmp) {
   CompileProject(true, true);
@@ -174,9 +170,12 @@ TEST_F(OrvixPrintTest, PrintsAWindowAsTableAndPictureToPdfAndBmp) {
   EXPECT_EQ(b.size(), 1078u + size_t((width + 3) & ~3) * size_t(height));
 
   if (!HavePoppler()) GTEST_SKIP() << "pdftoppm is not installed";
-  // The printer pages are pictures in the PDF: the page must not be blank.
+  // The page must not be blank, and its texts are text in the file.
   EXPECT_GT(DarkPixels(KeepPage(table, "print_window_table")), 500);
   EXPECT_GT(DarkPixels(KeepPage(picture, "print_window_picture")), 500);
+  EXPECT_NE(CommandOutput("pdftotext -f 1 -l 1 '" + table + "' -").find("Window 10 Object Information -1/1"),
+            std::string::npos);
+  EXPECT_NE(CommandOutput("pdftotext -f 1 -l 1 '" + picture + "' -").find("Window 10"), std::string::npos);
 }
 
 TEST_F(OrvixPrintTest, ScreenToFileAndPageSetupWriteTheirFiles) {
@@ -203,6 +202,54 @@ TEST_F(OrvixPrintTest, ScreenToFileAndPageSetupWriteTheirFiles) {
   GetPrivateProfileString("Printer", "m_h_date", "", text, sizeof text, "Kovani.ini");
   EXPECT_STREQ(text, "1");
   EXPECT_EQ(view_->PrintSettings().left, 0.75);
+}
+
+TEST_F(OrvixPrintTest, EmulatorSettingWritesEveryBoxToItsOwnKey) {
+  CompileProject(true, true);
+  WritePrivateProfileString("EMULATOR", "recipe_transfer", "1", "Kovani.ini");
+  Start();
+  EXPECT_EQ(view_->Settings().Get("recipe_transfer"), 1);
+  {
+    hmi::test::UiScript ui;
+    ui.Dialog("IDD_EMULATOR_SETTING")
+        .Then([](CDialog& d) {
+          // The stored mode (0 in this run) and the flags fill the boxes.
+          EXPECT_FALSE(static_cast<CButton*>(d.GetDlgItem(IDC_ES_MODE))->GetCheck());
+          EXPECT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDC_ES_RECIPE_TRANSFER))->GetCheck());
+          EXPECT_FALSE(static_cast<CButton*>(d.GetDlgItem(IDC_ES_ALARM_BAR))->GetCheck());
+          EXPECT_TRUE(static_cast<CButton*>(d.GetDlgItem(188))->GetCheck());
+        })
+        .Check(IDC_ES_ALARM_BAR)
+        .Check(IDC_ES_RECIPE_TRANSFER, false)
+        .Check(188, false)
+        .Check(IDC_ES_ALL_OBJECTS)
+        .Ok();
+    // The command has its handler, so its menu item is enabled.
+    EXPECT_TRUE(view_->OnCmdMsg(hmi::shell::ID_EMULATOR_SETTING, int(CN_COMMAND), nullptr, nullptr));
+    ui.Verify();
+  }
+  auto stored = [](const char* key) {
+    char text[8] = {};
+    GetPrivateProfileString("EMULATOR", key, "?", text, sizeof text, "Kovani.ini");
+    return std::string(text);
+  };
+  EXPECT_EQ(stored("alarm_bar"), "1");
+  EXPECT_EQ(stored("recipe_transfer"), "0");
+  EXPECT_EQ(stored("m_offline_write"), "0");
+  EXPECT_EQ(stored("all_object"), "1");
+  EXPECT_EQ(stored("bit_lamp"), "0");
+  EXPECT_EQ(stored("MODE"), "0");
+  EXPECT_EQ(view_->Settings().Get("alarm_bar"), 1);
+  EXPECT_EQ(view_->Settings().Get("recipe_transfer"), 0);
+  // Cancel keeps nothing.
+  {
+    hmi::test::UiScript ui;
+    ui.Dialog("IDD_EMULATOR_SETTING").Check(IDC_ES_ALARM_BAR, false).Cancel();
+    view_->OnCmdMsg(hmi::shell::ID_EMULATOR_SETTING, int(CN_COMMAND), nullptr, nullptr);
+    ui.Verify();
+  }
+  EXPECT_EQ(stored("alarm_bar"), "1");
+  EXPECT_EQ(view_->Settings().Get("alarm_bar"), 1);
 }
 
 }  // namespace

@@ -132,6 +132,8 @@ TEST(ObjectTablePages, FiftyObjectsAPage) {
       TablePageObjects(p, c.objects, first, end);
       EXPECT_EQ(first, (p - 1) * 50);
       EXPECT_EQ(end - first, c.rows[size_t(p - 1)]) << c.objects << " page " << p;
+      EXPECT_EQ(TablePageTitle(11, p, c.pages),
+                "Window 11 Object Information -" + std::to_string(p) + "/" + std::to_string(c.pages));
     }
   }
   EXPECT_EQ(TableObjectId(0, 120), "0(Bottom)");
