@@ -157,9 +157,9 @@ point() { xdotool mousemove $((238 + $1)) $((109 + $2)); }
 await_point() { await_pixel $((238 + $1)) $((109 + $2)) "$3" "$4"; }
 
 # File > Save, Tools > Compile ...: Compile and Close once $work/projects/main.qob is there, then
-# File > Exit; fails unless the editor ends cleanly without a sanitizer report.
+# File > Exit (exit_editor).
 save_compile_exit() {
-  local compile deadline status
+  local compile deadline
   menu f s
   menu t c
   compile=$(dialog "Compiling")
@@ -171,7 +171,13 @@ save_compile_exit() {
   xdotool key Escape
   closed "$compile"
 
-  # File > Exit.
+  exit_editor kaldor70
+}
+
+# File > Exit; fails unless the editor ends cleanly without a sanitizer report.
+# Its error output is kept as $artifacts/NAME.stderr.
+exit_editor() {
+  local status
   menu f x
   for _ in $(seq 1 300); do
     kill -0 "$editor_pid" 2>/dev/null || break
@@ -181,7 +187,7 @@ save_compile_exit() {
   status=0
   wait "$editor_pid" || status=$?
   editor_pid=""
-  cp "$work/editor.err" "$artifacts/kaldor70.stderr"
+  cp "$work/editor.err" "$artifacts/$1.stderr"
   [ "$status" -eq 0 ] || fail "the editor ended with status $status"
   if grep -q "Sanitizer" "$work/editor.err"; then fail "the sanitizers reported"; fi
 }

@@ -11,10 +11,12 @@
 #include "editor/model/partobject.h"
 #include "editor/sheets/drawattributes.h"
 #include "editor/ui/errorbox.h"
+#include "editor/view/objectsummary.h"
 #include "editor/view/viewhost.h"
 #include "platform/gdi/cbitmap.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/cpen.h"
+#include "platform/ui/cmdids.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/paintdc.h"
@@ -31,6 +33,8 @@ BEGIN_MESSAGE_MAP(CKDView, CScrollView)
     ON_UPDATE_COMMAND_UI(CKDView::kPaneY, OnUpdatePaneY)
     ON_COMMAND_RANGE(CKDView::kFirstPickId, CKDView::kLastPickId, OnPickObject)
     ON_COMMAND(CKDView::kNextObjectId, OnNextObject)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_COMMAND(CKDView::kAttributeCommand, OnEditAttribute)
     ON_UPDATE_COMMAND_UI(CKDView::kAttributeCommand, OnUpdateSelectionNotEmpty)
     ON_COMMAND(CKDView::kSaveToShapeLibraryCommand, OnSaveToShapeLibrary)

@@ -22,6 +22,7 @@ class CBitmap;
 class CCmdUI;
 class CDC;
 class CKDDoc;
+class CObjectSummary;
 
 // Editor-wide: the shape library slot (0..19) and group library slot (0..9)
 // last used for saving, proposed again by the next save; the Window Property
@@ -137,6 +138,10 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
+    // File > Print and Print Preview print the object summary
+    // (kdviewprint.cpp): the project page, then every window's pages.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     // A paint message: its whole area is copied, not only the dirty part.
     void OnPaint() override;
 
@@ -348,6 +353,9 @@ public:
     CEditState m_edit;
     int m_bMacroBusy = 0;
     std::unique_ptr<CAttributesBar> m_pAttributesBar;
+    // The summary of the job being printed, its page counts made by
+    // OnPreparePrinting.
+    std::unique_ptr<CObjectSummary> m_summary;
 
 protected:
     void OnUpdatePlcName(CCmdUI* pCmdUI);

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The editor prints the object summary of a template project as a user does
+# it, on a virtual X display: the editor opens a copy of template70.qpj, Ctrl+P
+# brings the file dialog of the print, the PDF's path is typed and the pages
+# are written; File > Exit ends the editor. Page 1 (the project page) and page
+# 2 (the first window page) go to ARTIFACT_DIR as PNG files, and their text
+# must hold the headings.
+#
+#   scripts/xvfb_summary.sh PROGRAM_DIR ARTIFACT_DIR [XWDPICTURE]
+set -euo pipefail
+bin_dir=$(cd "$1" && pwd)
+mkdir -p "$2"
+artifacts=$(cd "$2" && pwd)
+xwdpicture=${3:-}
+script_name=xvfb_summary
+for tool in pdftoppm pdftotext; do
+  command -v "$tool" >/dev/null || { echo "$script_name: $tool is not installed (scripts/setup.sh)"; exit 1; }
+done
+# shellcheck source=scripts/xvfb_editor_session.sh
+source "$(dirname "$0")/xvfb_editor_session.sh"
+fail() {
+  echo "$script_name: $1"
+  picture summary_failure || true
+  [ -f "$work/editor.err" ] && cat "$work/editor.err"
+  exit 1
+}
+
+mkdir -p "$work/projects"
+cp "$bin_dir/Project/template70.qpj" "$work/projects/main.qpj"
+pdf=$work/projects/summary.pdf
+
+cd "$bin_dir"
+./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
+editor_pid=$!
+main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
+[ -n "$main" ] || fail "the main window did not show"
+sleep 1
+picture summary_editor
+
+# File > Print Object Summary (Ctrl+P): the pages go to the file the dialog names.
+focus "$main"
+xdotool key ctrl+p
+save=$(dialog "Save As")
+xdotool key ctrl+a
+xdotool type --delay 5 "$pdf"
+# The name's completion list may take the first Return: press it again until
+# the dialog goes.
+for _ in $(seq 1 10); do
+  visible_windows | grep -qx "$save" || break
+  focus "$save"
+  xdotool key Return
+  deadline=$((SECONDS + 5))
+  while visible_windows | grep -qx "$save" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+done
+closed "$save"
+deadline=$((SECONDS + 60))
+while ! tail -c 8 "$pdf" 2>/dev/null | grep -q '%%EOF' && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+tail -c 8 "$pdf" 2>/dev/null | grep -q '%%EOF' || fail "no PDF file was written"
+cp "$pdf" "$artifacts/summary.pdf"
+
+# Both pages as PNG artifacts. The project page is not blank (the template's
+# window page may hold its heading alone), and each page's text holds its
+# heading.
+for page in 1 2; do
+  pdftoppm -png -r 50 -f "$page" -l "$page" -singlefile "$pdf" "$artifacts/summary_page$page"
+done
+pdftoppm -gray -r 30 -f 1 -l 1 -singlefile "$pdf" "$work/page1"
+dark=$(od -An -tu1 -v "$work/page1.pgm" | tr -s ' ' '\n' | awk '$1 != "" && $1 < 100 { n++ } END { print n + 0 }')
+[ "$dark" -gt 300 ] || fail "page 1 is blank ($dark dark pixels)"
+text1=$(pdftotext -f 1 -l 1 "$pdf" -)
+text2=$(pdftotext -f 2 -l 2 "$pdf" -)
+grep -q '^Project Name:.*main\.qpj' <<<"$text1" || fail "page 1 has no project heading: $text1"
+grep -q '^PLC Type:' <<<"$text1" || fail "page 1 has no PLC type: $text1"
+grep -Eq '^Window (Name: |[0-9]+: )' <<<"$text2" || fail "page 2 has no window heading: $text2"
+
+exit_editor summary
+echo "$script_name: the summary's pages are in $artifacts"
