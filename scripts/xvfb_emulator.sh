@@ -5,9 +5,15 @@
 # an object, and leaves through Tool > Exit. Pictures and the program's error
 # output are written to ARTIFACT_DIR.
 #
-#   scripts/xvfb_emulator.sh ORVIX_PROGRAM TEST_PROGRAM ARTIFACT_DIR
+# With TEST_FILTER the named tests run instead, their own windows on the
+# display (HMI_TEST_QPA=xcb): the monitors' test, which runs the emulator's
+# window in its own process and drives it with xdotool. ORVIX_PROGRAM may
+# then be "-".
+#
+#   scripts/xvfb_emulator.sh ORVIX_PROGRAM TEST_PROGRAM ARTIFACT_DIR [TEST_FILTER]
 set -euo pipefail
-orvix=$(realpath "$1")
+orvix=$([ "$1" = "-" ] && echo "" || realpath "$1")
+filter=${4:-}
 test_program=$(realpath "$2")
 mkdir -p "$3"
 artifacts=$(realpath "$3")
@@ -37,5 +43,9 @@ read -r number <"$work/display" || true
 export DISPLAY=:$number
 
 export ORVIX_PROGRAM=$orvix ORVIX_ARTIFACTS=$artifacts
-"$test_program" --gtest_filter='OrvixProgramTest.*' --gtest_also_run_disabled_tests
+if [ -n "$filter" ]; then
+  HMI_TEST_QPA=xcb "$test_program" --gtest_filter="$filter"
+else
+  "$test_program" --gtest_filter='OrvixProgramTest.*' --gtest_also_run_disabled_tests
+fi
 echo "xvfb_emulator: pictures in $artifacts"

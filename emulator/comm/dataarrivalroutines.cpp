@@ -43,11 +43,15 @@ struct Arrival {
     change.lObject = LPARAM(object);
     change.nWindow = c.nWindow;
     change.nIndex = c.nIndex;
-    change.nKind = changeType;
+    change.nObjectType = changeType;
+    change.nKind = c.pRequest->bKind;
     change.nDeviceType = c.pRequest->bDeviceType;
     change.nCount = c.pNode->nCount;
     change.nAddress = c.pNode->nAddress;
     change.nValue = value;
+    change.pData = c.pData;
+    change.nWords = c.nWords;
+    change.wStation = c.pRequest->wStation;
     Host().PostDataChange(change);
   }
 

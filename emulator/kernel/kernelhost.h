@@ -37,16 +37,21 @@ struct KernelRect {
   bool operator==(const KernelRect&) const = default;
 };
 
-// One data change for the data monitors.
+// One data change for the data monitors. pData points to the node's words
+// as the PLC delivered them (low byte first) and lives only during the call.
 struct DataChange {
   LPARAM lObject = 0;      // the object record's address, as an identity
   INT nWindow = 0;
   INT nIndex = 0;
-  INT nKind = 0;
+  INT nObjectType = 0;     // the type the monitors file the change under
+  INT nKind = 0;           // the request's kind: bit 0 set for a write
   INT nDeviceType = 0;
-  INT nCount = 0;
+  INT nCount = 0;          // the node's word count or bit number
   INT nAddress = 0;
-  INT nValue = 0;
+  INT nValue = 0;          // the converted value (or bit) the object took
+  const WORD* pData = nullptr;
+  INT nWords = 0;          // words at pData
+  WORD wStation = 0;
 };
 
 // The document's run mode for off-line simulation.

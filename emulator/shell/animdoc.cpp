@@ -189,11 +189,15 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   m_comm->SetPortNumber(m_switches.nPortIndex + 1);
   m_comm->SetLinkMode(m_switches.bLinkMode);
   m_comm->SetReportRoutine([this](const std::string& text) { ShowMessage(text); });
-  // The refresh thread empties the communication log and the data changes;
-  // no PLC Monitor or Data Monitor takes them yet.
+  // The refresh thread empties the communication log, the data changes for
+  // the Data Monitors and the recorded events for the Message Monitor; no
+  // PLC Monitor takes the log yet.
   m_comm->SetRefreshRoutine([this] {
     CommLogFlush(nullptr, nullptr);
-    if (CAnimView* view = m_view) view->FlushDataChanges();
+    if (CAnimView* view = m_view) {
+      view->FlushDataChanges();
+      view->FlushMonitorLines();
+    }
   });
 
   // The off-screen bitmap follows the panel's screen; a screen of no
@@ -336,6 +340,8 @@ void CAnimDoc::InitInfoPanes() {
 void CAnimDoc::PostDataChange(const DataChange& change) {
   if (m_view) m_view->PostDataChange(change);
 }
+
+bool CAnimDoc::IsMessageCaptureOn() { return m_view && m_view->MessageMonitor().Recording(); }
 
 void CAnimDoc::SetInfoText(INT pane, const char* text) {
   if (m_info) m_info(pane, text ? text : "");

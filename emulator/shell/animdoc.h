@@ -88,7 +88,7 @@ class CAnimDoc : public CDocument, public KernelHost {
   void Beep(DWORD frequency, DWORD milliseconds) override;
   void MessageBox(const char* text) override { ShowMessage(text); }
   void PostDataChange(const DataChange& change) override;
-  bool IsMessageCaptureOn() override { return false; }
+  bool IsMessageCaptureOn() override;
   bool IsDebugFileOpen() override { return false; }
   void WriteDebugFile(const char*, size_t) override {}
 

@@ -14,6 +14,7 @@
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/touchintake.h"
+#include "emulator/objects/monitorsupport.h"
 #include "emulator/shell/animdoc.h"
 #include "emulator/shell/emulatorswitches.h"
 #include "emulator/shell/mainframe.h"
@@ -38,6 +39,9 @@ ON_COMMAND(ID_SYSTEM_RESOURCE, OnSystemResource)
 ON_UPDATE_COMMAND_UI(ID_SYSTEM_RESOURCE, OnUpdateSystemResource)
 ON_COMMAND(ID_SEARCH, OnSearch)
 ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateSearch)
+ON_COMMAND(ID_DATA_MONITOR, OnDataMonitor)
+ON_COMMAND(ID_MESSAGE_MONITOR, OnMessageMonitor)
+ON_UPDATE_COMMAND_UI(ID_MESSAGE_MONITOR, OnUpdateMessageMonitor)
 ON_COMMAND(ID_EMULATOR_EXIT, OnExit)
 ON_COMMAND(ID_EMULATOR_ABOUT, OnAbout)
 ON_COMMAND(ID_EMULATOR_HELP, OnHelp)
@@ -58,9 +62,13 @@ constexpr DWORD kParamMessageMonitor = 92;
 
 }  // namespace
 
-CAnimView::CAnimView() : m_settings(DefaultEmulatorSettings()) {}
+CAnimView::CAnimView() : m_settings(DefaultEmulatorSettings()) { m_queue->view = this; }
 
 CAnimView::~CAnimView() {
+  {
+    std::lock_guard lock(m_queue->lock);
+    m_queue->view = nullptr;
+  }
   if (!m_printTemp.empty()) std::remove(m_printTemp.c_str());
   if (CAnimDoc* doc = GetAnimDoc()) doc->DetachView(this);
 }
@@ -250,7 +258,8 @@ std::vector<PopupItem> CAnimView::PopupItems(CPoint p) {
     add(MF_STRING | (m_systemResource.m_bOpen ? MF_GRAYED : 0), ID_SYSTEM_RESOURCE, "System Resource");
   }
   std::lock_guard lock(KernelLock());
-  if (SystemParameterByte(kParamMessageMonitor) == 1) add(MF_STRING, ID_MESSAGE_MONITOR, "Message Monitor");
+  if (SystemParameterByte(kParamMessageMonitor) == 1)
+    add(MF_STRING | (m_messageMonitor.IsOpen() ? MF_GRAYED : 0), ID_MESSAGE_MONITOR, "Message Monitor");
   if (!m_menuBar) {
     add(MF_STRING, ID_DATA_MONITOR, "Data Monitor");
     add(MF_STRING, ID_EMULATOR_SETTING, "Emulator setting");
@@ -371,24 +380,120 @@ void CAnimView::OnEmulatorSetting() {
   ApplySettings(BYTE(dialog.m_nMode ? 1 : 0), dialog.m_settings);
 }
 
+CAnimView* CAnimView::ViewOf(const std::weak_ptr<MonitorQueue>& queue) {
+  const std::shared_ptr<MonitorQueue> q = queue.lock();
+  if (!q) return nullptr;
+  std::lock_guard lock(q->lock);
+  return q->view;
+}
+
 LRESULT CAnimView::OnDataMonitorClosed(WPARAM wParam, LPARAM lParam) {
   if (wParam == 0 && lParam >= 0 && lParam < kDataMonitorSlots && m_dataMonitorSlots[size_t(lParam)]) {
     m_dataMonitorSlots[size_t(lParam)] = 0;
-    m_dataMonitors[size_t(lParam)] = nullptr;
     --m_dataMonitorCount;
+    // The monitor is still in its own handler: it goes once that returned.
+    if (m_dataMonitors[size_t(lParam)]) {
+      m_closedMonitors.push_back(std::move(m_dataMonitors[size_t(lParam)]));
+      hmi::ui::PostToGuiThread([queue = std::weak_ptr<MonitorQueue>(m_queue)] {
+        if (CAnimView* view = ViewOf(queue)) view->m_closedMonitors.clear();
+      });
+    }
   }
   return 1;
 }
 
-// ---- Data changes -------------------------------------------------------------------
+void CAnimView::OnDataMonitor() {
+  INT slot = 0;
+  while (slot < kDataMonitorSlots && m_dataMonitorSlots[size_t(slot)]) ++slot;
+  if (slot >= kDataMonitorSlots) return;
+  auto monitor = std::make_unique<CDataMonitorDialog>();
+  if (!monitor->Create(IDD_DATA_MONITOR, this)) return;
+  monitor->SetSlot(slot);
+  monitor->SetOwnerNotify([this](UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kDataMonitorClosedMessage) OnDataMonitorClosed(wParam, lParam);
+  });
+  monitor->ShowWindow(SW_SHOW);
+  m_dataMonitors[size_t(slot)] = std::move(monitor);
+  m_dataMonitorSlots[size_t(slot)] = 1;
+  ++m_dataMonitorCount;
+}
+
+CDataMonitorDialog* CAnimView::DataMonitor(INT slot) const {
+  if (slot < 0 || slot >= kDataMonitorSlots || !m_dataMonitorSlots[size_t(slot)]) return nullptr;
+  return m_dataMonitors[size_t(slot)].get();
+}
+
+void CAnimView::OnMessageMonitor() {
+  if (m_messageMonitor.IsOpen() || m_messageMonitor.GetQWidget()) return;
+  if (!m_messageMonitor.Create(IDD_MESSAGE_MONITOR, this)) return;
+  m_messageMonitor.SetOpen(true);
+  m_messageMonitor.ShowWindow(SW_SHOW);
+}
+
+void CAnimView::OnUpdateMessageMonitor(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_messageMonitor.IsOpen()); }
+
+// ---- Data changes and event lines ------------------------------------------------------
 
 void CAnimView::PostDataChange(const DataChange& change) {
-  m_changes.Post(DataChangeRing::FromKernel(change), m_dataMonitorCount);
+  // With every monitor closed the kernel's path costs one compare.
+  if (m_dataMonitorCount <= 0) return;
+  m_changes.Post(DataChangeRing::FromKernel(change), m_dataMonitorCount.load());
+}
+
+namespace {
+
+// Changes the user-interface thread has not taken yet: beyond these the
+// newest are dropped, as the view's ring drops them when full.
+constexpr size_t kQueuedChangesLimit = size_t(kDataChangeRingSize) * 4;
+
+}  // namespace
+
+void CAnimView::PostDelivery() {
+  // Called with the queue's lock held.
+  if (m_queue->posted) return;
+  m_queue->posted = true;
+  hmi::ui::PostToGuiThread([queue = std::weak_ptr<MonitorQueue>(m_queue)] {
+    if (CAnimView* view = ViewOf(queue)) view->DeliverMonitorBatches();
+  });
 }
 
 void CAnimView::FlushDataChanges() {
-  // No Data Monitor takes the entries yet; the ring is emptied all the same.
-  m_changes.Flush(nullptr);
+  m_changes.Flush([this](const DataChangeEntry& entry) {
+    std::lock_guard lock(m_queue->lock);
+    if (m_queue->changes.size() >= kQueuedChangesLimit) return;
+    m_queue->changes.push_back(entry);
+    PostDelivery();
+  });
+}
+
+void CAnimView::FlushMonitorLines() {
+  struct Sink {
+    static void Add(void* context, const char* line, DWORD item) {
+      auto* view = static_cast<CAnimView*>(context);
+      std::lock_guard lock(view->m_queue->lock);
+      std::vector<MonitorLine>& lines = view->m_queue->lines;
+      // The list keeps the newest 1000: older waiting lines can go now.
+      if (lines.size() >= size_t(kMessageMonitorLines)) lines.erase(lines.begin());
+      lines.push_back({line, item});
+      view->PostDelivery();
+    }
+  };
+  // Lines are made only for an open monitor; the records go all the same.
+  MonitorListRefresh(m_messageMonitor.IsOpen() ? &Sink::Add : nullptr, this);
+}
+
+void CAnimView::DeliverMonitorBatches() {
+  std::vector<DataChangeEntry> changes;
+  std::vector<MonitorLine> lines;
+  {
+    std::lock_guard lock(m_queue->lock);
+    changes.swap(m_queue->changes);
+    lines.swap(m_queue->lines);
+    m_queue->posted = false;
+  }
+  for (INT i = 0; i < kDataMonitorSlots; ++i)
+    if (CDataMonitorDialog* monitor = DataMonitor(i)) monitor->AddDataChanges(changes);
+  if (m_messageMonitor.IsOpen() && m_messageMonitor.GetQWidget()) m_messageMonitor.AddLines(lines);
 }
 
 // ---- Close ---------------------------------------------------------------------------
@@ -399,13 +504,15 @@ void CAnimView::OnDestroy() {
   KillTimer(kBytesTimer);
   if (m_systemResource.m_bOpen) m_systemResource.Close();
   if (m_search.m_bOpen) m_search.Close();
+  m_messageMonitor.Close();
   if (CAnimDoc* doc = GetAnimDoc()) doc->CloseDown(this);
   // The Data Monitors go with the view.
   for (INT i = 0; i < kDataMonitorSlots; ++i) {
-    if (m_dataMonitorSlots[size_t(i)] && m_dataMonitors[size_t(i)]) m_dataMonitors[size_t(i)]->DestroyWindow();
+    if (m_dataMonitors[size_t(i)]) m_dataMonitors[size_t(i)]->SetOwnerNotify(nullptr);
+    m_dataMonitors[size_t(i)].reset();
     m_dataMonitorSlots[size_t(i)] = 0;
-    m_dataMonitors[size_t(i)] = nullptr;
   }
+  m_closedMonitors.clear();
   m_dataMonitorCount = 0;
 }
 

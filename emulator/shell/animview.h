@@ -7,10 +7,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "emulator/shell/datamonitor.h"
+#include "emulator/shell/messagemonitor.h"
 #include "emulator/shell/osbview.h"
 #include "emulator/shell/searchdialog.h"
 #include "emulator/shell/shelldialogs.h"
@@ -84,10 +88,21 @@ class CAnimView : public COSBView {
   void OnEmulatorSetting();
   // Message 1025 of a closing Data Monitor: frees its slot; answers 1.
   LRESULT OnDataMonitorClosed(WPARAM wParam, LPARAM lParam);
+  // A new Data Monitor in the first free slot (none free: nothing).
+  void OnDataMonitor();
+  void OnMessageMonitor();
+  void OnUpdateMessageMonitor(CCmdUI* pCmdUI);
+  CMessageMonitorDialog& MessageMonitor() { return m_messageMonitor; }
+  CDataMonitorDialog* DataMonitor(INT slot) const;
 
   // The kernel's data arrival (kernel lock held) and the refresh thread.
   void PostDataChange(const DataChange& change);
+  // The refresh thread: the waiting data changes and the message monitor's
+  // event lines go to the user-interface thread in one batch each; there the
+  // open monitors take them (DeliverMonitorBatches).
   void FlushDataChanges();
+  void FlushMonitorLines();
+  void DeliverMonitorBatches();
 
   // The popup's items for a panel point (menu-bar flag and open monitors
   // decide the fixed part; the objects under the point follow).
@@ -115,7 +130,7 @@ class CAnimView : public COSBView {
   BOOL HasMenuBar() const { return m_menuBar; }
   const EmulatorSettings& Settings() const { return m_settings; }
   CSystemResourceDialog& SystemResource() { return m_systemResource; }
-  INT DataMonitorCount() const { return m_dataMonitorCount; }
+  INT DataMonitorCount() const { return m_dataMonitorCount.load(); }
   const DataChangeRing& DataChanges() const { return m_changes; }
 
  private:
@@ -134,15 +149,33 @@ class CAnimView : public COSBView {
   PrintTableRows m_printRows;
   std::string m_printTemp;
 
+  // What the refresh thread hands the user-interface thread: filled under
+  // its own lock, one delivery posted while anything waits.
+  struct MonitorQueue {
+    std::mutex lock;
+    CAnimView* view = nullptr;
+    std::vector<DataChangeEntry> changes;
+    std::vector<MonitorLine> lines;
+    bool posted = false;
+  };
+  void PostDelivery();
+  // The view of a queue work posted earlier reaches, if it is still there
+  // (on the user-interface thread, where views go).
+  static CAnimView* ViewOf(const std::weak_ptr<MonitorQueue>& queue);
+
   DataChangeRing m_changes;
+  std::shared_ptr<MonitorQueue> m_queue = std::make_shared<MonitorQueue>();
   CSystemResourceDialog m_systemResource;
   CSearchDialog m_search;
+  CMessageMonitorDialog m_messageMonitor;
   std::unique_ptr<CMenu> m_popup;
   BOOL m_menuBar = FALSE;
   INT m_viewMode = 0;
-  INT m_dataMonitorCount = 0;
+  std::atomic<INT> m_dataMonitorCount{0};  // read by the kernel thread
   std::array<INT, kDataMonitorSlots> m_dataMonitorSlots{};
-  std::array<CDialog*, kDataMonitorSlots> m_dataMonitors{};
+  std::array<std::unique_ptr<CDataMonitorDialog>, kDataMonitorSlots> m_dataMonitors;
+  // Monitors closed from one of their own handlers, deleted once it returned.
+  std::vector<std::unique_ptr<CDataMonitorDialog>> m_closedMonitors;
   EmulatorSettings m_settings;
   CPoint m_lastTouch;
   bool m_bezelDrag = false;

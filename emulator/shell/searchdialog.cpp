@@ -13,6 +13,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/taskbar.h"
 #include "emulator/objects/windowservices.h"
+#include "emulator/shell/focusloss.h"
 #include "emulator/shell/monitorids.h"
 #include "emulator/shell/searchrange.h"
 #include "emulator/shell/searchwalk.h"
@@ -73,6 +74,8 @@ BOOL CSearchDialog::OnInitDialog() {
   m_highlight = ObjectHighlight{};
   m_totalLength = 0;
   SetTimer(kHighlightTimer, kHighlightMs);
+  // Leaving the dialog for another window closes it as the close box does.
+  WatchFocusLoss(*this, [this] { Close(); });
 
   auto* devices = dynamic_cast<CComboBox*>(GetDlgItem(IDC_SEARCH_DEVICE));
   auto* parts = dynamic_cast<CComboBox*>(GetDlgItem(IDC_SEARCH_PARTS));

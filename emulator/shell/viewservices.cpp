@@ -17,6 +17,16 @@ namespace hmi::shell {
 
 // ---- Data-change ring ----------------------------------------------------------
 
+bool IsBitDeviceType(INT deviceType) {
+  const AddressTypeRecord* record = FindAddressType(deviceType);
+  if (record && record->kind <= 1) return record->kind == 0;
+  return deviceType < 8 || deviceType == 120 || deviceType == 140 || deviceType == 160 || deviceType == 161;
+}
+
+INT DataChangeWords(INT deviceType, INT count) {
+  return IsBitDeviceType(deviceType) ? 1 : std::clamp<INT>(count, 0, kDataChangeValues);
+}
+
 void DataChangeRing::CopyValues(const DataChangeEntry& from, DataChangeEntry& to) {
   to = DataChangeEntry{};
   to.nWindow = from.nWindow;
@@ -27,7 +37,7 @@ void DataChangeRing::CopyValues(const DataChangeEntry& from, DataChangeEntry& to
   to.wDeviceType = from.wDeviceType;
   to.bCount = from.bCount;
   to.nAddress = from.nAddress;
-  const INT words = from.wDeviceType >= 8 ? std::min<INT>(from.bCount, kDataChangeValues) : 1;
+  const INT words = DataChangeWords(from.wDeviceType, from.bCount);
   std::copy(from.awValues, from.awValues + words, to.awValues);
 }
 
@@ -55,15 +65,19 @@ DataChangeEntry DataChangeRing::FromKernel(const DataChange& change) {
   DataChangeEntry e;
   e.nWindow = change.nWindow;
   e.nIndex = change.nIndex;
-  const auto* record = reinterpret_cast<const ObjectRecord*>(change.lObject);
-  e.wObjectType = record ? WORD(GetObjectRecordType(record)) : 0;
+  e.wObjectType = WORD(change.nObjectType);
+  e.wStation = change.wStation;
   e.bKind = BYTE(change.nKind);
   e.wDeviceType = WORD(change.nDeviceType);
   e.bCount = BYTE(change.nCount);
   e.nAddress = change.nAddress;
-  e.awValues[0] = WORD(change.nValue);
-  // The kernel hands one value; a block type keeps it as its first word.
-  if (e.wDeviceType >= 8 && e.bCount == 0) e.bCount = 1;
+  // The words as the PLC delivered them: a block type's count of them (at
+  // most the entry's 50 and what the reply held), else the first; without
+  // them the value the object took stands as the first word.
+  const INT words = DataChangeWords(change.nDeviceType, e.bCount);
+  const INT have = change.pData ? std::clamp<INT>(change.nWords, 0, words) : 0;
+  if (have > 0) std::copy(change.pData, change.pData + have, e.awValues);
+  else e.awValues[0] = WORD(change.nValue);
   return e;
 }
 

@@ -33,11 +33,18 @@ struct DataChangeEntry {
   WORD awValues[kDataChangeValues] = {};
 };
 
+// Whether a device type holds bits: by its loaded address type's kind, or,
+// for a type the PLC type file does not describe, by the number (below 8,
+// and 120, 140, 160, 161).
+bool IsBitDeviceType(INT deviceType);
+// The value words a change of the device type keeps: one for bits, else
+// the count (at most the entry's 50).
+INT DataChangeWords(INT deviceType, INT count);
+
 class DataChangeRing {
  public:
   // Called with the kernel lock held. Kept only while a Data Monitor is open
-  // and fewer than 500 wait; device types 8 and up keep `count` words (at most
-  // 50), others one.
+  // and fewer than 500 wait, with DataChangeWords of its values.
   void Post(const DataChangeEntry& entry, INT openMonitors);
   // The refresh thread: takes one entry at a time under the kernel lock and
   // hands it to `deliver` without the lock.

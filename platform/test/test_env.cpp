@@ -79,7 +79,10 @@ void SetUpTestEnvironment() {
   }
   setenv("HMI_ACP", "1252", 1);
   setenv("HMI_LANGID", "1033", 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // A test whose own windows go on a real display (an Xvfb script's) names
+  // the platform in HMI_TEST_QPA; every other test draws offscreen.
+  const char* platform = std::getenv("HMI_TEST_QPA");
+  setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
 }
 
 void TearDownTestEnvironment() {

@@ -19,5 +19,8 @@ struct Install {
 } install;
 }  // namespace
 
-// Fonts and the platform plugin keep caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libQt6Gui\n"; }
+// Fonts and the platform plugin keep caches for the life of the process (on
+// a real display also the session bus connection).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libdbus-1\n";
+}

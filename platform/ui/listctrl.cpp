@@ -1,11 +1,17 @@
 #include "platform/ui/listctrl.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 #include "platform/ui/codechange.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/headerctrl.h"
 #include "platform/ui/uitext.h"
 
@@ -23,12 +29,55 @@ Qt::Alignment AlignmentOf(int format) {
   }
 }
 
+// A row whose cells may ask the list's parent for their texts.
+class CallbackItem : public QTreeWidgetItem {
+ public:
+  explicit CallbackItem(const CListCtrl* owner) : m_owner(owner) {}
+  void SetCallback(int column, bool on) {
+    if (column < 0 || column >= 64) return;
+    const std::uint64_t bit = std::uint64_t(1) << column;
+    m_callback = on ? (m_callback | bit) : (m_callback & ~bit);
+  }
+  bool IsCallback(int column) const { return column >= 0 && column < 64 && ((m_callback >> column) & 1); }
+  QVariant data(int column, int role) const override {
+    if (role == Qt::DisplayRole && IsCallback(column)) return m_owner ? m_owner->DisplayText(this, column) : QString();
+    return QTreeWidgetItem::data(column, role);
+  }
+  // The list object goes before its widget: the rows ask nobody then.
+  void Orphan() { m_owner = nullptr; }
+
+ private:
+  const CListCtrl* m_owner;
+  std::uint64_t m_callback = 0;
+};
+
+// Enter and Esc end a label edit before the dialog sees them.
+class LabelKeys : public QObject {
+ public:
+  LabelKeys(QObject* parent, std::function<void(BOOL)> end) : QObject(parent), m_end(std::move(end)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress) m_end(key != Qt::Key_Escape);
+    return true;
+  }
+
+ private:
+  std::function<void(BOOL)> m_end;
+};
+
 POSITION PositionOf(int row) { return reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(row) + 1); }
 int RowOfPosition(POSITION pos) { return int(reinterpret_cast<std::uintptr_t>(pos)) - 1; }
 }  // namespace
 
 CListCtrl::CListCtrl() = default;
-CListCtrl::~CListCtrl() = default;
+CListCtrl::~CListCtrl() {
+  if (QTreeWidget* list = List())
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (auto* item = dynamic_cast<CallbackItem*>(list->topLevelItem(i))) item->Orphan();
+}
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
   QTreeWidget* list = List();
@@ -88,6 +137,17 @@ BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
     NMLISTVIEW nm{{FromQWidget(m_widget), m_nID, LVN_COLUMNCLICK}, -1, column, 0, 0, 0, {0, 0}, 0};
     SendNotifyHeader(nm.hdr);
   });
+  if (dwStyle & LVS_EDITLABELS) {
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
+                     [this](QTreeWidgetItem* item, int) { EditLabel(RowOf(item)); });
+    auto* rename = new QAction(list);
+    rename->setShortcut(Qt::Key_F2);
+    rename->setShortcutContext(Qt::WidgetShortcut);
+    list->addAction(rename);
+    QObject::connect(rename, &QAction::triggered, list, [this] {
+      if (QTreeWidget* view = List()) EditLabel(RowOf(view->currentItem()));
+    });
+  }
   GetHeaderCtrl();  // the header's width changes reach the list as notifications
   return ok;
 }
@@ -244,11 +304,14 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, 
   if (!list || nItem < 0) return -1;
   CodeChange quiet(list);
   nItem = std::min(nItem, list->topLevelItemCount());
-  auto* item = new QTreeWidgetItem;
+  auto* item = new CallbackItem(this);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  for (int c = 0; c < list->columnCount(); ++c)
+  for (int c = 0; c < list->columnCount(); ++c) {
     item->setTextAlignment(c, Qt::Alignment(list->headerItem()->textAlignment(c)));
-  if ((nMask & LVIF_TEXT) && lpszItem) item->setText(0, hmi::ui::ToQt(lpszItem));
+    // Every cell of a callback item asks, as the sub-items' texts do.
+    if ((nMask & LVIF_TEXT) && lpszItem == LPSTR_TEXTCALLBACK) item->SetCallback(c, true);
+  }
+  if ((nMask & LVIF_TEXT) && lpszItem && lpszItem != LPSTR_TEXTCALLBACK) item->setText(0, hmi::ui::ToQt(lpszItem));
   item->setData(0, Qt::UserRole, QVariant::fromValue<quint64>((nMask & LVIF_PARAM) ? quint64(lParam) : 0));
   list->insertTopLevelItem(nItem, item);
   if (nMask & LVIF_STATE) SetItemState(nItem, nState, nStateMask);
@@ -275,7 +338,9 @@ BOOL CListCtrl::GetItem(LVITEM* pItem) const {
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
   QTreeWidgetItem* item = Item(nItem);
   if (!item || nSubItem < 0 || nSubItem >= List()->columnCount()) return FALSE;
-  item->setText(nSubItem, hmi::ui::ToQt(lpszText ? lpszText : ""));
+  auto* own = dynamic_cast<CallbackItem*>(item);
+  if (own) own->SetCallback(nSubItem, lpszText == LPSTR_TEXTCALLBACK);
+  if (lpszText != LPSTR_TEXTCALLBACK) item->setText(nSubItem, hmi::ui::ToQt(lpszText ? lpszText : ""));
   return TRUE;
 }
 
@@ -308,6 +373,8 @@ int CListCtrl::GetItemCount() const { return List() ? List()->topLevelItemCount(
 BOOL CListCtrl::DeleteItem(int nItem) {
   QTreeWidgetItem* item = Item(nItem);
   if (!item) return FALSE;
+  if (nItem == m_labelItem) EndLabelEdit(FALSE);
+  else if (m_labelItem > nItem) --m_labelItem;
   CodeChange quiet(List());
   delete item;
   return TRUE;
@@ -315,6 +382,7 @@ BOOL CListCtrl::DeleteItem(int nItem) {
 
 BOOL CListCtrl::DeleteAllItems() {
   if (!List()) return FALSE;
+  EndLabelEdit(FALSE);
   CodeChange quiet(List());
   List()->clear();
   return TRUE;
@@ -447,4 +515,79 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
   if (current) list->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
   for (QTreeWidgetItem* item : selected) item->setSelected(true);
   return TRUE;
+}
+
+QString CListCtrl::DisplayText(const QTreeWidgetItem* item, int column) const {
+  if (!m_widget) return QString();
+  char buffer[512] = {};
+  NMLVDISPINFO info{};
+  info.hdr = {FromQWidget(m_widget), m_nID, LVN_GETDISPINFO};
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = RowOf(item);
+  info.item.iSubItem = column;
+  info.item.pszText = buffer;
+  info.item.cchTextMax = int(sizeof buffer);
+  info.item.lParam = LPARAM(item->data(0, Qt::UserRole).value<quint64>());
+  const_cast<CListCtrl*>(this)->SendNotifyHeader(info.hdr);
+  const char* text = info.item.pszText;
+  return text && text != LPSTR_TEXTCALLBACK ? hmi::ui::ToQt(text) : QString();
+}
+
+CEdit* CListCtrl::EditLabel(int nItem) {
+  QTreeWidget* list = List();
+  QTreeWidgetItem* item = Item(nItem);
+  if (!list || !item || !(m_dwStyle & LVS_EDITLABELS)) return nullptr;
+  EndLabelEdit(TRUE);
+  auto* line = new QLineEdit(list->viewport());
+  line->setText(item->text(0));
+  QRect r = list->visualItemRect(item);
+  r.setWidth(std::max(list->columnWidth(0), 40));
+  line->setGeometry(r);
+  m_labelEdit = std::make_unique<CEdit>();
+  m_labelEdit->Attach(line);
+  m_labelItem = nItem;
+  NMLVDISPINFO info{};
+  info.hdr = {FromQWidget(m_widget), m_nID, LVN_BEGINLABELEDIT};
+  info.item.mask = LVIF_TEXT | LVIF_PARAM;
+  info.item.iItem = nItem;
+  info.item.lParam = LPARAM(GetItemData(nItem));
+  if (SendNotifyHeader(info.hdr) || !m_labelEdit) {
+    m_labelEdit.reset();
+    m_labelItem = -1;
+    delete line;
+    return nullptr;
+  }
+  line->installEventFilter(new LabelKeys(line, [this](BOOL keep) { EndLabelEdit(keep); }));
+  QObject::connect(line, &QLineEdit::editingFinished, line, [this] { EndLabelEdit(TRUE); });
+  line->selectAll();
+  line->show();
+  line->setFocus();
+  return m_labelEdit.get();
+}
+
+void CListCtrl::EndLabelEdit(BOOL bKeep) {
+  if (!m_labelEdit) return;
+  std::unique_ptr<CEdit> edit = std::move(m_labelEdit);
+  const int row = m_labelItem;
+  m_labelItem = -1;
+  QWidget* line = edit->GetQWidget();
+  CString text;
+  edit->GetWindowText(text);
+  NMLVDISPINFO info{};
+  info.hdr = {FromQWidget(m_widget), m_nID, LVN_ENDLABELEDIT};
+  info.item.mask = LVIF_TEXT | LVIF_PARAM;
+  info.item.iItem = row;
+  info.item.lParam = LPARAM(GetItemData(row));
+  info.item.pszText = bKeep ? text.GetBuffer() : nullptr;
+  info.item.cchTextMax = text.GetLength() + 1;
+  const LRESULT keep = row >= 0 ? SendNotifyHeader(info.hdr) : 0;
+  if (bKeep && keep) {
+    auto* item = dynamic_cast<CallbackItem*>(Item(row));
+    if (item && !item->IsCallback(0)) item->setText(0, hmi::ui::ToQt(text));
+  }
+  if (line) {
+    line->hide();
+    // The edit may end from its own signal: it goes once that has returned.
+    line->deleteLater();
+  }
 }

@@ -3,19 +3,32 @@
 // LVS_OWNERDRAWFIXED (ownerdraw.h). The user's actions notify the parent:
 // LVN_ITEMCHANGED for each item whose selection changed, NM_CLICK, NM_DBLCLK,
 // NM_RCLICK (NMITEMACTIVATE) and LVN_COLUMNCLICK; states set by code notify
-// nothing. Items are numbered by row.
+// nothing. Items are numbered by row. A text given as LPSTR_TEXTCALLBACK is
+// asked of the parent (LVN_GETDISPINFO) each time it is shown or read. With
+// LVS_EDITLABELS, F2, a double click or EditLabel edit an item's label
+// between LVN_BEGINLABELEDIT and LVN_ENDLABELEDIT (NMLVDISPINFO).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+
+#include <QString>
 
 #include "platform/base/clist.h"
 #include "platform/base/cstring.h"
 #include "platform/ui/ownerdraw.h"
 #include "platform/ui/wnd.h"
 
+class CEdit;
 class CHeaderCtrl;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// The list's own notifications and style beside the common ones.
+constexpr UINT LVN_BEGINLABELEDIT = UINT(-105);
+constexpr UINT LVN_ENDLABELEDIT = UINT(-106);
+constexpr UINT LVN_GETDISPINFO = UINT(-150);
+constexpr DWORD LVS_EDITLABELS = 0x200;
 
 constexpr int LVCFMT_LEFT = 0x0;
 constexpr int LVCFMT_RIGHT = 0x1;
@@ -92,6 +105,19 @@ struct NMITEMACTIVATE : NMLISTVIEW {
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
 
+// The text of an item the parent supplies on demand.
+inline const LPTSTR LPSTR_TEXTCALLBACK = reinterpret_cast<LPTSTR>(static_cast<std::intptr_t>(-1));
+
+// LVN_GETDISPINFO: the parent fills item.pszText (into the buffer of
+// item.cchTextMax characters, or by pointing it at a text of its own).
+// LVN_BEGINLABELEDIT (answer TRUE to refuse) and LVN_ENDLABELEDIT (pszText
+// null when the edit was cancelled; answer TRUE to keep the new text).
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  LVITEM item;
+};
+using LPNMLVDISPINFO = NMLVDISPINFO*;
+
 using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
 class CListCtrl : public CWnd, public hmi::ui::OwnerDrawn {
@@ -149,6 +175,18 @@ class CListCtrl : public CWnd, public hmi::ui::OwnerDrawn {
   DWORD GetExtendedStyle() const;
   // Orders the items by their data with the caller's comparison (stable).
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
+  // How many items to expect (a hint; nothing is allocated here).
+  void SetItemCount(int) {}
+
+  // Label editing (LVS_EDITLABELS): the edit over the item's first column,
+  // or null when the parent refused or there is no such item.
+  CEdit* EditLabel(int nItem);
+  CEdit* GetEditControl() const { return m_labelEdit.get(); }
+  // Ends the edit as Enter (TRUE) or Esc (FALSE) does.
+  void EndLabelEdit(BOOL bKeep);
+  // The text of an item's cell as shown (asked of the parent for a
+  // callback text); internal to the callback items.
+  QString DisplayText(const QTreeWidgetItem* item, int column) const;
 
  private:
   QTreeWidget* List() const;
@@ -157,4 +195,6 @@ class CListCtrl : public CWnd, public hmi::ui::OwnerDrawn {
   void OnSelectionChanged(const class QItemSelection& selected, const class QItemSelection& deselected);
   void NotifyActivate(UINT code, QTreeWidgetItem* item, int column);
   mutable std::unique_ptr<CHeaderCtrl> m_header;
+  std::unique_ptr<CEdit> m_labelEdit;
+  int m_labelItem = -1;
 };

@@ -67,7 +67,7 @@ TEST_F(DataArrivalTest, UnchangedValuesPostNothing) {
   Reply({0x0000});
   EXPECT_EQ(TakeEvents(), (Events{{kWindow, 0, OE_DRAW_PLC_BIT, 0}, {kWindow, 0, OE_DRAW_PLC_BIT, 0}}));
   ASSERT_EQ(host.dataChanges.size(), 2u);
-  EXPECT_EQ(host.dataChanges[0].nKind, 6);
+  EXPECT_EQ(host.dataChanges[0].nObjectType, 6);
   EXPECT_EQ(host.dataChanges[0].nAddress, 10);
   EXPECT_EQ(host.dataChanges[1].nValue, 0);
 
@@ -220,7 +220,7 @@ TEST_F(DataArrivalTest, PlcControlWordActionSetsItsTargetWindow) {
   EXPECT_EQ(control.values[0].nTarget, 107);
   EXPECT_EQ(TakeEvents(), (Events{{kWindow, 0, OE_DRAW_PLC_WORD, 0}}));
   ASSERT_FALSE(host.dataChanges.empty());
-  EXPECT_EQ(host.dataChanges.back().nKind, 30);
+  EXPECT_EQ(host.dataChanges.back().nObjectType, 30);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/touchintake.h"
 #include "emulator/shell/animdoc.h"
 #include "platform/base/cfile.h"
 #include "platform/base/paths.h"
@@ -112,6 +113,34 @@ class EmulatorProjectTest : public ::testing::Test {
     compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
     ASSERT_TRUE(compiler.Run());
     ASSERT_EQ(compiler.GetErrorCount(), 0);
+  }
+
+  // An upward bar graph over holding register 1 ("4x", 0 to 100) drawn in
+  // `colour` at (20, 20)-(60, 119).
+  static CPartObject* MakeRegisterBar(BYTE colour) {
+    CPartObject* bar = compilertest::MakePart(hmi::kBarGraph, CRect(20, 20, 60, 119));
+    bar->m_addrDevice[0] = 5;  // "4x", holding registers
+    bar->m_addrText[0] = "1";
+    bar->m_addrWords[0] = 1;
+    bar->m_format = 0;
+    bar->m_formatB = 1;  // constant limits
+    bar->m_textColor = {colour, 14, 15, 16};
+    bar->m_limitLow = DWORD(-1000) & 0xFFFF;
+    bar->m_limitHigh = 1000;
+    bar->m_scaleLow = 0;
+    bar->m_scaleHigh = 100;
+    return bar;
+  }
+
+  // A press and release at a panel point, as the view hands them on.
+  static void TapPanel(INT x, INT y) {
+    std::lock_guard kernel(KernelLock());
+    TouchIntake(0, x, y);
+    SetTouchPressed(1);
+    KernelScan();
+    TouchIntake(1, x, y);
+    SetTouchPressed(0);
+    KernelScan();
   }
 
   // Starts the compiled project with the launcher's switches; frames wake WaitFor.

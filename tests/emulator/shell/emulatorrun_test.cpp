@@ -279,18 +279,7 @@ TEST_F(EmulatorRunTest, BarGraphAndTrendFollowHoldingRegistersOfAModbusServer) {
     project.SetWindowExists(10, 1);
     project.SetWindowName(10, "Run");
     // An upward bar over register 1 (0 to 100) in 20..119.
-    CPartObject* bar = compilertest::MakePart(hmi::kBarGraph, CRect(20, 20, 60, 119));
-    bar->m_addrDevice[0] = 5;   // "4x", holding registers
-    bar->m_addrText[0] = "1";
-    bar->m_addrWords[0] = 1;
-    bar->m_format = 0;
-    bar->m_formatB = 1;         // constant limits
-    bar->m_textColor = {kBarColour, 14, 15, 16};
-    bar->m_limitLow = DWORD(-1000) & 0xFFFF;
-    bar->m_limitHigh = 1000;
-    bar->m_scaleLow = 0;
-    bar->m_scaleHigh = 100;
-    project.m_windowObjects[10].AddTail(bar);
+    project.m_windowObjects[10].AddTail(MakeRegisterBar(kBarColour));
     // A continuous trend of register 2 (0 to 100), sampled every second, 10 points.
     CPartObject* trend = compilertest::MakePart(hmi::kTrendDisplay, CRect(100, 20, 280, 119));
     trend->m_addrDevice[0] = 5;

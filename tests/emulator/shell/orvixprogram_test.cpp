@@ -195,15 +195,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   StartWith(" -ma -c0 -b4 -frun.qob");
   const QImage before = SettledScreen([&] { return (lampOff_ = LampColoured()) > 0; });
   ASSERT_FALSE(before.isNull()) << "the kernel drew the window";
-  {
-    std::lock_guard kernel(KernelLock());
-    TouchIntake(0, 250, 100);
-    SetTouchPressed(1);
-    KernelScan();
-    TouchIntake(1, 250, 100);
-    SetTouchPressed(0);
-    KernelScan();
-  }
+  TapPanel(250, 100);
   const QImage after = SettledScreen([&] { return LampIsOn(); });
   ASSERT_FALSE(after.isNull()) << "the touch set the lamp's coil";
   doc_->CloseDown();

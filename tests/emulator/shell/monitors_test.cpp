@@ -1,0 +1,430 @@
+// The emulator's monitors in the program's window: Data Monitors opened
+// from the view (ten at most, each in its own slot), fed from the kernel's
+// data changes through the refresh thread in batches on the user-interface
+// thread; the Message Monitor's capture of the kernel's object events; the
+// Search dialog's close on leaving it.
+//
+// MonitorsXvfbTest runs the same window on a real X display (started by
+// scripts/xvfb_emulator.sh with HMI_TEST_QPA=xcb), on-line against a Modbus
+// RTU server, driven by xdotool: a Data Monitor shows each change of a
+// polled register, Search finds the register's user and the part kind, and
+// every dialog's picture is kept in the artifacts folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QPushButton>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "emulator/kernel/framebuffer.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/objectevent.h"
+#include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/screenmanager.h"
+#include "emulator/comm/plctypetable.h"
+#include "emulator/shell/animdoc.h"
+#include "emulator/shell/animview.h"
+#include "emulator/shell/mainframe.h"
+#include "emulator/shell/monitorids.h"
+#include "emulator/shell/orvixapp.h"
+#include "emulator/shell/orvixids.h"
+#include "platform/base/profile.h"
+#include "platform/test/ptypair.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/listbox.h"
+#include "platform/ui/listctrl.h"
+#include "platform/ui/uihooks.h"
+#include "tests/emulator/shell/emulatorproject.h"
+#include "tests/support/modbusserver.h"
+#include "tools/xwdpicture/xwdimage.h"
+
+using hmi::shell::CAnimView;
+using hmi::shell::CDataMonitorDialog;
+using hmi::shell::COrvixApp;
+
+namespace {
+
+class MonitorsTest : public hmi::test::EmulatorProjectTest {
+ protected:
+  void TearDown() override {
+    CloseApp();
+    EmulatorProjectTest::TearDown();
+  }
+  // Closes the main window (the document's close sequence) and ends the
+  // application; an on-line test does it before its PLC goes.
+  void CloseApp() {
+    if (!app_) return;
+    if (app_->m_pMainWnd) app_->m_pMainWnd->OnClose();
+    hmi::ui::DeletePendingObjects();
+    app_->ExitInstance();
+    app_.reset();
+    // The windows closed from their own handlers go now, not in the next
+    // test, where their going would move the active window.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void Start(const char* commandLine) {
+    WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
+    std::snprintf(commandLine_, sizeof commandLine_, "%s", commandLine);
+    app_ = std::make_unique<COrvixApp>();
+    app_->m_lpCmdLine = commandLine_;
+    ASSERT_TRUE(app_->InitInstance());
+    auto* frame = dynamic_cast<hmi::shell::CMainFrame*>(app_->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    view_ = dynamic_cast<CAnimView*>(frame->GetActiveView());
+    ASSERT_NE(view_, nullptr);
+  }
+
+  // Runs the event loop until the condition holds (at most 60 s).
+  bool WaitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents();
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // The rows of a Data Monitor, each as its seven texts joined by '|'.
+  static std::vector<std::string> Rows(CDataMonitorDialog& monitor) {
+    std::vector<std::string> rows;
+    CListCtrl* list = monitor.List();
+    for (int r = 0; list && r < list->GetItemCount(); ++r) {
+      std::string row;
+      for (int c = 0; c < hmi::shell::kDataMonitorColumns; ++c)
+        row += std::string(list->GetItemText(r, c).GetString()) + (c + 1 < hmi::shell::kDataMonitorColumns ? "|" : "");
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  static std::vector<std::string> Lines(CWnd& dialog, int list) {
+    std::vector<std::string> lines;
+    auto* box = dynamic_cast<CListBox*>(dialog.GetDlgItem(list));
+    for (int i = 0; box && i < box->GetCount(); ++i) {
+      CString text;
+      box->GetText(i, text);
+      lines.push_back(text.GetString());
+    }
+    return lines;
+  }
+
+  char commandLine_[64] = {};
+  std::unique_ptr<COrvixApp> app_;
+  CAnimView* view_ = nullptr;
+};
+
+TEST_F(MonitorsTest, TenDataMonitorsAtMostEachFedWithTheChangesItsBoxesLetThrough) {
+  CompileProject(true, true);
+  Start("-ma -c0 -b4 -frun.qob");
+  ASSERT_TRUE(WaitFor([] {
+    std::lock_guard lock(KernelLock());
+    return KernelRunning == 1 && IsWindowOpen(10);
+  }));
+  for (int i = 0; i < 11; ++i) view_->OnDataMonitor();
+  EXPECT_EQ(view_->DataMonitorCount(), 10) << "the eleventh command does nothing";
+  CString title;
+  view_->DataMonitor(0)->GetWindowText(title);
+  EXPECT_EQ(std::string(title.GetString()), "Data Monitor 0");
+  // Closing monitor 0 frees its slot for the next one.
+  view_->DataMonitor(0)->OnCancel();
+  EXPECT_EQ(view_->DataMonitorCount(), 9);
+  EXPECT_EQ(view_->DataMonitor(0), nullptr);
+  view_->OnDataMonitor();
+  ASSERT_NE(view_->DataMonitor(0), nullptr);
+  for (INT slot = 2; slot < 10; ++slot) view_->DataMonitor(slot)->OnOK();
+  EXPECT_EQ(view_->DataMonitorCount(), 2);
+
+  // Monitor 0 takes every object, monitor 1 only bit lamps.
+  CDataMonitorDialog& all = *view_->DataMonitor(0);
+  CDataMonitorDialog& lamps = *view_->DataMonitor(1);
+  all.OnCmdMsg(UINT(hmi::shell::IDC_DATA_ALL_OBJECT), int(BN_CLICKED), nullptr, nullptr);
+  lamps.OnCmdMsg(UINT(hmi::shell::IDC_DATA_BIT_LAMP), int(BN_CLICKED), nullptr, nullptr);
+  TapPanel(250, 100);  // the set bit writes the lamp's coil
+  auto has = [](const std::vector<std::string>& rows, const std::string& part) {
+    for (const std::string& row : rows)
+      if (row.find(part) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor([&] { return has(Rows(all), "|Bit Lamp|read|") && has(Rows(all), "|Set Bit|"); }))
+      << ::testing::PrintToString(Rows(all));
+  EXPECT_TRUE(has(Rows(all), "|ON")) << ::testing::PrintToString(Rows(all));
+  ASSERT_TRUE(WaitFor([&] { return !Rows(lamps).empty(); }));
+  for (const std::string& row : Rows(lamps)) EXPECT_NE(row.find("|Bit Lamp|"), std::string::npos) << row;
+  EXPECT_EQ(Rows(all).front().substr(0, 2), std::to_string(Rows(all).size() - 1) + "|")
+      << "newest on top: " << ::testing::PrintToString(Rows(all));
+}
+
+TEST_F(MonitorsTest, TheMessageMonitorListsEventsOnlyWhileCapturingAndBlinksTheChosenObject) {
+  CompileProject(true, true);
+  Start("-ma -c0 -b4 -frun.qob");
+  ASSERT_TRUE(WaitFor([] {
+    std::lock_guard lock(KernelLock());
+    return KernelRunning == 1 && IsWindowOpen(10);
+  }));
+  hmi::shell::CMessageMonitorDialog& monitor = view_->MessageMonitor();
+  view_->OnMessageMonitor();
+  ASSERT_TRUE(monitor.IsOpen());
+  // The lamp is told to draw itself again: one dispatched event.
+  auto redraw = [] {
+    std::lock_guard lock(KernelLock());
+    PostObjectEvent(10, 1, OE_REDRAW, 0);
+  };
+  redraw();
+  for (int i = 0; i < 20; ++i) WaitFor([] { return true; });
+  EXPECT_TRUE(Lines(monitor, hmi::shell::IDC_MESSAGE_LIST).empty()) << "Capture is off";
+
+  monitor.OnCmdMsg(UINT(hmi::shell::IDC_MESSAGE_CAPTURE), int(BN_CLICKED), nullptr, nullptr);
+  ASSERT_TRUE(monitor.Recording());
+  redraw();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(WaitFor([&] {
+    lines = Lines(monitor, hmi::shell::IDC_MESSAGE_LIST);
+    for (const std::string& line : lines)
+      if (line.find(" 010 001 ") != std::string::npos && line.find(" OE_REDRAW ") != std::string::npos) return true;
+    return false;
+  })) << ::testing::PrintToString(lines);
+
+  // Choosing the lamp's line outlines it and names its type.
+  auto* list = dynamic_cast<CListBox*>(monitor.GetDlgItem(hmi::shell::IDC_MESSAGE_LIST));
+  ASSERT_NE(list, nullptr);
+  int chosen = -1;
+  for (int i = 0; i < list->GetCount() && chosen < 0; ++i)
+    if (list->GetItemData(i) == DWORD_PTR((10 << 16) | 1)) chosen = i;
+  ASSERT_GE(chosen, 0) << ::testing::PrintToString(lines);
+  list->SetCurSel(chosen);
+  monitor.OnSelectionChange();
+  EXPECT_EQ(monitor.Highlight().Current(), hmi::shell::SelectionOf(10, 1));
+  CString name;
+  monitor.GetDlgItemText(hmi::shell::IDC_MESSAGE_TYPE, name);
+  EXPECT_FALSE(name.IsEmpty());
+  {
+    std::lock_guard lock(KernelLock());
+    EXPECT_EQ(*ScreenPixelAddress(200, 20), monitor.Highlight().Phase() == 1 ? 127 : 128) << "the outline";
+  }
+  monitor.OnOK();
+  EXPECT_FALSE(monitor.Recording());
+  EXPECT_FALSE(view_->MessageMonitor().IsOpen());
+}
+
+TEST_F(MonitorsTest, SearchAndMessageMonitorCloseWhenTheUserLeavesThem) {
+  CompileProject(true, true);
+  Start("-ma -c0 -b4 -frun.qob");
+  view_->OnSearch();
+  view_->OnMessageMonitor();
+  hmi::shell::CSearchDialog& search = view_->Search();
+  hmi::shell::CMessageMonitorDialog& messages = view_->MessageMonitor();
+  ASSERT_TRUE(search.m_bOpen && messages.IsOpen());
+  messages.OnCmdMsg(UINT(hmi::shell::IDC_MESSAGE_CAPTURE), int(BN_CLICKED), nullptr, nullptr);
+  ASSERT_TRUE(messages.Recording());
+  // Each, once the active window, loses that to another.
+  QEvent deactivate(QEvent::WindowDeactivate);
+  for (CWnd* dialog : {static_cast<CWnd*>(&search), static_cast<CWnd*>(&messages)}) {
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(dialog->GetQWidget(), &activate);
+    QCoreApplication::sendEvent(dialog->GetQWidget(), &deactivate);
+  }
+  EXPECT_TRUE(WaitFor([&] { return !search.m_bOpen && !messages.IsOpen(); }));
+  EXPECT_FALSE(messages.Recording()) << "leaving the monitor ends the capture";
+  EXPECT_EQ(search.GetQWidget(), nullptr);
+  EXPECT_EQ(messages.GetQWidget(), nullptr);
+}
+
+// ---- On a real display, on-line, driven by xdotool ------------------------------------
+
+class MonitorsXvfbTest : public MonitorsTest {
+ protected:
+  void SetUp() override {
+    MonitorsTest::SetUp();
+    const char* artifacts = std::getenv("ORVIX_ARTIFACTS");
+    if (!artifacts || !std::getenv("DISPLAY") || QGuiApplication::platformName() != "xcb")
+      GTEST_SKIP() << "run by scripts/xvfb_emulator.sh with HMI_TEST_QPA=xcb";
+    artifacts_ = artifacts;
+  }
+
+  // A bar graph on holding register 1, compiled to run.qob.
+  void CompileRegisterProject() {
+    CKDDoc project;
+    project.SetTitle("run.qpj");
+    project.m_plcTypeId = 4;
+    project.m_plcDataBits = 1;
+    project.m_plcStation = 1;
+    project.SetWindowExists(10, 1);
+    project.SetWindowName(10, "Run");
+    project.m_windowObjects[10].AddTail(MakeRegisterBar(12));
+    CProjectCompiler compiler(project, environment_);
+    compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
+    ASSERT_TRUE(compiler.Run());
+    ASSERT_EQ(compiler.GetErrorCount(), 0);
+  }
+
+  // Runs xdotool with the words given while the event loop goes on.
+  bool Xdo(const std::string& words) {
+    std::atomic<bool> done{false};
+    int status = -1;
+    std::thread run([&] {
+      status = std::system(("xdotool " + words + " >/dev/null 2>&1").c_str());
+      done = true;
+    });
+    WaitFor([&] { return done.load(); });
+    run.join();
+    return status == 0;
+  }
+  // A click at the middle of a widget.
+  bool Click(QWidget* widget) {
+    if (!widget) return false;
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    return Xdo("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+  }
+  // Opens a menu of the frame's menu bar and clicks one of its commands.
+  bool MenuCommand(const QString& menu, const QString& command) {
+    QMainWindow* window = view_->GetMainFrame()->MainWindow();
+    QMenuBar* bar = window ? window->menuBar() : nullptr;
+    if (!bar) return false;
+    for (QAction* action : bar->actions()) {
+      if (action->text().remove('&') != menu) continue;
+      const QPoint at = bar->mapToGlobal(bar->actionGeometry(action).center());
+      Xdo("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+      QMenu* popup = nullptr;
+      if (!WaitFor([&] { return (popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+        return false;
+      for (QAction* item : popup->actions()) {
+        if (item->text().remove('&') != command) continue;
+        const QPoint p = popup->mapToGlobal(popup->actionGeometry(item).center());
+        return Xdo("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1");
+      }
+    }
+    return false;
+  }
+  // The dialog's window as xwd dumps it, kept as a picture.
+  void Shoot(CWnd& dialog, const std::string& name) {
+    WaitFor([] { return true; });
+    const std::string path = artifacts_ + "/" + name;
+    const std::string id = std::to_string(dialog.GetQWidget()->winId());
+    QImage shot;
+    WaitFor([&] {
+      std::system(("xwd -silent -id " + id + " -out " + path + ".xwd").c_str());
+      shot = ReadXwd(path + ".xwd");
+      return !shot.isNull();
+    });
+    std::filesystem::remove(path + ".xwd");
+    EXPECT_FALSE(shot.isNull()) << name;
+    shot.save(QString::fromStdString(path + ".png"), "PNG");
+  }
+  static bool HasRow(const std::vector<std::string>& rows, const std::string& part) {
+    for (const std::string& row : rows)
+      if (row.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string artifacts_;
+};
+
+TEST_F(MonitorsXvfbTest, DataMonitorAndSearchOnAModbusServer) {
+  CompileRegisterProject();
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[0] = 50;
+  }
+  Start("-md -c0 -b2 -frun.qob");
+  ASSERT_TRUE(WaitFor([&] { return server.Requests() > 0 && view_->GetQWidget()->isVisible(); }));
+
+  // Tool > Data Monitor, then its BarGraph box.
+  ASSERT_TRUE(MenuCommand("Tool", "Data Monitor"));
+  ASSERT_TRUE(WaitFor([&] { return view_->DataMonitor(0) != nullptr; })) << "the menu opened a Data Monitor";
+  CDataMonitorDialog& monitor = *view_->DataMonitor(0);
+  ASSERT_TRUE(Click(monitor.GetDlgItem(hmi::shell::IDC_DATA_BAR_GRAPH)->GetQWidget()));
+  ASSERT_TRUE(WaitFor([&] { return monitor.Log().Filter(18); })) << "the box was ticked";
+  // Each new value of the register comes as a row with its address and bytes.
+  for (WORD value : {51, 52, 300}) {
+    {
+      std::lock_guard lock(server.Lock());
+      server.Map()->tab_registers[0] = value;
+    }
+    char bytes[16];
+    std::snprintf(bytes, sizeof bytes, "|%02X %02X ", value & 0xFF, value >> 8);
+    EXPECT_TRUE(WaitFor([&] { return HasRow(Rows(monitor), bytes); }))
+        << bytes << ::testing::PrintToString(Rows(monitor));
+  }
+  const std::vector<std::string> rows = Rows(monitor);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_NE(rows.front().find("|10/1|Bar Graph|read|"), std::string::npos) << rows.front();
+  EXPECT_NE(rows.front().find("|2C 01 "), std::string::npos) << "300, low byte first: " << rows.front();
+  Shoot(monitor, "datamonitor");
+
+  // Tool > Search: by part kind, then by the register's address.
+  ASSERT_TRUE(MenuCommand("Tool", "Search"));
+  hmi::shell::CSearchDialog& search = view_->Search();
+  ASSERT_TRUE(WaitFor([&] { return search.m_bOpen && search.GetQWidget() && search.GetQWidget()->isVisible(); }));
+  ASSERT_TRUE(Click(search.GetDlgItem(hmi::shell::IDC_SEARCH_PART)->GetQWidget()));
+  ASSERT_TRUE(WaitFor([&] { return search.Mode() == 1; }));
+  auto* parts = dynamic_cast<CComboBox*>(search.GetDlgItem(hmi::shell::IDC_SEARCH_PARTS));
+  ASSERT_NE(parts, nullptr);
+  parts->SetCurSel(parts->FindStringExact(-1, "BarGraph"));
+  search.OnPartChange();
+  ASSERT_TRUE(Click(search.GetDlgItem(hmi::shell::IDC_SEARCH_RUN)->GetQWidget()));
+  std::vector<std::string> found;
+  EXPECT_TRUE(WaitFor([&] {
+    found = Lines(search, hmi::shell::IDC_SEARCH_RESULTS);
+    return found.size() == 1 && found[0] == "W(0010) Ob(000) -Bargraph";
+  })) << ::testing::PrintToString(found);
+  Shoot(search, "search_part");
+
+  ASSERT_TRUE(Click(search.GetDlgItem(hmi::shell::IDC_SEARCH_PLC)->GetQWidget()));
+  ASSERT_TRUE(WaitFor([&] { return search.Mode() == 0; }));
+  auto* devices = dynamic_cast<CComboBox*>(search.GetDlgItem(hmi::shell::IDC_SEARCH_DEVICE));
+  ASSERT_NE(devices, nullptr);
+  for (INT i = 0; i < g_nAddressTypeCount; ++i)
+    if (g_astAddressTypes[i].typeId == 5) devices->SetCurSel(i);
+  search.OnDeviceChange();
+  ASSERT_TRUE(Click(search.GetDlgItem(hmi::shell::IDC_SEARCH_FROM)->GetQWidget()));
+  ASSERT_TRUE(Xdo("type 1"));
+  ASSERT_TRUE(Click(search.GetDlgItem(hmi::shell::IDC_SEARCH_RUN)->GetQWidget()));
+  EXPECT_TRUE(WaitFor([&] {
+    found = Lines(search, hmi::shell::IDC_SEARCH_RESULTS);
+    return found.size() == 1 && found[0].rfind("W(0010) Ob(000) Ad(", 0) == 0;
+  })) << ::testing::PrintToString(found);
+  Shoot(search, "search_address");
+  // A click on the panel leaves the dialog: it closes as its close box would.
+  const QPoint panel = view_->GetQWidget()->mapToGlobal(QPoint(300, 300));
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(panel.x()) + " " + std::to_string(panel.y()) + " click 1"));
+  EXPECT_TRUE(WaitFor([&] { return !search.m_bOpen; })) << "Search closed when it lost the focus";
+  search.Close();
+
+  // The Message Monitor: lines come once Capture is ticked.
+  view_->OnMessageMonitor();
+  hmi::shell::CMessageMonitorDialog& messages = view_->MessageMonitor();
+  ASSERT_TRUE(WaitFor([&] { return messages.GetQWidget() && messages.GetQWidget()->isVisible(); }));
+  ASSERT_TRUE(Click(messages.GetDlgItem(hmi::shell::IDC_MESSAGE_CAPTURE)->GetQWidget()));
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[0] = 70;
+  }
+  EXPECT_TRUE(WaitFor([&] { return !Lines(messages, hmi::shell::IDC_MESSAGE_LIST).empty(); }));
+  Shoot(messages, "messagemonitor");
+  messages.Close();
+  CloseApp();
+}
+
+}  // namespace
