@@ -461,8 +461,8 @@ void CBaseObject::Serialize(CArchive& ar) {
         ar << m_fillColor << m_penColor << m_fillPattern << m_backColor << m_penWidth << m_penStyle << m_drawStyle;
         const int count = std::min(StoredStateCount(version, inDocument), int(kStates));
         for (int s = 0; s < count; ++s) {
-            ar << m_stateText[s] << m_fontSize[s] << m_textPos[s].x << m_textPos[s].y << m_textColor[s]
-               << m_textStyle[s];
+            const StateRecord& r = m_states.Get(size_t(s));
+            ar << r.text << r.fontSize << r.pos.x << r.pos.y << r.color << r.style;
         }
         if (m_type == kScale) ar << m_scaleStyle << m_scaleDivisions << m_scaleTickLength;
         ar << m_bitmapLib << m_bitmapNo;
@@ -484,18 +484,23 @@ void CBaseObject::Serialize(CArchive& ar) {
     // Old or damaged files may count more states than an object has; the
     // records beyond the last state are read and dropped.
     m_stateCount = BYTE(std::min<int>(m_stateCount, kStates));
+    m_states.Reserve(size_t(std::min(count, int(m_stateCount))));
+    StateRecord read;
     for (int s = 0; s < count; ++s) {
-        CString text;
-        BYTE fontSize, style;
-        LONG x, y;
-        WORD color;
-        ar >> text >> fontSize >> x >> y >> color >> style;
+        ar >> read.text >> read.fontSize >> read.pos.x >> read.pos.y >> read.color >> read.style;
         if (s >= kStates) continue;
-        m_stateText[s] = text;
-        m_fontSize[s] = fontSize;
-        m_textPos[s] = POINT{x, y};
-        m_textColor[s] = color;
-        m_textStyle[s] = style;
+        // A state the object does not use is held only when its record
+        // differs from the one the unused states share.
+        const StateRecord& held = m_states.Get(size_t(s));
+        if (s >= m_stateCount && read.text == held.text && read.fontSize == held.fontSize &&
+            read.pos.x == held.pos.x && read.pos.y == held.pos.y && read.color == held.color && read.style == held.style)
+            continue;
+        StateRecord& record = m_states.Use(size_t(s));
+        std::swap(record.text, read.text);
+        record.pos = read.pos;
+        record.fontSize = read.fontSize;
+        record.color = read.color;
+        record.style = read.style;
     }
     if (m_type == kScale) ar >> m_scaleStyle >> m_scaleDivisions >> m_scaleTickLength;
     ar >> m_bitmapLib >> m_bitmapNo;

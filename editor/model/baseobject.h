@@ -1,10 +1,15 @@
 // Every object a window of a project holds: drawings and parts alike. It
-// carries the 32 per-state text records, the rectangles, colours and flags,
+// carries the per-state text records of its 32 states (stored only up to the
+// last state it uses), the rectangles, colours and flags,
 // the geometry rules that keep the rectangle and the texts consistent, and
 // the object's record in the project file, gated by the format version.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cassert>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/base/clist.h"
 #include "platform/base/cobject.h"
@@ -13,6 +18,90 @@
 #include "platform/base/types.h"
 
 class CDC;
+
+// One state's text record, as the project file stores it.
+struct StateRecord {
+    CString text;
+    POINT pos{};
+    WORD color = 0;
+    BYTE fontSize = 0;
+    BYTE style = 0;
+};
+
+// The text records of an object's 32 states. Only the states up to the last
+// one written are held; every state beyond them reads as the one record the
+// unused states share (its values follow fill and list assignments as the
+// held ones do). Most objects use one or two states, so a project of many
+// objects keeps a few records each instead of 32.
+class StateRecords {
+public:
+    static constexpr size_t kStates = 32;
+
+    const StateRecord& Get(size_t s) const {
+        assert(s < kStates);
+        return s < m_used.size() ? m_used[s] : m_unused;
+    }
+    // The record of state s for writing; the states up to it are held from now on.
+    StateRecord& Use(size_t s) {
+        assert(s < kStates);
+        if (s >= m_used.size()) Hold(s + 1);
+        return m_used[s];
+    }
+    size_t HeldCount() const { return m_used.size(); }
+    // Room for n held records, so that using states 0 to n - 1 moves nothing.
+    void Reserve(size_t n) { m_used.reserve(std::min(n, kStates)); }
+
+    template <class T>
+    void Fill(T StateRecord::*field, const T& value) {
+        m_unused.*field = value;
+        for (StateRecord& record : m_used) record.*field = value;
+    }
+    // The values in order, the remaining states value-initialised (as an
+    // array assigned from a shorter list).
+    template <class T>
+    void Assign(T StateRecord::*field, std::initializer_list<T> values) {
+        const size_t n = std::min(values.size(), kStates);
+        if (n > m_used.size()) Hold(n);
+        m_unused.*field = T{};
+        auto value = values.begin();
+        for (size_t s = 0; s < m_used.size(); ++s) m_used[s].*field = s < n ? value[s] : T{};
+    }
+    template <class T>
+    void Copy(T StateRecord::*field, const StateRecords& other) {
+        if (other.m_used.size() > m_used.size()) Hold(other.m_used.size());
+        m_unused.*field = other.m_unused.*field;
+        for (size_t s = 0; s < m_used.size(); ++s) m_used[s].*field = other.Get(s).*field;
+    }
+
+private:
+    void Hold(size_t n) { m_used.resize(n, m_unused); }
+
+    std::vector<StateRecord> m_used;
+    StateRecord m_unused;
+};
+
+// One field of every state record, indexed by state like an array of 32.
+template <class T, T StateRecord::*Field>
+class StateField {
+public:
+    explicit StateField(StateRecords& records) : m_records(records) {}
+    StateField(const StateField&) = delete;
+    StateField& operator=(const StateField& other) {
+        m_records.Copy(Field, other.m_records);
+        return *this;
+    }
+    StateField& operator=(std::initializer_list<T> values) {
+        m_records.Assign(Field, values);
+        return *this;
+    }
+    T& operator[](size_t s) { return m_records.Use(s).*Field; }
+    const T& operator[](size_t s) const { return m_records.Get(s).*Field; }
+    void fill(const T& value) { m_records.Fill(Field, value); }
+    static constexpr size_t size() { return StateRecords::kStates; }
+
+private:
+    StateRecords& m_records;
+};
 
 class CBaseObject : public CObject {
     DECLARE_SERIAL(CBaseObject)
@@ -92,11 +181,12 @@ public:
 
     virtual void CopyFrom(const CBaseObject& other);
 
-    std::array<CString, kStates> m_stateText;
-    std::array<POINT, kStates> m_textPos{};
-    std::array<BYTE, kStates> m_fontSize{};
-    std::array<WORD, kStates> m_textColor{};
-    std::array<BYTE, kStates> m_textStyle{};
+    StateRecords m_states;
+    StateField<CString, &StateRecord::text> m_stateText{m_states};
+    StateField<POINT, &StateRecord::pos> m_textPos{m_states};
+    StateField<BYTE, &StateRecord::fontSize> m_fontSize{m_states};
+    StateField<WORD, &StateRecord::color> m_textColor{m_states};
+    StateField<BYTE, &StateRecord::style> m_textStyle{m_states};
     BYTE m_baseFont = 0;
     BYTE m_magnify = 1;
     CRect m_rect;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -244,16 +245,46 @@ DWORD CArchive::ReadCount() {
   return dw;
 }
 
+size_t CArchive::StoreMap::Slot(const void* p) const {
+  // Fibonacci hashing of the address; the table's size is a power of two.
+  const std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+  return size_t(h >> 32) & (m_slots.size() - 1);
+}
+
+DWORD CArchive::StoreMap::Find(const void* p) const {
+  if (m_slots.empty()) return 0;
+  for (size_t i = Slot(p);; i = (i + 1) & (m_slots.size() - 1)) {
+    if (m_slots[i].first == p) return m_slots[i].second;
+    if (!m_slots[i].first) return 0;
+  }
+}
+
+void CArchive::StoreMap::Insert(const void* p, DWORD number) {
+  // At most half full, so a probe always ends at a free slot.
+  if (2 * (m_count + 1) > m_slots.size()) {
+    std::vector<std::pair<const void*, DWORD>> old(std::max<size_t>(64, 2 * m_slots.size()));
+    old.swap(m_slots);
+    for (const auto& entry : old) {
+      if (!entry.first) continue;
+      size_t i = Slot(entry.first);
+      while (m_slots[i].first) i = (i + 1) & (m_slots.size() - 1);
+      m_slots[i] = entry;
+    }
+  }
+  size_t i = Slot(p);
+  while (m_slots[i].first) i = (i + 1) & (m_slots.size() - 1);
+  m_slots[i] = {p, number};
+  ++m_count;
+}
+
 void CArchive::MapStored(const void* p) {
   if (m_nMapCount >= kMaxMapCount) ThrowArchiveException(CArchiveException::badIndex);
-  m_storeMap.emplace(p, m_nMapCount++);
+  m_storeMap.Insert(p, m_nMapCount++);
 }
 
 void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   if (!pClassRef->IsSerializable()) ThrowArchiveException(CArchiveException::badClass);
-  auto it = m_storeMap.find(pClassRef);
-  if (it != m_storeMap.end()) {
-    DWORD index = it->second;
+  if (const DWORD index = m_storeMap.Find(pClassRef)) {
     if (index < kBigObjectTag) {
       *this << WORD(kClassTag | index);
     } else {
@@ -274,7 +305,7 @@ void CArchive::WriteObject(const CObject* pOb) {
   }
   // The stream could refer back to it, but a reader would then give the
   // object two owners; see ReadObject.
-  if (m_storeMap.contains(pOb)) ThrowArchiveException(CArchiveException::badIndex);
+  if (m_storeMap.Find(pOb)) ThrowArchiveException(CArchiveException::badIndex);
   WriteClass(pOb->GetRuntimeClass());
   MapStored(pOb);
   // Storing does not change the object; Serialize serves both directions.

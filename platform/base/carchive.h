@@ -125,8 +125,23 @@ class CArchive {
   UINT m_nBufCur = 0;  // next byte to read or write
   UINT m_nBufMax = 0;  // end of the bytes read (loading)
   UINT m_nObjectSchema = UINT(-1);
+  // The numbers of the classes and objects stored so far, by address, in
+  // one open-addressed table: storing many objects allocates nothing per
+  // object.
+  class StoreMap {
+   public:
+    // p's number, or 0 when p was not stored (numbers start at 1).
+    DWORD Find(const void* p) const;
+    void Insert(const void* p, DWORD number);
+
+   private:
+    size_t Slot(const void* p) const;
+    std::vector<std::pair<const void*, DWORD>> m_slots;
+    size_t m_count = 0;
+  };
+
   DWORD m_nMapCount = 1;
-  std::unordered_map<const void*, DWORD> m_storeMap;
+  StoreMap m_storeMap;
   std::vector<Loaded> m_loadArray;
 };
 

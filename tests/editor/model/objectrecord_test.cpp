@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "editor/model/drawobject.h"
 #include "editor/model/modelclasses.h"
@@ -192,6 +193,41 @@ TEST_F(ObjectRecord, StateCountAbove32IsClampedAndSurplusSkipped) {
     EXPECT_EQ(o.m_stateCount, 32);
     EXPECT_EQ(o.m_bitmapLib, 5);
     EXPECT_EQ(o.m_textPos[31].x, 11);
+}
+
+// An object holds the records of the states it uses (and of any later one
+// that differs); the others read as the record they share, so every state
+// still reads, writes and stores as one of 32.
+TEST_F(ObjectRecord, UnusedStatesShareOneRecordAndStoreAsBefore) {
+    auto source = NewObject(hmi::kWordLamp);
+    source->m_stateCount = 2;
+    source->m_rect = CRect(0, 0, 50, 50);
+    source->m_stateText[0] = "Off";
+    source->m_stateText[1] = "On";
+    source->m_textColor[20] = 77;
+    const std::vector<BYTE> bytes = Store(*source, 26);  // 32 records stored
+    auto loaded = NewObject(hmi::kWordLamp);
+    ASSERT_EQ(Load(*loaded, bytes, 26), 0u);
+    EXPECT_EQ(loaded->m_states.HeldCount(), 21u);
+    EXPECT_EQ(loaded->m_textColor[20], 77);
+    EXPECT_EQ(std::as_const(*loaded).m_textColor[31], 211);
+    EXPECT_EQ(Store(*loaded, 26), bytes);
+
+    // Fills and lists reach the shared record as they would an array's.
+    CBaseObject o;
+    o.m_fontSize = {4, 5};
+    EXPECT_EQ(std::as_const(o).m_fontSize[9], 0);
+    o.m_textPos.fill(POINT{3, 4});
+    EXPECT_EQ(std::as_const(o).m_textPos[30].y, 4);
+    o.m_textColor[1] = 9;
+    CBaseObject copy;
+    copy.m_textColor[5] = 1;
+    copy.CopyFrom(o);
+    EXPECT_EQ(copy.m_textColor[1], 9);
+    EXPECT_EQ(copy.m_textColor[5], 211);
+    EXPECT_EQ(copy.m_fontSize[1], 5);
+    EXPECT_EQ(std::as_const(copy).m_textPos[31].x, 3);
+    EXPECT_EQ(copy.m_states.HeldCount(), 6u);
 }
 
 TEST_F(ObjectRecord, FillByteCarriesPinnedFlag) {

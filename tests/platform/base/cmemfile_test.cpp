@@ -84,4 +84,25 @@ TEST(MemFile, AGrowableAttachedBlockStartsEmptyAndMovesWhenOutgrown) {
   EXPECT_EQ(block[3], 4);
 }
 
+// Past a megabyte the file lives in pages of its own: it keeps its bytes
+// while it grows in small writes, a seek past the end still leaves a gap of
+// zeros, and Detach hands over a block that free() takes.
+TEST(MemFile, ALargeFileKeepsItsBytesInPagesOfItsOwn) {
+  CMemFile file;
+  std::string expected;
+  for (int i = 0; expected.size() < 3 * CMemFile::kMappedBytes; ++i) {
+    const std::string piece = std::to_string(i) + ",";
+    file.Write(piece.data(), UINT(piece.size()));
+    expected += piece;
+  }
+  file.Seek(100, CFile::end);
+  file.Write("!", 1);
+  expected += std::string(100, '\0') + "!";
+  file.SetLength(file.GetLength() + 5);
+  expected += std::string(5, '\0');
+  EXPECT_EQ(Contents(file), expected);
+  file.Write("again", 5);
+  EXPECT_EQ(Contents(file), "again");
+}
+
 }  // namespace
