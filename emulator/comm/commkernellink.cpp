@@ -16,6 +16,7 @@
 #include "emulator/comm/plctypetable.h"
 #include "emulator/comm/polllist.h"
 #include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/panelmemory.h"
@@ -109,6 +110,15 @@ class CommLink final : public KernelLink {
     if (g_stLinkHooks.pfnOfflineReplyTick) g_stLinkHooks.pfnOfflineReplyTick();
   }
   void PlcReplyTimeoutTick() override { ::PlcReplyTimeoutTick(); }
+  DWORD LinkQuietMs() override {
+    const LinkState& s = g_stLinkState;
+    if (s.bState != LINK_IDLE || s.bRetryPending || s.bPause || s.bRefreshDue) return 1;
+    if (PendingRequestCount() > 0 || InternalRequestCount() > 0 || OfflineReplyCountdown() > 0) return 1;
+    if (g_stLinkHooks.pfnIsNetworkRequestPending && g_stLinkHooks.pfnIsNetworkRequestPending()) return 1;
+    // Off-line nothing reaches a line, so a driver's tick may run late.
+    if (!g_bOfflineSimulation && CommTickRuns()) return 1;
+    return kKernelQuietForever;
+  }
 
   BYTE GetLinkState() override { return ::GetLinkState(); }
   void SetLinkState(BYTE state) override { ::SetLinkState(state); }

@@ -49,6 +49,7 @@ KernelThreadSteps RealKernelSteps() {
   s.pfnKernelScan = KernelScan;
   s.pfnKernelStart = KernelStart;
   s.pfnLoadPlcTypeFile = LoadPlcTypeFile;
+  s.pfnQuietMs = KernelQuietMs;
   return s;
 }
 
@@ -66,6 +67,10 @@ void TickAccount::Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps) {
   }
 }
 
+DWORD TickAccount::MsToHundred() const {
+  return dwAccumulator >= kHundredMs ? 1 : kHundredMs + 1 - dwAccumulator;
+}
+
 // ---- Construction and line settings ------------------------------------------------
 
 CCommPort::CCommPort(CWnd* owner, UINT notifyMessage)
@@ -76,9 +81,17 @@ CCommPort::CCommPort(CWnd* owner, UINT notifyMessage)
   SetDefaultTimeouts();
   m_exitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   if (!m_exitEvent) ReportError("CreateEvent (Thread exit event)");
+  m_kernelWake = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  m_refreshWake = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  if (!m_kernelWake || !m_refreshWake) ReportError("CreateEvent (Thread wake event)");
+}
+
+void CCommPort::WakeKernel() {
+  if (m_kernelWake) SetEvent(m_kernelWake);
 }
 
 CCommPort::~CCommPort() {
+  ForgetKernelWake();
   if (m_threadsStarted) {
     // Nothing of the port is freed while one of its threads still runs.
     SetEvent(m_exitEvent);
@@ -93,6 +106,8 @@ CCommPort::~CCommPort() {
   ReleaseDevice();
   if (m_writeEvent) CloseHandle(m_writeEvent);
   if (m_exitEvent) CloseHandle(m_exitEvent);
+  if (m_kernelWake) CloseHandle(m_kernelWake);
+  if (m_refreshWake) CloseHandle(m_refreshWake);
   DeleteCriticalSection(&m_writeLock);
 }
 
@@ -390,6 +405,7 @@ void CCommPort::HandOver(const BYTE* bytes, INT length) {
     }
   }
   if (m_steps.pfnKernelScan) m_steps.pfnKernelScan();
+  WakeKernel();
 }
 
 DWORD CCommPort::ReceivedByteCount() const { return m_receivedBytes.load(); }
@@ -407,6 +423,7 @@ void CCommPort::ReceivePeerSocket(SOCKET s) {
   std::lock_guard lock(KernelLock());
   NetFrameRingPut(1, INT(n), m_peerReceive, s);
   if (m_steps.pfnKernelScan) m_steps.pfnKernelScan();
+  WakeKernel();
 }
 
 std::recursive_mutex& CCommPort::KernelLock() { return ::KernelLock(); }

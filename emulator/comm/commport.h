@@ -41,6 +41,9 @@ struct KernelThreadSteps {
   BOOL (*pfnKernelScan)() = nullptr;
   BOOL (*pfnKernelStart)() = nullptr;
   void (*pfnLoadPlcTypeFile)() = nullptr;
+  // After each pass: for how many milliseconds only counting is due. Without
+  // it the thread runs every millisecond's tick and scan on time.
+  DWORD (*pfnQuietMs)() = nullptr;
 };
 // The kernel's own steps.
 KernelThreadSteps RealKernelSteps();
@@ -58,7 +61,12 @@ struct TickAccount {
   DWORD dwAccumulator = 0;
   // Takes the time `now` and says how many steps of each kind are due.
   void Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps);
+  // Milliseconds until the next 100 ms step falls due.
+  DWORD MsToHundred() const;
 };
+// The longest the kernel thread sleeps while the kernel is quiet; the
+// refresh thread's wait then.
+inline constexpr DWORD kKernelQuietWaitMs = 100;
 
 class CCommPort : public hmi::sys::CCommPortBase {
  public:
@@ -132,6 +140,11 @@ class CCommPort : public hmi::sys::CCommPortBase {
   DWORD TakeReceivedByteCount() { return m_receivedBytes.exchange(0); }
   HANDLE GetThread(int which) const { return m_threads[which]; }
   HANDLE GetExitEvent() const { return m_exitEvent; }
+  // Wakes the kernel thread to look again at what is due (received bytes,
+  // work handed to the kernel by another thread).
+  void WakeKernel();
+  // Whether the kernel thread sleeps with nothing due (its last pass said so).
+  bool KernelQuiet() const { return m_kernelQuiet.load(); }
   enum ThreadIndex { kReader = 0, kWriter, kKernel, kRefresh, kSocket, kThreadCount };
 
  protected:
@@ -165,12 +178,17 @@ class CCommPort : public hmi::sys::CCommPortBase {
   void PlcSocketLoop(bool client);
   void ClosePlcSocket();
   bool OnWorkerThread() const;
+  // KernelWake no longer reaches this port's kernel thread.
+  void ForgetKernelWake();
 
   CWnd* m_owner;
   UINT m_notifyMessage;
   BYTE m_linkMode = kLinkModeThroughPanel;
   HANDLE m_exitEvent = nullptr;
   HANDLE m_writeEvent = nullptr;
+  HANDLE m_kernelWake = nullptr;     // auto-reset: the kernel thread looks again
+  HANDLE m_refreshWake = nullptr;    // auto-reset: the kernel has work again
+  std::atomic<bool> m_kernelQuiet{false};
   HANDLE m_threads[kThreadCount] = {};
   int m_portIndex = 1;
   DWORD m_eventMask = 2;

@@ -458,6 +458,14 @@ void CommTick() {
   }
 }
 
+bool CommTickRuns() {
+  if (!KernelRunning || NetworkClient()) return false;
+  if (AuxCurrent()) return g_stAuxArray.slots.pfnTick != nullptr;
+  if (g_binding.bExternal) return g_stPlcArray.slots.pfnTick != nullptr;
+  const ProtocolModule* m = Module();
+  return m && m->bBuilt && m->pfnTick;
+}
+
 void SendPlcRequest() {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;

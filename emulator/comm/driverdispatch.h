@@ -37,6 +37,8 @@ void DriverWindowNotify(INT window, INT plcRanges);
 void SendPlcRequest();
 INT ReceivePlcReply(const BYTE* bytes, INT length);
 void CommTick();
+// Whether CommTick calls a driver's or module's own tick.
+bool CommTickRuns();
 // Completes the request in flight as a good reply does (success, link idle,
 // scheduler); nothing while the link is idle.
 void CompleteCurrentRequest();

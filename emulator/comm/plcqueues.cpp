@@ -5,6 +5,7 @@
 #include "emulator/comm/linkparameters.h"
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcscheduler.h"
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelservices.h"
 
 PlcQueues g_stPlcQueues;
@@ -110,6 +111,7 @@ void PlcRequestQueuePut(const PlcRequest& request) {
 }
 
 BYTE* PlcCommandQueuePut(PlcRequest request, INT mode, INT front) {
+  KernelWake();
   PlcQueues& q = g_stPlcQueues;
   if (request.nWindow != -1 && !WindowOpen(request.nWindow)) return Scratch(request);
   if (q.command.Full() || q.internal.Full()) {

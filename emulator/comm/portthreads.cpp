@@ -1,5 +1,7 @@
 // The port object's worker threads: serial reader, writer, socket events,
 // kernel and refresh, their start by link mode and role, and their stop.
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,6 +35,13 @@ constexpr char kWaitFailed[] = "WaitForMultiObjects( writer proc )";
 
 BYTE NetworkFlag() { return SystemParameterByte(sp::kPanelNetwork); }
 
+// The port whose kernel thread KernelWake wakes (one runs at a time).
+std::atomic<CCommPort*> s_wakePort{nullptr};
+
+void WakePortKernel() {
+  if (CCommPort* port = s_wakePort.load()) port->WakeKernel();
+}
+
 INT OfflineFactor(BYTE code) {
   static const INT kFactors[] = {1, 2, 4, 6, 12};
   return code < 5 ? kFactors[code] : 1;
@@ -54,6 +63,11 @@ bool CCommPort::ThreadWanted(int which) const {
   }
 }
 
+void CCommPort::ForgetKernelWake() {
+  CCommPort* self = this;
+  s_wakePort.compare_exchange_strong(self, nullptr);
+}
+
 BOOL CCommPort::StartThreads() {
   if (m_threadsStarted) return TRUE;
   static const LPTHREAD_START_ROUTINE kProcs[kThreadCount] = {ReaderAndStatusProc, WriterThreadProc,
@@ -71,6 +85,8 @@ BOOL CCommPort::StartThreads() {
   }
   ResetEvent(m_exitEvent);
   m_threadsStarted = true;
+  s_wakePort = this;
+  SetKernelWakeRoutine(WakePortKernel);
   for (int i = 0; i < kThreadCount; ++i) {
     if (!ThreadWanted(i)) continue;
     m_threads[i] = CreateThread(nullptr, 0, kProcs[i], this, 0, nullptr);
@@ -81,6 +97,7 @@ BOOL CCommPort::StartThreads() {
 
 DWORD CCommPort::StopThreads(DWORD ms) {
   if (!m_threadsStarted) return 0;
+  ForgetKernelWake();
   SetEvent(m_exitEvent);
   // Reads and writes in progress end now.
   if (m_port) m_port->PurgeComm(PURGE_RXABORT | PURGE_TXABORT);
@@ -155,6 +172,7 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
   auto* port = static_cast<CCommPort*>(parameter);
   MarkPortWorkerThread();
   const KernelThreadSteps& steps = port->m_steps;
+  MarkKernelThread();
   ::Sleep(kKernelFirstWaitMs);
   {
     std::lock_guard lock(port->KernelLock());
@@ -171,8 +189,10 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
   }
   TickAccount account;
   account.dwLast = GetTickCount();
+  const HANDLE events[2] = {port->m_exitEvent, port->m_kernelWake};
   for (;;) {
     DWORD msSteps = 0, hundredSteps = 0;
+    // Every elapsed millisecond gets its tick and scan, also after a sleep.
     account.Advance(GetTickCount(), &msSteps, &hundredSteps);
     for (DWORD i = 0; i < msSteps; ++i) {
       std::lock_guard lock(port->KernelLock());
@@ -185,9 +205,22 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
       if (steps.pfnBacklightSaverTick) steps.pfnBacklightSaverTick();
       if (steps.pfnKernelScan) steps.pfnKernelScan();
     }
-    const DWORD r = WaitForSingleObject(port->m_exitEvent, kKernelWaitMs);
+    // With nothing but counting due, sleep until the next thing that is (at
+    // the latest the next 100 ms step) or until another thread wakes us.
+    DWORD wait = kKernelWaitMs;
+    if (steps.pfnQuietMs) {
+      DWORD quiet;
+      {
+        std::lock_guard lock(port->KernelLock());
+        quiet = steps.pfnQuietMs();
+      }
+      wait = std::max<DWORD>(kKernelWaitMs, std::min({quiet, account.MsToHundred(), kKernelQuietWaitMs}));
+      const bool wasQuiet = port->m_kernelQuiet.exchange(wait > kKernelWaitMs);
+      if (wasQuiet && wait == kKernelWaitMs) SetEvent(port->m_refreshWake);
+    }
+    const DWORD r = WaitForMultipleObjects(2, events, FALSE, wait);
     if (r == WAIT_OBJECT_0) return 0;
-    if (r != WAIT_TIMEOUT) port->ReportError(kWaitFailed);
+    if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1) port->ReportError(kWaitFailed);
   }
 }
 
@@ -195,11 +228,15 @@ DWORD CCommPort::DebugWindowThreadProc(LPVOID parameter) {
   auto* port = static_cast<CCommPort*>(parameter);
   MarkPortWorkerThread();
   if (WaitForSingleObject(port->m_exitEvent, kRefreshFirstWaitMs) == WAIT_OBJECT_0) return 0;
+  const HANDLE events[2] = {port->m_exitEvent, port->m_refreshWake};
   for (;;) {
     if (port->m_refresh) port->m_refresh();
-    const DWORD r = WaitForSingleObject(port->m_exitEvent, kRefreshWaitMs);
+    // While the kernel sleeps with nothing due, no log entries or data
+    // changes come; the kernel thread wakes this one when work comes again.
+    const DWORD wait = port->KernelQuiet() ? kKernelQuietWaitMs : kRefreshWaitMs;
+    const DWORD r = WaitForMultipleObjects(2, events, FALSE, wait);
     if (r == WAIT_OBJECT_0) return 0;
-    if (r != WAIT_TIMEOUT && NetworkFlag() == 0) port->ReportError(kWaitFailed);
+    if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1 && NetworkFlag() == 0) port->ReportError(kWaitFailed);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "emulator/kernel/kernel.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "emulator/kernel/imagetables.h"
 #include "emulator/kernel/kernelfiles.h"
 #include "emulator/kernel/kernelhost.h"
@@ -89,6 +92,33 @@ std::recursive_mutex& KernelLock() {
   return lock;
 }
 
+namespace {
+
+std::atomic<void (*)()> s_pfnKernelWake{nullptr};
+thread_local bool t_bKernelThread = false;
+
+}  // namespace
+
+void SetKernelWakeRoutine(void (*routine)()) { s_pfnKernelWake = routine; }
+
+void MarkKernelThread() { t_bKernelThread = true; }
+
+void KernelWake() {
+  if (t_bKernelThread) return;
+  if (void (*wake)() = s_pfnKernelWake.load()) wake();
+}
+
+DWORD KernelQuietMs() {
+  const KernelServices& s = g_stKernelServices;
+  if (GetPendingMessageCount() > 0) return 1;
+  if (s.pfnGetTouchQueueCount && s.pfnGetTouchQueueCount() > 0) return 1;
+  if (KernelRunning && SystemParameterByte(sp::kPanelNetwork) == 1) return 1;
+  DWORD quiet = Link().LinkQuietMs();
+  quiet = std::min(quiet, MsTimersQuietMs());
+  quiet = std::min(quiet, CpuMonitorQuietMs());
+  return std::max<DWORD>(quiet, 1);
+}
+
 void KernelInit() {
   KernelRunning = 0;
   KernelReady = 0;
@@ -135,6 +165,8 @@ BOOL KernelStart() {
 }
 
 BOOL KernelScan() {
+  // A scan of another thread (received bytes, a touch) may leave work due.
+  KernelWake();
   if (!KernelRunning) return TRUE;
   KernelLink& link = Link();
   link.CommPauseUpdate();

@@ -28,6 +28,21 @@ void MarkKernelReady();
 // (a handler queueing a write that runs the scheduler).
 std::recursive_mutex& KernelLock();
 
+// The kernel thread sleeps while nothing but counting is due (KernelQuietMs)
+// and catches up the elapsed milliseconds when it wakes. Every other thread
+// that hands the kernel work (a scan, a message, a touch, a command) wakes it
+// through KernelWake, so it looks again at what is due; the port installs
+// the routine that does so and marks its kernel thread, whose own calls need
+// no waking.
+void SetKernelWakeRoutine(void (*routine)());
+void MarkKernelThread();
+void KernelWake();
+// After a pass: for how many milliseconds from now nothing but counting is
+// due (1: the next millisecond's tick and scan must run on time; at most
+// kKernelQuietForever). Called under the kernel lock.
+inline constexpr DWORD kKernelQuietForever = 0xFFFFFFFF;
+DWORD KernelQuietMs();
+
 // Marks the kernel's own critical regions. Empty on purpose: the exclusion is
 // the kernel lock that every caller already holds.
 inline void KernelLockPlaceholder() {}

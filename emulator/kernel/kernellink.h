@@ -72,6 +72,10 @@ class KernelLink {
   virtual void CommPauseTick() = 0;
   virtual void OfflineReplyTick() = 0;
   virtual void PlcReplyTimeoutTick() = 0;
+  // For how many milliseconds the link has nothing due but counting: 1 while
+  // a request is queued, in flight, paused, retried or answered off-line, or
+  // a driver's own tick runs on a live line. A link that does not say is never quiet.
+  virtual DWORD LinkQuietMs() { return 1; }
 
   // What the kernel's link state reads and sets of the link: the state byte
   // (0 idle, 1 read, 2 write in flight) and the in-flight device type, the

@@ -195,6 +195,14 @@ INT TimerStopWindowMs(INT window) {
   return 1;
 }
 
+DWORD MsTimersQuietMs() {
+  if (KernelHalted || s_stMs.nInUse == 0) return kKernelQuietForever;
+  DWORD quiet = kKernelQuietForever;
+  for (const TimerSlot& slot : s_stMs.slots)
+    if (slot.bInUse) quiet = std::min(quiet, DWORD(std::max(std::max(slot.nPeriod, 1) - slot.nCount, 1)));
+  return quiet;
+}
+
 INT SecondTimersInUse() { return s_stSeconds.nInUse; }
 INT MsTimersInUse() { return s_stMs.nInUse; }
 
@@ -275,6 +283,14 @@ void CpuMonitorTick() {
   const INT index = SystemParameterByte(sp::kPopupSlots) + SystemParameterByte(sp::kTouchMessages);
   PostObjectEvent(kTaskBarWindow, index, OE_CPU_MONITOR_SHOW, LPARAM(spare * 100 / s_dwCpuBudget));
   s_dwCpuStamp = s_dwMsCounter & 0xFFFF;
+}
+
+DWORD CpuMonitorQuietMs() {
+  if (SystemParameterByte(sp::kCpuMonitor) != 1 || s_dwCpuBudget == 0) return kKernelQuietForever;
+  DWORD now = s_dwMsCounter & 0xFFFF;
+  if (now < s_dwCpuStamp) now += 0xFFFF;
+  const DWORD elapsed = now - s_dwCpuStamp;
+  return elapsed >= kCpuReportGap ? 1 : kCpuReportGap + 1 - elapsed;
 }
 
 // ---- Clock -----------------------------------------------------------------------

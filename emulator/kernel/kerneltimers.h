@@ -27,6 +27,9 @@ INT TimerStopMs(INT window, INT index, LPARAM data);
 INT TimerStopWindowMs(INT window);
 INT SecondTimersInUse();
 INT MsTimersInUse();
+// Milliseconds until the next millisecond timer falls due (kKernelQuietForever
+// with none running or the kernel halted).
+DWORD MsTimersQuietMs();
 
 void TimerSecondTableReset();
 void TimerMsTableReset();
@@ -48,6 +51,8 @@ void BacklightReset();
 void CpuMonitorReset();
 void CpuMonitorStart();
 void CpuMonitorTick();
+// Milliseconds until the CPU monitor's next report (kKernelQuietForever while it is off).
+DWORD CpuMonitorQuietMs();
 
 // Argument 0 sets recipe words 60000-60006 from the local time; others do nothing.
 void ReadClock(INT argument);

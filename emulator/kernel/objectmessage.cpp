@@ -88,6 +88,7 @@ void ObjectMessageInit() {
 }
 
 void PostObjectMessage(const ObjectMessage& message) {
+  KernelWake();
   KernelLockPlaceholder();
   MessageRing& ring = s_stNormal;
   const bool bFull = ring.Full();
@@ -102,6 +103,7 @@ void PostObjectEvent(INT window, INT index, INT event, LPARAM data) {
 }
 
 void PostPriorityMessage(const ObjectMessage& message) {
+  KernelWake();
   KernelLockPlaceholder();
   MessageRing& ring = s_stPriority;
   const bool bFull = ring.Full();

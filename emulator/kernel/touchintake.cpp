@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/kerneltimers.h"
@@ -145,6 +146,7 @@ INT WalkObjects(INT w, INT x, INT y, INT first, INT rest) {
 // ---- Intake --------------------------------------------------------------------
 
 void TouchIntake(INT kind, INT x, INT y) {
+  KernelWake();
   TouchState& t = s_stTouch;
   if (IsTouchLocked() && kind == kDown) {
     KeyReject();
