@@ -58,6 +58,7 @@ constexpr INT kClockWord = 60000;
 
 template <INT N>
 INT Start(TimerTable<N>& table, INT window, INT index, INT mode, INT period, LPARAM data, INT code, INT param) {
+  KernelWake();   // a sleeping kernel thread looks at the new timer
   KernelLockPlaceholder();
   for (TimerSlot& slot : table.slots) {
     if (slot.bInUse) continue;

@@ -2,8 +2,10 @@
 
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/commkernellink.h"
+#include "emulator/comm/linkstate.h"
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcqueues.h"
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "formats/systemparameters.h"
@@ -67,4 +69,30 @@ TEST_F(CommKernelLinkTest, AnswersFromTheLinkCore) {
   EXPECT_EQ(link.ResponseErrorCount(), 1u);
   link.ResponseErrorCountReset();
   EXPECT_EQ(link.ResponseErrorCount(), 0u);
+}
+
+// The link lets the kernel thread sleep only with nothing queued, in flight,
+// paused or waiting to be delivered.
+TEST_F(CommKernelLinkTest, QuietOnlyWithNothingQueuedOrInFlight) {
+  InstallCommKernelLink();
+  KernelLink& link = Link();
+  Parameters({{sp::kPlcType, 4}});
+  EXPECT_EQ(link.LinkQuietMs(), kKernelQuietForever);
+  host.runMode = 0;
+  link.CommInit();   // the panel's information block is asked for first
+  ASSERT_EQ(PlcCommandQueueCount(), 1);
+  EXPECT_EQ(link.LinkQuietMs(), 1u);
+  PlcCommandQueueReset();
+  EXPECT_EQ(link.LinkQuietMs(), kKernelQuietForever);
+  struct Case {
+    BYTE LinkState::*flag;
+    BYTE value;
+  } cases[] = {{&LinkState::bState, 1}, {&LinkState::bState, 2}, {&LinkState::bPause, 1},
+               {&LinkState::bRetryPending, 1}, {&LinkState::bRefreshDue, 1}};
+  for (const Case& c : cases) {
+    g_stLinkState.*c.flag = c.value;
+    EXPECT_EQ(link.LinkQuietMs(), 1u);
+    g_stLinkState.*c.flag = 0;
+  }
+  EXPECT_EQ(link.LinkQuietMs(), kKernelQuietForever);
 }

@@ -22,6 +22,7 @@
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
@@ -114,6 +115,50 @@ TEST_F(PortKernelTest, OfflinePortLoadsTypesStartsTheKernelAndDrivesItsTicks) {
   // Off-line, no panel is asked for its information block.
   EXPECT_EQ(PlcCommandQueueCount(), 0);
   EXPECT_EQ(KernelHalted, 0);
+}
+
+// Off-line on a screen with nothing to poll, the kernel thread sleeps
+// between the things that are due and catches up every millisecond's tick
+// when it wakes: the millisecond and 100 ms counters keep in step, and a
+// millisecond timer started by another thread falls due on its tick.
+TEST_F(PortKernelTest, AQuietKernelSleepsAndCatchesUpEveryTick) {
+  ObjectFileBuilder b = Panel(4);
+  ASSERT_TRUE(b.Write("flash.rom", false));
+  KernelInit();
+  std::mutex m;
+  std::condition_variable refreshed;
+  CPanelLink port(nullptr, 1025);
+  port.SetLinkMode(kLinkModeOffline);
+  port.SetRefreshRoutine([&] { refreshed.notify_all(); });
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  auto until = [&](auto done) {
+    std::unique_lock lock(m);
+    return refreshed.wait_for(lock, std::chrono::seconds(20), [&] {
+      std::lock_guard kernel(port.KernelLock());
+      return done();
+    });
+  };
+  EXPECT_TRUE(until([&] { return KernelRunning == 1 && port.KernelQuiet() && LocalReadDword(9030) >= 300; }));
+  DWORD started = 0, hundreds = 0;
+  {
+    std::lock_guard kernel(port.KernelLock());
+    started = LocalReadDword(9030);
+    hundreds = LocalReadDword(9034);
+    TimerStartMs(kCommCodeFirst + 50, 0, kTimerOneShotConnected, 40, 0);
+  }
+  EXPECT_TRUE(until([&] { return MsTimersInUse() == 0; }));
+  {
+    std::lock_guard kernel(port.KernelLock());
+    EXPECT_GE(LocalReadDword(9030), started + 40);
+  }
+  EXPECT_TRUE(until([&] { return port.KernelQuiet() && LocalReadDword(9030) >= started + 300; }));
+  {
+    std::lock_guard kernel(port.KernelLock());
+    const DWORD ms = LocalReadDword(9030) - started, steps = LocalReadDword(9034) - hundreds;
+    EXPECT_LE(steps * 100, ms + 100);
+    EXPECT_LE(ms, steps * 100 + 200);
+  }
+  EXPECT_EQ(port.OpenComPort(FALSE), 1);
 }
 
 // On-line, a write that the project's protocol module refuses without

@@ -146,6 +146,47 @@ TEST_F(KernelTimersTest, CpuMonitorReportsEveryHalfSecond) {
   EXPECT_EQ(Drain(), (std::vector<RingMessage>{{false, {3, 5, OE_CPU_MONITOR_SHOW, 50}}}));
 }
 
+// The kernel thread sleeps as long as these say while nothing else is due:
+// the tick they name is the one that posts, never one after it.
+TEST_F(KernelTimersTest, QuietTimeEndsAtTheTickThatPosts) {
+  EXPECT_EQ(MsTimersQuietMs(), kKernelQuietForever);
+  EXPECT_EQ(CpuMonitorQuietMs(), kKernelQuietForever);
+  TimerStartMs(10001, 0, 0, 37, 0);
+  TimerStartMs(10002, 0, 0, 50, 0);
+  for (INT i = 0; i < 10; ++i) Tick1ms();
+  ASSERT_EQ(MsTimersQuietMs(), 27u);
+  for (INT i = 0; i < 26; ++i) Tick1ms();
+  EXPECT_EQ(TimerPosts(Drain()), 0);
+  EXPECT_EQ(MsTimersQuietMs(), 1u);
+  Tick1ms();
+  EXPECT_EQ(TimerPosts(Drain()), 1);
+  EXPECT_EQ(MsTimersQuietMs(), 13u);
+  KernelHalted = 1;   // a halted kernel's timers never fall due
+  EXPECT_EQ(MsTimersQuietMs(), kKernelQuietForever);
+  KernelHalted = 0;
+  TimerMsTableReset();
+  Drain();
+
+  SetSystemParameterByte(sp::kCpuMonitor, 1);
+  CpuMonitorStart();
+  for (INT i = 0; i < 100; ++i) {
+    Tick1ms();
+    CpuMonitorTick();
+  }
+  const DWORD quiet = CpuMonitorQuietMs();
+  for (DWORD i = 1; i < quiet; ++i) {
+    Tick1ms();
+    CpuMonitorTick();
+  }
+  EXPECT_TRUE(Drain().empty());
+  Tick1ms();
+  CpuMonitorTick();
+  EXPECT_EQ(Drain().size(), 1u);
+
+  // Whatever waits in a ring is due at once; the fake link is never quiet.
+  EXPECT_EQ(KernelQuietMs(), 1u);
+}
+
 TEST_F(KernelTimersTest, ClockWordsInBcd) {
   host.clock.SetLocalTime({2026, 12, 14, 1, 9, 41, 7});
   ReadClock(5);
