@@ -169,6 +169,22 @@ TEST_F(ModbusTest, ReadReplyInPiecesIsDeliveredOnceComplete) {
   EXPECT_TRUE(raised.empty());
 }
 
+// The reply's completion hands the next queued request to the line in the
+// same scan: it does not wait for the kernel thread's next pass.
+TEST_F(ModbusTest, TheNextRequestGoesOutInTheScanThatCompletesTheReply) {
+  DriverCommInit();
+  PlcCommandQueueReset();
+  PlcRequest next = Read(5, 5, 3);
+  next.nWindow = -1;
+  PlcCommandQueuePut(next, 0, 0);
+  ASSERT_EQ(PlcCommandQueueCount(), 1);
+  Send(Read(5, 1, 3));
+  EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 6, 0, 10, 0, 20, 0x12, 0x34}))), 1);
+  EXPECT_EQ(PlcCommandQueueCount(), 0);
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+  EXPECT_EQ(Sent().substr(0, 17), "01 03 00 04 00 03");
+}
+
 TEST_F(ModbusTest, BadRepliesRetryWithTheirMessages) {
   DriverCommInit();
   struct Case {
