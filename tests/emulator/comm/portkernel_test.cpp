@@ -84,6 +84,33 @@ class PortKernelTest : public ::testing::Test {
   FakeKernelHost host_;
 };
 
+// An off-line port whose refresh thread tells of each of its passes, so a
+// test waits for a condition of the kernel without sleeping.
+class RefreshedPort {
+ public:
+  RefreshedPort() {
+    port.SetLinkMode(kLinkModeOffline);
+    port.SetRefreshRoutine([this] { refreshed_.notify_all(); });
+  }
+  // Whether `done` came to hold (under the kernel lock) within 20 s.
+  template <class Done>
+  bool Until(Done done) {
+    std::unique_lock lock(m_);
+    return refreshed_.wait_for(lock, std::chrono::seconds(20), [&] {
+      std::lock_guard kernel(port.KernelLock());
+      return done();
+    });
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable refreshed_;
+
+ public:
+  // Last, so its threads end before what they notify goes.
+  CPanelLink port{nullptr, 1025};
+};
+
 }  // namespace
 
 TEST_F(PortKernelTest, OfflinePortLoadsTypesStartsTheKernelAndDrivesItsTicks) {
@@ -92,20 +119,10 @@ TEST_F(PortKernelTest, OfflinePortLoadsTypesStartsTheKernelAndDrivesItsTicks) {
   ASSERT_TRUE(b.Write("flash.rom", false));
   KernelInit();
 
-  std::mutex m;
-  std::condition_variable refreshed;
-  CPanelLink port(nullptr, 1025);
-  port.SetLinkMode(kLinkModeOffline);
-  port.SetRefreshRoutine([&] { refreshed.notify_all(); });
+  RefreshedPort run;
+  CPanelLink& port = run.port;
   ASSERT_EQ(port.OpenComPort(TRUE), 1);
-  {
-    std::unique_lock lock(m);
-    const bool ticking = refreshed.wait_for(lock, std::chrono::seconds(20), [&] {
-      std::lock_guard kernel(port.KernelLock());
-      return KernelRunning == 1 && LocalReadDword(9030) >= 250;
-    });
-    EXPECT_TRUE(ticking);
-  }
+  EXPECT_TRUE(run.Until([] { return KernelRunning == 1 && LocalReadDword(9030) >= 250; }));
   EXPECT_EQ(port.OpenComPort(FALSE), 1);
   // The kernel thread read the project's address types before the kernel started.
   ASSERT_NE(FindAddressType(5), nullptr);
@@ -125,19 +142,10 @@ TEST_F(PortKernelTest, AQuietKernelSleepsAndCatchesUpEveryTick) {
   ObjectFileBuilder b = Panel(4);
   ASSERT_TRUE(b.Write("flash.rom", false));
   KernelInit();
-  std::mutex m;
-  std::condition_variable refreshed;
-  CPanelLink port(nullptr, 1025);
-  port.SetLinkMode(kLinkModeOffline);
-  port.SetRefreshRoutine([&] { refreshed.notify_all(); });
+  RefreshedPort run;
+  CPanelLink& port = run.port;
   ASSERT_EQ(port.OpenComPort(TRUE), 1);
-  auto until = [&](auto done) {
-    std::unique_lock lock(m);
-    return refreshed.wait_for(lock, std::chrono::seconds(20), [&] {
-      std::lock_guard kernel(port.KernelLock());
-      return done();
-    });
-  };
+  auto until = [&](auto done) { return run.Until(done); };
   EXPECT_TRUE(until([&] { return KernelRunning == 1 && port.KernelQuiet() && LocalReadDword(9030) >= 300; }));
   DWORD started = 0, hundreds = 0;
   {
