@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/model/baseobject.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/labelobject.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
@@ -125,7 +126,9 @@ bool CItemReader::ReadItem(CBaseObject& object, WORD index) {
     auto* part = dynamic_cast<CPartObject*>(&object);
     std::vector<CString> labelTexts;
     const int labelStates = count / kLabelLanguages;
-    const bool makesLabel = label && count >= kLabelLanguages && count < kMaxLabelEntries;
+    // The older build's decompiler makes no labels.
+    const bool makesLabel = label && hmi::Build().compiler.decompilerReadsTables && count >= kLabelLanguages &&
+                            count < kMaxLabelEntries;
     if (makesLabel) labelTexts.resize(size_t(labelStates * kLabelLanguages));
 
     for (int i = 0; i < count && at.Ok(); ++i) {

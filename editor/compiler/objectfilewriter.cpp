@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/compiler/bufferedoutputfile.h"
+#include "editor/model/buildprofile.h"
 #include "formats/objectfile.h"
 #include "platform/base/byteappend.h"
 #include "platform/base/bytes.h"
@@ -66,11 +67,13 @@ bool WriteObjectFile(CFile& out, CFile& resource, CFile& image, const std::vecto
         error = "Too many window names or macros for the object file";
         return false;
     }
-    const std::string names = WindowNameTable(windows);
-    const std::string macroTable = MacroTable(macros, marked);
+    // The older build's object file ends with the panel image.
+    const bool tables = Build().compiler.nameAndMacroTables;
+    const std::string names = tables ? WindowNameTable(windows) : std::string();
+    const std::string macroTable = tables ? MacroTable(macros, marked) : std::string();
     const ULONGLONG resourceLength = resource.GetLength();
     const ULONGLONG imageLength = image.GetLength();
-    const ULONGLONG rest = imageLength + names.size() + macroTable.size() + of::kTrailerSize;
+    const ULONGLONG rest = imageLength + names.size() + macroTable.size() + (tables ? of::kTrailerSize : 0);
     const ULONGLONG total = of::kPlainHeadSize + resourceLength + rest;
     if (total > 0xFFFFFFFFull) {
         error = "The object file would be larger than 4 GB";
@@ -83,14 +86,16 @@ bool WriteObjectFile(CFile& out, CFile& resource, CFile& image, const std::vecto
     out.Write(head.data(), UINT(head.size()));
     CopyWholeFile(resource, out);
     CopyWholeFile(image, out);
-    const DWORD namesAt = DWORD(of::kPlainHeadSize + resourceLength + imageLength);
-    out.Write(names.data(), UINT(names.size()));
-    const DWORD macrosAt = macroTable.empty() ? 0 : DWORD(namesAt + names.size());
-    if (!macroTable.empty()) out.Write(macroTable.data(), UINT(macroTable.size()));
-    std::string trailer;
-    AppendLE32(trailer, namesAt);
-    AppendLE32(trailer, macrosAt);
-    out.Write(trailer.data(), UINT(trailer.size()));
+    if (tables) {
+        const DWORD namesAt = DWORD(of::kPlainHeadSize + resourceLength + imageLength);
+        out.Write(names.data(), UINT(names.size()));
+        const DWORD macrosAt = macroTable.empty() ? 0 : DWORD(namesAt + names.size());
+        if (!macroTable.empty()) out.Write(macroTable.data(), UINT(macroTable.size()));
+        std::string trailer;
+        AppendLE32(trailer, namesAt);
+        AppendLE32(trailer, macrosAt);
+        out.Write(trailer.data(), UINT(trailer.size()));
+    }
 
     sizes.resourceLength = DWORD(resourceLength);
     sizes.librarySize = DWORD(resourceLength + of::kPlainHeadSize);

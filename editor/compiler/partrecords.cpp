@@ -4,10 +4,13 @@
 #include "editor/compiler/itemstream.h"
 #include "editor/compiler/librarynumbers.h"
 #include "editor/compiler/windowobjectcompiler.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/partobject.h"
 
 using hmi::compiler::CompiledAddress;
 using hmi::compiler::RecordBuffer;
+using hmi::CompilerProfile;
+using hmi::Build;
 
 namespace {
 
@@ -25,9 +28,12 @@ CompiledAddress CWindowObjectCompiler::Address(CPartObject& part, int index, BYT
     const size_t i = size_t(index);
     CompiledAddress a;
     a.detail = presetDetail;
-    // A tag's device type is stored into the part, as the tag says.
+    // A tag's device type is stored into the part, as the tag says. The
+    // older build compiles neither tags nor the auxiliary link: the part's
+    // own address on the main link.
+    const CompilerProfile& build = Build().compiler;
     m_addresses.Convert(part, a.detail, a.address, part.m_addrText[i], part.m_addrDevice[i], part.m_addrTag[i],
-                        part.m_addrUseTag[i], part.m_addrAux[i]);
+                        build.tags ? part.m_addrUseTag[i] : 0, build.auxiliaryPlc ? part.m_addrAux[i] : BYTE(0));
     a.device = part.m_addrDevice[i];
     return a;
 }

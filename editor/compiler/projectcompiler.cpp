@@ -17,6 +17,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/baseobject.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
@@ -107,7 +108,8 @@ CompileEnvironment CompileEnvironment::FromContext(CEditorContext& context) {
 }
 
 CProjectCompiler::CProjectCompiler(CKDDoc& doc, CompileEnvironment environment)
-    : m_doc(doc), m_env(std::move(environment)), m_plcIndex(doc.m_plcTypeIndex), m_auxIndex(doc.m_auxTypeIndex) {}
+    : m_doc(doc), m_env(std::move(environment)), m_plcIndex(doc.m_plcTypeIndex),
+      m_auxIndex(Build().compiler.auxiliaryPlc ? doc.m_auxTypeIndex : SHORT(-1)) {}
 
 CProjectCompiler::~CProjectCompiler() = default;
 

@@ -12,6 +12,7 @@
 #include "editor/libraries/shapelib.h"
 #include "editor/model/dib.h"
 #include "editor/model/baseobject.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "formats/objectfile.h"
@@ -57,9 +58,11 @@ bool IsElementKind(BYTE kind) { return kind <= 3 || kind == 5; }
 constexpr size_t kElementKind = 8;
 
 // Versions 30 and above, and the current 10, carry the "WINDOW" head at 512.
-bool CurrentLayout(int version) { return version >= 30 || version == 10; }
+bool CurrentLayout(int version) { return version >= 30 || hmi::IsCurrentFormat(version); }
 
 CString WindowName(int w, const CString& stored) {
+    // The older build's decompiler numbers every window it rebuilds.
+    if (!hmi::Build().compiler.decompilerReadsTables) return CString(("Window_" + std::to_string(w - 9)).c_str());
     if (!stored.IsEmpty()) return stored;
     if (w == 2) return "Task Bar";
     if (w == 4) return "Fast Selection";
@@ -154,6 +157,8 @@ void CProjectDecompiler::ReadTables() {
         return;
     }
     m_imageStart = tables.imageStart;
+    // The older build's decompiler knows neither the window-name nor the macro table.
+    if (!hmi::Build().compiler.decompilerReadsTables) tables = dc::ObjectFileTables{};
     m_windowNames = tables.windowNames;
     for (const MacroSource& source : tables.macros) {
         auto* macro = new CMacroObject;
@@ -437,7 +442,7 @@ bool CProjectDecompiler::RebuildWindow() {
         m_doc->SetWindowName(w, WindowName(w, m_windowNames[w]));
         m_doc->SetWindowSize(w, width, height);
     }
-    if (m_version >= 29 || m_version == 10) {
+    if (m_version >= 29 || hmi::IsCurrentFormat(m_version)) {
         for (int k = 0; k < CKDDoc::kUnderlayWindows; ++k) {
             const WORD under = at.U16();
             if (known) m_doc->SetUnderlayWindow(w, k, under);

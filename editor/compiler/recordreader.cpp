@@ -1,6 +1,7 @@
 #include "editor/compiler/recordreader.h"
 
 #include "editor/compiler/itemreader.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
@@ -67,7 +68,7 @@ CRecordReader::RawAddress CRecordReader::ReadRaw(FileCursor& at) const {
     RawAddress raw;
     raw.device = at.U8();
     raw.detail = at.U8();
-    raw.address = m_version > 29 || m_version == 10 ? at.U32() : at.U16();
+    raw.address = m_version > 29 || IsCurrentFormat(m_version) ? at.U32() : at.U16();
     return raw;
 }
 
@@ -462,7 +463,7 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
         case kPlcControl: {
             const RawAddress raw = ReadRaw(at);
             p.m_style = at.U8();
-            p.m_paramA = m_version > 29 || m_version == 10 ? at.U8() : (at.U8(), 0);
+            p.m_paramA = m_version > 29 || IsCurrentFormat(m_version) ? at.U8() : (at.U8(), 0);
             SetAddress(p, 0, raw, WordControl(p.m_style));
             break;
         }

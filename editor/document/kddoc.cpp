@@ -4,6 +4,7 @@
 
 #include "editor/compiler/macroobject.h"
 #include "editor/document/systemmessages.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/namedrecords.h"
 #include "editor/model/objecttypes.h"
@@ -51,8 +52,8 @@ CKDDoc::~CKDDoc() {
 }
 
 void CKDDoc::BuildDefaultProject() {
-    m_formatVersion = kFormatVersion;
-    g_context.g_projectVersion = int(kFormatVersion);
+    m_formatVersion = SavedFormatVersion();
+    g_context.g_projectVersion = int(m_formatVersion);
 
     auto* attributes = new CPartObject;
     attributes->m_type = hmi::kWindowAttribute;
@@ -115,12 +116,14 @@ SIZE CKDDoc::ScreenSizeOf(WORD modelCode, WORD portrait) {
 }
 
 CString CKDDoc::TemplateFileOf(WORD modelCode, WORD portrait) {
+    // The older build knows the 70 and 72 families only.
+    const bool allFamilies = !hmi::Build().project.twoTemplateFamilies;
     CString stem = "\\template72";
     if (modelCode <= 2)
         stem = "\\template70";
-    else if (modelCode == 6)
+    else if (allFamilies && modelCode == 6)
         stem = "\\template76t";
-    else if (modelCode == 9)
+    else if (allFamilies && modelCode == 9)
         stem = "\\template75";
     return stem + (portrait == 1 ? "p.qpj" : ".qpj");
 }

@@ -48,6 +48,8 @@ public:
     static constexpr int kSecurityLevels = 3;
     // The version every save writes; it counts as newer than every other.
     static constexpr DWORD kFormatVersion = 10;
+    // The version this program's saves write (10, or 35 in the older build).
+    static DWORD SavedFormatVersion();
     // What AllocViewSlot answers when every slot is taken.
     static constexpr int kNoViewSlot = 2047;
 
@@ -67,6 +69,12 @@ public:
     // stop after the library names).
     void SerializeStoreOnly(CArchive& ar);
     void SerializeLoadOnly(CArchive& ar, BYTE librariesOnly);
+    // The older build's copy of a project read from an earlier format
+    // version: the project in the layout of that version (above 1000: of
+    // version 19), with the version itself stored. The open project is left
+    // as it was. The copy lives beside the project, "<name>bak.qpj".
+    void WriteLegacyProject(CArchive& ar, DWORD version);
+    static CString BackupPathOf(const CString& path);
     // Between the stored font text and the editor context's language fonts.
     CString JoinLanguageFonts() const;
     void SplitLanguageFonts(const CString& text);
@@ -315,7 +323,26 @@ private:
 
     // The project file (kddocserialize.cpp).
     enum class LoadKind { kDocument, kLoadOnly };
+    // What a format version holds beyond the fixed start, as the loader
+    // reads it and the writers write it.
+    struct FileLayout {
+        DWORD version = 0;
+        bool network = true;
+        int librarySlots = kLibrarySlots;
+        int windows = kWindows;
+        bool windowParams = true;
+        bool fonts = true;
+        bool macros = true;
+        bool labelsAndTags = true;
+    };
+    static FileLayout LayoutOf(DWORD version);
     void StoreProject(CArchive& ar, bool auxIndexAsId);
+    // Everything after the version DWORD; languageCount is written in place
+    // of the project's own.
+    void StoreLayout(CArchive& ar, const FileLayout& layout, bool auxIndexAsId, bool marks, WORD languageCount);
+    void WriteOlderFormatBackup(DWORD version);
+    // Shows the message and throws when this build cannot read the version.
+    void RefuseNewerVersion(CArchive& ar, DWORD version);
     void LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly);
     void StoreHeaderWords(CArchive& ar);
     void LoadHeaderWords(CArchive& ar, LoadKind kind);

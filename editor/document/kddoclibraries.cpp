@@ -23,7 +23,7 @@ template <class Library>
 CString LoadSlots(CKDDoc& doc, Library& library, const std::array<CString, CKDDoc::kLibrarySlots>& names,
                   const char* extension, void (CKDDoc::*unattach)(int)) {
     // Projects before version 25 have ten slots.
-    const bool allSlots = doc.m_formatVersion >= 25 || doc.m_formatVersion == CKDDoc::kFormatVersion;
+    const bool allSlots = doc.m_formatVersion >= 25 || hmi::IsCurrentFormat(long(doc.m_formatVersion));
     const int slots = allSlots ? CKDDoc::kLibrarySlots : 10;
     CString missing;
     for (int n = 0; n < slots; ++n) {

@@ -2,6 +2,7 @@
 // objects, language fonts, macros, labels and tags, in the layout of format
 // version 10, and the older versions 19 to 35 on load.
 #include <array>
+#include <cstdio>
 #include <iterator>
 
 #include "editor/compiler/macroobject.h"
@@ -10,6 +11,7 @@
 #include "editor/document/systemmessages.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/baseobject.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/labelobject.h"
 #include "editor/model/namedrecords.h"
@@ -17,6 +19,10 @@
 #include "editor/model/partobject.h"
 #include "editor/model/tagobject.h"
 #include "platform/base/carchive.h"
+#include "platform/base/cexception.h"
+#include "platform/base/cfile.h"
+#include "platform/base/cuserexception.h"
+#include "platform/ui/messagebox.h"
 
 namespace {
 
@@ -86,6 +92,9 @@ static_assert(std::size(kHeaderWords) == 45);
 constexpr WORD kReservedMark = 13;
 constexpr int kReservedMarks = 3;
 
+// The backup copy of an older project is written through a buffer of this size.
+constexpr int kBackupBufferSize = 4096;
+
 // Versions before 25 hold 10 library slots and 256 windows.
 constexpr int kOldLibrarySlots = 10;
 constexpr int kOldWindows = 256;
@@ -93,8 +102,8 @@ constexpr int kOldWindows = 256;
 // Markers between the four language font names in the stored text.
 constexpr const char* kFontMarkers[] = {"$@#%0", "$@#%1", "$@#%2"};
 
-// Version 10 is the current one and newer than every other.
-bool NewerThan(DWORD version, DWORD than) { return version == CKDDoc::kFormatVersion || version > than; }
+// Version 10 is the current one and newer than every other (in Kaldor70).
+bool NewerThan(DWORD version, DWORD than) { return hmi::IsCurrentFormat(long(version)) || version > than; }
 
 WORD PlcIdOf(SHORT index) {
     const CPLCTypeLIB* lib = g_context.m_plcTypeLib;
@@ -106,12 +115,23 @@ SHORT PlcIndexOf(WORD id, int auxOnly) {
     return SHORT(lib ? lib->FindPLCIndexById(id, auxOnly) : -1);
 }
 
+// The older build's backup copy: up to the first ".QPJ" (in any case) of the
+// path, then "bak.qpj"; nothing for a path without it after its first byte.
+CString BackupPathOf(const CString& path) {
+    CString upper = path;
+    upper.MakeUpper();
+    const int at = upper.Find(".QPJ");
+    return at > 0 ? path.Left(at) + "bak.qpj" : CString();
+}
+
 }  // namespace
 
 void CKDDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         m_needsCompile = 1;
+        const DWORD previous = m_formatVersion;
         StoreProject(ar, false);
+        if (hmi::Build().project.backupOlderVersions && previous != SavedFormatVersion()) WriteOlderFormatBackup(previous);
         SaveBitmapLibs();
         SaveShapeLibs();
         g_context.m_lastFileName = GetPathName();
@@ -169,42 +189,120 @@ void CKDDoc::LoadHeaderWords(CArchive& ar, LoadKind kind) {
     m_password = MAKELONG(passwordLow, passwordHigh);
 }
 
+CKDDoc::FileLayout CKDDoc::LayoutOf(DWORD version) {
+    FileLayout layout;
+    layout.version = version;
+    layout.network = NewerThan(version, 32);
+    const bool fullSize = NewerThan(version, 24);
+    layout.librarySlots = fullSize ? kLibrarySlots : kOldLibrarySlots;
+    layout.windows = fullSize ? kWindows : kOldWindows;
+    layout.windowParams = NewerThan(version, 28);
+    layout.fonts = NewerThan(version, 30);
+    layout.macros = NewerThan(version, 31);
+    layout.labelsAndTags = NewerThan(version, 34);
+    return layout;
+}
+
+DWORD CKDDoc::SavedFormatVersion() { return hmi::Build().project.savedVersion; }
+
 void CKDDoc::StoreProject(CArchive& ar, bool auxIdInIndex) {
-    m_formatVersion = kFormatVersion;
-    g_context.g_projectVersion = int(kFormatVersion);
+    m_formatVersion = SavedFormatVersion();
+    g_context.g_projectVersion = int(m_formatVersion);
     m_plcTypeIdByte = LOBYTE(m_plcTypeId);
     m_compressObject = 0;
-
+    m_reservedWords.fill(0);
+    const bool marks = hmi::Build().project.reservedWordMarks;
+    if (marks)
+        for (int i = 0; i < kReservedMarks; ++i) m_reservedWords[i] = kReservedMark;
     ar << m_plcTypeIdByte << m_formatVersion;
+    StoreLayout(ar, LayoutOf(m_formatVersion), auxIdInIndex, marks, m_languageCount);
+}
+
+void CKDDoc::StoreLayout(CArchive& ar, const FileLayout& layout, bool auxIdInIndex, bool marks, WORD languageCount) {
+    const WORD languages = m_languageCount;
+    m_languageCount = languageCount;
     StoreHeaderWords(ar);
+    m_languageCount = languages;
     for (DWORD password : m_securityPasswords) ar << password;
     ar << m_windowNumbering << m_tftPcd << m_paramSlotWord << m_compilerLevel << m_partLayout << m_windowCopySource
        << m_plcTypeId << m_externalDriver << m_eventLogDatabase << m_databaseStart << m_addressMode;
     for (WORD param : m_plcParams) ar << param;
     ar << m_databaseSysParam;
-    ar << m_localIp << m_serverIp << m_subnetMask << m_defaultRoute << m_hmiLinkInterface;
+    if (layout.network) ar << m_localIp << m_serverIp << m_subnetMask << m_defaultRoute << m_hmiLinkInterface;
     ar << m_portrait;
     // The decompiler keeps the auxiliary type's id itself in the index member.
     ar << (auxIdInIndex ? WORD(m_auxTypeIndex) : PlcIdOf(m_auxTypeIndex));
     for (WORD param : m_auxParams) ar << param;
-    m_reservedWords.fill(0);
-    for (int i = 0; i < kReservedMarks; ++i) m_reservedWords[i] = kReservedMark;
-    for (WORD word : m_reservedWords) ar << word;
-    ar << WORD(1);
+    for (int i = 0; i < kReservedWords; ++i) ar << (marks || i >= kReservedMarks ? m_reservedWords[i] : WORD(0));
+    if (marks) ar << WORD(1);
 
-    for (int i = 0; i < kLibrarySlots; ++i) ar << m_bitmapLibSpare[i] << m_bitmapLibNames[i];
-    for (int i = 0; i < kLibrarySlots; ++i) ar << m_shapeLibSpare[i] << m_shapeLibNames[i];
+    for (int i = 0; i < layout.librarySlots; ++i) ar << m_bitmapLibSpare[i] << m_bitmapLibNames[i];
+    for (int i = 0; i < layout.librarySlots; ++i) ar << m_shapeLibSpare[i] << m_shapeLibNames[i];
 
-    for (int w = 0; w < kWindows; ++w) {
+    for (int w = 0; w < layout.windows; ++w) {
         ar << m_windowExists[w] << m_windowNames[w] << m_windowSizes[w].cx << m_windowSizes[w].cy;
-        for (const auto& params : m_windowParams) ar << params[w];
+        if (layout.windowParams)
+            for (const auto& params : m_windowParams) ar << params[w];
         m_windowObjects[w].Serialize(ar);
     }
     for (DWORD reserved : m_reservedDwords) ar << reserved;
-    ar << m_editorSpareWord << m_gridColor << JoinLanguageFonts();
-    m_macroList.Serialize(ar);
-    m_labelList.Serialize(ar);
-    m_tagList.Serialize(ar);
+    ar << m_editorSpareWord << m_gridColor;
+    if (layout.fonts) ar << JoinLanguageFonts();
+    if (layout.macros) m_macroList.Serialize(ar);
+    if (layout.labelsAndTags) {
+        m_labelList.Serialize(ar);
+        m_tagList.Serialize(ar);
+    }
+}
+
+void CKDDoc::WriteLegacyProject(CArchive& ar, DWORD version) {
+    ar.m_pDocument = this;
+    // Versions above 1000 are laid out as version 19; the number stored is
+    // the version itself.
+    const DWORD layoutVersion = version > 1000 ? 19 : version;
+    const int projectVersion = g_context.g_projectVersion;
+    g_context.g_projectVersion = int(layoutVersion);
+    try {
+        ar << LOBYTE(m_plcTypeId) << version;
+        // Editors up to version 31 expect the language count 1.
+        StoreLayout(ar, LayoutOf(layoutVersion), false, false, layoutVersion <= 31 ? WORD(1) : m_languageCount);
+    } catch (...) {
+        g_context.g_projectVersion = projectVersion;
+        throw;
+    }
+    g_context.g_projectVersion = projectVersion;
+}
+
+CString CKDDoc::BackupPathOf(const CString& path) { return ::BackupPathOf(path); }
+
+void CKDDoc::WriteOlderFormatBackup(DWORD version) {
+    const CString backup = BackupPathOf(GetPathName());
+    if (backup.IsEmpty()) return;
+    bool written = false;
+    CFile file;
+    const bool created = file.Open(backup, CFile::modeCreate | CFile::modeWrite) != FALSE;
+    if (created) {
+        try {
+            CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kBackupBufferSize);
+            WriteLegacyProject(ar, version);
+            ar.Close();
+            file.Close();
+            written = true;
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    if (!written) {
+        // A partial copy would pass for a project the older editors cannot read.
+        if (created) {
+            file.Abort();
+            std::remove(backup.GetString());
+        }
+        AfxMessageBox("The copy of this project for the older Kaldor could not be written:\n\n" + backup,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    AfxMessageBox("This project was built with an older Kaldor, and you can find it from\n\n" + backup, MB_OK);
 }
 
 void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
@@ -224,6 +322,7 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
 
     DWORD version;
     ar >> m_plcTypeIdByte >> version;
+    if (document) RefuseNewerVersion(ar, version);
     if (version > (document ? 2000u : 1000u)) version = 19;
     m_formatVersion = version;
     g_context.g_projectVersion = int(version);
@@ -243,7 +342,8 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
     for (WORD& param : m_plcParams) ar >> param;
     ar >> m_databaseSysParam;
 
-    if (NewerThan(version, 32)) ar >> m_localIp >> m_serverIp >> m_subnetMask >> m_defaultRoute >> m_hmiLinkInterface;
+    const FileLayout layout = LayoutOf(version);
+    if (layout.network) ar >> m_localIp >> m_serverIp >> m_subnetMask >> m_defaultRoute >> m_hmiLinkInterface;
     ar >> m_portrait;
     WORD auxId;
     ar >> auxId;
@@ -256,8 +356,7 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
         ar >> dropped;
     }
 
-    const bool fullSize = NewerThan(version, 24);
-    const int slots = fullSize ? kLibrarySlots : kOldLibrarySlots;
+    const int slots = layout.librarySlots;
     // Library names become file names under the Library folder: a name that
     // could reach another folder is refused, and its slot is left free once
     // the objects that use it are read.
@@ -275,10 +374,9 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
         refusedShape[i] = loadName(m_shapeLibSpare[i], m_shapeLibNames[i], m_refusedShapeLibs, ".slb");
     if (librariesOnly) return;
 
-    const int windows = fullSize ? kWindows : kOldWindows;
-    for (int w = 0; w < windows; ++w) {
+    for (int w = 0; w < layout.windows; ++w) {
         ar >> m_windowExists[w] >> m_windowNames[w] >> m_windowSizes[w].cx >> m_windowSizes[w].cy;
-        if (NewerThan(version, 28))
+        if (layout.windowParams)
             for (auto& params : m_windowParams) ar >> params[w];
         hmi::SerializeRecords(m_windowObjects[w], ar, RUNTIME_CLASS(CBaseObject));
     }
@@ -288,15 +386,15 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
     }
     for (DWORD& reserved : m_reservedDwords) ar >> reserved;
     ar >> m_editorSpareWord >> m_gridColor;
-    if (NewerThan(version, 30)) {
+    if (layout.fonts) {
         CString fonts;
         ar >> fonts;
         // The fonts are the editor's: a project read on the side (Compress,
         // Window Copy) must not change those of the open one.
         if (document) SplitLanguageFonts(fonts);
     }
-    if (NewerThan(version, 31)) hmi::SerializeRecords(m_macroList, ar, RUNTIME_CLASS(CMacroObject));
-    if (NewerThan(version, 34)) {
+    if (layout.macros) hmi::SerializeRecords(m_macroList, ar, RUNTIME_CLASS(CMacroObject));
+    if (layout.labelsAndTags) {
         hmi::SerializeRecords(m_labelList, ar, RUNTIME_CLASS(CLabelObject));
         hmi::SerializeRecords(m_tagList, ar, RUNTIME_CLASS(CTagObject));
     }
@@ -306,6 +404,21 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
     LoadShapeLibs();
     AddMissingSystemMessages();
     g_context.BuildPalette(m_modelCode);
+}
+
+void CKDDoc::RefuseNewerVersion(CArchive& ar, DWORD version) {
+    const DWORD newest = hmi::Build().project.newestReadable;
+    if (!newest) return;
+    // Version 10 is Kaldor70's, newer than this build's as well.
+    if (version <= newest && version != 10) return;
+    CFile* file = ar.GetFile();
+    const CString name = file ? file->GetFileName() : CString();
+    AfxMessageBox("You must use a newer Kaldor.exe (at least V.2.6.0)\nto open this project (" + name + ") !",
+                  MB_OK | MB_ICONEXCLAMATION);
+    m_formatVersion = newest;
+    // Read on, the project would open empty and a save would overwrite the
+    // newer file: the open is refused instead (the user has been told).
+    AfxThrowUserException();
 }
 
 void CKDDoc::AddMissingSystemMessages() {

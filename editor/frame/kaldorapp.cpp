@@ -10,9 +10,11 @@
 #include "editor/frame/modelselectdialog.h"
 #include "editor/frame/splashwindow.h"
 #include "editor/frame/versioninfo.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
 #include "editor/model/objectservices.h"
+#include "editor/sysparams/sysparamvalues.h"
 #include "editor/view/kdview.h"
 #include "platform/base/cfile.h"
 #include "platform/base/codepage.h"
@@ -28,8 +30,6 @@ namespace {
 constexpr WORD kChinesePrc = 2052;
 constexpr int kRecentFiles = 4;
 constexpr UINT kOpenRecentFirst = ID_FILE_MRU_FILE1;
-// The optional library of the editor's resources in another language.
-constexpr char kResourceLibrary[] = "REVizududu271.dll";
 
 CMainFrame* EditorFrame() {
     CWinApp* app = AfxGetApp();
@@ -99,20 +99,25 @@ bool CKaldor70App::UseResourceLibrary(HMODULE library, LPCSTR name) {
 }
 
 BOOL CKaldor70App::InitInstance() {
+    const hmi::StartupProfile& startup = hmi::Build().startup;
     g_modelDialogAllowed = 1;
     // A running editor comes to the front; this start ends.
-    if (ActivatePreviousInstance(kEditorWindowClass)) return FALSE;
+    if (ActivatePreviousInstance(startup.windowClass)) return FALSE;
     m_windowClassRegistered = true;
-    if (!g_resourceLibrary) g_resourceLibrary = LoadLibrary(kResourceLibrary);
-    UseResourceLibrary(g_resourceLibrary, kResourceLibrary);
+    // The optional library of the editor's resources in another language.
+    if (!g_resourceLibrary) g_resourceLibrary = LoadLibrary(startup.resourceLibrary);
+    UseResourceLibrary(g_resourceLibrary, startup.resourceLibrary);
     RegisterModelClasses();
     RegisterCompilerClasses();
-    if (GetSystemDefaultLangID() == kChinesePrc) CSplashWindow::Enable(1);
-    SetRegistryKey(kEditorRegistryKey);
+    if (startup.splashWindow && GetSystemDefaultLangID() == kChinesePrc) CSplashWindow::Enable(1);
+    g_context.m_olderBuild = startup.olderSettings ? 1 : 0;
+    // Without communication defaults a PLC type change keeps the link settings.
+    if (!hmi::Build().libraries.commDefaults) hmi::sysparams::SetCommDefaultsTable(nullptr);
+    SetRegistryKey(startup.registryKey);
     LoadStdProfileSettings(kRecentFiles);
     AddDocTemplate(new CProjectDocTemplate(IDR_KDPRJTYPE, RUNTIME_CLASS(CKDDoc), RUNTIME_CLASS(CChildFrame),
                                            RUNTIME_CLASS(CKDView)));
-    auto* frame = new CMainFrame;
+    CMainFrame* frame = NewMainFrame();
     if (!frame->LoadFrame(IDR_MAINFRAME)) {
         delete frame;
         return FALSE;
@@ -136,6 +141,8 @@ BOOL CKaldor70App::InitInstance() {
     lzo_init();
     return TRUE;
 }
+
+CMainFrame* CKaldor70App::NewMainFrame() { return new CMainFrame; }
 
 int CKaldor70App::ExitInstance() {
     if (m_windowClassRegistered) m_windowClassRegistered = false;

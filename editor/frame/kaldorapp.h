@@ -11,10 +11,11 @@
 
 class CKDDoc;
 
-// The registry key the editor's settings live under.
-inline constexpr char kEditorRegistryKey[] = "Arvelon Labs., Inc. Kaldor 70";
-// The main window's class, by which a second start finds the first.
-inline constexpr char kEditorWindowClass[] = "Kaldor70";
+class CMainFrame;
+
+// The registry key, the main window's class (by which a second start finds
+// the first), the resource library and the splash window are the program's
+// start-up profile (editor/model/buildprofile.h).
 
 // The project template: it reports the open project to the editor context
 // and clears the window tree when the project goes.
@@ -63,6 +64,8 @@ public:
     static bool UseResourceLibrary(HMODULE library, LPCSTR name);
 
 protected:
+    // The main frame the program shows (the older build's carries its tree bar).
+    virtual CMainFrame* NewMainFrame();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -14,6 +14,7 @@
 #include "editor/frame/frameids.h"
 #include "editor/frame/splashwindow.h"
 #include "editor/model/baseobject.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/ui/compressdialog.h"
 #include "editor/ui/decompiledialog.h"
@@ -36,7 +37,8 @@ std::function<int()> CMainFrame::s_runOpenWindowDialog = RunOpenWindowDialog;
 
 namespace {
 
-constexpr char kSection[] = "Kaldor70";
+// The section of the frame's own keys; the older build keeps them with its settings.
+const char* FrameSection() { return hmi::Build().startup.olderSettings ? "Kaldor" : "Kaldor70"; }
 constexpr DWORD kBarStyle = WS_CHILD | CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
 constexpr int kZoomPosition = 38;
 constexpr int kLanguagePosition = 39;
@@ -54,7 +56,7 @@ const UINT kIndicators[] = {ID_SEPARATOR,         ID_INDICATOR_PLC_TYPE, ID_INDI
 
 CWinApp* App() { return AfxGetApp(); }
 
-bool BarKeyShown(const char* key) { return App() && App()->GetProfileInt(kSection, key, 1) != 0; }
+bool BarKeyShown(const char* key) { return App() && App()->GetProfileInt(FrameSection(), key, 1) != 0; }
 
 // The part of a status string before its first digit ("Width :  ").
 CString PrefixOf(UINT id) {
@@ -125,7 +127,7 @@ bool CMainFrame::CreateStandardBar() {
     if (!bar.Create(this, kBarStyle | WS_VISIBLE | CBRS_TOP) || !bar.LoadToolBar(IDB_STANDARD_BAR)) return false;
     if (!CreateSelector(bar, bar.m_wndZoomCombo, kZoomPosition, IDC_ZOOM_COMBO, -10)) return false;
     if (!CreateSelector(bar, bar.m_wndLanguageCombo, kLanguagePosition, IDC_LANGUAGE_COMBO, 15)) return false;
-    int zoom = App() ? int(App()->GetProfileInt(kSection, "Multiplier", 1)) : 1;
+    int zoom = App() ? int(App()->GetProfileInt(FrameSection(), "Multiplier", 1)) : 1;
     if (zoom != 1 && zoom != 2) zoom = 1;
     g_context.m_zoom = zoom;
     bar.m_wndZoomCombo.AddString("100 %");
@@ -381,7 +383,7 @@ void CMainFrame::OnWindowOpen() {
 void CMainFrame::ToggleBar(CControlBar& bar, const char* key) {
     const bool show = !bar.IsVisible();
     ShowControlBar(&bar, show ? TRUE : FALSE, FALSE);
-    if (key && App()) App()->WriteProfileInt(kSection, key, show ? int(kBarShown) : 0);
+    if (key && App()) App()->WriteProfileInt(FrameSection(), key, show ? int(kBarShown) : 0);
 }
 
 void CMainFrame::OnViewStandardBar() { ToggleBar(m_wndStandardBar, nullptr); }

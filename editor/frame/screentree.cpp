@@ -46,8 +46,9 @@ CMainFrame* MainFrame() {
     return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
 }
 
-// One address of a part as the tree shows it.
-CString AddressText(const CPartObject& part, int k) {
+}  // namespace
+
+CString CScreenTreeCtrl::AddressText(const CPartObject& part, int k) {
     const size_t i = size_t(k);
     if (part.m_addrUseTag[i]) return part.m_addrTag[i] + ": " + part.m_addrText[i];
     CString device;
@@ -58,8 +59,6 @@ CString AddressText(const CPartObject& part, int k) {
     }
     return device + part.m_addrText[i];
 }
-
-}  // namespace
 
 CScreenTreeCtrl::CScreenTreeCtrl() : m_hObjectItems(size_t(kWindows) * kMaxObjectItems, nullptr) {}
 

@@ -16,6 +16,7 @@
 
 class CBaseObject;
 class CKDDoc;
+class CPartObject;
 class CMDIChildWnd;
 
 // A text of the string table (empty when it has none).
@@ -39,6 +40,10 @@ public:
     static CString WindowItemText(const CKDDoc* doc, int n);
     // The item text of a listed object; empty for a type without a tag.
     static CString ObjectItemText(const CBaseObject& object, bool bottomLayer);
+    // One address k of a part: the tag's name and ": " before the address
+    // text when the part takes it from a tag, else the device name of the
+    // open project's PLC type.
+    static CString AddressText(const CPartObject& part, int k);
 
     void BuildTree();
     void RefreshWindowItems(int n, int clearOnly);

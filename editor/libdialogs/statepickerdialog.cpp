@@ -2,6 +2,7 @@
 
 #include "editor/document/kddoc.h"
 #include "editor/libdialogs/libdialogids.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/properties/colorpickers.h"
 #include "editor/ui/errorbox.h"
@@ -89,6 +90,10 @@ BOOL CStatePickerDialog::OnInitDialog() {
     for (int s = 0; s < kStateCount; ++s) states->AddString(CEditorContext::IntToString(s));
     if (m_stateIndex >= kStateCount) m_stateIndex = 0;
     states->SetCurSel(m_stateIndex);
+    // The older build chooses the state in the list only.
+    if (!hmi::Build().libraries.libraryStateButtons)
+        for (int s = 0; s < m_kind.stateButtons; ++s)
+            if (CWnd* button = GetDlgItem(IDC_LIB_STATE_BUTTON_FIRST + s)) button->ShowWindow(SW_HIDE);
     SetUpModeButtons();
     ShowItem(m_itemIndex);
     Repaint();

@@ -5,6 +5,7 @@
 #include "editor/libraries/librarylists.h"
 #include "editor/model/archivefile.h"
 #include "editor/model/drawobject.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/messagereport.h"
 #include "editor/model/namedrecords.h"
@@ -66,13 +67,17 @@ int CGroupLIB::SerializeLibrary(const CString& path, int store, BYTE l) {
             m_groupRects[l] = rects;
         }
     }
-    g_context.g_projectVersion = hmi::kCurrentProjectVersion;
+    // The older build keeps the byte of the file it read as the project version.
+    const hmi::LibraryProfile& build = hmi::Build().libraries;
+    g_context.g_projectVersion = build.groupLibraryKeepsByte ? (store ? int(build.groupLibraryVersion) : int(m_version))
+                                                             : hmi::kCurrentProjectVersion;
     return result;
 }
 
 void CGroupLIB::StoreSlot(CArchive& ar, BYTE l) {
-    const hmi::ProjectVersionScope layout(kFormatVersion);
-    m_version = kFormatVersion;
+    const BYTE format = hmi::Build().libraries.groupLibraryVersion;
+    const hmi::ProjectVersionScope layout(format);
+    m_version = format;
     ar << m_version;
     for (const CString& name : m_shapeLibNames[l]) ar << name;
     for (const CString& name : m_bitmapLibNames[l]) ar << name;
@@ -89,7 +94,7 @@ void CGroupLIB::LoadSlot(CArchive& ar, BYTE l) {
     ar >> version;
     if (!IsKnownFormat(version)) ar.ThrowArchiveException(CArchiveException::badSchema);
     m_version = version;
-    const hmi::ProjectVersionScope layout(version == 36 ? 35 : version);
+    const hmi::ProjectVersionScope layout(version == 36 && !hmi::Build().libraries.groupLibraryKeepsByte ? 35 : version);
     for (CString& name : m_shapeLibNames[l]) ar >> name;
     for (CString& name : m_bitmapLibNames[l]) ar >> name;
     for (int g = 0; g < kGroups; ++g) {

@@ -2,6 +2,7 @@
 
 #include "editor/libraries/plcdefault.h"
 #include "editor/libraries/plctypelib.h"
+#include "editor/model/buildprofile.h"
 #include "formats/driverpackage.h"
 #include "formats/plctypefile.h"
 #include "platform/base/paths.h"
@@ -11,5 +12,6 @@ void LoadPlcTables(CPLCTypeLIB& lib, CPLCDefault& defaults, const CString& progr
     lib.ParseTypeText(0, inProgramDir(hmi::plctype::kFileName), nullptr, 0, 0);
     lib.ScanDriverFiles(inProgramDir(hmi::pds::kFolder));
     lib.LoadDriverFiles();
-    defaults.ReadDefaultFile(inProgramDir("PLCDefault.dat"));
+    // The older build has no communication defaults.
+    if (hmi::Build().libraries.commDefaults) defaults.ReadDefaultFile(inProgramDir("PLCDefault.dat"));
 }

@@ -1,9 +1,11 @@
 #include "editor/libraries/plctypelib.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "editor/libraries/decimalfield.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/messagebuilder.h"
 #include "editor/model/messagereport.h"
 #include "platform/base/carchive.h"
@@ -149,7 +151,9 @@ void CPLCTypeLIB::StoreHeaderField(ScanState& s, std::string_view field, BYTE au
     int fieldNo = s.field++;
     if (fieldNo == kHeaderId) {
         // A block beyond the last slot is ignored whole.
-        s.slot = m_plcCount < kMaxPlcTypes ? m_plcCount++ : -1;
+        // The older build's library holds fewer PLC types.
+        const int capacity = std::min(int(kMaxPlcTypes), hmi::Build().libraries.plcTypeSlots);
+        s.slot = m_plcCount < capacity ? m_plcCount++ : -1;
         if (s.slot < 0) return;
         // The slot may hold the built-in type; none of its rows stays.
         ClearRows(s.slot);
@@ -159,7 +163,7 @@ void CPLCTypeLIB::StoreHeaderField(ScanState& s, std::string_view field, BYTE au
     }
     if (s.slot < 0) return;
     if (fieldNo == kHeaderName)
-        m_plcNames[s.slot] = CString(RenamedPlcName(field));
+        m_plcNames[s.slot] = CString(hmi::Build().libraries.renamePlcTypes ? RenamedPlcName(field) : field);
     else if (fieldNo == kHeaderDriver)
         m_driverBinaries[s.slot] = CString(field);
 }

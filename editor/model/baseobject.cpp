@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/model/buildprofile.h"
 #include "editor/model/coordinates.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objectservices.h"
@@ -435,7 +436,7 @@ void CBaseObject::CopyFrom(const CBaseObject& other) {
 }
 
 int CBaseObject::StoredStateCount(int version, bool inDocument) const {
-    if (!inDocument || (version < 27 && version != 10)) return kStates;
+    if (!inDocument || (version < 27 && !hmi::IsCurrentFormat(version))) return kStates;
     if (version == 27) return m_stateCount;
     BYTE n = TypeInfo(m_type).storedStates;
     return n ? n : m_stateCount;

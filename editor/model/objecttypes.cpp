@@ -1,5 +1,7 @@
 #include "editor/model/objecttypes.h"
 
+#include "editor/model/buildprofile.h"
+
 namespace hmi {
 namespace {
 
@@ -41,7 +43,7 @@ bool UsesStateZeroStyle(BYTE type) { return type == kText || IsFieldType(type); 
 bool IsFieldType(BYTE type) { return type >= kNumericInput && type <= kAsciiDisplay; }
 
 bool VersionAtLeast(int version, int threshold) {
-    return version == 10 || (version >= threshold && version < 100);
+    return IsCurrentFormat(version) || (version >= threshold && version < 100);
 }
 
 }  // namespace hmi

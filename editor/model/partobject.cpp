@@ -1,5 +1,6 @@
 #include "editor/model/partobject.h"
 
+#include "editor/model/buildprofile.h"
 #include "editor/model/coordinates.h"
 #include "editor/model/objectservices.h"
 #include "editor/model/objecttypes.h"
@@ -61,7 +62,7 @@ void CPartObject::Serialize(CArchive& ar) {
     const int version = g_context.g_projectVersion;
     const bool storing = ar.IsStoring();
     const bool labels = VersionAtLeast(version, 35);
-    const bool aux = VersionAtLeast(version, 36);
+    const bool aux = hmi::Build().project.partAuxRow && VersionAtLeast(version, 36);
     if (storing && m_type == kAsciiInput) m_option = BYTE(m_style);
     Exchange(ar, m_type);
     Exchange(ar, m_description);

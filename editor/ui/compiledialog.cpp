@@ -6,6 +6,7 @@
 #include "editor/compiler/projectcompiler.h"
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plctypelib.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/ui/compileids.h"
 #include "platform/base/cfile.h"
@@ -34,7 +35,14 @@ private:
     int m_saved;
 };
 
-CString Bytes(const CString& label, const CString& number) { return label + "\t: " + number + " bytes"; }
+// A size figure: "Program size\t: 1024 bytes"; the older build lines its
+// figures up with blanks ("Object size  : 1024 bytes").
+CString Bytes(const CString& label, const CString& number) {
+    if (hmi::Build().compiler.tabbedFigures) return label + "\t: " + number + " bytes";
+    CString padded = label;
+    while (padded.GetLength() < 12) padded += " ";
+    return padded + " : " + number + " bytes";
+}
 
 }  // namespace
 
@@ -100,7 +108,8 @@ void CCompileDialog::OnCompile() {
     m_list.ResetContent();
     const CString plcName =
         doc && g_context.m_plcTypeLib ? g_context.m_plcTypeLib->GetPLCName(WORD(doc->m_plcTypeIndex)) : CString();
-    if (plcName.IsEmpty()) {
+    // The older build compiles without asking for the PLC type.
+    if (!doc || (plcName.IsEmpty() && hmi::Build().compiler.tabbedFigures)) {
         m_list.AddString("PLC type undefined");
         m_errorCount = 1;
         return;
@@ -129,7 +138,7 @@ void CCompileDialog::OnCompile() {
         m_list.AddString(Bytes("Program size", CEditorContext::IntToString(int(program))));
         m_list.AddString(Bytes("Object size", CEditorContext::LongToString(LONG(sizes.objectSize))));
         m_list.AddString(Bytes("Library size", CEditorContext::LongToString(LONG(sizes.librarySize))));
-        if (sizes.macroTableSize != 0)
+        if (sizes.macroTableSize != 0 && hmi::Build().compiler.tabbedFigures)
             m_list.AddString(Bytes("Macro size", CEditorContext::LongToString(LONG(sizes.macroTableSize))));
         m_list.AddString(Bytes("Total size", CEditorContext::IntToString(int(sizes.totalSize + program))));
         doc->m_needsCompile = 0;

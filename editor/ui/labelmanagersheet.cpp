@@ -1,5 +1,7 @@
 #include "editor/ui/labelmanagersheet.h"
 
+#include "editor/model/buildprofile.h"
+
 CLabelManagerSheet::CLabelManagerSheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
     : CPropertySheet(pszCaption, pParentWnd, iSelectPage) {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -7,3 +9,8 @@ CLabelManagerSheet::CLabelManagerSheet(LPCTSTR pszCaption, CWnd* pParentWnd, UIN
 }
 
 CLabelManagerSheet::~CLabelManagerSheet() = default;
+
+INT_PTR CLabelManagerSheet::DoModal() {
+    if (!hmi::Build().libraries.labelSheets) return IDCANCEL;
+    return CPropertySheet::DoModal();
+}

@@ -10,5 +10,9 @@ public:
     explicit CLabelManagerSheet(LPCTSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
     ~CLabelManagerSheet() override;
 
+    // The older build keeps the labels of its projects but has no label
+    // sheets: the sheet does not open there (IDCANCEL).
+    INT_PTR DoModal() override;
+
     CLabelManager m_page;
 };

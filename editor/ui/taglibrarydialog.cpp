@@ -3,6 +3,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/libraries/tagcsv.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/csvrecords.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/namedrecords.h"
@@ -70,6 +71,10 @@ void CTagLibraryDialog::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, ID
 BOOL CTagLibraryDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     m_list.SetTabStops(int(std::size(kTabStops)), kTabStops);
+    // The older build exchanges no tag files.
+    if (!hmi::Build().libraries.tagFiles)
+        for (int id : {IDC_LIB_EXPORT, IDC_LIB_IMPORT, IDC_LIB_EXPORT_CSV, IDC_LIB_IMPORT_CSV})
+            if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
     ShowList(0);
     return TRUE;
 }

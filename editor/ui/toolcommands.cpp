@@ -5,6 +5,7 @@
 
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plctypelib.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/ui/compiledialog.h"
 #include "editor/ui/errorbox.h"
@@ -70,7 +71,8 @@ bool CheckObjectFileVersion(const CString& projectPath) {
     if (offset + 4 > file.GetLength()) return false;
     file.Seek(LONGLONG(offset), CFile::begin);
     if (!ReadU32(file, version)) return false;
-    return version == kObjectFormatVersion;
+    // The older build launches object files of its own version, 35.
+    return version == hmi::Build().commands.launchedObjectVersion;
 }
 
 bool CheckLaunchPaths(const CString& projectBase, const CString& startDir) {

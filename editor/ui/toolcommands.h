@@ -20,7 +20,6 @@ namespace hmi::editor {
 enum class LaunchMode { Online, Offline, Download };
 
 // The current object-file format version.
-inline constexpr unsigned kObjectFormatVersion = 10;
 
 class ToolCommandHost {
 public:

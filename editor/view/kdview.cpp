@@ -269,6 +269,7 @@ void CKDView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeact
     } else {
         m_edit.m_bRefreshTreeOnActivate = 1;
     }
+    if (bActivate && Host().currentWindowChanged) Host().currentWindowChanged(m_edit.m_nWindow);
     m_edit.m_bFullRedraw = 1;
     if (CKDDoc* doc = GetDocument()) doc->UpdateAllViews(this);
     CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);

@@ -19,6 +19,8 @@ struct ViewHost {
     // window w as the selected item.
     std::function<void(int window, const CString& text)> setWindowItemText;
     std::function<void(int window, CBaseObject* object)> markObject;
+    // A view became the active one: its window is the current window.
+    std::function<void(int window)> currentWindowChanged;
     // The main frame: its font-size selector shows the index; it records
     // its active child frame (before the tree texts are rebuilt), forgets
     // the child frame of a window whose view goes away, and sets the status

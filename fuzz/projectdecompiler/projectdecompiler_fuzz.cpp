@@ -12,6 +12,7 @@
 #include "editor/compiler/projectdecompiler.h"
 #include "editor/document/kddoc.h"
 #include "editor/model/baseobject.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,12 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)once;
-    CProjectDecompiler decompiler(nullptr, 1);
-    decompiler.m_projectPath = "C:\\Work\\Demo.qpj";
-    decompiler.Decompile(std::vector<BYTE>(data, data + size));
-    CKDDoc& doc = decompiler.GetDocument();
-    for (const CObList& objects : doc.m_windowObjects)
-        for (POSITION pos = objects.GetHeadPosition(); pos;)
-            if (!dynamic_cast<const CBaseObject*>(objects.GetNext(pos))) std::abort();
+    // Kaldor70's decompiler and the older build's, which reads no tables.
+    for (const hmi::BuildProfile* build : {&hmi::kKaldor70Profile, &hmi::kKaldorProfile}) {
+        hmi::SelectBuild(*build);
+        CProjectDecompiler decompiler(nullptr, 1);
+        decompiler.m_projectPath = "C:\\Work\\Demo.qpj";
+        decompiler.Decompile(std::vector<BYTE>(data, data + size));
+        CKDDoc& doc = decompiler.GetDocument();
+        for (const CObList& objects : doc.m_windowObjects)
+            for (POSITION pos = objects.GetHeadPosition(); pos;)
+                if (!dynamic_cast<const CBaseObject*>(objects.GetNext(pos))) std::abort();
+    }
+    hmi::SelectBuild(hmi::kKaldor70Profile);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The project file reader over arbitrary bytes. The first byte picks the
 // reader: 0 the document's load, 1 the load-only reader, 2 the load-only
-// reader that stops after the library names; the rest is the file. A project
+// reader that stops after the library names; 3 to 5 the same readers of the
+// older build Kaldor (which refuses newer versions); the rest is the file. A project
 // that loads must store, and what it stores must load and store the same
 // bytes.
 #include <cstddef>
@@ -10,10 +11,13 @@
 
 #include "editor/compiler/macroobject.h"
 #include "editor/document/kddoc.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
 #include "platform/base/carchive.h"
 #include "platform/base/cmemfile.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/uihooks.h"
 
 namespace {
 
@@ -54,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)registered;
     if (size < 1) return 0;
     const int reader = data[0] % 3;
+    hmi::SelectBuild(data[0] % 6 >= 3 ? hmi::kKaldorProfile : hmi::kKaldor70Profile);
+    // The older build's refusal shows its message: answered at once.
+    static const bool quiet = (hmi::ui::Hooks().messageBox = [](LPCTSTR, LPCTSTR, UINT) { return IDOK; }, true);
+    (void)quiet;
     // Library files are never looked for.
     g_context.m_quietLoad = 1;
     g_context.m_templateLoading = 0;

@@ -93,6 +93,9 @@ constexpr DWORD LVS_SHOWSELALWAYS = 0x8;
 constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_OWNERDRAWFIXED = 0x400;
+// Tab control styles: the row of tabs at the bottom; several rows allowed.
+constexpr DWORD TCS_BOTTOM = 0x2;
+constexpr DWORD TCS_MULTILINE = 0x200;
 constexpr DWORD TVS_HASBUTTONS = 0x1;
 constexpr DWORD TVS_HASLINES = 0x2;
 constexpr DWORD TVS_LINESATROOT = 0x4;

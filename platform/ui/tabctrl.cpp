@@ -2,11 +2,13 @@
 
 #include <QTabBar>
 
+#include "platform/ui/styles.h"
 #include "platform/ui/uitext.h"
 
 BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   auto* tabs = new QTabBar;
   tabs->setExpanding(false);
+  if (dwStyle & TCS_BOTTOM) tabs->setShape(QTabBar::RoundedSouth);
   BOOL ok = CreateControl(tabs, dwStyle, rect, pParentWnd, nID);
   QObject::connect(tabs, &QTabBar::currentChanged, tabs, [this] {
     NMHDR header{this, m_nID, TCN_SELCHANGE};
@@ -49,4 +51,23 @@ int CTabCtrl::SetCurSel(int nItem) {
 
 CString CTabCtrl::GetItemText(int nItem) const {
   return nItem >= 0 && nItem < GetItemCount() ? hmi::ui::FromQt(Tabs()->tabText(nItem)) : CString();
+}
+
+void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect) const {
+  if (!lpRect) return;
+  const int row = Tabs() ? Tabs()->sizeHint().height() : 0;
+  const bool bottom = (GetStyle() & TCS_BOTTOM) != 0;
+  const int change = bLarger ? row : -row;
+  if (bottom)
+    lpRect->bottom += change;
+  else
+    lpRect->top -= change;
+  if (lpRect->bottom < lpRect->top) lpRect->bottom = lpRect->top;
+}
+
+CRect CTabCtrl::TabRowRect(const RECT& rect) const {
+  CRect display(rect);
+  AdjustRect(FALSE, &display);
+  if (GetStyle() & TCS_BOTTOM) return CRect(rect.left, display.bottom, rect.right, rect.bottom);
+  return CRect(rect.left, rect.top, rect.right, display.top);
 }

@@ -1,6 +1,7 @@
 // A row of tabs. TCN_SELCHANGE comes only from the user's click.
 #pragma once
 
+#include "platform/base/geometry.h"
 #include "platform/ui/wnd.h"
 
 class QTabBar;
@@ -15,6 +16,11 @@ class CTabCtrl : public CWnd {
   int GetCurSel() const;
   int SetCurSel(int nItem);
   CString GetItemText(int nItem) const;
+  // The display area inside a rectangle of the control (the tab row taken
+  // off, at the bottom with TCS_BOTTOM), or with bLarger the other way.
+  void AdjustRect(BOOL bLarger, LPRECT lpRect) const;
+  // The row of tabs inside a rectangle of the control.
+  CRect TabRowRect(const RECT& rect) const;
 
  private:
   QTabBar* Tabs() const;

@@ -243,6 +243,7 @@ const hmi::ui::StringEntry kStrings[] = {
     {IDS_LANGUAGE_0 + 3, "Language 3"},
     {IDS_FONT_PREFIX, "FONT : "},
     {IDS_WINDOWS_BAR, "Windows"},
+    {IDS_OBJECTS_TAB, "Objects"},
     {IDS_STATE_PREFIX, "State "},
     {IDS_BOTTOM_LAYER, "(Bottom Layer)"},
     {IDS_TREE_CLOSE, "Close"},

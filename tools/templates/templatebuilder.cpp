@@ -4,6 +4,7 @@
 
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plctypelib.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "platform/base/carchive.h"
 #include "platform/base/cexception.h"
@@ -53,9 +54,14 @@ bool WriteTemplateProjects(const std::string& folder, const CPLCTypeLIB& plcType
     const WORD modelCode = g_context.m_currentModelCode;
     const WORD portrait = g_context.m_currentPortrait;
     g_context.m_templateLoading = 0;
+    // Both editors read the templates of the one Project folder: they are
+    // written in the older build's format (35), which Kaldor70 reads too.
+    const BuildProfile& build = Build();
+    SelectBuild(kKaldorProfile);
     bool ok = true;
     for (WORD model : kFamilyModels)
         for (WORD mode : {WORD(0), WORD(1)}) ok = ok && WriteTemplate(folder, plcTypes, model, mode);
+    SelectBuild(build);
     g_context.m_templateLoading = templateLoading;
     g_context.m_currentModelCode = modelCode;
     g_context.m_currentPortrait = portrait;

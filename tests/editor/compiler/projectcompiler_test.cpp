@@ -25,16 +25,19 @@
 #include "editor/compiler/projectdecompiler.h"
 #include "editor/compiler/systemparameterblock.h"
 #include "editor/document/kddoc.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/dib.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/messagebuilder.h"
+#include "editor/model/modelclasses.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "editor/model/pointobject.h"
 #include "formats/objectfile.h"
 #include "formats/systemparameters.h"
 #include "platform/base/bytes.h"
+#include "platform/base/carchive.h"
 #include "platform/base/cfile.h"
 #include "platform/base/cmemfile.h"
 #include "platform/base/ctime.h"
@@ -667,3 +670,86 @@ TEST_F(SystemParameterBlockTest, Cases) {
 }
 
 }  // namespace
+
+namespace {
+
+// The project file of a document as the running build saves it.
+std::string SaveProject(CKDDoc& doc) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        ar.m_pDocument = &doc;
+        doc.Serialize(ar);
+        ar.Close();
+    }
+    mem.SeekToBegin();
+    std::string bytes(size_t(mem.GetLength()), '\0');
+    mem.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
+
+std::unique_ptr<CKDDoc> LoadProject(const std::string& bytes) {
+    auto doc = std::make_unique<CKDDoc>();
+    std::vector<BYTE> buffer(bytes.begin(), bytes.end());
+    CMemFile mem(buffer.data(), UINT(buffer.size()));
+    CArchive ar(&mem, CArchive::load);
+    ar.m_pDocument = doc.get();
+    doc->Serialize(ar);
+    doc->SetTitle("demo.qpj");
+    return doc;
+}
+
+}  // namespace
+
+// A project the older build saved (version 35) opens in Kaldor70, and what the
+// two builds compile of it differs only where the older build differs.
+TEST_F(EveryPartTest, KaldorSavedProjectOpensInKaldor70AndCompilesToTheSameRecords) {
+    RegisterModelClasses();
+    RegisterCompilerClasses();
+    g_context.m_plcTypeLib = plcTypes.get();
+    g_context.m_quietLoad = 1;
+    // These parts always have two states in the editor, as a read gives them.
+    for (CObList& objects : doc->m_windowObjects)
+        for (POSITION pos = objects.GetHeadPosition(); pos;) {
+            auto* object = static_cast<CBaseObject*>(objects.GetNext(pos));
+            if (object->m_type == hmi::kSetBit || object->m_type == hmi::kSetWord || object->m_type == hmi::kFunctionKey)
+                object->m_stateCount = 2;
+        }
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    const std::string saved = SaveProject(*doc);
+    doc = LoadProject(saved);
+    EXPECT_EQ(doc->m_formatVersion, 35u);
+    const ObjectFile older(Compile());
+    hmi::SelectBuild(hmi::kKaldor70Profile);
+    doc = LoadProject(saved);
+    EXPECT_EQ(doc->m_formatVersion, 35u);
+    SaveProject(*doc);  // Kaldor70 saves before it compiles
+    const ObjectFile newer(Compile());
+    g_context.m_quietLoad = 0;
+    g_context.m_plcTypeLib = nullptr;
+    ASSERT_FALSE(older.bytes.empty());
+    ASSERT_FALSE(newer.bytes.empty());
+
+    // The resource parts are the same; the older file ends with the panel image.
+    ASSERT_EQ(older.U32(0), newer.U32(0));
+    EXPECT_EQ(older.bytes.substr(8, older.U32(0)), newer.bytes.substr(8, newer.U32(0)));
+    EXPECT_EQ(older.bytes.size(), older.Image() + older.U32(4));
+    EXPECT_GT(newer.U32(4), older.U32(4));
+    const size_t image = older.U32(4);
+    EXPECT_EQ(older.U32(older.Image() + sp::kFormatVersion), 35u);
+    EXPECT_EQ(older.U32(older.Image() + sp::kFormatVersionCopy), 35u);
+    EXPECT_EQ(newer.U32(newer.Image() + sp::kFormatVersion), 10u);
+    std::string a = older.bytes.substr(older.Image(), image), b = newer.bytes.substr(newer.Image(), image);
+    for (DWORD at : {sp::kFormatVersion, sp::kFormatVersionCopy, sp::kAuxPlcType})
+        for (DWORD i = 0; i < (at == sp::kAuxPlcType ? 2u : 4u); ++i) a[at + i] = b[at + i] = 0;
+    EXPECT_TRUE(a == b) << "the panel images differ beyond the format version and the auxiliary type";
+    // The older build's decompiler finds no tables and numbers the windows.
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    namespace dc = hmi::decompiler;
+    dc::ObjectFileTables tables;
+    std::vector<BYTE> file(older.bytes.begin(), older.bytes.end());
+    ASSERT_TRUE(dc::ReadObjectFileTables(file, tables));
+    EXPECT_TRUE(tables.macros.empty());
+    EXPECT_TRUE(tables.windowNames[10].IsEmpty());
+    hmi::SelectBuild(hmi::kKaldor70Profile);
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/libraries/grouplib.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/messagereport.h"
@@ -72,6 +73,24 @@ TEST_F(GroupLibTest, EmptyLibraryIs933BytesStartingWithTheFormatByte) {
     EXPECT_EQ(back.SerializeLibrary(Path("x.glb"), 1, 10), 1);
     EXPECT_TRUE(hmi::test::ReadFileBytes(m_dir + "/x.glb").empty());
     EXPECT_EQ(back.SerializeLibrary(Path("missing.glb"), 0, 0), 0);
+}
+
+// The older build writes its own format byte and keeps the byte it read.
+TEST_F(GroupLibTest, TheOlderBuildWritesByte35AndKeepsTheByteItRead) {
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    CGroupLIB lib;
+    ASSERT_EQ(lib.SerializeLibrary(Path("older.glb"), 1, 0), 1);
+    EXPECT_EQ(g_context.g_projectVersion, 35);
+    std::string bytes = hmi::test::ReadFileBytes(m_dir + "/older.glb");
+    EXPECT_EQ(bytes[0], 35);
+    bytes[0] = 36;
+    const std::string path = hmi::test::WriteTempFile("grouplib/v36.glb", bytes);
+    CGroupLIB back;
+    ASSERT_EQ(back.SerializeLibrary(CString(path.c_str()), 0, 1), 1);
+    EXPECT_EQ(g_context.g_projectVersion, 36);
+    hmi::SelectBuild(hmi::kKaldor70Profile);
+    ASSERT_EQ(back.SerializeLibrary(CString(path.c_str()), 0, 2), 1);
+    EXPECT_EQ(g_context.g_projectVersion, 10);
 }
 
 TEST_F(GroupLibTest, ObjectsRoundTripRelativeToTheGroupWithIncludedLibraryIndexes) {

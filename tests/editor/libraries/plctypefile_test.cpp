@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/libraries/plctypelib.h"
+#include "editor/model/buildprofile.h"
 #include "platform/test/test_env.h"
 #include "plctypetext.h"
 
@@ -163,6 +164,20 @@ TEST(PlcTypeFile, BlocksBeyondTwoHundredAreIgnoredWhole) {
     ParseText(*lib, Block({"77", "Late package"}, {Row("W", "D", "1")}), 1);
     EXPECT_EQ(lib->m_plcCount, 200);
     EXPECT_EQ(lib->FindPLCIndexById(77, 0), -1);
+}
+
+// The older build holds 100 PLC types and keeps their names as written.
+TEST(PlcTypeFile, TheOlderBuildHoldsAHundredTypesUnderTheFilesNames) {
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    std::vector<std::string> blocks{Block({"1", "Modbus RTU Extend V3"}, {Row("W", "D", "1")})};
+    for (int i = 1; i < 101; ++i)
+        blocks.push_back(Block({std::to_string(1000 + i), "PLC " + std::to_string(i)}, {Row("W", "D", "1")}));
+    auto lib = Parsed(File(blocks));
+    hmi::SelectBuild(hmi::kKaldor70Profile);
+    EXPECT_EQ(lib->m_plcCount, 100);
+    EXPECT_EQ(lib->GetPLCName(0), "Modbus RTU Extend V3");
+    EXPECT_EQ(lib->GetPLCName(99), "PLC 99");
+    EXPECT_EQ(lib->FindPLCIndexById(1100, 0), -1);
 }
 
 TEST(PlcTypeFile, TheRowThatWouldBeRow255StopsTheScan) {

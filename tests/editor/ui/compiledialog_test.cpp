@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/compiler/macroobject.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
@@ -89,6 +91,24 @@ TEST_F(CompileDialogTest, ErrorFreeCompileListsTheSizes) {
     const Lines withProgram = Run(0, false);
     EXPECT_EQ(withProgram[2], "Program size\t: 100 bytes");
     EXPECT_EQ(withProgram[5], "Total size\t: " + std::to_string(file.size() + 100) + " bytes");
+}
+
+// The older build lines its figures up with blanks; its file ends with the panel image.
+TEST_F(CompileDialogTest, TheOlderBuildsFiguresAreLinedUpWithBlanks) {
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    AddPart(10, hmi::kBitLamp, 1, 0, nullptr);
+    doc->m_macroList.AddTail(new CMacroObject);
+    const Lines lines = Run(0, false);
+    hmi::SelectBuild(hmi::kKaldor70Profile);
+    const std::string file = ObjectFile();
+    ASSERT_FALSE(file.empty());
+    const BYTE* head = reinterpret_cast<const BYTE*>(file.data());
+    EXPECT_EQ(file.size(), 8 + hmi::GetLE32(head) + hmi::GetLE32(head + 4));
+    ASSERT_EQ(lines.size(), 6u);  // no "Macro size" line
+    EXPECT_EQ(lines[2], "Program size : 0 bytes");
+    EXPECT_EQ(lines[3].substr(0, 14), "Object size  :");
+    EXPECT_EQ(lines[4], "Library size : " + std::to_string(hmi::GetLE32(head) + 8) + " bytes");
+    EXPECT_EQ(lines[5], "Total size   : " + std::to_string(file.size()) + " bytes");
 }
 
 TEST_F(CompileDialogTest, CompressedObjectFile) {

@@ -1,0 +1,189 @@
+// The older build's Tree Bar in a frame of its own: the labels of the
+// Objects tree, its refresh per window, the bold selection and the pick that
+// reaches the view, and the width it keeps in the profile.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "editor-legacy/projecttreebar.h"
+#include "editor/document/kddoc.h"
+#include "editor/model/buildprofile.h"
+#include "editor/model/drawobject.h"
+#include "editor/model/editorcontext.h"
+#include "editor/model/modelclasses.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "platform/ui/framewnd.h"
+#include "platform/ui/styles.h"
+#include "platform/ui/winapp.h"
+
+namespace {
+
+CBaseObject* g_picked = nullptr;
+void RecordPick(CBaseObject* object) { g_picked = object; }
+
+CPartObject* Part(BYTE type, DWORD id, const char* read = "0", const char* write = "0") {
+    auto* part = new CPartObject;
+    part->m_type = type;
+    part->m_objectId = id;
+    part->m_addrText[0] = read;
+    part->m_addrText[1] = write;
+    return part;
+}
+
+class TreeBar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterModelClasses();
+        hmi::SelectBuild(hmi::kKaldorProfile);
+        g_context.m_plcTypeLib = nullptr;
+        g_context.m_projectJustOpened = 0;
+        app.WriteProfileInt("Kaldor", "bViewTreeBar", 1);
+        app.WriteProfileInt("Kaldor", "TreeBarWidth", 200);
+        ASSERT_TRUE(frame.Create(nullptr, "Kaldor"));
+        bar.m_pObjects = &objects;
+        ASSERT_TRUE(bar.CreateInFrame(&frame));
+        frame.ShowWindow(SW_SHOW);
+        QApplication::processEvents();
+        doc = new CKDDoc;
+        g_context.SetActiveDoc(doc, 0, 0, 0);
+        g_context.m_projectJustOpened = 0;
+        CProjectTreeBar::s_selectInView = RecordPick;
+        g_picked = nullptr;
+    }
+    void TearDown() override {
+        g_context.SetActiveDoc(nullptr, 0, 0, 0);
+        delete doc;
+        hmi::SelectBuild(hmi::kKaldor70Profile);
+    }
+
+    CString ItemText(int i) { return bar.Tree(1)->GetItemText(bar.ObjectItem(i)); }
+    bool Bold(int i) { return (bar.Tree(1)->GetItemState(bar.ObjectItem(i), TVIS_BOLD) & TVIS_BOLD) != 0; }
+    void Fill(int w, int count) {
+        for (int i = 0; i < count; ++i) doc->m_windowObjects[size_t(w)].AddTail(Part(hmi::kBitLamp, DWORD(i)));
+    }
+
+    CWinApp app{"Kaldor"};
+    CFrameWnd frame;
+    CProjectTreeBar::ObjectArray objects{};
+    CProjectTreeBar bar;
+    CKDDoc* doc = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TreeBar, ShowsBothTabsAndListsOnlyTheUserWindows) {
+    ASSERT_EQ(bar.Tabs().GetItemCount(), 2);
+    EXPECT_EQ(bar.Tabs().GetItemText(0), "Windows");
+    EXPECT_EQ(bar.Tabs().GetItemText(1), "Objects");
+    EXPECT_TRUE(bar.IsVisible());
+    for (int n : {0, 1, 2, 3, 5, 7, 8, 9}) EXPECT_EQ(bar.WindowItem(n), nullptr) << n;
+    for (int n : {4, 6, 10, 1999}) {
+        ASSERT_NE(bar.WindowItem(n), nullptr) << n;
+        EXPECT_EQ(bar.Tree(0)->GetItemText(bar.WindowItem(n)), CString(std::to_string(n).c_str()));
+    }
+    EXPECT_EQ(ItemText(499), "499");
+}
+
+TEST_F(TreeBar, LabelsNameTheTagTheIdAndTheAddresses) {
+    auto* named = Part(hmi::kNumericInput, 9, "40", "41");
+    named->m_addrUseTag[1] = 1;
+    named->m_addrTag[1] = "Speed";
+    struct Case {
+        CBaseObject* object;
+        bool bottom;
+        const char* label;
+    } cases[] = {
+        {Part(hmi::kBitLamp, 3, "100"), true, "BL_3 (100)(Bottom Layer)"},
+        {Part(hmi::kBitLamp, 3, "100"), false, "BL_3 (100)"},
+        {named, false, "NI_9 (40, Speed: 41)"},
+        {Part(hmi::kAlarmScan, 1), false, ""},
+        {Part(hmi::kSystemMessage, 1), false, ""},
+    };
+    auto* box = new CDrawObject;
+    box->m_type = hmi::kRectangle;
+    EXPECT_EQ(CProjectTreeBar::ObjectLabel(*box, false), "");
+    delete box;
+    for (const Case& c : cases) {
+        char tag[4] = {};
+        c.object->GetTypeTag(tag);
+        CString expected = c.label;
+        // The two letters are the type's own tag.
+        if (!expected.IsEmpty()) expected = CString(tag) + expected.Mid(2);
+        EXPECT_EQ(CProjectTreeBar::ObjectLabel(*c.object, c.bottom), expected) << int(c.object->m_type);
+        delete c.object;
+    }
+}
+
+TEST_F(TreeBar, AddressCountsOfTheOlderBuild) {
+    for (int type = 0; type < 50; ++type) {
+        const int expected = (type >= 13 && type <= 16) || type == 20 || type == 22 || (type >= 24 && type <= 29) ||
+                                     type == 31 || type == 33 || type == 36 || type == 39 || type == 41 || type == 43
+                                 ? 1
+                             : type == 17 || type == 18 || type == 19 || type == 21 || type == 40 ? 2
+                                                                                                   : 0;
+        EXPECT_EQ(CProjectTreeBar::AddressCount(BYTE(type)), expected) << type;
+    }
+}
+
+TEST_F(TreeBar, ARefreshRelabelsTheItemsAndTurnsTheRestBackIntoNumbers) {
+    Fill(11, 12);
+    Fill(12, 5);
+    bar.RefreshTreeItems(11);
+    EXPECT_EQ(g_nTreeObjectCount, 12);
+    EXPECT_NE(ItemText(11).Find("_11"), -1);
+    EXPECT_EQ(objects[11], doc->m_windowObjects[11].GetTail());
+    bar.RefreshTreeItems(12);
+    EXPECT_EQ(g_nTreeObjectCount, 5);
+    EXPECT_NE(ItemText(4).Find("_4"), -1);
+    for (int i = 5; i < 12; ++i) {
+        EXPECT_EQ(ItemText(i), CString(std::to_string(i).c_str()));
+        EXPECT_EQ(objects[size_t(i)], nullptr);
+    }
+    bar.RefreshTreeItems(13);
+    EXPECT_EQ(g_nTreeObjectCount, 0);
+    EXPECT_EQ(ItemText(0), "0");
+    EXPECT_EQ(objects[0], nullptr);
+}
+
+TEST_F(TreeBar, SixHundredPartsListTheFirst500) {
+    Fill(11, 600);
+    bar.RefreshTreeItems(11);
+    EXPECT_EQ(g_nTreeObjectCount, 500);
+    EXPECT_NE(ItemText(499).Find("_499"), -1);
+}
+
+TEST_F(TreeBar, TheSelectedPartIsBoldAndAPickSelectsItInTheView) {
+    Fill(11, 3);
+    bar.RefreshTreeItems(11);
+    CBaseObject* second = objects[1];
+    bar.SelectObjectItem(second);
+    EXPECT_TRUE(Bold(1));
+    EXPECT_FALSE(Bold(0));
+    EXPECT_EQ(bar.BoldIndex(), 1);
+    bar.SelectObjectItem(objects[2]);
+    EXPECT_FALSE(Bold(1));
+    EXPECT_TRUE(Bold(2));
+    // A part the tree does not list leaves nothing bold.
+    CPartObject stranger;
+    bar.SelectObjectItem(&stranger);
+    EXPECT_FALSE(Bold(2));
+
+    // The user picks the first entry.
+    bar.Tree(1)->SelectItem(bar.ObjectItem(2));
+    NMHDR header{bar.Tree(1), CProjectTreeBar::kObjectTreeId, TVN_SELCHANGED};
+    bar.Tree(1)->SelectItem(bar.ObjectItem(0));
+    LRESULT result = 0;
+    bar.OnCmdMsg(CProjectTreeBar::kObjectTreeId, int(TVN_SELCHANGED), &header, &result);
+    EXPECT_EQ(g_picked, objects[0]);
+    EXPECT_EQ(bar.BoldIndex(), 0);
+}
+
+TEST_F(TreeBar, TheWidthIsKeptUnlessAProjectIsOpening) {
+    bar.OnSize(0, 321, 400);
+    EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), 321u);
+    g_context.m_projectJustOpened = 1;
+    bar.OnSize(0, 150, 400);
+    EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), 321u);
+    g_context.m_projectJustOpened = 0;
+}
