@@ -27,4 +27,10 @@ int CKaldorMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
+void CKaldorMainFrame::ProjectClosed() {
+    CMainFrame::ProjectClosed();
+    m_treeWindow = -1;
+    m_wndProjectTreeBar.ClearObjectItems();
+}
+
 CMainFrame* CKaldorApp::NewMainFrame() { return new CKaldorMainFrame; }

@@ -10,6 +10,8 @@
 class CKaldorMainFrame : public CMainFrame {
 public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    // The Objects tree lets go of the closed project's parts as well.
+    void ProjectClosed() override;
 
     CProjectTreeBar m_wndProjectTreeBar;
     // One object pointer per Objects item of the tree bar.

@@ -189,12 +189,22 @@ void CProjectTreeBar::RefreshTreeItems(int w) {
             ++listed;
         }
     }
+    ResetItemsFrom(listed);
+}
+
+void CProjectTreeBar::ResetItemsFrom(int listed) {
     for (int k = listed; k < g_nTreeObjectCount && k < kObjectItems; ++k) {
-        tree.SetItemText(m_objectItems[size_t(k)], Number(k));
+        m_trees[1]->SetItemText(m_objectItems[size_t(k)], Number(k));
         (*m_pObjects)[size_t(k)] = nullptr;
     }
     g_nTreeObjectCount = listed;
     m_boldIndex = 0;
+}
+
+void CProjectTreeBar::ClearObjectItems() {
+    if (!m_trees[1] || !m_pObjects) return;
+    SetBold(m_boldIndex, false);
+    ResetItemsFrom(0);
 }
 
 void CProjectTreeBar::SelectObjectItem(CBaseObject* object) {

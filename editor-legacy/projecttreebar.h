@@ -43,6 +43,9 @@ public:
 
     // Relabels the Objects tree with the parts of window w of the open project.
     void RefreshTreeItems(int w);
+    // Turns every Objects item that showed a part back into its number (the
+    // project went, so its parts are no more).
+    void ClearObjectItems();
     // Shows the Objects item of the object in bold and makes it the selection.
     void SelectObjectItem(CBaseObject* object);
 
@@ -79,6 +82,8 @@ private:
     void FillTree(HTREEITEM root, int i);
     void ShowSelectedTree();
     void SetBold(int index, bool bold);
+    // Items from `listed` on that showed a part go back to their numbers.
+    void ResetItemsFrom(int listed);
 
     int m_normalState = 0;
     int m_boldIndex = 0;

@@ -1,9 +1,11 @@
 // The project file: parameters, library names, 2000 windows with their
 // objects, language fonts, macros, labels and tags, in the layout of format
-// version 10, and the older versions 19 to 35 on load.
+// version 10 (35 in the older build), and the older versions 19 to 35 on
+// load; the older build's copy of a project in the layout of its version.
 #include <array>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "editor/compiler/macroobject.h"
 #include "editor/document/kddoc.h"
@@ -219,9 +221,15 @@ void CKDDoc::StoreProject(CArchive& ar, bool auxIdInIndex) {
 }
 
 void CKDDoc::StoreLayout(CArchive& ar, const FileLayout& layout, bool auxIdInIndex, bool marks, WORD languageCount) {
-    const WORD languages = m_languageCount;
-    m_languageCount = languageCount;
-    StoreHeaderWords(ar);
+    // The words are written from the members: the language count is the
+    // one asked for only while they are.
+    const WORD languages = std::exchange(m_languageCount, languageCount);
+    try {
+        StoreHeaderWords(ar);
+    } catch (...) {
+        m_languageCount = languages;
+        throw;
+    }
     m_languageCount = languages;
     for (DWORD password : m_securityPasswords) ar << password;
     ar << m_windowNumbering << m_tftPcd << m_paramSlotWord << m_compilerLevel << m_partLayout << m_windowCopySource

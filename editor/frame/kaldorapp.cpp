@@ -51,10 +51,7 @@ void CProjectDocTemplate::RemoveDocument(CDocument* pDoc) {
     g_context.SetActiveDoc(nullptr, g_context.GetActiveWindowNumbering(), g_context.GetActiveModelCode(),
                            g_context.GetActivePortrait());
     hmi::SetObjectProject(nullptr);
-    if (CMainFrame* main = EditorFrame()) {
-        main->m_wndScreenTree.ResetItems();
-        main->m_pChildFrames.fill(nullptr);
-    }
+    if (CMainFrame* main = EditorFrame()) main->ProjectClosed();
 }
 
 BEGIN_MESSAGE_MAP(CKaldor70App, CWinApp)

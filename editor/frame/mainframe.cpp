@@ -238,6 +238,11 @@ void CMainFrame::OnDestroy() {
     CMDIFrameWnd::OnDestroy();
 }
 
+void CMainFrame::ProjectClosed() {
+    m_wndScreenTree.ResetItems();
+    m_pChildFrames.fill(nullptr);
+}
+
 CKDView* CMainFrame::ViewOfWindow(int n) const {
     CMDIChildWnd* frame = n >= 0 && n < kWindows ? m_pChildFrames[size_t(n)] : nullptr;
     return frame ? dynamic_cast<CKDView*>(frame->GetActiveView()) : nullptr;

@@ -62,6 +62,9 @@ public:
     void OpenWindow(int n);
     // Rewrites the texts of every window item of the tree.
     void RefreshTreeTexts();
+    // The project went: the tree's texts back to the bare numbers, no object
+    // items, no child frames.
+    virtual void ProjectClosed();
     // The editing view of window n's child frame, and that of the active one.
     CKDView* ViewOfWindow(int n) const;
     CKDView* ActiveEditingView() const;

@@ -144,6 +144,12 @@ TEST_F(TreeBar, ARefreshRelabelsTheItemsAndTurnsTheRestBackIntoNumbers) {
     EXPECT_EQ(g_nTreeObjectCount, 0);
     EXPECT_EQ(ItemText(0), "0");
     EXPECT_EQ(objects[0], nullptr);
+    // When the project goes, no item keeps a part of it.
+    bar.RefreshTreeItems(11);
+    bar.ClearObjectItems();
+    EXPECT_EQ(g_nTreeObjectCount, 0);
+    EXPECT_EQ(ItemText(11), "11");
+    EXPECT_EQ(objects[11], nullptr);
 }
 
 TEST_F(TreeBar, SixHundredPartsListTheFirst500) {
