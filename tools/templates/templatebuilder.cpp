@@ -25,7 +25,10 @@ bool WriteTemplate(const std::string& folder, const CPLCTypeLIB& plcTypes, WORD 
     doc.m_plcTypeIndex = 0;
     // Written as held by the store-only writer: the id of no type.
     doc.m_auxTypeIndex = -1;
+    // Every family has its file, as Kaldor70 names them.
+    SelectBuild(kKaldor70Profile);
     const CString path = CString(folder.c_str()) + CKDDoc::TemplateFileOf(modelCode, portrait);
+    SelectBuild(kKaldorProfile);
     CFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
         std::fprintf(stderr, "maketemplates: cannot write %s\n", path.GetString());
