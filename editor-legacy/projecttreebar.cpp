@@ -239,7 +239,7 @@ void CProjectTreeBar::OnObjectTreeSelChanged(NMHDR*, LRESULT* pResult) {
 
 void CProjectTreeBar::OnSize(UINT nType, int cx, int cy) {
     // While a project is being opened the bar's size is the layout's, not the user's.
-    if (g_context.m_projectJustOpened || !m_trees[1]) return;
+    if (g_context.m_restoreOpenWindows || !m_trees[1]) return;
     if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, kWidthKey, cx);
 }
 

@@ -37,7 +37,7 @@ protected:
         RegisterModelClasses();
         hmi::SelectBuild(hmi::kKaldorProfile);
         g_context.m_plcTypeLib = nullptr;
-        g_context.m_projectJustOpened = 0;
+        g_context.m_restoreOpenWindows = 0;
         app.WriteProfileInt("Kaldor", "bViewTreeBar", 1);
         app.WriteProfileInt("Kaldor", "TreeBarWidth", 200);
         ASSERT_TRUE(frame.Create(nullptr, "Kaldor"));
@@ -47,7 +47,7 @@ protected:
         QApplication::processEvents();
         doc = new CKDDoc;
         g_context.SetActiveDoc(doc, 0, 0, 0);
-        g_context.m_projectJustOpened = 0;
+        g_context.m_restoreOpenWindows = 0;
         CProjectTreeBar::s_selectInView = RecordPick;
         g_picked = nullptr;
     }
@@ -188,8 +188,8 @@ TEST_F(TreeBar, TheSelectedPartIsBoldAndAPickSelectsItInTheView) {
 TEST_F(TreeBar, TheWidthIsKeptUnlessAProjectIsOpening) {
     bar.OnSize(0, 321, 400);
     EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), 321u);
-    g_context.m_projectJustOpened = 1;
+    g_context.m_restoreOpenWindows = 1;
     bar.OnSize(0, 150, 400);
     EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), 321u);
-    g_context.m_projectJustOpened = 0;
+    g_context.m_restoreOpenWindows = 0;
 }
