@@ -233,8 +233,11 @@ void MonitorListRefresh(MonitorLineSink sink, void* context) {
       std::lock_guard<std::recursive_mutex> lock(KernelLock());
       if (ring.nCount <= 0) return;
       const EventRecord& r = ring.aEntries[ring.nReadPosition];
-      line = FormatEventRecord(r);
-      item = (DWORD(r.nWindow) << 16) | (DWORD(r.nIndex) & 0xFFFF);
+      // Without a reader the records are only let go; no line is made.
+      if (sink) {
+        line = FormatEventRecord(r);
+        item = (DWORD(r.nWindow) << 16) | (DWORD(r.nIndex) & 0xFFFF);
+      }
       --ring.nCount;
       ring.nReadPosition = (ring.nReadPosition + 1) % kEventRingSize;
     }
