@@ -31,11 +31,19 @@ page_picture() {
 
 # The window's view large enough to show the part; a double click on it is
 # Change Attribute.
-xdotool windowsize "$main" 1270 1000
-sleep 1
+show_whole_window
 picture window
-xdotool mousemove 400 300 click --repeat 2 --delay 80 1
-sheet=$(dialog "Numeric Input Extend Object's Attributes")
+# A double click the view takes as two single clicks (a busy machine can
+# space them apart) is given again until the sheet shows.
+title="Numeric Input Extend Object's Attributes"
+sheet=""
+for _ in 1 2 3; do
+  xdotool mousemove 400 300 click --repeat 2 --delay 80 1
+  sheet=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -1) || true
+  [ -n "$sheet" ] && break
+done
+[ -n "$sheet" ] || fail "the dialog \"$title\" did not show"
+focus "$sheet"
 
 # General: the read device combo (its second entry), the read address.
 page_picture general_before
