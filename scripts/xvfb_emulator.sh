@@ -17,30 +17,9 @@ filter=${4:-}
 test_program=$(realpath "$2")
 mkdir -p "$3"
 artifacts=$(realpath "$3")
-for tool in Xvfb xdotool xwd; do
-  command -v "$tool" >/dev/null || { echo "xvfb_emulator: $tool is not installed (scripts/setup.sh)"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-# Xvfb takes a display number nobody uses and names it once it accepts
-# connections, so test runs side by side never meet on one display.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r number <"$work/display" || true
-[ -n "$number" ] || { echo "xvfb_emulator: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$number
+script_name=xvfb_emulator
+# shellcheck source=scripts/xvfb_session.sh
+source "$(dirname "$0")/xvfb_session.sh"
 
 export ORVIX_PROGRAM=$orvix ORVIX_ARTIFACTS=$artifacts
 if [ -n "$filter" ]; then

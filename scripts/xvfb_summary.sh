@@ -40,22 +40,8 @@ picture summary_editor
 # File > Print Object Summary (Ctrl+P): the pages go to the file the dialog names.
 focus "$main"
 xdotool key ctrl+p
-save=$(dialog "Save As")
-xdotool key ctrl+a
-xdotool type --delay 5 "$pdf"
-# The name's completion list may take the first Return: press it again until
-# the dialog goes.
-for _ in $(seq 1 10); do
-  visible_windows | grep -qx "$save" || break
-  focus "$save"
-  xdotool key Return
-  deadline=$((SECONDS + 5))
-  while visible_windows | grep -qx "$save" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-done
-closed "$save"
-deadline=$((SECONDS + 60))
-while ! tail -c 8 "$pdf" 2>/dev/null | grep -q '%%EOF' && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-tail -c 8 "$pdf" 2>/dev/null | grep -q '%%EOF' || fail "no PDF file was written"
+save_as "$pdf"
+await_pdf "$pdf"
 cp "$pdf" "$artifacts/summary.pdf"
 
 # Both pages as PNG artifacts. The project page is not blank (the template's
@@ -64,8 +50,7 @@ cp "$pdf" "$artifacts/summary.pdf"
 for page in 1 2; do
   pdftoppm -png -r 50 -f "$page" -l "$page" -singlefile "$pdf" "$artifacts/summary_page$page"
 done
-pdftoppm -gray -r 30 -f 1 -l 1 -singlefile "$pdf" "$work/page1"
-dark=$(od -An -tu1 -v "$work/page1.pgm" | tr -s ' ' '\n' | awk '$1 != "" && $1 < 100 { n++ } END { print n + 0 }')
+dark=$(dark_pixels "$pdf" 1)
 [ "$dark" -gt 300 ] || fail "page 1 is blank ($dark dark pixels)"
 text1=$(pdftotext -f 1 -l 1 "$pdf" -)
 text2=$(pdftotext -f 2 -l 2 "$pdf" -)

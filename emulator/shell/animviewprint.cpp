@@ -269,9 +269,12 @@ void CAnimView::PrintTablePage(CPrintLayout& page, INT p) {
                                                {0.7, "Size"},      {2.2, "Option"},      {2.0, "PLC Address"}};
   for (int c = 0; c < 6; ++c) table.column[c] = kColumns[c];
   page.PrintTable(table);
+  // Bold and left-aligned, at most 12 points (the table's 10 as it draws row
+  // lines); never underlined or struck out.
   for (INT i = first; i < end; ++i)
     for (int c = 0; c < 6; ++c)
-      page.PrintTableCell(table, i - first, c, 12, 33, "%s", m_printRows[size_t(i)][size_t(c)].c_str());
+      page.PrintTableCell(table, i - first, c, kPrintBold | kPrintLeft, 12, "%s",
+                          m_printRows[size_t(i)][size_t(c)].c_str());
   page.PrintAtFlags(0.5, 0.0, 32, 12, "%s", HeaderLine(p).c_str());
 }
 

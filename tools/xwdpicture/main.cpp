@@ -1,6 +1,8 @@
 // xwdpicture IN.xwd OUT.png: writes an xwd screen dump as a PNG picture.
 // xwdpicture --pixel IN.xwd X Y: prints the colour at (X, Y) as rrggbb, so
 // that a script can wait until the screen shows what it expects.
+// xwdpicture --count IN.xwd RRGGBB: prints how many pixels have the colour,
+// so that a script can wait until a picture shows, wherever it lies.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +12,8 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: xwdpicture IN.xwd OUT.png | xwdpicture --pixel IN.xwd X Y\n");
+  std::fprintf(stderr,
+               "usage: xwdpicture IN.xwd OUT.png | xwdpicture --pixel IN.xwd X Y | xwdpicture --count IN.xwd RRGGBB\n");
   return 2;
 }
 
@@ -40,6 +43,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%06x\n", unsigned(image.pixel(x, y) & 0xffffffu));
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
+    char* end = nullptr;
+    const unsigned long colour = std::strtoul(argv[3], &end, 16);
+    if (std::strlen(argv[3]) != 6 || *end != '\0') return Usage();
+    const QImage image = Read(argv[2]);
+    if (image.isNull()) return 1;
+    long count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xffffffu) == colour;
+    std::printf("%ld\n", count);
     return 0;
   }
   if (argc != 3) return Usage();

@@ -1,7 +1,6 @@
-// A test folder holding the PLC type file and a one-window project built by
-// the editor's code and compiled by the project compiler to run.qob, for
-// the emulator's tests: a rectangle, and on request a bit lamp on coil "17"
-// at (200, 20, 300, 60) and a set bit on the same coil at (200, 80, 300, 120).
+// A test folder holding the PLC type file and the one-window project of
+// runproject.h built by the editor's code and compiled by the project
+// compiler to run.qob, for the emulator's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,6 +37,7 @@
 #include "platform/base/wholefile.h"
 #include "platform/test/test_env.h"
 #include "tests/editor/compiler/compilertestsupport.h"
+#include "tests/emulator/shell/runproject.h"
 
 namespace hmi::test {
 
@@ -45,15 +45,8 @@ class EmulatorProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string source = hmi::test::SourceDir();
-    const char* names[3] = {"ASCFONT.8", "ASCFONT.16", "ASCFONT.24"};
-    for (int f = 0; f < 3; ++f) {
-      const std::string path = source + "/data/" + names[f];
-      ASSERT_TRUE(fonts_[size_t(f)].Open(path.c_str(), CFile::modeRead)) << path;
-      environment_.asciiFonts[size_t(f)] = &fonts_[size_t(f)];
-    }
-    environment_.startDir = CString(dir_);
-    LoadPlcTables(plcTypes_, plcDefaults_, CString((source + "/data").c_str()));
-    environment_.plcTypes = &plcTypes_;
+    const std::string missing = tools_.Open(source + "/data", dir_);
+    ASSERT_TRUE(missing.empty()) << missing;
     const hmi::FileBytes types = hmi::ReadWholeFile(hmi::JoinPath(source, "data/PLCType.plb"), 1u << 20);
     ASSERT_EQ(types.status, hmi::FileBytes::kRead);
     ASSERT_TRUE(hmi::WriteWholeFileAtomic("PLCType.plb", types.bytes));
@@ -69,46 +62,11 @@ class EmulatorProjectTest : public ::testing::Test {
     SetKernelLink(nullptr);
   }
 
-  // A one-window project with a rectangle (and a bit lamp on coil 17 when
-  // `lamp`), compiled to run.qob.
+  // The project of MakeRunProject compiled to run.qob.
   void CompileProject(bool lamp = false, bool setBit = false) {
     CKDDoc project;
     project.SetTitle("run.qpj");
-    project.m_plcTypeId = 4;
-    project.SetWindowExists(10, 1);
-    project.SetWindowName(10, "Run");
-    CDrawObject* rect = compilertest::MakeDrawing(hmi::kRectangle, CRect(40, 60, 140, 100));
-    rect->m_penColor = 9;
-    project.m_windowObjects[10].AddTail(rect);
-    if (lamp) {
-      project.m_plcDataBits = 1;
-      project.m_plcStation = 1;  // 8 data bits, as Modbus RTU runs (a pseudo-terminal takes no other)
-      CPartObject* part = compilertest::MakePart(hmi::kBitLamp, CRect(200, 20, 300, 60));
-      part->m_hasText = 1;
-      part->m_stateCount = 2;
-      part->m_stateText[0] = "Off";
-      part->m_stateText[1] = "On";
-      part->m_fontSize = {1, 1};
-      part->m_textColor = {9, 9};
-      part->m_addrDevice[0] = 2;  // the PLC's coils
-      part->m_addrText[0] = "17";
-      part->m_style = 0;
-      project.m_windowObjects[10].AddTail(part);
-    }
-    if (setBit) {
-      // Sets the lamp's coil when touched.
-      CPartObject* part = compilertest::MakePart(hmi::kSetBit, CRect(200, 80, 300, 120));
-      part->m_hasText = 1;
-      part->m_stateCount = 2;
-      part->m_stateText[0] = "Set";
-      part->m_stateText[1] = "Set";
-      part->m_fontSize = {1, 1};
-      part->m_textColor = {9, 9};
-      part->m_addrDevice[0] = 2;
-      part->m_addrText[0] = "17";
-      part->m_style = 0;
-      project.m_windowObjects[10].AddTail(part);
-    }
+    MakeRunProject(project, lamp, setBit);
     CProjectCompiler compiler(project, environment_);
     compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
     ASSERT_TRUE(compiler.Run());
@@ -174,10 +132,10 @@ class EmulatorProjectTest : public ::testing::Test {
   int frames_ = 0;
   ScopedWorkDir workDir_{"EmulatorRun"};
   const std::string oldDir_ = workDir_.Before(), dir_ = workDir_.Path();
-  std::array<CFile, 3> fonts_;
-  CompileEnvironment environment_;
-  CPLCTypeLIB plcTypes_;
-  CPLCDefault plcDefaults_;
+  RunProjectTools tools_;
+  CompileEnvironment& environment_ = tools_.environment;
+  CPLCTypeLIB& plcTypes_ = tools_.plcTypes;
+  CPLCDefault& plcDefaults_ = tools_.plcDefaults;
   std::unique_ptr<hmi::shell::CAnimDoc> doc_;
 };
 

@@ -23,7 +23,9 @@
 #include "emulator/shell/orvixapp.h"
 #include "emulator/shell/orvixids.h"
 #include "emulator/shell/printids.h"
+#include "emulator/shell/printlayout.h"
 #include "platform/base/profile.h"
+#include "platform/gdi/cprinterdc.h"
 #include "platform/test/commandoutput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/cmdtarget.h"
@@ -129,6 +131,16 @@ class OrvixPrintTest : public hmi::test::EmulatorProjectTest {
 
 bool HavePoppler() { return !CommandOutput("command -v pdftoppm").empty(); }
 
+// A page that keeps the flags and sizes its table cells are given.
+class CellRecorder : public hmi::shell::CPrintLayout {
+ public:
+  using CPrintLayout::CPrintLayout;
+  void PrintTableCell(hmi::shell::PrintTableSpec&, int, int, UINT flags, int size, const char*, ...) override {
+    cells.emplace_back(flags, size);
+  }
+  std::vector<std::pair<UINT, int>> cells;
+};
+
 TEST_F(OrvixPrintTest, PrintsAWindowAsTableAndPictureToPdfAndBmp) {
   CompileProject(true, true);
   Start();
@@ -143,6 +155,17 @@ TEST_F(OrvixPrintTest, PrintsAWindowAsTableAndPictureToPdfAndBmp) {
     ui.Verify();
   }
   EXPECT_EQ(ReadAll(table).substr(0, 4), "%PDF");
+  {
+    // Every cell of the three objects' rows is bold and left-aligned at 12
+    // points, never underlined or struck out.
+    CPrinterDC dc(72, QPageSize::A4);
+    dc.SetPreview(true);
+    dc.StartDoc("cells");
+    dc.StartPage();
+    CellRecorder page(CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)), &dc, MM_ANISOTROPIC);
+    view_->PrintTablePage(page, 1);
+    EXPECT_EQ(page.cells, (std::vector<std::pair<UINT, int>>(18, {hmi::shell::kPrintBold | hmi::shell::kPrintLeft, 12})));
+  }
   char mode[8] = {};
   GetPrivateProfileString("Printer", "Mode", "", mode, sizeof mode, "Kovani.ini");
   EXPECT_STREQ(mode, "1");
