@@ -189,14 +189,16 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   m_comm->SetPortNumber(m_switches.nPortIndex + 1);
   m_comm->SetLinkMode(m_switches.bLinkMode);
   m_comm->SetReportRoutine([this](const std::string& text) { ShowMessage(text); });
-  // The refresh thread empties the communication log, the data changes for
-  // the Data Monitors and the recorded events for the Message Monitor; no
-  // PLC Monitor takes the log yet.
+  // The refresh thread empties the communication log into the PLC Monitor,
+  // the data changes for the Data Monitors and the recorded events for the
+  // Message Monitor.
   m_comm->SetRefreshRoutine([this] {
-    CommLogFlush(nullptr, nullptr);
     if (CAnimView* view = m_view) {
+      view->FlushCommLog();
       view->FlushDataChanges();
       view->FlushMonitorLines();
+    } else {
+      CommLogFlush(nullptr, nullptr);
     }
   });
 

@@ -42,6 +42,8 @@ ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateSearch)
 ON_COMMAND(ID_DATA_MONITOR, OnDataMonitor)
 ON_COMMAND(ID_MESSAGE_MONITOR, OnMessageMonitor)
 ON_UPDATE_COMMAND_UI(ID_MESSAGE_MONITOR, OnUpdateMessageMonitor)
+ON_COMMAND(ID_PLC_MONITOR, OnPlcMonitor)
+ON_UPDATE_COMMAND_UI(ID_PLC_MONITOR, OnUpdatePlcMonitor)
 ON_COMMAND(ID_EMULATOR_EXIT, OnExit)
 ON_COMMAND(ID_EMULATOR_ABOUT, OnAbout)
 ON_COMMAND(ID_EMULATOR_HELP, OnHelp)
@@ -254,7 +256,7 @@ std::vector<PopupItem> CAnimView::PopupItems(CPoint p) {
   auto add = [&items](UINT flags, UINT id = 0, const char* text = "") { items.push_back({flags, id, text}); };
   if (!m_menuBar) {
     add(MF_STRING | (m_search.m_bOpen ? MF_GRAYED : 0), ID_SEARCH, "Search");
-    add(MF_STRING, ID_PLC_MONITOR, "PLCMonitor");
+    add(MF_STRING | (m_plcMonitor.m_open ? MF_GRAYED : 0), ID_PLC_MONITOR, "PLCMonitor");
     add(MF_STRING | (m_systemResource.m_bOpen ? MF_GRAYED : 0), ID_SYSTEM_RESOURCE, "System Resource");
   }
   std::lock_guard lock(KernelLock());
@@ -344,6 +346,15 @@ void CAnimView::OnSearch() {
 }
 
 void CAnimView::OnUpdateSearch(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_search.m_bOpen); }
+
+void CAnimView::OnPlcMonitor() {
+  if (m_plcMonitor.m_open) return;
+  if (!m_plcMonitor.Create(IDD_PLC_MONITOR, this)) return;
+  m_plcMonitor.m_open = true;
+  m_plcMonitor.ShowWindow(SW_SHOW);
+}
+
+void CAnimView::OnUpdatePlcMonitor(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_plcMonitor.m_open); }
 
 void CAnimView::OnExit() {
   hmi::ui::PostToGuiThread([] {
@@ -496,6 +507,8 @@ void CAnimView::DeliverMonitorBatches() {
   if (m_messageMonitor.IsOpen() && m_messageMonitor.GetQWidget()) m_messageMonitor.AddLines(lines);
 }
 
+void CAnimView::FlushCommLog() { FlushCommLogTo(m_plcMonitor, m_alive); }
+
 // ---- Close ---------------------------------------------------------------------------
 
 void CAnimView::OnDestroy() {
@@ -505,6 +518,7 @@ void CAnimView::OnDestroy() {
   if (m_systemResource.m_bOpen) m_systemResource.Close();
   if (m_search.m_bOpen) m_search.Close();
   m_messageMonitor.Close();
+  if (m_plcMonitor.m_open) m_plcMonitor.Close();
   if (CAnimDoc* doc = GetAnimDoc()) doc->CloseDown(this);
   // The Data Monitors go with the view.
   for (INT i = 0; i < kDataMonitorSlots; ++i) {

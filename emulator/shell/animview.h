@@ -16,6 +16,7 @@
 #include "emulator/shell/datamonitor.h"
 #include "emulator/shell/messagemonitor.h"
 #include "emulator/shell/osbview.h"
+#include "emulator/shell/plcmonitor.h"
 #include "emulator/shell/searchdialog.h"
 #include "emulator/shell/shelldialogs.h"
 #include "emulator/shell/viewprint.h"
@@ -76,6 +77,9 @@ class CAnimView : public COSBView {
   void OnSearch();
   void OnUpdateSearch(CCmdUI* pCmdUI);
   CSearchDialog& Search() { return m_search; }
+  void OnPlcMonitor();
+  void OnUpdatePlcMonitor(CCmdUI* pCmdUI);
+  CPLCMonitorDialog& PlcMonitor() { return m_plcMonitor; }
   void OnExit();
   void OnAbout();
   // The help file at its index.
@@ -103,6 +107,9 @@ class CAnimView : public COSBView {
   void FlushDataChanges();
   void FlushMonitorLines();
   void DeliverMonitorBatches();
+  // The refresh thread: the communication log's lines go to the PLC
+  // Monitor's activity list on the user-interface thread while it captures.
+  void FlushCommLog();
 
   // The popup's items for a panel point (menu-bar flag and open monitors
   // decide the fixed part; the objects under the point follow).
@@ -168,6 +175,10 @@ class CAnimView : public COSBView {
   CSystemResourceDialog m_systemResource;
   CSearchDialog m_search;
   CMessageMonitorDialog m_messageMonitor;
+  CPLCMonitorDialog m_plcMonitor;
+  // Lines posted to the user-interface thread reach the monitor only while
+  // the view lives.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   std::unique_ptr<CMenu> m_popup;
   BOOL m_menuBar = FALSE;
   INT m_viewMode = 0;

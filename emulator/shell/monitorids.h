@@ -57,5 +57,18 @@ inline constexpr UINT IDD_MESSAGE_MONITOR = 24136;
 inline constexpr int IDC_MESSAGE_CAPTURE = 103;
 inline constexpr int IDC_MESSAGE_LIST = 134;
 inline constexpr int IDC_MESSAGE_TYPE = 135;
+// The PLC Monitor and the pictures of its tree.
+inline constexpr UINT IDD_PLC_MONITOR = 24125;
+inline constexpr int IDC_PLCMON_CAPTURE = 103;
+inline constexpr int IDC_PLCMON_TREE = 131;
+inline constexpr int IDC_PLCMON_ACTIVITY = 134;
+inline constexpr int IDC_PLCMON_CAPTION = 153;
+inline constexpr int IDC_PLCMON_ACTIVITY_LABEL = 155;
+inline constexpr int IDC_PLCMON_UPDATE = 3;
+inline constexpr UINT IDB_PLCMON_WINDOW = 24127;
+inline constexpr UINT IDB_PLCMON_WINDOW_OPEN = 24129;
+inline constexpr UINT IDB_PLCMON_INFO = 24134;
+inline constexpr UINT IDB_PLCMON_BLOCK = 24130;
+inline constexpr UINT IDB_PLCMON_BLOCK_OPEN = 24131;
 
 }  // namespace hmi::shell

@@ -4,6 +4,7 @@
 // drawn again without it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/base/types.h"
@@ -13,6 +14,9 @@ namespace hmi::shell {
 inline constexpr INT kNoSelection = -1;
 inline constexpr BYTE kOutlineColour = 127;
 inline constexpr BYTE kOutlineBlinkColour = 128;
+// The monitors' timer that steps the outline.
+inline constexpr std::uintptr_t kHighlightTimer = 0;
+inline constexpr UINT kHighlightMs = 200;
 
 inline constexpr INT SelectionOf(INT window, INT index) { return (window << 16) | (index & 0xFFFF); }
 

@@ -1,7 +1,5 @@
 #include "emulator/shell/searchdialog.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <cstdio>
 #include <mutex>
 
@@ -14,6 +12,7 @@
 #include "emulator/objects/taskbar.h"
 #include "emulator/objects/windowservices.h"
 #include "emulator/shell/focusloss.h"
+#include "emulator/shell/listclipboard.h"
 #include "emulator/shell/monitorids.h"
 #include "emulator/shell/searchrange.h"
 #include "emulator/shell/searchwalk.h"
@@ -72,7 +71,6 @@ CSearchDialog::CSearchDialog(UINT nIDTemplate) : CSizableDialog(nIDTemplate ? nI
 BOOL CSearchDialog::OnInitDialog() {
   CSizableDialog::OnInitDialog();
   m_highlight = ObjectHighlight{};
-  m_totalLength = 0;
   SetTimer(kHighlightTimer, kHighlightMs);
   // Leaving the dialog for another window closes it as the close box does.
   WatchFocusLoss(*this, [this] { Close(); });
@@ -158,7 +156,6 @@ void CSearchDialog::OnSearch() {
   auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_SEARCH_RESULTS));
   if (!list) return;
   list->ResetContent();
-  m_totalLength = 0;
 
   std::vector<SearchHit> hits;
   bool failed = false;
@@ -192,7 +189,6 @@ void CSearchDialog::OnSearch() {
   }
   for (const SearchHit& hit : hits) {
     list->SetItemData(list->InsertString(0, hit.sText.c_str()), DWORD_PTR(SelectionOf(hit.nWindow, hit.nIndex)));
-    m_totalLength += hit.sText.size();
   }
   char status[48];
   std::snprintf(status, sizeof status, "Total %d objects", int(hits.size()));
@@ -200,23 +196,12 @@ void CSearchDialog::OnSearch() {
 }
 
 std::string CSearchDialog::ResultText() const {
-  std::string text;
-  auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_SEARCH_RESULTS));
-  if (!list) return text;
-  text.reserve(m_totalLength + 2 * size_t(list->GetCount()));
-  for (int i = 0; i < list->GetCount(); ++i) {
-    CString line;
-    list->GetText(i, line);
-    text += line.GetString();
-    text += "\r\n";
-  }
-  return text;
+  return ListBoxText(dynamic_cast<CListBox*>(GetDlgItem(IDC_SEARCH_RESULTS)));
 }
 
 void CSearchDialog::OnCopy() {
   const std::string text = ResultText();
-  if (text.empty()) return;
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
+  if (!text.empty()) CopyTextToClipboard(text);
 }
 
 void CSearchDialog::OnResultChange() {

@@ -12,8 +12,6 @@
 namespace hmi::shell {
 
 inline constexpr char kSearchSection[] = "Search";
-inline constexpr UINT_PTR kHighlightTimer = 0;
-inline constexpr UINT kHighlightMs = 200;
 
 class CSearchDialog : public CSizableDialog {
  public:
@@ -47,7 +45,6 @@ class CSearchDialog : public CSizableDialog {
   void SetMode(INT mode);
   ObjectHighlight m_highlight;
   INT m_mode = 0;
-  size_t m_totalLength = 0;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,9 +1,12 @@
 #include "platform/ui/treectrl.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QTreeWidget>
 
 #include "platform/ui/codechange.h"
+#include "platform/ui/imagelist.h"
 #include "platform/ui/uitext.h"
 
 using hmi::ui::CodeChange;
@@ -112,7 +115,15 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct) {
                     lpInsertStruct->hParent, lpInsertStruct->hInsertAfter);
 }
 
-HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int, int, UINT nState, UINT nStateMask, LPARAM lParam,
+CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int) {
+  CImageList* old = m_imageList;
+  m_imageList = pImageList;
+  if (QTreeWidget* tree = Tree(); tree && pImageList)
+    tree->setIconSize(QSize(pImageList->Width(), pImageList->Height()));
+  return old;
+}
+
+HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask, LPARAM lParam,
                                 HTREEITEM hParent, HTREEITEM hInsertAfter) {
   QTreeWidget* tree = Tree();
   if (!tree) return nullptr;
@@ -131,6 +142,13 @@ HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int, int, UINT nSt
     while (index < root->childCount() && root->child(index)->text(0).compare(text, Qt::CaseInsensitive) <= 0) ++index;
   } else if (QTreeWidgetItem* after = ItemOf(hInsertAfter); after && after->parent() == parent) {
     index = root->indexOfChild(after) + 1;
+  }
+  if ((nMask & TVIF_IMAGE) && m_imageList) {
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(m_imageList->Image(nImage)), QIcon::Normal);
+    const int selected = (nMask & TVIF_SELECTEDIMAGE) ? nSelectedImage : nImage;
+    icon.addPixmap(QPixmap::fromImage(m_imageList->Image(selected)), QIcon::Selected);
+    item->setIcon(0, icon);
   }
   root->insertChild(index, item);
   if (nMask & TVIF_STATE) SetItemState(HandleOf(item), nState, nStateMask);

@@ -9,6 +9,7 @@
 #include "platform/base/cstring.h"
 #include "platform/ui/wnd.h"
 
+class CImageList;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -44,6 +45,8 @@ constexpr UINT TVGN_NEXTVISIBLE = 0x6;
 constexpr UINT TVGN_PREVIOUSVISIBLE = 0x7;
 constexpr UINT TVGN_DROPHILITE = 0x8;
 constexpr UINT TVGN_CARET = 0x9;
+
+constexpr int TVSIL_NORMAL = 0;
 
 constexpr UINT TVE_COLLAPSE = 0x1;
 constexpr UINT TVE_EXPAND = 0x2;
@@ -93,6 +96,9 @@ using LPNMTREEVIEW = NMTREEVIEW*;
 class CTreeCtrl : public CWnd {
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  // The pictures of the items inserted from now on (TVIF_IMAGE: the normal
+  // and the selected picture by index); the list stays the caller's.
+  CImageList* SetImageList(CImageList* pImageList, int nImageListType);
 
   HTREEITEM InsertItem(LPCTSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
   HTREEITEM InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
@@ -145,4 +151,5 @@ class CTreeCtrl : public CWnd {
   void OnExpansion(QTreeWidgetItem* item, bool expanded);
   void NotifyPlain(UINT code);
   void ShowState(QTreeWidgetItem* item) const;
+  CImageList* m_imageList = nullptr;
 };
