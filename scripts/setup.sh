@@ -17,7 +17,7 @@ PACKAGES=(
   mold
   # Xvfb, xwd (x11-apps), xdotool; pdftoppm and pdftotext read printed pages;
   # /usr/bin/time measures build steps (scripts/stepcost.sh).
-  xvfb x11-apps x11-utils xdotool poppler-utils time
+  xvfb x11-apps x11-utils xdotool xclip poppler-utils time
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "emulator/shell/plcmonitor.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QPointer>
 #include <QWidget>
 #include <climits>
@@ -329,14 +330,36 @@ void CPLCMonitorDialog::CopyActivity() {
   if (!text.empty()) CopyTextToClipboard(text);
 }
 
+void CPLCMonitorDialog::QueueActivity(std::string line, INT block, const std::weak_ptr<int>& alive) {
+  {
+    std::lock_guard lock(m_pendingMutex);
+    m_pending.emplace_back(std::move(line), block);
+    if (m_posted) return;
+    m_posted = true;
+  }
+  hmi::ui::PostToGuiThread([this, alive] {
+    if (alive.lock()) TakeActivity();
+  });
+}
+
+void CPLCMonitorDialog::TakeActivity() {
+  std::vector<std::pair<std::string, INT>> lines;
+  {
+    std::lock_guard lock(m_pendingMutex);
+    lines.swap(m_pending);
+    m_posted = false;
+  }
+  for (const auto& [line, block] : lines) AddActivity(line, block);
+  // The list lays its rows out late, on a timer a busy event loop may keep
+  // putting off: the new rows are laid out at once.
+  if (CListBox* list = Activity(); list && !lines.empty())
+    if (auto* view = qobject_cast<QListView*>(list->GetQWidget())) view->doItemsLayout();
+}
+
 void FlushCommLogTo(CPLCMonitorDialog& monitor, const std::weak_ptr<int>& alive) {
   CPLCMonitorDialog* target = &monitor;
   CommLogFlush([target] { return target->Captures(); },
-               [target, alive](const std::string& line, INT block) {
-                 hmi::ui::PostToGuiThread([target, alive, line, block] {
-                   if (alive.lock()) target->AddActivity(line, block);
-                 });
-               });
+               [target, &alive](const std::string& line, INT block) { target->QueueActivity(line, block, alive); });
 }
 
 }  // namespace hmi::shell

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +80,12 @@ class CPLCMonitorDialog : public CSizableDialog {
   // A line of the communication log, on the user-interface thread: it goes
   // on top of the activity list with its block's id as item data.
   void AddActivity(const std::string& line, INT block);
+  // The refresh thread's line: kept until the user-interface thread takes
+  // the lines waiting, all at once (one task is posted for them, so a fast
+  // link cannot flood the event loop and starve the list's own updates).
+  void QueueActivity(std::string line, INT block, const std::weak_ptr<int>& alive);
+  // The user-interface thread's part: the waiting lines into the list.
+  void TakeActivity();
   // The tree item of a block id (null when the tree no longer holds it).
   HTREEITEM BlockItem(INT block) const;
 
@@ -96,6 +103,9 @@ class CPLCMonitorDialog : public CSizableDialog {
   std::atomic<bool> m_capture{false};
   CImageList m_images;
   INT m_nextBlock = 0;
+  std::mutex m_pendingMutex;
+  std::vector<std::pair<std::string, INT>> m_pending;
+  bool m_posted = false;
   std::unordered_map<INT, HTREEITEM> m_blocks;
   DECLARE_MESSAGE_MAP()
 };

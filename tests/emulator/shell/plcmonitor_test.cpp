@@ -20,6 +20,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/shell/commlog.h"
 #include "emulator/shell/monitorids.h"
+#include "emulator/shell/animview.h"
 #include "emulator/shell/plcmonitor.h"
 #include "platform/test/ptypair.h"
 #include "platform/ui/listbox.h"
@@ -128,20 +129,21 @@ TEST_F(PlcMonitorTest, TheLogFeedsTheActivityListWhileCapturingAndEscCopiesIt) {
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
-  StartOnline();
+  // The view's monitor, fed by the document's refresh thread.
+  doc_ = std::make_unique<hmi::shell::CAnimDoc>();
+  auto view = std::make_unique<hmi::shell::CAnimView>();
+  doc_->AddView(view.get());
+  ASSERT_TRUE(doc_->StartUp(" -md -c0 -b2 -frun.qob"));
   ASSERT_TRUE(WaitFor([&] { return server.Requests() > 0; }));
-  CPLCMonitorDialog dlg;
+  CPLCMonitorDialog& dlg = view->PlcMonitor();
   ASSERT_TRUE(dlg.Create(hmi::shell::IDD_PLC_MONITOR));
   dlg.m_open = true;
-  auto alive = std::make_shared<int>(0);
-  doc_->CommObject()->SetRefreshRoutine([&dlg, weak = std::weak_ptr<int>(alive)] {
-    hmi::shell::FlushCommLogTo(dlg, weak);
-  });
   CTreeCtrl* tree = dlg.Tree();
   CListBox* list = dlg.Activity();
   ASSERT_TRUE(tree && list);
   EXPECT_EQ(tree->GetCount(), 0u) << "empty until Update Information";
 
+  dlg.ShowWindow(SW_SHOW);
   dlg.OnUpdateInformation();
   EXPECT_GT(tree->GetCount(), 10u);
   // Without Block Capture no line comes.
@@ -189,8 +191,8 @@ TEST_F(PlcMonitorTest, TheLogFeedsTheActivityListWhileCapturingAndEscCopiesIt) {
   dlg.Close();
   EXPECT_FALSE(dlg.m_open);
   EXPECT_FALSE(dlg.Captures());
-  alive.reset();
   doc_->CloseDown();
+  view.reset();
 }
 
 TEST_F(PlcMonitorTest, AChosenObjectBlinksUntilTheMonitorCloses) {
