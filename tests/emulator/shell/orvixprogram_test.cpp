@@ -107,6 +107,43 @@ bool Retry(const std::function<bool()>& condition, int seconds = 120) {
   return false;
 }
 
+// Starts the program with the launcher's switches on the X display, its
+// error output to "orvix.stderr"; 0 when it could not be started.
+pid_t SpawnOrvix(const char* program, std::vector<std::string> words) {
+  words.insert(words.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "orvix.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return pid;
+}
+
+// Clicks the Tool menu (the first of the menu bar above the panel, which
+// starts `panelTop` pixels down the window) and waits until the menu's
+// window is mapped: a window of the program that was not visible before.
+bool OpenToolMenu(pid_t pid, const std::string& window, int panelTop) {
+  const auto visibleWindows = [pid] {
+    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    std::set<std::string> windows;
+    for (std::string id; std::getline(ids, id);) windows.insert(id);
+    return windows;
+  };
+  const std::set<std::string> before = visibleWindows();
+  Shell("xdotool mousemove --window " + window + " 12 " + std::to_string(std::max(panelTop / 2, 1)) + " click 1");
+  return Poll([&] {
+    for (const std::string& id : visibleWindows())
+      if (!before.count(id)) return true;
+    return false;
+  });
+}
+
 // A program the test started and waits for: when the test ends before it is
 // reaped (a failed check), it is killed, so it outlives neither the test nor
 // the display, and its error output is kept with the pictures.
@@ -207,18 +244,8 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
 
   // The program, as the launcher starts it, in the plain window.
   WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  std::vector<std::string> words = {program, "-ma", "-c0", "-b4", "-frun.qob"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "orvix.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const pid_t pid = SpawnOrvix(program, {"-ma", "-c0", "-b4", "-frun.qob"});
+  ASSERT_GT(pid, 0);
   StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/orvix_xvfb.stderr");
 
   std::string window;
@@ -252,20 +279,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   // Tool > Exit: the menu bar lies above the panel; its first menu is Tool.
   // The keys go in once the menu's window is mapped: a window of the program
   // that was not visible before the click.
-  const auto visibleWindows = [pid] {
-    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-    std::set<std::string> windows;
-    for (std::string id; std::getline(ids, id);) windows.insert(id);
-    return windows;
-  };
-  const std::set<std::string> windowsBefore = visibleWindows();
-  Shell("xdotool mousemove --window " + window + " 12 " + std::to_string(std::max(at->y() / 2, 1)) + " click 1");
-  const bool menuOpen = Poll([&] {
-    for (const std::string& id : visibleWindows())
-      if (!windowsBefore.count(id)) return true;
-    return false;
-  });
-  EXPECT_TRUE(menuOpen) << "the Tool menu opened";
+  EXPECT_TRUE(OpenToolMenu(pid, window, at->y())) << "the Tool menu opened";
   Shell("xdotool key Up Return");
   int status = -1;
   const bool ended = Poll([&] { return orvix.Ended(&status); }, 60);
@@ -418,18 +432,8 @@ TEST_F(OrvixProgramTest, ThePlcMonitorShowsTheBlocksAndActivityOfAModbusServer) 
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  std::vector<std::string> words = {program, "-md", "-c0", "-b2", "-frun.qob"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "orvix.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const pid_t pid = SpawnOrvix(program, {"-md", "-c0", "-b2", "-frun.qob"});
+  ASSERT_GT(pid, 0);
   StartedProgram orvix(pid, "orvix.stderr", kept + "/plcmonitor.stderr");
 
   std::string window;
@@ -448,19 +452,7 @@ TEST_F(OrvixProgramTest, ThePlcMonitorShowsTheBlocksAndActivityOfAModbusServer) 
   ASSERT_TRUE(Poll([&] { return server.Requests() > 0; })) << "the emulator polls the server";
 
   // Tool > PLC Monitor: the second item of the first menu.
-  const auto visibleWindows = [pid] {
-    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-    std::set<std::string> windows;
-    for (std::string id; std::getline(ids, id);) windows.insert(id);
-    return windows;
-  };
-  const std::set<std::string> windowsBefore = visibleWindows();
-  Shell("xdotool mousemove --window " + window + " 12 " + std::to_string(std::max(panel.y() / 2, 1)) + " click 1");
-  ASSERT_TRUE(Poll([&] {
-    for (const std::string& id : visibleWindows())
-      if (!windowsBefore.count(id)) return true;
-    return false;
-  })) << "the Tool menu opened";
+  ASSERT_TRUE(OpenToolMenu(pid, window, panel.y())) << "the Tool menu opened";
   Shell("xdotool key Down Down Return");
   std::string dialog;
   ASSERT_TRUE(Poll([&] {
