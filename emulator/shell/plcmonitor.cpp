@@ -203,6 +203,10 @@ BOOL CPLCMonitorDialog::OnInitDialog() {
   for (UINT id : {IDB_PLCMON_WINDOW, IDB_PLCMON_WINDOW_OPEN, IDB_PLCMON_INFO, IDB_PLCMON_BLOCK, IDB_PLCMON_BLOCK_OPEN})
     m_images.Add(hmi::ui::FindIcon(id));
   if (CTreeCtrl* tree = Tree()) tree->SetImageList(&m_images, TVSIL_NORMAL);
+  // Every activity line is one line of one font: the list lays out its rows
+  // without measuring each (it is laid out after every batch of lines).
+  if (CListBox* list = Activity())
+    if (auto* view = qobject_cast<QListView*>(list->GetQWidget())) view->setUniformItemSizes(true);
   m_capture = false;
   CheckDlgButton(IDC_PLCMON_CAPTURE, BST_UNCHECKED);
   m_highlight = ObjectHighlight{};
