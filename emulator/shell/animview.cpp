@@ -16,6 +16,7 @@
 #include "emulator/kernel/touchintake.h"
 #include "emulator/objects/monitorsupport.h"
 #include "emulator/shell/animdoc.h"
+#include "emulator/shell/commlog.h"
 #include "emulator/shell/emulatorswitches.h"
 #include "emulator/shell/mainframe.h"
 #include "emulator/shell/monitorids.h"
@@ -349,6 +350,11 @@ void CAnimView::OnUpdateSearch(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_search.m_bOpe
 
 void CAnimView::OnPlcMonitor() {
   if (m_plcMonitor.m_open) return;
+  {
+    // Lines an earlier capture left waiting are not this monitor's.
+    std::lock_guard lock(m_queue->lock);
+    m_queue->activity.clear();
+  }
   if (!m_plcMonitor.Create(IDD_PLC_MONITOR, this)) return;
   m_plcMonitor.m_open = true;
   m_plcMonitor.ShowWindow(SW_SHOW);
@@ -436,6 +442,12 @@ CDataMonitorDialog* CAnimView::DataMonitor(INT slot) const {
 
 void CAnimView::OnMessageMonitor() {
   if (m_messageMonitor.IsOpen() || m_messageMonitor.GetQWidget()) return;
+  // What an earlier capture left unread is not this monitor's.
+  MonitorListRefresh(nullptr, nullptr);
+  {
+    std::lock_guard lock(m_queue->lock);
+    m_queue->lines.clear();
+  }
   if (!m_messageMonitor.Create(IDD_MESSAGE_MONITOR, this)) return;
   m_messageMonitor.SetOpen(true);
   m_messageMonitor.ShowWindow(SW_SHOW);
@@ -482,32 +494,45 @@ void CAnimView::FlushMonitorLines() {
     static void Add(void* context, const char* line, DWORD item) {
       auto* view = static_cast<CAnimView*>(context);
       std::lock_guard lock(view->m_queue->lock);
-      std::vector<MonitorLine>& lines = view->m_queue->lines;
+      std::deque<MonitorLine>& lines = view->m_queue->lines;
       // The list keeps the newest 1000: older waiting lines can go now.
-      if (lines.size() >= size_t(kMessageMonitorLines)) lines.erase(lines.begin());
+      if (lines.size() >= size_t(kMessageMonitorLines)) lines.pop_front();
       lines.push_back({line, item});
       view->PostDelivery();
     }
   };
-  // Lines are made only for an open monitor; the records go all the same.
-  MonitorListRefresh(m_messageMonitor.IsOpen() ? &Sink::Add : nullptr, this);
+  // The kernel records only for an open monitor: with it closed the ring is
+  // left alone, without taking the kernel lock (opening empties it).
+  if (m_messageMonitor.IsOpen()) MonitorListRefresh(&Sink::Add, this);
 }
 
 void CAnimView::DeliverMonitorBatches() {
   std::vector<DataChangeEntry> changes;
-  std::vector<MonitorLine> lines;
+  std::deque<MonitorLine> lines;
+  std::deque<MonitorLine> activity;
   {
     std::lock_guard lock(m_queue->lock);
     changes.swap(m_queue->changes);
     lines.swap(m_queue->lines);
+    activity.swap(m_queue->activity);
     m_queue->posted = false;
   }
   for (INT i = 0; i < kDataMonitorSlots; ++i)
     if (CDataMonitorDialog* monitor = DataMonitor(i)) monitor->AddDataChanges(changes);
   if (m_messageMonitor.IsOpen() && m_messageMonitor.GetQWidget()) m_messageMonitor.AddLines(lines);
+  if (m_plcMonitor.m_open && m_plcMonitor.GetQWidget()) m_plcMonitor.AddActivity(activity);
 }
 
-void CAnimView::FlushCommLog() { FlushCommLogTo(m_plcMonitor, m_alive); }
+void CAnimView::FlushCommLog() {
+  // Lines are made only while the PLC Monitor captures; the log is emptied
+  // all the same.
+  CommLogFlush([this] { return m_plcMonitor.Captures(); },
+               [this](const std::string& line, INT block) {
+                 std::lock_guard lock(m_queue->lock);
+                 m_queue->activity.push_back({line, DWORD(block)});
+                 PostDelivery();
+               });
+}
 
 // ---- Close ---------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -107,8 +108,8 @@ class CAnimView : public COSBView {
   void FlushDataChanges();
   void FlushMonitorLines();
   void DeliverMonitorBatches();
-  // The refresh thread: the communication log's lines go to the PLC
-  // Monitor's activity list on the user-interface thread while it captures.
+  // The refresh thread: the communication log's lines go the same way to
+  // the PLC Monitor's activity list while it captures.
   void FlushCommLog();
 
   // The popup's items for a panel point (menu-bar flag and open monitors
@@ -162,7 +163,8 @@ class CAnimView : public COSBView {
     std::mutex lock;
     CAnimView* view = nullptr;
     std::vector<DataChangeEntry> changes;
-    std::vector<MonitorLine> lines;
+    std::deque<MonitorLine> lines;
+    std::deque<MonitorLine> activity;
     bool posted = false;
   };
   void PostDelivery();
@@ -176,9 +178,6 @@ class CAnimView : public COSBView {
   CSearchDialog m_search;
   CMessageMonitorDialog m_messageMonitor;
   CPLCMonitorDialog m_plcMonitor;
-  // Lines posted to the user-interface thread reach the monitor only while
-  // the view lives.
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   std::unique_ptr<CMenu> m_popup;
   BOOL m_menuBar = FALSE;
   INT m_viewMode = 0;

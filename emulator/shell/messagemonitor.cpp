@@ -67,7 +67,7 @@ void CMessageMonitorDialog::OnSelectionChange() {
   HighlightStep();
 }
 
-void CMessageMonitorDialog::AddLines(const std::vector<MonitorLine>& lines) {
+void CMessageMonitorDialog::AddLines(const std::deque<MonitorLine>& lines) {
   auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_MESSAGE_LIST));
   if (!list || lines.empty()) return;
   QWidget* widget = list->GetQWidget();

@@ -7,9 +7,10 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <string>
-#include <vector>
 
+#include "emulator/shell/monitorline.h"
 #include "emulator/shell/objecthighlight.h"
 #include "platform/ui/dialog.h"
 
@@ -18,12 +19,6 @@ namespace hmi::shell {
 inline constexpr INT kMessageMonitorLines = 1000;
 inline constexpr UINT_PTR kMessageMonitorTimer = 0;
 inline constexpr UINT kMessageMonitorBlinkMs = 200;
-
-// One event line and its object (window << 16 | index).
-struct MonitorLine {
-  std::string sText;
-  DWORD dwItem = 0;
-};
 
 class CMessageMonitorDialog : public CDialog {
  public:
@@ -41,9 +36,9 @@ class CMessageMonitorDialog : public CDialog {
 
   void OnCapture();
   void OnSelectionChange();
-  // New lines, oldest first; on the user-interface thread. The list keeps
-  // the newest 1000.
-  void AddLines(const std::vector<MonitorLine>& lines);
+  // New lines, oldest first, each with its object (window << 16 | index) as
+  // item data; on the user-interface thread. The list keeps the newest 1000.
+  void AddLines(const std::deque<MonitorLine>& lines);
   // One highlight step: the object blinks, its type name shows.
   void HighlightStep();
 

@@ -1,8 +1,6 @@
 #include "emulator/shell/plcmonitor.h"
 
-#include <QApplication>
 #include <QListView>
-#include <QPointer>
 #include <QWidget>
 #include <climits>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "emulator/objects/objectrecord.h"
 #include "emulator/objects/transferobjects.h"
 #include "emulator/shell/commlog.h"
+#include "emulator/shell/focusloss.h"
 #include "emulator/shell/listclipboard.h"
 #include "emulator/shell/monitorids.h"
 #include "platform/ui/button.h"
@@ -212,6 +211,8 @@ BOOL CPLCMonitorDialog::OnInitDialog() {
   m_highlight = ObjectHighlight{};
   m_blocks.clear();
   SetTimer(kHighlightTimer, kHighlightMs);
+  // Leaving the dialog for another window closes it as Exit does.
+  WatchFocusLoss(*this, [this] { Close(); });
 
   auto column = NewGroup(1);
   auto capture = NewGroup(0);
@@ -244,18 +245,6 @@ BOOL CPLCMonitorDialog::DestroyWindow() {
   m_highlight.Step();
   m_blocks.clear();
   return CSizableDialog::DestroyWindow();
-}
-
-void CPLCMonitorDialog::OnKillFocus(CWnd*) {
-  // The dialog itself losing the focus to another window closes it (its
-  // controls taking the focus do not); later, as the focus event ends.
-  QWidget* self = GetQWidget();
-  QWidget* focus = QApplication::focusWidget();
-  if (!self || !focus || self->isAncestorOf(focus) || focus == self) return;
-  QPointer<QWidget> alive(self);
-  hmi::ui::PostToGuiThread([this, alive] {
-    if (alive && m_open.load()) Close();
-  });
 }
 
 void CPLCMonitorDialog::OnTimer(UINT_PTR nIDEvent) {
@@ -299,11 +288,16 @@ HTREEITEM CPLCMonitorDialog::BlockItem(INT block) const {
   return it == m_blocks.end() ? nullptr : it->second;
 }
 
-void CPLCMonitorDialog::AddActivity(const std::string& line, INT block) {
+void CPLCMonitorDialog::AddActivity(const std::deque<MonitorLine>& lines) {
   CListBox* list = Activity();
-  if (!m_open.load() || !list) return;
-  const int at = list->InsertString(0, line.c_str());
-  if (at >= 0) list->SetItemData(at, DWORD_PTR(LPARAM(block)));
+  if (!m_open.load() || !list || lines.empty()) return;
+  for (const MonitorLine& line : lines) {
+    const int at = list->InsertString(0, line.sText.c_str());
+    if (at >= 0) list->SetItemData(at, DWORD_PTR(LPARAM(INT(line.dwItem))));
+  }
+  // The list lays its rows out late, on a timer a busy event loop may keep
+  // putting off: the new rows are laid out at once.
+  if (auto* view = qobject_cast<QListView*>(list->GetQWidget())) view->doItemsLayout();
 }
 
 void CPLCMonitorDialog::OnActivityChange() {
@@ -332,38 +326,6 @@ std::string CPLCMonitorDialog::ActivityText() const { return ListBoxText(Activit
 void CPLCMonitorDialog::CopyActivity() {
   const std::string text = ActivityText();
   if (!text.empty()) CopyTextToClipboard(text);
-}
-
-void CPLCMonitorDialog::QueueActivity(std::string line, INT block, const std::weak_ptr<int>& alive) {
-  {
-    std::lock_guard lock(m_pendingMutex);
-    m_pending.emplace_back(std::move(line), block);
-    if (m_posted) return;
-    m_posted = true;
-  }
-  hmi::ui::PostToGuiThread([this, alive] {
-    if (alive.lock()) TakeActivity();
-  });
-}
-
-void CPLCMonitorDialog::TakeActivity() {
-  std::vector<std::pair<std::string, INT>> lines;
-  {
-    std::lock_guard lock(m_pendingMutex);
-    lines.swap(m_pending);
-    m_posted = false;
-  }
-  for (const auto& [line, block] : lines) AddActivity(line, block);
-  // The list lays its rows out late, on a timer a busy event loop may keep
-  // putting off: the new rows are laid out at once.
-  if (CListBox* list = Activity(); list && !lines.empty())
-    if (auto* view = qobject_cast<QListView*>(list->GetQWidget())) view->doItemsLayout();
-}
-
-void FlushCommLogTo(CPLCMonitorDialog& monitor, const std::weak_ptr<int>& alive) {
-  CPLCMonitorDialog* target = &monitor;
-  CommLogFlush([target] { return target->Captures(); },
-               [target, &alive](const std::string& line, INT block) { target->QueueActivity(line, block, alive); });
 }
 
 }  // namespace hmi::shell

@@ -6,12 +6,13 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "emulator/shell/monitorline.h"
 #include "emulator/shell/objecthighlight.h"
 #include "emulator/shell/sizabledialog.h"
 #include "platform/ui/imagelist.h"
@@ -56,11 +57,11 @@ class CPLCMonitorDialog : public CSizableDialog {
 
   BOOL OnInitDialog() override;
   void OnTimer(UINT_PTR nIDEvent) override;
-  // Exit and the close box end the dialog; Esc copies the activity lines.
+  // Exit, the close box and leaving the dialog for another window end it;
+  // Esc copies the activity lines.
   void OnOK() override { Close(); }
   void OnCancel() override { CopyActivity(); }
   void OnClose() override { Close(); }
-  void OnKillFocus(CWnd* pNewWnd) override;
   BOOL DestroyWindow() override;
   void Close();
 
@@ -77,15 +78,10 @@ class CPLCMonitorDialog : public CSizableDialog {
   // Whether the communication log gives lines: open and capturing. Read by
   // the refresh thread.
   bool Captures() const { return m_open.load() && m_capture.load(); }
-  // A line of the communication log, on the user-interface thread: it goes
-  // on top of the activity list with its block's id as item data.
-  void AddActivity(const std::string& line, INT block);
-  // The refresh thread's line: kept until the user-interface thread takes
-  // the lines waiting, all at once (one task is posted for them, so a fast
-  // link cannot flood the event loop and starve the list's own updates).
-  void QueueActivity(std::string line, INT block, const std::weak_ptr<int>& alive);
-  // The user-interface thread's part: the waiting lines into the list.
-  void TakeActivity();
+  // Lines of the communication log, oldest first, on the user-interface
+  // thread: each goes on top of the activity list with its block's id as
+  // item data, and the list is laid out once for all of them.
+  void AddActivity(const std::deque<MonitorLine>& lines);
   // The tree item of a block id (null when the tree no longer holds it).
   HTREEITEM BlockItem(INT block) const;
 
@@ -103,16 +99,8 @@ class CPLCMonitorDialog : public CSizableDialog {
   std::atomic<bool> m_capture{false};
   CImageList m_images;
   INT m_nextBlock = 0;
-  std::mutex m_pendingMutex;
-  std::vector<std::pair<std::string, INT>> m_pending;
-  bool m_posted = false;
   std::unordered_map<INT, HTREEITEM> m_blocks;
   DECLARE_MESSAGE_MAP()
 };
-
-// The refresh thread's pass over the communication log: while the monitor
-// captures, each line is posted to the user-interface thread, where it goes
-// into the activity list if `alive` (the monitor's owner) still holds.
-void FlushCommLogTo(CPLCMonitorDialog& monitor, const std::weak_ptr<int>& alive);
 
 }  // namespace hmi::shell

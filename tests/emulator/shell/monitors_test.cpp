@@ -2,15 +2,17 @@
 // from the view (ten at most, each in its own slot), fed from the kernel's
 // data changes through the refresh thread in batches on the user-interface
 // thread; the Message Monitor's capture of the kernel's object events; the
-// Search dialog's close on leaving it.
+// close of Search and the Message and PLC Monitors on leaving them.
 //
 // MonitorsXvfbTest runs the same window on a real X display (started by
 // scripts/xvfb_emulator.sh with HMI_TEST_QPA=xcb), on-line against a Modbus
 // RTU server, driven by xdotool: a Data Monitor shows each change of a
-// polled register, Search finds the register's user and the part kind, and
-// every dialog's picture is kept in the artifacts folder.
+// polled register, Search finds the register's user and the part kind, the
+// PLC Monitor lists the window's block and its requests, and every dialog's
+// picture is kept in the artifacts folder.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCheckBox>
@@ -26,8 +28,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,6 +42,7 @@
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/comm/plctypetable.h"
+#include "emulator/objects/monitorsupport.h"
 #include "emulator/shell/animdoc.h"
 #include "emulator/shell/animview.h"
 #include "emulator/shell/mainframe.h"
@@ -50,6 +55,7 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/listctrl.h"
+#include "platform/ui/treectrl.h"
 #include "platform/ui/uihooks.h"
 #include "tests/emulator/shell/emulatorproject.h"
 #include "tests/support/modbusserver.h"
@@ -223,29 +229,60 @@ TEST_F(MonitorsTest, TheMessageMonitorListsEventsOnlyWhileCapturingAndBlinksTheC
   monitor.OnOK();
   EXPECT_FALSE(monitor.Recording());
   EXPECT_FALSE(view_->MessageMonitor().IsOpen());
+
+  // A record an earlier capture left in the kernel's ring: with the monitor
+  // closed the refresh passes leave the ring alone; opening it again lets
+  // the record go, so the new capture lists only its own events.
+  auto waiting = [] {
+    std::lock_guard lock(KernelLock());
+    return g_stEventRing.nCount;
+  };
+  WaitFor([&] { return waiting() == 0; });
+  {
+    std::lock_guard lock(KernelLock());
+    RecordObjectEvent(99, 7, OE_REDRAW, 0, 0);
+  }
+  view_->FlushMonitorLines();
+  EXPECT_EQ(waiting(), 1);
+  view_->OnMessageMonitor();
+  EXPECT_EQ(waiting(), 0);
+  monitor.OnCmdMsg(UINT(hmi::shell::IDC_MESSAGE_CAPTURE), int(BN_CLICKED), nullptr, nullptr);
+  redraw();
+  ASSERT_TRUE(WaitFor([&] {
+    lines = Lines(monitor, hmi::shell::IDC_MESSAGE_LIST);
+    return !lines.empty();
+  }));
+  for (const std::string& line : lines) EXPECT_EQ(line.find(" 099 007 "), std::string::npos) << line;
+  monitor.OnOK();
 }
 
-TEST_F(MonitorsTest, SearchAndMessageMonitorCloseWhenTheUserLeavesThem) {
+TEST_F(MonitorsTest, SearchAndTheMessageAndPlcMonitorsCloseWhenTheUserLeavesThem) {
   CompileProject(true, true);
   Start("-ma -c0 -b4 -frun.qob");
   view_->OnSearch();
   view_->OnMessageMonitor();
+  view_->OnPlcMonitor();
   hmi::shell::CSearchDialog& search = view_->Search();
   hmi::shell::CMessageMonitorDialog& messages = view_->MessageMonitor();
-  ASSERT_TRUE(search.m_bOpen && messages.IsOpen());
+  hmi::shell::CPLCMonitorDialog& plc = view_->PlcMonitor();
+  ASSERT_TRUE(search.m_bOpen && messages.IsOpen() && plc.m_open);
   messages.OnCmdMsg(UINT(hmi::shell::IDC_MESSAGE_CAPTURE), int(BN_CLICKED), nullptr, nullptr);
   ASSERT_TRUE(messages.Recording());
+  plc.OnBlockCapture();
+  ASSERT_TRUE(plc.Captures());
   // Each, once the active window, loses that to another.
   QEvent deactivate(QEvent::WindowDeactivate);
-  for (CWnd* dialog : {static_cast<CWnd*>(&search), static_cast<CWnd*>(&messages)}) {
+  for (CWnd* dialog : {static_cast<CWnd*>(&search), static_cast<CWnd*>(&messages), static_cast<CWnd*>(&plc)}) {
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(dialog->GetQWidget(), &activate);
     QCoreApplication::sendEvent(dialog->GetQWidget(), &deactivate);
   }
-  EXPECT_TRUE(WaitFor([&] { return !search.m_bOpen && !messages.IsOpen(); }));
+  EXPECT_TRUE(WaitFor([&] { return !search.m_bOpen && !messages.IsOpen() && !plc.m_open; }));
   EXPECT_FALSE(messages.Recording()) << "leaving the monitor ends the capture";
+  EXPECT_FALSE(plc.Captures()) << "leaving the PLC Monitor ends its capture";
   EXPECT_EQ(search.GetQWidget(), nullptr);
   EXPECT_EQ(messages.GetQWidget(), nullptr);
+  EXPECT_EQ(plc.GetQWidget(), nullptr);
 }
 
 // ---- On a real display, on-line, driven by xdotool ------------------------------------
@@ -288,6 +325,23 @@ class MonitorsXvfbTest : public MonitorsTest {
     run.join();
     return status == 0;
   }
+  // A command's output, read while the event loop goes on (the clipboard's
+  // owner is this process).
+  std::string Output(const std::string& command) {
+    std::atomic<bool> done{false};
+    std::string text;
+    std::thread run([&] {
+      if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        pclose(pipe);
+      }
+      done = true;
+    });
+    WaitFor([&] { return done.load(); });
+    run.join();
+    return text;
+  }
   // A click at the middle of a widget.
   bool Click(QWidget* widget) {
     if (!widget) return false;
@@ -315,10 +369,11 @@ class MonitorsXvfbTest : public MonitorsTest {
     return false;
   }
   // The dialog's window as xwd dumps it, kept as a picture.
-  void Shoot(CWnd& dialog, const std::string& name) {
+  void Shoot(CWnd& dialog, const std::string& name) { Shoot(dialog.GetQWidget(), name); }
+  void Shoot(QWidget* window, const std::string& name) {
     WaitFor([] { return true; });
     const std::string path = artifacts_ + "/" + name;
-    const std::string id = std::to_string(dialog.GetQWidget()->winId());
+    const std::string id = std::to_string(window->winId());
     QImage shot;
     WaitFor([&] {
       std::system(("xwd -silent -id " + id + " -out " + path + ".xwd").c_str());
@@ -328,6 +383,24 @@ class MonitorsXvfbTest : public MonitorsTest {
     std::filesystem::remove(path + ".xwd");
     EXPECT_FALSE(shot.isNull()) << name;
     shot.save(QString::fromStdString(path + ".png"), "PNG");
+  }
+  // The first item of the tree (depth first) whose text begins with `text`
+  // under `from` (the whole tree for null).
+  static HTREEITEM FindItem(CTreeCtrl& tree, const std::string& text, HTREEITEM from = nullptr) {
+    for (HTREEITEM item = from ? tree.GetChildItem(from) : tree.GetRootItem(); item;
+         item = tree.GetNextSiblingItem(item)) {
+      if (std::string(tree.GetItemText(item).GetString()).rfind(text, 0) == 0) return item;
+      if (HTREEITEM below = FindItem(tree, text, item)) return below;
+    }
+    return nullptr;
+  }
+  // The panel's pixels over a rectangle, as the kernel drew them.
+  static std::vector<BYTE> PanelPixels(const CRect& r) {
+    std::lock_guard lock(KernelLock());
+    std::vector<BYTE> pixels;
+    for (INT y = r.top; y <= r.bottom; ++y)
+      for (INT x = r.left; x <= r.right; ++x) pixels.push_back(*ScreenPixelAddress(x, y));
+    return pixels;
   }
   static bool HasRow(const std::vector<std::string>& rows, const std::string& part) {
     for (const std::string& row : rows)
@@ -424,6 +497,91 @@ TEST_F(MonitorsXvfbTest, DataMonitorAndSearchOnAModbusServer) {
   EXPECT_TRUE(WaitFor([&] { return !Lines(messages, hmi::shell::IDC_MESSAGE_LIST).empty(); }));
   Shoot(messages, "messagemonitor");
   messages.Close();
+  CloseApp();
+}
+
+// The PLC Monitor as a user drives it, on-line: Tool > PLC Monitor, Block
+// Capture and Update Information clicked; the tree lists the base window's
+// PLC block with its two objects; the activity list shows the block's
+// finished requests (the poll's reads, then the set bit's write); a click
+// on an object in the tree outlines it on the panel; Esc puts the lines on
+// the X clipboard; Exit closes the monitor and takes the outline away.
+TEST_F(MonitorsXvfbTest, PlcMonitorOnAModbusServer) {
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed (scripts/setup.sh)";
+  CompileProject(true, true);
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
+  Start("-md -c0 -b2 -frun.qob");
+  ASSERT_TRUE(WaitFor([&] { return server.Requests() > 0 && view_->GetQWidget()->isVisible(); }));
+
+  ASSERT_TRUE(MenuCommand("Tool", "PLC Monitor"));
+  hmi::shell::CPLCMonitorDialog& plc = view_->PlcMonitor();
+  ASSERT_TRUE(WaitFor([&] { return plc.m_open && plc.GetQWidget() && plc.GetQWidget()->isVisible(); }))
+      << "the menu opened the PLC Monitor";
+  ASSERT_TRUE(Click(plc.GetDlgItem(hmi::shell::IDC_PLCMON_CAPTURE)->GetQWidget()));
+  ASSERT_TRUE(WaitFor([&] { return plc.Captures(); })) << "Block Capture was ticked";
+  ASSERT_TRUE(Click(plc.GetDlgItem(hmi::shell::IDC_PLCMON_UPDATE)->GetQWidget()));
+  CTreeCtrl& tree = *plc.Tree();
+  ASSERT_TRUE(WaitFor([&] { return tree.GetCount() > 0; })) << "Update Information built the tree";
+
+  HTREEITEM window = FindItem(tree, "Window 10(Base Window)");
+  ASSERT_NE(window, nullptr);
+  HTREEITEM block = FindItem(tree, "PLC Block 0:", window);
+  ASSERT_NE(block, nullptr);
+  EXPECT_NE(FindItem(tree, "Number Of Object:2", block), nullptr);
+  HTREEITEM lamp = FindItem(tree, "BitLamp", block);
+  HTREEITEM setBit = FindItem(tree, "SetBit", block);
+  ASSERT_TRUE(lamp && setBit);
+
+  // The poll's reads come as lines; the set bit's touch (given to the kernel
+  // here: a click on the panel would leave the monitor, which closes it)
+  // writes the coil.
+  auto hasLine = [&](const char* kind) {
+    for (const std::string& line : Lines(plc, hmi::shell::IDC_PLCMON_ACTIVITY))
+      if (line.rfind(kind, 0) == 0 && line.find(" WIN-010  ") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor([&] { return hasLine("R("); }))
+      << ::testing::PrintToString(Lines(plc, hmi::shell::IDC_PLCMON_ACTIVITY));
+  TapPanel(250, 100);
+  EXPECT_TRUE(WaitFor([&] { return hasLine("W("); }))
+      << ::testing::PrintToString(Lines(plc, hmi::shell::IDC_PLCMON_ACTIVITY));
+  ASSERT_TRUE(Click(plc.GetDlgItem(hmi::shell::IDC_PLCMON_CAPTURE)->GetQWidget()));
+  ASSERT_TRUE(WaitFor([&] { return !plc.Captures(); }));
+
+  // A click on the set bit's item: its outline blinks on the panel.
+  const CRect setBitRect(200, 80, 300, 120);
+  const std::vector<BYTE> plain = PanelPixels(setBitRect);
+  tree.Expand(window, TVE_EXPAND);
+  tree.Expand(block, TVE_EXPAND);
+  tree.Expand(tree.GetParentItem(setBit), TVE_EXPAND);
+  tree.EnsureVisible(setBit);
+  RECT r{};
+  ASSERT_TRUE(WaitFor([&] { return tree.GetItemRect(setBit, &r, TRUE) != FALSE; }));
+  auto* area = qobject_cast<QAbstractScrollArea*>(tree.GetQWidget());
+  ASSERT_NE(area, nullptr);
+  const QPoint at = area->viewport()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1"));
+  EXPECT_TRUE(WaitFor([&] { return plc.Highlight().Current() == hmi::shell::SelectionOf(10, 2); }));
+  EXPECT_TRUE(WaitFor([&] { return PanelPixels(setBitRect) != plain; })) << "the set bit's outline";
+  Shoot(view_->GetMainFrame()->MainWindow(), "plcmonitor_outline");
+  Shoot(plc, "plcmonitor");
+
+  // Esc: the lines on the clipboard, each with CR LF; the monitor stays.
+  ASSERT_TRUE(Xdo("key Escape"));
+  std::string copied;
+  EXPECT_TRUE(WaitFor([&] {
+    copied = Output("xclip -o -selection clipboard 2>/dev/null");
+    return !copied.empty() && copied == plc.ActivityText();
+  })) << copied;
+  std::ofstream(artifacts_ + "/plcmonitor_clipboard.txt") << copied;
+  EXPECT_TRUE(plc.m_open);
+
+  // Exit closes it and the set bit is drawn plainly again.
+  ASSERT_TRUE(Click(plc.GetDlgItem(IDOK)->GetQWidget()));
+  EXPECT_TRUE(WaitFor([&] { return !plc.m_open && !plc.GetQWidget(); })) << "Exit closed the monitor";
+  EXPECT_TRUE(WaitFor([&] { return PanelPixels(setBitRect) == plain; }));
   CloseApp();
 }
 

@@ -40,9 +40,7 @@
 #include "platform/sys/kernelobject.h"
 #include "platform/sys/process.h"
 #include "platform/sys/wait.h"
-#include "platform/test/ptypair.h"
 #include "tests/emulator/shell/emulatorproject.h"
-#include "tests/support/modbusserver.h"
 #include "tools/xwdpicture/xwdimage.h"
 
 extern char** environ;
@@ -105,43 +103,6 @@ bool Retry(const std::function<bool()>& condition, int seconds = 120) {
     if (condition()) return true;
   } while (std::chrono::steady_clock::now() < end);
   return false;
-}
-
-// Starts the program with the launcher's switches on the X display, its
-// error output to "orvix.stderr"; 0 when it could not be started.
-pid_t SpawnOrvix(const char* program, std::vector<std::string> words) {
-  words.insert(words.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "orvix.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) pid = 0;
-  posix_spawn_file_actions_destroy(&actions);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  return pid;
-}
-
-// Clicks the Tool menu (the first of the menu bar above the panel, which
-// starts `panelTop` pixels down the window) and waits until the menu's
-// window is mapped: a window of the program that was not visible before.
-bool OpenToolMenu(pid_t pid, const std::string& window, int panelTop) {
-  const auto visibleWindows = [pid] {
-    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-    std::set<std::string> windows;
-    for (std::string id; std::getline(ids, id);) windows.insert(id);
-    return windows;
-  };
-  const std::set<std::string> before = visibleWindows();
-  Shell("xdotool mousemove --window " + window + " 12 " + std::to_string(std::max(panelTop / 2, 1)) + " click 1");
-  return Poll([&] {
-    for (const std::string& id : visibleWindows())
-      if (!before.count(id)) return true;
-    return false;
-  });
 }
 
 // A program the test started and waits for: when the test ends before it is
@@ -244,8 +205,18 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
 
   // The program, as the launcher starts it, in the plain window.
   WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
-  const pid_t pid = SpawnOrvix(program, {"-ma", "-c0", "-b4", "-frun.qob"});
-  ASSERT_GT(pid, 0);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  std::vector<std::string> words = {program, "-ma", "-c0", "-b4", "-frun.qob"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "orvix.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/orvix_xvfb.stderr");
 
   std::string window;
@@ -279,7 +250,20 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   // Tool > Exit: the menu bar lies above the panel; its first menu is Tool.
   // The keys go in once the menu's window is mapped: a window of the program
   // that was not visible before the click.
-  EXPECT_TRUE(OpenToolMenu(pid, window, at->y())) << "the Tool menu opened";
+  const auto visibleWindows = [pid] {
+    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    std::set<std::string> windows;
+    for (std::string id; std::getline(ids, id);) windows.insert(id);
+    return windows;
+  };
+  const std::set<std::string> windowsBefore = visibleWindows();
+  Shell("xdotool mousemove --window " + window + " 12 " + std::to_string(std::max(at->y() / 2, 1)) + " click 1");
+  const bool menuOpen = Poll([&] {
+    for (const std::string& id : visibleWindows())
+      if (!windowsBefore.count(id)) return true;
+    return false;
+  });
+  EXPECT_TRUE(menuOpen) << "the Tool menu opened";
   Shell("xdotool key Up Return");
   int status = -1;
   const bool ended = Poll([&] { return orvix.Ended(&status); }, 60);
@@ -400,126 +384,4 @@ TEST_F(OrvixProgramTest, TheEditorsOfflineSimulationThroughKovaniRunsTheProject)
     shot.save(QString::fromStdString(std::string(artifacts) + "/kovani_orvix_touched.png"), "PNG");
   }
   end();
-}
-
-// The PLC Monitor as a user drives it, on-line against a Modbus server on a
-// pseudo-terminal: Tool > PLC Monitor, Block Capture and Update Information
-// from the keyboard; Esc puts the activity lines on the clipboard (read with
-// xclip): the lamp's poll reads and the set bit's write; the tree's last
-// object (the set bit under the window's PLC block) blinks on the panel;
-// Exit leaves it drawn plainly.
-TEST_F(OrvixProgramTest, ThePlcMonitorShowsTheBlocksAndActivityOfAModbusServer) {
-  const char* program = std::getenv("ORVIX_PROGRAM");
-  const char* artifacts = std::getenv("ORVIX_ARTIFACTS");
-  if (!program || !artifacts || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
-  if (Shell("command -v xclip").empty()) GTEST_SKIP() << "xclip is not installed (scripts/setup.sh)";
-  const std::string kept = artifacts;
-  CompileProject(true, true);
-
-  // The rectangle as the kernel draws it, to find the panel in the window.
-  StartWith(" -ma -c0 -b4 -frun.qob");
-  ASSERT_TRUE(WaitFor([] {
-    std::lock_guard kernel(KernelLock());
-    return KernelRunning == 1 && *ScreenPixelAddress(40, 80) == 9 && *ScreenPixelAddress(140, 100) == 9;
-  }));
-  const QPoint rectangleAt(35, 55);
-  const QImage rectangle = FrameBufferImage().copy(rectangleAt.x(), rectangleAt.y(), 111, 51);
-  doc_->CloseDown();
-  doc_.reset();
-  KernelRunning = 0;
-
-  hmi::test::PtyPair pty;
-  pty.AttachAsCom(1);
-  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
-  WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
-  const pid_t pid = SpawnOrvix(program, {"-md", "-c0", "-b2", "-frun.qob"});
-  ASSERT_GT(pid, 0);
-  StartedProgram orvix(pid, "orvix.stderr", kept + "/plcmonitor.stderr");
-
-  std::string window;
-  ASSERT_TRUE(Poll([&] {
-    window = Shell("xdotool search --onlyvisible --name 'Orvix  2.1' 2>/dev/null | head -1");
-    return !window.empty();
-  }));
-  QImage shot;
-  std::optional<QPoint> at;
-  ASSERT_TRUE(Retry([&] {
-    shot = Screenshot(window);
-    at = shot.isNull() ? std::nullopt : Find(shot, rectangle);
-    return at.has_value();
-  })) << "the window shows the project";
-  const QPoint panel = *at - rectangleAt;
-  ASSERT_TRUE(Poll([&] { return server.Requests() > 0; })) << "the emulator polls the server";
-
-  // Tool > PLC Monitor: the second item of the first menu.
-  ASSERT_TRUE(OpenToolMenu(pid, window, panel.y())) << "the Tool menu opened";
-  Shell("xdotool key Down Down Return");
-  std::string dialog;
-  ASSERT_TRUE(Poll([&] {
-    dialog = Shell("xdotool search --onlyvisible --name '^PLC Monitor$' 2>/dev/null | head -1");
-    return !dialog.empty();
-  })) << "the PLC Monitor opened";
-  const auto keys = [&dialog](const std::string& keys) {
-    Shell("xdotool windowfocus --sync " + dialog + " key --delay 60 " + keys);
-  };
-  // The tree has the focus: Tab to Block Capture, tick it, Tab twice to
-  // Update Information, press it.
-  keys("Tab space Tab Tab space");
-
-  std::string copied;
-  const auto copies = [&](const char* kind) {
-    return Retry([&] {
-      keys("Escape");
-      copied = Shell("xclip -o -selection clipboard 2>/dev/null");
-      std::istringstream lines(copied);
-      for (std::string line; std::getline(lines, line);)
-        if (line.rfind(kind, 0) == 0 && line.find(" WIN-010  ") != std::string::npos && line.back() == '\r')
-          return true;
-      return false;
-    }, 60);
-  };
-  EXPECT_TRUE(copies("R(")) << "the poll reads reach the activity list:\n" << copied;
-  Screenshot(dialog).save(QString::fromStdString(kept + "/plcmonitor_reads.png"), "PNG");
-  // A touch on the set bit writes the coil.
-  Shell("xdotool mousemove --window " + window + " " + std::to_string(panel.x() + 250) + " " +
-        std::to_string(panel.y() + 100) + " click 1");
-  EXPECT_TRUE(copies("W(")) << "the write reaches the activity list:\n" << copied;
-  Screenshot(dialog).save(QString::fromStdString(kept + "/plcmonitor_activity.png"), "PNG");
-  std::ofstream(kept + "/plcmonitor_clipboard.txt") << copied;
-
-  // The set bit as it stands, once the window is still.
-  const QRect around(panel.x() + 195, panel.y() + 75, 111, 51);
-  QImage plain;
-  ASSERT_TRUE(Retry([&] {
-    const QImage first = Screenshot(window).copy(around);
-    plain = Screenshot(window).copy(around);
-    return !plain.isNull() && plain == first;
-  }));
-  // Back to the tree; the last root item is the base window: expand all of
-  // it; its last item is the set bit's address, one up the set bit itself.
-  keys("shift+Tab shift+Tab shift+Tab End asterisk End Up");
-  const bool blinks = Retry([&] {
-    shot = Screenshot(window);
-    return !shot.isNull() && shot.copy(around) != plain;
-  }, 30);
-  shot.save(QString::fromStdString(kept + "/plcmonitor_outline.png"), "PNG");
-  Screenshot(dialog).save(QString::fromStdString(kept + "/plcmonitor_tree.png"), "PNG");
-  EXPECT_TRUE(blinks) << "the set bit chosen in the tree blinks";
-
-  // Exit (the last tab stop) closes the monitor and takes the outline away.
-  keys("Tab Tab Tab Tab space");
-  EXPECT_TRUE(Poll([&] { return Shell("xdotool search --onlyvisible --name '^PLC Monitor$' 2>/dev/null").empty(); }))
-      << "Exit closed the monitor";
-  EXPECT_TRUE(Retry([&] {
-    shot = Screenshot(window);
-    return !shot.isNull() && shot.copy(around) == plain;
-  }, 30)) << "the set bit is drawn plainly again";
-
-  int status = -1;
-  orvix.End(&status);
-  std::ifstream errors("orvix.stderr");
-  std::stringstream text;
-  text << errors.rdbuf();
-  std::ofstream(kept + "/plcmonitor.stderr") << text.str();
-  EXPECT_EQ(text.str().find("Sanitizer"), std::string::npos) << text.str();
 }
