@@ -237,13 +237,15 @@ TEST_F(MonitorsTest, TheMessageMonitorListsEventsOnlyWhileCapturingAndBlinksTheC
     std::lock_guard lock(KernelLock());
     return g_stEventRing.nCount;
   };
-  WaitFor([&] { return waiting() == 0; });
+  // (An event dispatched as the monitor closed may have been recorded too.)
+  INT before = 0;
   {
     std::lock_guard lock(KernelLock());
+    before = g_stEventRing.nCount;
     RecordObjectEvent(99, 7, OE_REDRAW, 0, 0);
   }
   view_->FlushMonitorLines();
-  EXPECT_EQ(waiting(), 1);
+  EXPECT_EQ(waiting(), before + 1);
   view_->OnMessageMonitor();
   EXPECT_EQ(waiting(), 0);
   monitor.OnCmdMsg(UINT(hmi::shell::IDC_MESSAGE_CAPTURE), int(BN_CLICKED), nullptr, nullptr);
