@@ -15,7 +15,8 @@ PACKAGES=(
   libmodbus-dev socat python3 python3-pymodbus python3-serial python3-serial-asyncio
   clang libclang-rt-14-dev
   mold
-  # Xvfb, xwd (x11-apps), xdotool; pdftoppm and pdftotext read printed pages;
+  # Xvfb, xwd (x11-apps), xdotool, xclip (reads the clipboard); pdftoppm and
+  # pdftotext read printed pages;
   # /usr/bin/time measures build steps (scripts/stepcost.sh).
   xvfb x11-apps x11-utils xdotool xclip poppler-utils time
 )
