@@ -15,8 +15,7 @@ namespace hmi {
 
 CListAddress::CListAddress(CDialog& dialog, const CAddressBlock::Controls& ids, AddressValues& values)
     : m_dialog(dialog), m_ids(ids), m_values(values),
-      m_block(dialog, ids, {values.aux, values.device, values.useTag, values.tagName, values.address, values.maxChars},
-              m_plcType, m_auxType) {}
+      m_block(dialog, ids, values, m_plcType, m_auxType) {}
 
 CComboBox& CListAddress::DeviceList() const { return ComboOf(m_dialog, m_ids.device); }
 
@@ -90,23 +89,12 @@ CString AddressLineText(const CPartObject& part, int i, int keep, int checkKind)
 }
 
 AddressValues AddressOf(const CPartObject& part, int i) {
-    const auto k = size_t(i);
     AddressValues v;
-    v.aux = part.m_addrAux[k];
-    v.device = part.m_addrDevice[k];
-    v.address = part.m_addrText[k];
-    v.useTag = part.m_addrUseTag[k] != 0;
-    v.tagName = part.m_addrTag[k];
+    v.Load(part, size_t(i));
+    v.useTag = v.useTag != 0;
     return v;
 }
 
-void StoreAddress(const AddressValues& v, CPartObject& part, int i) {
-    const auto k = size_t(i);
-    part.m_addrAux[k] = v.aux;
-    part.m_addrDevice[k] = v.device;
-    part.m_addrText[k] = v.address;
-    part.m_addrUseTag[k] = DWORD(v.useTag);
-    part.m_addrTag[k] = v.tagName;
-}
+void StoreAddress(const AddressValues& v, CPartObject& part, int i) { v.Store(part, size_t(i)); }
 
 }  // namespace hmi

@@ -17,14 +17,7 @@ class CPartObject;
 namespace hmi {
 
 // What one block edits.
-struct AddressValues {
-    BYTE aux = 0;
-    BYTE device = 0;
-    int useTag = 0;
-    CString tagName;
-    CString address = "0";
-    int maxChars = CAddressBlock::kDeviceAddressChars;
-};
+using AddressValues = CAddressBlock::Values;
 
 class CListAddress {
 public:

@@ -14,17 +14,11 @@
 
 using namespace hmi;
 
-BEGIN_MESSAGE_MAP(CSetObjectScript, CPropertyPage)
-ON_CBN_SELCHANGE(IDC_SCRIPT_READ_DEVICE, OnReadDevice)
-ON_CBN_SELCHANGE(IDC_SCRIPT_WRITE_DEVICE, OnWriteDevice)
+BEGIN_MESSAGE_MAP(CSetObjectScript, CAddressedPage)
 ON_CBN_SELCHANGE(IDC_SCRIPT_READ_FORMAT, OnReadFormat)
 ON_CBN_SELCHANGE(IDC_SCRIPT_WRITE_FORMAT, OnWriteFormat)
 ON_CBN_SELCHANGE(IDC_SCRIPT_READ_WORDS, OnReadWords)
 ON_CBN_SELCHANGE(IDC_SCRIPT_WRITE_WORDS, OnWriteWords)
-ON_BN_CLICKED(IDC_SCRIPT_READ_AUX, OnReadAux)
-ON_BN_CLICKED(IDC_SCRIPT_WRITE_AUX, OnWriteAux)
-ON_BN_CLICKED(IDC_SCRIPT_READ_TAG, OnReadTag)
-ON_BN_CLICKED(IDC_SCRIPT_WRITE_TAG, OnWriteTag)
 ON_CBN_SELCHANGE(IDC_SCRIPT_STYLE, OnStyle)
 ON_CBN_SELCHANGE(IDC_SCRIPT_AUX_STYLE, OnAuxStyle)
 END_MESSAGE_MAP()
@@ -53,14 +47,9 @@ bool TakesStateCount(BYTE type) {
 }  // namespace
 
 namespace {
-CAddressBlock::Controls BlockControls(int offset) {
-    return {IDC_SCRIPT_READ_AUX + offset,           IDC_SCRIPT_READ_TAG + offset,
-            IDC_SCRIPT_READ_DEVICE_LABEL + offset,  IDC_SCRIPT_READ_DEVICE + offset,
-            IDC_SCRIPT_READ_ADDRESS_LABEL + offset, IDC_SCRIPT_READ_ADDRESS + offset};
-}
-}  // namespace
-
-namespace {
+constexpr CAddressBlock::Controls kReadBlock{IDC_SCRIPT_READ_AUX,    IDC_SCRIPT_READ_TAG,
+                                             IDC_SCRIPT_READ_DEVICE_LABEL,  IDC_SCRIPT_READ_DEVICE,
+                                             IDC_SCRIPT_READ_ADDRESS_LABEL, IDC_SCRIPT_READ_ADDRESS};
 constexpr size_t kReadSlot = 0, kWriteSlot = 1;
 
 bool KeepsStyleAndData(BYTE type) {
@@ -75,39 +64,23 @@ bool KeepsStyleAndData(BYTE type) {
 
 
 void CSetObjectScript::Load(CPartObject& part, const PageContext& context) {
+    CAddressedPage::Load(part, context);
     CSetObjectScript& page = *this;
     page.m_bAddressOnly = context.use == PartSheetUse::kAddressOnly;
-    page.m_nPLCType = context.plcType;
-    page.m_nAuxPLCType = context.auxPlcType;
     page.m_nType = part.m_type;
     page.m_nWindow = WORD(context.window);
-    m_readBlock.Load(part, kReadSlot);
-    m_writeBlock.Load(part, kWriteSlot);
-    page.m_nReadFormat = part.m_addrFlag[kReadSlot];
-    page.m_nWriteFormat = part.m_addrFlag[kWriteSlot];
-    page.m_nReadWords = part.m_addrWords[kReadSlot];
-    page.m_nWriteWords = part.m_addrWords[kWriteSlot];
     page.m_nStyle = part.m_style;
-    page.m_nStates = part.m_stateCount;
     page.m_nDirectWindow = part.m_windowNo;
     page.m_nLines = part.m_paramA;
     page.m_nChars = part.m_paramB;
     page.m_nSpeed = part.m_paramA;
-    page.m_strDescription = part.m_description;
     page.m_nData = int(part.m_valueA);
     page.m_nData2 = int(part.m_valueB);
 }
 
-void CSetObjectScript::Store(CPartObject& part, const PageContext&) const {
+void CSetObjectScript::Store(CPartObject& part, const PageContext& context) const {
+    CAddressedPage::Store(part, context);
     const CSetObjectScript& page = *this;
-    part.m_description = page.m_strDescription;
-    m_readBlock.Store(part, kReadSlot);
-    m_writeBlock.Store(part, kWriteSlot);
-    part.m_addrFlag[kReadSlot] = page.m_nReadFormat;
-    part.m_addrFlag[kWriteSlot] = page.m_nWriteFormat;
-    part.m_addrWords[kReadSlot] = page.m_nReadWords;
-    part.m_addrWords[kWriteSlot] = page.m_nWriteWords;
-    part.m_stateCount = page.m_nStates;
     if (KeepsStyleAndData(part.m_type)) {
         part.m_style = page.m_nStyle;
         part.m_valueA = DWORD(page.m_nData);
@@ -124,35 +97,31 @@ void CSetObjectScript::Store(CPartObject& part, const PageContext&) const {
 }
 
 
-CSetObjectScript::CSetObjectScript()
-    : CObjectPage(IDD_OBJ_SCRIPT),
-      m_readBlock(*this, BlockControls(0),
-                  {m_bReadAux, m_nReadDevice, m_bReadTag, m_strReadTag, m_strReadAddress, m_nReadMaxChars},
-                  m_nPLCType, m_nAuxPLCType),
-      m_writeBlock(*this, BlockControls(kScriptWriteOffset),
-                   {m_bWriteAux, m_nWriteDevice, m_bWriteTag, m_strWriteTag, m_strWriteAddress, m_nWriteMaxChars},
-                   m_nPLCType, m_nAuxPLCType) {}
+CSetObjectScript::CSetObjectScript() : CAddressedPage(IDD_OBJ_SCRIPT, IDC_SCRIPT_DESCRIPTION) {
+    AddBlock(kReadBlock, kReadSlot);
+    AddBlock(CAddressBlock::Offset(kReadBlock, kScriptWriteOffset), kWriteSlot);
+    BindSlot(m_nReadFormat, &CPartObject::m_addrFlag, kReadSlot);
+    BindSlot(m_nWriteFormat, &CPartObject::m_addrFlag, kWriteSlot);
+    BindSlot(m_nReadWords, &CPartObject::m_addrWords, kReadSlot);
+    BindSlot(m_nWriteWords, &CPartObject::m_addrWords, kWriteSlot);
+    Bind(m_nStates, &CPartObject::m_stateCount);
+}
 
 CSetObjectScript::GroupRef CSetObjectScript::Members(Group g) {
-    if (g == kRead) return {m_nReadFormat, m_nReadWords, m_nReadKind, m_readBlock};
-    return {m_nWriteFormat, m_nWriteWords, m_nWriteKind, m_writeBlock};
+    if (g == kRead) return {m_nReadFormat, m_nReadWords, m_nReadKind, Block(kRead)};
+    return {m_nWriteFormat, m_nWriteWords, m_nWriteKind, Block(kWrite)};
 }
 
 int CSetObjectScript::Id(Group g, int readId) { return readId + (g == kWrite ? kScriptWriteOffset : 0); }
 
 void CSetObjectScript::DoDataExchange(CDataExchange* pDX) {
-    CPropertyPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_SCRIPT_DESCRIPTION, m_strDescription);
-    DDX_Text(pDX, IDC_SCRIPT_READ_ADDRESS, m_strReadAddress);
-    DDV_MaxChars(pDX, m_strReadAddress, m_nReadMaxChars);
-    DDX_Text(pDX, IDC_SCRIPT_WRITE_ADDRESS, m_strWriteAddress);
-    DDV_MaxChars(pDX, m_strWriteAddress, m_nWriteMaxChars);
+    CAddressedPage::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_SCRIPT_DATA, m_nData);
     DDX_Text(pDX, IDC_SCRIPT_DATA2, m_nData2);
 }
 
 BOOL CSetObjectScript::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
+    CAddressedPage::OnInitDialog();
     for (Group g : {kRead, kWrite}) {
         CComboBox& format = Combo(Id(g, IDC_SCRIPT_READ_FORMAT));
         format.AddString("BIN");
@@ -165,8 +134,6 @@ BOOL CSetObjectScript::OnInitDialog() {
     UpdateData(FALSE);
     return TRUE;
 }
-
-void CSetObjectScript::TakeEdits() { UpdateData(TRUE); }
 
 void CSetObjectScript::Rebuild() {
     Layout();
@@ -427,17 +394,13 @@ BOOL CSetObjectScript::OnSetActive() {
     } else if (m_nType == kBarGraph) {
         SelectReadWords(g_partSheet.m_wordCount == 1 ? 1 : 3);
     }
-    return CPropertyPage::OnSetActive();
+    return CAddressedPage::OnSetActive();
 }
 
-void CSetObjectScript::OnDevice(Group g) {
-    TakeEdits();
-    CAddressBlock& block = Members(g).block;
-    if (block.OnDevice()) {
-        Rebuild();
-        return;
-    }
-    const BYTE device = g == kRead ? m_nReadDevice : m_nWriteDevice;
+void CSetObjectScript::OnDeviceChosen(size_t n) {
+    const Group g = Group(n);
+    CAddressBlock& block = Block(g);
+    const BYTE device = Address(g).device;
     if (g == kRead && IsNumeric(m_nType)) {
         const BYTE format = Plc().GetDeviceFormat(block.PlcType(), device);
         if (format == 1) SelectReadWords(1);
@@ -448,10 +411,7 @@ void CSetObjectScript::OnDevice(Group g) {
         m_nStyle = 0;
 }
 
-void CSetObjectScript::OnFormat(Group g) {
-    const int selected = Combo(Id(g, IDC_SCRIPT_READ_FORMAT)).GetCurSel();
-    if (selected >= 0) Members(g).format = BYTE(selected);
-}
+void CSetObjectScript::OnFormat(Group g) { TakeSelection(Id(g, IDC_SCRIPT_READ_FORMAT), Members(g).format); }
 
 void CSetObjectScript::OnReadWords() {
     const int selected = Combo(IDC_SCRIPT_READ_WORDS).GetCurSel();
@@ -481,22 +441,7 @@ void CSetObjectScript::RebuildMask() {
     g_partSheet.m_maskText = mask;
 }
 
-void CSetObjectScript::OnWriteWords() {
-    const int selected = Combo(IDC_SCRIPT_WRITE_WORDS).GetCurSel();
-    if (selected >= 0) m_nWriteWords = BYTE(selected + 1);
-}
-
-void CSetObjectScript::OnAux(Group g) {
-    TakeEdits();
-    Members(g).block.OnAux();
-    Rebuild();
-}
-
-void CSetObjectScript::OnTag(Group g) {
-    TakeEdits();
-    Members(g).block.OnTag();
-    Rebuild();
-}
+void CSetObjectScript::OnWriteWords() { TakeSelection(IDC_SCRIPT_WRITE_WORDS, m_nWriteWords, 1); }
 
 void CSetObjectScript::OnStyle() {
     const int selected = Combo(IDC_SCRIPT_STYLE).GetCurSel();

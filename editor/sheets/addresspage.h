@@ -13,7 +13,7 @@
 
 #include "editor/sheets/partpage.h"
 
-class CSetObjectScript : public CObjectPage {
+class CSetObjectScript : public CAddressedPage {
 public:
     CSetObjectScript();
 
@@ -30,14 +30,11 @@ public:
 
     // Context the opener gives.
     int m_bAddressOnly = 0;     // hide the attribute group
-    WORD m_nPLCType = 0;        // the project's PLC type
-    SHORT m_nAuxPLCType = -1;   // the project's auxiliary PLC type, -1 none
     BYTE m_nType = 13;          // part type code
     WORD m_nWindow = 10;        // the window whose size bounds the alarm layouts
 
-    // Values, from the part and back.
-    BYTE m_bReadAux = 0, m_bWriteAux = 0;
-    BYTE m_nReadDevice = 0, m_nWriteDevice = 0;
+    // Values, from the part and back (the addresses: Address(0) read,
+    // Address(1) write).
     BYTE m_nReadFormat = 0, m_nWriteFormat = 0;  // 0 BIN, 1 BCD
     BYTE m_nReadWords = 1, m_nWriteWords = 1;
     WORD m_nStyle = 0;
@@ -46,11 +43,6 @@ public:
     WORD m_nLines = 1;
     WORD m_nChars = 1;
     WORD m_nSpeed = 0;
-    int m_bReadTag = 0, m_bWriteTag = 0;
-    CString m_strReadTag, m_strWriteTag;
-    int m_nReadMaxChars = kTagAddressChars, m_nWriteMaxChars = kTagAddressChars;
-    CString m_strDescription;
-    CString m_strReadAddress = "0", m_strWriteAddress = "0";
     int m_nData = 0, m_nData2 = 0;
     BYTE m_nReadKind = 0, m_nWriteKind = 0;  // set by the layout: 0 bit, 1 word
 
@@ -59,16 +51,10 @@ protected:
     BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
-    void OnReadDevice() { OnDevice(kRead); }
-    void OnWriteDevice() { OnDevice(kWrite); }
     void OnReadFormat() { OnFormat(kRead); }
     void OnWriteFormat() { OnFormat(kWrite); }
     void OnReadWords();
     void OnWriteWords();
-    void OnReadAux() { OnAux(kRead); }
-    void OnWriteAux() { OnAux(kWrite); }
-    void OnReadTag() { OnTag(kRead); }
-    void OnWriteTag() { OnTag(kWrite); }
     void OnStyle();
     void OnAuxStyle();
     DECLARE_MESSAGE_MAP()
@@ -86,8 +72,8 @@ private:
     // Control id of the read group's control in group g.
     static int Id(Group g, int readId);
 
-    // The whole layout by type code, then the member texts into the edits.
-    void Rebuild();
+    // The whole layout by type code (Rebuild: then the member texts into
+    // the edits).
     void Layout();
     void BuildGroup(Group g, bool visible, BYTE kind, LPCTSTR title);
     void HideGroup(Group g);
@@ -100,8 +86,7 @@ private:
     void FillStyle(std::initializer_list<LPCTSTR> items);
     void FillWindowList();
     void ShowBreakTime();
-    // Takes what the user typed into the members, before a rebuild.
-    void TakeEdits();
+    void Rebuild() override;
 
     // Words shown by entry n of the read words combo.
     int WordsOfEntry(int n) const;
@@ -109,12 +94,9 @@ private:
     void RebuildMask();
     void SelectReadWords(int words);
 
-    void OnDevice(Group g);
+    void OnDeviceChosen(size_t g) override;
     void OnFormat(Group g);
-    void OnAux(Group g);
-    void OnTag(Group g);
 
     // The windows the "Window No." list shows, in list order.
     std::vector<WORD> m_windowList;
-    CAddressBlock m_readBlock, m_writeBlock;
 };

@@ -25,16 +25,15 @@ DWORD Wide(SHORT v) { return DWORD(LONG(v)); }
 BEGIN_MESSAGE_MAP(CSetObjectBarGraph, CObjectPage)
 ON_CBN_SELCHANGE(IDC_BAR_DIRECTION, OnDirection)
 ON_CBN_SELCHANGE(IDC_BAR_VARIABLE_ALARM, OnVariableAlarm)
-ON_BN_CLICKED(IDC_BAR_BAR_ARROW, OnBarArrow)
-ON_BN_CLICKED(IDC_BAR_BACK_ARROW, OnBackArrow)
-ON_BN_CLICKED(IDC_BAR_FRAME_ARROW, OnFrameArrow)
-ON_BN_CLICKED(IDC_BAR_ALARM_ARROW, OnAlarmArrow)
 END_MESSAGE_MAP()
 
-CSetObjectBarGraph::CSetObjectBarGraph() : CObjectPage(IDD_OBJ_BAR_GRAPH) {}
+CSetObjectBarGraph::CSetObjectBarGraph() : CObjectPage(IDD_OBJ_BAR_GRAPH) {
+    Bind(m_nDirection, &CPartObject::m_format);
+    for (int n = 0; n < kColors; ++n) AddColorSwatch(kSwatches[n][0], kSwatches[n][1], m_colors[size_t(n)]);
+}
 
-void CSetObjectBarGraph::Load(CPartObject& part, const hmi::PageContext&) {
-    m_nDirection = part.m_format;
+void CSetObjectBarGraph::Load(CPartObject& part, const hmi::PageContext& context) {
+    CObjectPage::Load(part, context);
     m_nVariableAlarm = part.m_formatB;
     for (int n = 0; n < kColors; ++n) m_colors[size_t(n)] = part.GetTextColor(n);
     m_nLowLimit = SHORT(part.m_limitLow);
@@ -43,9 +42,9 @@ void CSetObjectBarGraph::Load(CPartObject& part, const hmi::PageContext&) {
     m_nSpan = SHORT(part.m_scaleHigh);
 }
 
-void CSetObjectBarGraph::Store(CPartObject& part, const hmi::PageContext&) const {
+void CSetObjectBarGraph::Store(CPartObject& part, const hmi::PageContext& context) const {
+    CObjectPage::Store(part, context);
     const bool oneWord = g_partSheet.m_wordCount == 1;
-    part.m_format = m_nDirection;
     part.m_addrWords[0] = oneWord ? 1 : 3;
     part.m_formatB = oneWord ? 1 : 0;
     for (int n = 0; n < kColors; ++n) part.SetTextColor(m_colors[size_t(n)], n);
@@ -65,8 +64,6 @@ void CSetObjectBarGraph::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSetObjectBarGraph::OnInitDialog() {
     CObjectPage::OnInitDialog();
-    for (int n = 0; n < kColors; ++n)
-        m_swatches[size_t(n)].Attach(*this, kSwatches[n][0], kSwatches[n][1], [this, n] { return m_colors[size_t(n)]; });
     m_nDirection = BYTE(FillCombo(IDC_BAR_DIRECTION, {"Up", "Down", "Right", "Left"}, m_nDirection));
     m_nVariableAlarm = BYTE(FillCombo(IDC_BAR_VARIABLE_ALARM, {"No", "Yes"}, m_nVariableAlarm));
     return TRUE;
@@ -81,10 +78,7 @@ BOOL CSetObjectBarGraph::OnSetActive() {
 
 void CSetObjectBarGraph::EnableLimits(bool enable) { Enable({IDC_BAR_LOW_LIMIT, IDC_BAR_HIGH_LIMIT}, enable); }
 
-void CSetObjectBarGraph::OnDirection() {
-    const int n = Combo(IDC_BAR_DIRECTION).GetCurSel();
-    if (n >= 0) m_nDirection = BYTE(n);
-}
+void CSetObjectBarGraph::OnDirection() { TakeSelection(IDC_BAR_DIRECTION, m_nDirection); }
 
 void CSetObjectBarGraph::OnVariableAlarm() {
     const int n = Combo(IDC_BAR_VARIABLE_ALARM).GetCurSel();
@@ -94,30 +88,26 @@ void CSetObjectBarGraph::OnVariableAlarm() {
     EnableLimits(n == 0);
 }
 
-void CSetObjectBarGraph::OnColorArrow(int n) {
-    if (n < 0 || n >= kColors) return;
-    g_context.ChooseColor(m_colors[size_t(n)]);
-    m_swatches[size_t(n)].Redraw();
-}
-
 // ---- Meter display -------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSetObjectMeterDisplay, CObjectPage)
 ON_COMMAND_RANGE(IDC_METER_STYLE_FIRST, IDC_METER_STYLE_FIRST + CSetObjectMeterDisplay::kStyles - 1, OnStyle)
-ON_BN_CLICKED(IDC_METER_ARM_ARROW, OnArmArrow)
 END_MESSAGE_MAP()
 
-CSetObjectMeterDisplay::CSetObjectMeterDisplay() : CObjectPage(IDD_OBJ_METER_DISPLAY) {}
+CSetObjectMeterDisplay::CSetObjectMeterDisplay() : CObjectPage(IDD_OBJ_METER_DISPLAY) {
+    Bind(m_nStyle, &CPartObject::m_formatB);
+    AddColorSwatch(IDC_METER_ARM_SWATCH, IDC_METER_ARM_ARROW, m_nArmColor);
+}
 
-void CSetObjectMeterDisplay::Load(CPartObject& part, const hmi::PageContext&) {
-    m_nStyle = part.m_formatB;
+void CSetObjectMeterDisplay::Load(CPartObject& part, const hmi::PageContext& context) {
+    CObjectPage::Load(part, context);
     m_nArmColor = part.GetTextColor(0);
     m_nZero = SHORT(part.m_scaleLow);
     m_nSpan = SHORT(part.m_scaleHigh);
 }
 
-void CSetObjectMeterDisplay::Store(CPartObject& part, const hmi::PageContext&) const {
-    part.m_formatB = m_nStyle;
+void CSetObjectMeterDisplay::Store(CPartObject& part, const hmi::PageContext& context) const {
+    CObjectPage::Store(part, context);
     part.SetTextColor(m_nArmColor, 0);
     part.m_scaleLow = Low(m_nZero, m_nSpan);
     part.m_scaleHigh = Wide(m_nSpan);
@@ -131,7 +121,6 @@ void CSetObjectMeterDisplay::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSetObjectMeterDisplay::OnInitDialog() {
     CObjectPage::OnInitDialog();
-    m_swatch.Attach(*this, IDC_METER_ARM_SWATCH, IDC_METER_ARM_ARROW, [this] { return m_nArmColor; });
     CheckRadio(IDC_METER_STYLE_FIRST, IDC_METER_STYLE_FIRST + kStyles - 1, m_nStyle);
     return TRUE;
 }
@@ -139,9 +128,4 @@ BOOL CSetObjectMeterDisplay::OnInitDialog() {
 void CSetObjectMeterDisplay::OnStyle(UINT id) {
     const int style = int(id) - IDC_METER_STYLE_FIRST;
     if (style >= 0 && style < kStyles) m_nStyle = BYTE(style);
-}
-
-void CSetObjectMeterDisplay::OnArmArrow() {
-    g_context.ChooseColor(m_nArmColor);
-    m_swatch.Redraw();
 }

@@ -8,7 +8,6 @@
 
 #include <array>
 
-#include "editor/properties/colorcontrols.h"
 #include "editor/sheets/partpage.h"
 
 class CSetObjectBarGraph : public CObjectPage {
@@ -32,7 +31,6 @@ public:
 
     void OnDirection();
     void OnVariableAlarm();
-    void OnColorArrow(int n);
 
 protected:
     BOOL OnInitDialog() override;
@@ -41,12 +39,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void OnBarArrow() { OnColorArrow(0); }
-    void OnBackArrow() { OnColorArrow(1); }
-    void OnFrameArrow() { OnColorArrow(2); }
-    void OnAlarmArrow() { OnColorArrow(3); }
     void EnableLimits(bool enable);
-    std::array<CColorSwatch, kColors> m_swatches;
 };
 
 class CSetObjectMeterDisplay : public CObjectPage {
@@ -63,13 +56,9 @@ public:
     SHORT m_nSpan = 1;
 
     void OnStyle(UINT id);
-    void OnArmArrow();
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     DECLARE_MESSAGE_MAP()
-
-private:
-    CColorSwatch m_swatch;
 };

@@ -16,22 +16,13 @@ ON_BN_CLICKED(IDC_BITMAP_LIBRARY, OnLibrary)
 ON_CBN_SELCHANGE(IDC_BITMAP_STATE, OnState)
 END_MESSAGE_MAP()
 
-CSetObjectBitmap::CSetObjectBitmap() : CObjectPage(IDD_OBJ_BITMAP) {}
+CSetObjectBitmap::CSetObjectBitmap() : CObjectPage(IDD_OBJ_BITMAP) {
+    Bind(m_nBitmapLib, &CPartObject::m_bitmapLib);
+    Bind(m_nBitmapGroup, &CPartObject::m_bitmapNo);
+    Bind(m_nState, &CPartObject::m_paramA);
+    Bind(m_nColor, &CPartObject::m_fillColor);
+}
 CSetObjectBitmap::~CSetObjectBitmap() = default;
-
-void CSetObjectBitmap::Load(CPartObject& part, const PageContext&) {
-    m_nBitmapLib = part.m_bitmapLib;
-    m_nBitmapGroup = part.m_bitmapNo;
-    m_nState = BYTE(part.m_paramA);
-    m_nColor = part.m_fillColor;
-}
-
-void CSetObjectBitmap::Store(CPartObject& part, const PageContext&) const {
-    part.m_bitmapLib = m_nBitmapLib;
-    part.m_bitmapNo = m_nBitmapGroup;
-    part.m_paramA = m_nState;
-    part.m_fillColor = m_nColor;
-}
 
 CDIB* CSetObjectBitmap::Picture() const {
     const CKDDoc* doc = Doc();

@@ -14,9 +14,6 @@ public:
     CSetObjectBitmap();
     ~CSetObjectBitmap() override;
 
-    void Load(CPartObject& part, const hmi::PageContext& context) override;
-    void Store(CPartObject& part, const hmi::PageContext& context) const override;
-
     BYTE m_nBitmapLib = 0;
     BYTE m_nBitmapGroup = 0;
     BYTE m_nState = 0;

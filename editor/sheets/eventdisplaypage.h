@@ -7,7 +7,6 @@
 
 #include <array>
 
-#include "editor/properties/colorcontrols.h"
 #include "editor/sheets/partpage.h"
 
 class CSetObjectEventDisplay : public CObjectPage {
@@ -37,7 +36,6 @@ public:
 
     void OnTextSpace();
     void OnAckStyle();
-    void OnColorArrow(int n);
     void OnExtendedTime();
     void OnShortTime();
     void OnTriggerDate();
@@ -47,10 +45,4 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     DECLARE_MESSAGE_MAP()
-
-private:
-    void OnAckArrow() { OnColorArrow(0); }
-    void OnReturnArrow() { OnColorArrow(1); }
-    void OnSelectArrow() { OnColorArrow(2); }
-    std::array<CColorSwatch, kColors> m_swatches;
 };

@@ -35,24 +35,26 @@ bool UsesWindow2(BYTE action) {
 }
 }  // namespace
 
-CSetObjectFunctionKey::CSetObjectFunctionKey() : CObjectPage(IDD_OBJ_FUNCTION_KEY) {}
+CSetObjectFunctionKey::CSetObjectFunctionKey() : CObjectPage(IDD_OBJ_FUNCTION_KEY) {
+    Bind(m_strDescription, &CPartObject::m_description);
+}
 
 void CSetObjectFunctionKey::Load(CPartObject& part, const PageContext& context) {
+    CObjectPage::Load(part, context);
     m_nNumbering = context.doc.m_windowNumbering == 1 ? 1 : 10;
     m_nAction = part.m_keyFunction;
     m_nKeyCode = part.m_keyCode;
     m_nPrintMode = m_nAction == kHardCopy ? part.m_keyCode : 0;
     m_nBoardOp = m_nAction == kMessageBoard ? part.m_keyCode : 0;
     m_nBoardValue = m_nAction == kMessageBoard ? part.m_windowNo : 0;
-    m_strDescription = part.m_description;
     m_strChar = m_nAction == kKey ? CString(char(m_nKeyCode), 1) : CString("a");
     const int shown = int(part.m_windowNo) - (m_nNumbering == 1 ? kFirstUserWindow - 1 : 0);
     m_nWindowNo1 = UsesWindow1(m_nAction) ? shown : FirstWindow();
     m_nWindowNo2 = UsesWindow2(m_nAction) ? shown : FirstWindow();
 }
 
-void CSetObjectFunctionKey::Store(CPartObject& part, const PageContext&) const {
-    part.m_description = m_strDescription;
+void CSetObjectFunctionKey::Store(CPartObject& part, const PageContext& context) const {
+    CObjectPage::Store(part, context);
     part.m_keyFunction = m_nAction;
     part.m_keyCode = m_nKeyCode;
     if (m_nAction == kHardCopy) {

@@ -93,8 +93,6 @@ void CSetObjectText::Store(CPartObject& part, const PageContext& context) const 
     g_context.m_sameTextPos = m_bTracking;
 }
 
-int CSetObjectText::ComboSelection(int id) const { return Combo(id).GetCurSel(); }
-
 bool CSetObjectText::IsMaskType() const { return m_nType >= kNumericInput && m_nType <= kAsciiDisplay; }
 bool CSetObjectText::IsSingleState() const { return m_nType == kText || IsMaskType(); }
 
@@ -247,7 +245,7 @@ bool CSetObjectText::Fits(const CString& text, BYTE size) const {
 }
 
 void CSetObjectText::OnState() {
-    const int n = ComboSelection(IDC_LABEL_STATE);
+    const int n = SelectionOf(IDC_LABEL_STATE);
     if (n < 0 || n >= kStates) return;
     UpdateData(TRUE);
     if (!m_bUseLabelLib) m_texts[m_nCurrentState] = m_strContent;
@@ -261,7 +259,7 @@ void CSetObjectText::OnColorArrow() {
 }
 
 void CSetObjectText::OnFont() {
-    const int n = ComboSelection(IDC_LABEL_FONT);
+    const int n = SelectionOf(IDC_LABEL_FONT);
     if (n < 0) return;
     BYTE& size = m_fontSizes[m_nCurrentState];
     const BYTE previous = size;
@@ -275,7 +273,7 @@ void CSetObjectText::OnFont() {
 }
 
 void CSetObjectText::OnAlign() {
-    const int n = ComboSelection(IDC_LABEL_ALIGN);
+    const int n = SelectionOf(IDC_LABEL_ALIGN);
     if (n >= 0) m_aligns[m_nCurrentState] = BYTE(n);
 }
 
@@ -336,7 +334,7 @@ void CSetObjectText::OnUseLabelLib() {
 }
 
 void CSetObjectText::OnLabelIndex() {
-    const int n = ComboSelection(IDC_LABEL_INDEX);
+    const int n = SelectionOf(IDC_LABEL_INDEX);
     if (n < 0) return;
     Combo(IDC_LABEL_INDEX).GetLBText(n, m_strLabelName);
     SetContent(LabelText());

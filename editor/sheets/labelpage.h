@@ -78,7 +78,6 @@ private:
     bool Fits(const CString& text, BYTE size) const;
     // Keeps the content typed so far as the current state's text.
     void KeepContent();
-    int ComboSelection(int id) const;
 
     CColorSwatch m_swatch;
     bool m_settingContent = false;

@@ -9,9 +9,6 @@
 using namespace hmi;
 
 BEGIN_MESSAGE_MAP(CSetObjectMovingShape, CSingleAddressPage)
-ON_CBN_SELCHANGE(IDC_MOVING_DEVICE, OnDevice)
-ON_BN_CLICKED(IDC_MOVING_AUX, OnAux)
-ON_BN_CLICKED(IDC_MOVING_TAG, OnTag)
 ON_CBN_SELCHANGE(IDC_MOVING_FORMAT, OnFormat)
 ON_CBN_SELCHANGE(IDC_MOVING_STYLE, OnStyle)
 ON_CBN_SELCHANGE(IDC_MOVING_STATES, OnStates)
@@ -19,22 +16,18 @@ END_MESSAGE_MAP()
 
 namespace {
 constexpr int kStateChoices = 32;
-
-void ExchangeRange(CDataExchange* pDX, int id, SHORT& value) {
-    DDX_Text(pDX, id, value);
-    DDV_MinMaxInt(pDX, value, -CSetObjectMovingShape::kRangeLimit, CSetObjectMovingShape::kRangeLimit);
-}
 }  // namespace
 
 CSetObjectMovingShape::CSetObjectMovingShape()
-    : CSingleAddressPage(IDD_OBJ_MOVING_SHAPE, IDC_MOVING_AUX, IDC_MOVING_DESCRIPTION, CAddressBlock::kWordKind) {}
+    : CSingleAddressPage(IDD_OBJ_MOVING_SHAPE, IDC_MOVING_AUX, IDC_MOVING_DESCRIPTION, CAddressBlock::kWordKind) {
+    BindSlot(m_nFormat, &CPartObject::m_addrFlag, 0);
+    BindSlot(m_nWords, &CPartObject::m_addrWords, 0);
+    Bind(m_nStyle, &CPartObject::m_style);
+    Bind(m_nStates, &CPartObject::m_stateCount);
+}
 
 void CSetObjectMovingShape::Load(CPartObject& part, const PageContext& context) {
     CSingleAddressPage::Load(part, context);
-    m_nFormat = part.m_addrFlag[0];
-    m_nWords = part.m_addrWords[0];
-    m_nStyle = part.m_style;
-    m_nStates = part.m_stateCount;
     m_nInputLow = SHORT(part.m_limitLow);
     m_nInputHigh = SHORT(part.m_limitHigh);
     m_nScaleLow = SHORT(part.m_scaleLow);
@@ -43,10 +36,6 @@ void CSetObjectMovingShape::Load(CPartObject& part, const PageContext& context) 
 
 void CSetObjectMovingShape::Store(CPartObject& part, const PageContext& context) const {
     CSingleAddressPage::Store(part, context);
-    part.m_addrFlag[0] = m_nFormat;
-    part.m_addrWords[0] = m_nWords;
-    part.m_style = m_nStyle;
-    part.m_stateCount = m_nStates;
     if (m_nInputLow < m_nInputHigh) {
         part.m_limitLow = DWORD(int(m_nInputLow));
         part.m_limitHigh = DWORD(int(m_nInputHigh));
@@ -59,10 +48,10 @@ void CSetObjectMovingShape::Store(CPartObject& part, const PageContext& context)
 
 void CSetObjectMovingShape::DoDataExchange(CDataExchange* pDX) {
     CSingleAddressPage::DoDataExchange(pDX);
-    ExchangeRange(pDX, IDC_MOVING_INPUT_LOW, m_nInputLow);
-    ExchangeRange(pDX, IDC_MOVING_INPUT_HIGH, m_nInputHigh);
-    ExchangeRange(pDX, IDC_MOVING_SCALE_LOW, m_nScaleLow);
-    ExchangeRange(pDX, IDC_MOVING_SCALE_HIGH, m_nScaleHigh);
+    ExchangeInt(pDX, IDC_MOVING_INPUT_LOW, m_nInputLow, -kRangeLimit, kRangeLimit);
+    ExchangeInt(pDX, IDC_MOVING_INPUT_HIGH, m_nInputHigh, -kRangeLimit, kRangeLimit);
+    ExchangeInt(pDX, IDC_MOVING_SCALE_LOW, m_nScaleLow, -kRangeLimit, kRangeLimit);
+    ExchangeInt(pDX, IDC_MOVING_SCALE_HIGH, m_nScaleHigh, -kRangeLimit, kRangeLimit);
 }
 
 BOOL CSetObjectMovingShape::OnInitDialog() {

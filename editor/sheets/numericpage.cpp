@@ -22,16 +22,20 @@ constexpr double kSignedMax = 2147483647.0;
 constexpr double kUnsignedMax = 4294967295.0;
 constexpr double kWrap = 4294967296.0;
 
-void ExchangeDigits(CDataExchange* pDX, int id, BYTE& value, int min, int max) {
-    DDX_Text(pDX, id, value);
-    DDV_MinMaxInt(pDX, value, min, max);
-}
-
 // A stored limit as the edit shows it: unsigned for the unsigned formats.
 double Shown(int limit, bool isUnsigned) { return isUnsigned && limit < 0 ? limit + kWrap : double(limit); }
 }  // namespace
 
-CSetObjectNumeric::CSetObjectNumeric() : CObjectPage(IDD_OBJ_NUMERIC) {}
+CSetObjectNumeric::CSetObjectNumeric() : CObjectPage(IDD_OBJ_NUMERIC) {
+    Bind(m_nFormat, &CPartObject::m_format);
+    Bind(m_bConversion, &CPartObject::m_formatB);
+    Bind(m_nDigitsAbove, &CPartObject::m_digits);
+    Bind(m_nDigitsBelow, &CPartObject::m_decimals);
+    Bind(m_nInputLow, &CPartObject::m_limitLow);
+    Bind(m_nInputHigh, &CPartObject::m_limitHigh);
+    Bind(m_nEngLow, &CPartObject::m_scaleLow);
+    Bind(m_nEngHigh, &CPartObject::m_scaleHigh);
+}
 
 double CSetObjectNumeric::RangeLow(BYTE format) { return IsUnsigned(format) ? 0 : -kSignedMax; }
 double CSetObjectNumeric::RangeHigh(BYTE format) { return IsUnsigned(format) ? kUnsignedMax : kSignedMax; }
@@ -42,36 +46,19 @@ int CSetObjectNumeric::Nines(int digits) {
     return int(std::min<long long>(nines, 2147483647));
 }
 
-void CSetObjectNumeric::Load(CPartObject& part, const PageContext&) {
-    m_nFormat = part.m_format;
-    m_bConversion = part.m_formatB;
-    m_nDigitsAbove = part.m_digits;
-    m_nDigitsBelow = part.m_decimals;
-    m_nInputLow = int(part.m_limitLow);
-    m_nInputHigh = int(part.m_limitHigh);
-    m_nEngLow = int(part.m_scaleLow);
-    m_nEngHigh = int(part.m_scaleHigh);
-}
-
-void CSetObjectNumeric::Store(CPartObject& part, const PageContext&) const {
-    part.m_format = m_nFormat;
-    part.m_formatB = m_bConversion;
-    part.m_digits = m_nDigitsAbove;
-    part.m_decimals = m_nDigitsBelow;
-    part.m_limitLow = DWORD(m_nInputLow);
-    part.m_limitHigh = DWORD(m_nInputHigh);
+void CSetObjectNumeric::Store(CPartObject& part, const PageContext& context) const {
+    CObjectPage::Store(part, context);
     if (m_nFormat == kSingleFloat || m_nFormat == kDoubleFloat) {
         part.m_formatB = 0;
         part.m_addrWords[0] = m_nFormat == kSingleFloat ? 2 : 4;
     }
-    part.m_scaleLow = DWORD(m_nEngLow < m_nEngHigh ? m_nEngLow : m_nEngHigh - 1);
-    part.m_scaleHigh = DWORD(m_nEngHigh);
+    if (m_nEngLow >= m_nEngHigh) part.m_scaleLow = DWORD(m_nEngHigh - 1);
 }
 
 void CSetObjectNumeric::DoDataExchange(CDataExchange* pDX) {
     CObjectPage::DoDataExchange(pDX);
-    ExchangeDigits(pDX, IDC_NUMERIC_ABOVE, m_nDigitsAbove, 1, kMaxDigits);
-    ExchangeDigits(pDX, IDC_NUMERIC_BELOW, m_nDigitsBelow, 0, kMaxDigits);
+    ExchangeInt(pDX, IDC_NUMERIC_ABOVE, m_nDigitsAbove, 1, kMaxDigits);
+    ExchangeInt(pDX, IDC_NUMERIC_BELOW, m_nDigitsBelow, 0, kMaxDigits);
     DDX_Text(pDX, IDC_NUMERIC_ENG_LOW, m_nEngLow);
     DDX_Text(pDX, IDC_NUMERIC_ENG_HIGH, m_nEngHigh);
     DDX_Text(pDX, IDC_NUMERIC_INPUT_LOW, m_dInputLow);

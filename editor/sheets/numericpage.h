@@ -15,7 +15,6 @@ public:
 
     // Back: the float formats store no conversion and read 2 or 4 words; an
     // engineering low not below the high becomes high - 1.
-    void Load(CPartObject& part, const hmi::PageContext& context) override;
     void Store(CPartObject& part, const hmi::PageContext& context) const override;
 
     BYTE m_nFormat = kDecimal;

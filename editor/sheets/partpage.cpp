@@ -5,6 +5,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/partobject.h"
 #include "editor/model/tagobject.h"
+#include "editor/properties/colorcontrols.h"
 #include "editor/ui/projectplctype.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combobox.h"
@@ -33,6 +34,53 @@ const CTagObject* CObjectPage::TagOfKind(BYTE kind, int n) {
         if (tag->m_mode == kind && n-- == 0) return tag;
     }
     return nullptr;
+}
+
+struct CObjectPage::Swatch {
+    int swatchId = 0, arrowId = 0;
+    WORD* color = nullptr;
+    CColorSwatch box;
+};
+
+CObjectPage::CObjectPage(UINT idd, UINT captionId) : CPropertyPage(idd, captionId) {}
+CObjectPage::~CObjectPage() = default;
+
+void CObjectPage::AddColorSwatch(int swatchId, int arrowId, WORD& color) {
+    auto swatch = std::make_unique<Swatch>();
+    swatch->swatchId = swatchId;
+    swatch->arrowId = arrowId;
+    swatch->color = &color;
+    m_swatches.push_back(std::move(swatch));
+}
+
+BOOL CObjectPage::OnInitDialog() {
+    const BOOL result = CPropertyPage::OnInitDialog();
+    for (const auto& s : m_swatches) {
+        const WORD* color = s->color;
+        s->box.Attach(*this, s->swatchId, s->arrowId, [color] { return *color; });
+    }
+    return result;
+}
+
+BOOL CObjectPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
+    if (nCode == int(BN_CLICKED))
+        for (const auto& s : m_swatches)
+            if (int(nID) == s->arrowId) {
+                if (!pExtra) {
+                    g_context.ChooseColor(*s->color);
+                    s->box.Redraw();
+                }
+                return TRUE;
+            }
+    return CPropertyPage::OnCmdMsg(nID, nCode, pExtra, pResult);
+}
+
+void CObjectPage::Load(CPartObject& part, const hmi::PageContext&) {
+    for (const FieldBinding& f : m_fields) f.load(part);
+}
+
+void CObjectPage::Store(CPartObject& part, const hmi::PageContext&) const {
+    for (const FieldBinding& f : m_fields) f.store(part);
 }
 
 CComboBox& CObjectPage::Combo(int id) const { return *static_cast<CComboBox*>(GetDlgItem(id)); }
@@ -106,17 +154,27 @@ void CObjectPage::ExchangeInt(CDataExchange* pDX, int id, int& value, int min, i
     DDV_MinMaxInt(pDX, value, min, max);
 }
 
+void CObjectPage::ExchangeInt(CDataExchange* pDX, int id, SHORT& value, int min, int max) {
+    DDX_Text(pDX, id, value);
+    DDV_MinMaxInt(pDX, value, min, max);
+}
+
+void CObjectPage::ExchangeInt(CDataExchange* pDX, int id, BYTE& value, int min, int max) {
+    DDX_Text(pDX, id, value);
+    DDV_MinMaxInt(pDX, value, min, max);
+}
+
 void CObjectPage::Refuse(CDataExchange* pDX, int id, LPCTSTR message) {
     pDX->PrepareEditCtrl(id);
     AfxMessageBox(message, MB_ICONEXCLAMATION);
     pDX->Fail();
 }
 
-CAddressBlock::CAddressBlock(CDialog& page, Controls controls, Members members, const WORD& plcType,
+CAddressBlock::CAddressBlock(CDialog& page, Controls controls, Values& values, const WORD& plcType,
                              const SHORT& auxPlcType)
-    : m_page(page), m_ids(controls), m_m(members), m_plcType(plcType), m_auxPlcType(auxPlcType) {}
+    : m_page(page), m_ids(controls), m_values(values), m_plcType(plcType), m_auxPlcType(auxPlcType) {}
 
-WORD CAddressBlock::PlcType() const { return m_m.aux ? WORD(m_auxPlcType) : m_plcType; }
+WORD CAddressBlock::PlcType() const { return m_values.aux ? WORD(m_auxPlcType) : m_plcType; }
 
 void CAddressBlock::Hide() {
     for (int id : {m_ids.aux, m_ids.tag, m_ids.deviceLabel, m_ids.device, m_ids.addressLabel, m_ids.address})
@@ -131,11 +189,11 @@ void CAddressBlock::Build(BYTE kind, bool visible) {
     m_kind = kind;
     const bool hasTags = CObjectPage::TagOfKind(kind, 0) != nullptr;
     if (!hasTags) {
-        if (m_m.tag) m_m.address = "0";
-        m_m.tag = 0;
+        if (m_values.useTag) m_values.address = "0";
+        m_values.useTag = 0;
     }
     auto& tagBox = *static_cast<CButton*>(m_page.GetDlgItem(m_ids.tag));
-    tagBox.SetCheck(m_m.tag ? BST_CHECKED : BST_UNCHECKED);
+    tagBox.SetCheck(m_values.useTag ? BST_CHECKED : BST_UNCHECKED);
     if (!visible) {
         Hide();
         return;
@@ -144,141 +202,185 @@ void CAddressBlock::Build(BYTE kind, bool visible) {
         ShowItem(m_page, id, true);
     ShowItem(m_page, m_ids.tag, hasTags);
     EnableItem(m_page, m_ids.aux, m_auxPlcType != -1);
-    static_cast<CButton*>(m_page.GetDlgItem(m_ids.aux))->SetCheck(m_m.aux ? BST_CHECKED : BST_UNCHECKED);
+    static_cast<CButton*>(m_page.GetDlgItem(m_ids.aux))->SetCheck(m_values.aux ? BST_CHECKED : BST_UNCHECKED);
     auto& devices = *static_cast<CComboBox*>(m_page.GetDlgItem(m_ids.device));
     devices.ResetContent();
-    EnableItem(m_page, m_ids.address, !m_m.tag);
-    EnableItem(m_page, m_ids.addressLabel, !m_m.tag);
+    EnableItem(m_page, m_ids.address, !m_values.useTag);
+    EnableItem(m_page, m_ids.addressLabel, !m_values.useTag);
 
     const CPLCTypeLIB& plc = CObjectPage::Plc();
-    if (m_m.tag) {
-        m_m.maxChars = kTagAddressChars;
+    if (m_values.useTag) {
+        m_values.maxChars = kTagAddressChars;
         int selected = -1;
         for (int n = 0; const CTagObject* tag = CObjectPage::TagOfKind(kind, n); ++n) {
             devices.AddString(tag->m_name);
-            if (selected < 0 && tag->m_name == m_m.tagName) selected = n;
+            if (selected < 0 && tag->m_name == m_values.tagName) selected = n;
         }
         if (selected < 0) selected = 0;
         const CTagObject* tag = CObjectPage::TagOfKind(kind, selected);
-        m_m.tagName = tag->m_name;
+        m_values.tagName = tag->m_name;
         devices.SetCurSel(selected);
-        m_m.address = plc.GetDeviceName(m_plcType, plc.FindDeviceIndex(m_plcType, tag->m_device)) + tag->m_address;
+        m_values.address = plc.GetDeviceName(m_plcType, plc.FindDeviceIndex(m_plcType, tag->m_device)) + tag->m_address;
         return;
     }
-    m_m.maxChars = kDeviceAddressChars;
+    m_values.maxChars = kDeviceAddressChars;
     const WORD p = PlcType();
     for (int d = 0; d <= kLastDevice; ++d)
         if (plc.GetDeviceKind(p, WORD(d)) == kind) devices.AddString(plc.GetDeviceName(p, WORD(d)));
-    int position = plc.GetKindIndexOfDevice(p, m_m.device, kind);
+    int position = plc.GetKindIndexOfDevice(p, m_values.device, kind);
     if (position >= devices.GetCount()) position = 0;
     devices.SetCurSel(position);
-    m_m.device = plc.GetDeviceCodeByKindIndex(p, WORD(position), kind);
+    m_values.device = plc.GetDeviceCodeByKindIndex(p, WORD(position), kind);
 }
 
 bool CAddressBlock::OnDevice() {
     auto& devices = *static_cast<CComboBox*>(m_page.GetDlgItem(m_ids.device));
     const int selected = devices.GetCurSel();
     if (selected < 0) return false;
-    if (m_m.tag) {
-        devices.GetLBText(selected, m_m.tagName);
+    if (m_values.useTag) {
+        devices.GetLBText(selected, m_values.tagName);
         return true;
     }
-    m_m.device = CObjectPage::Plc().GetDeviceCodeByKindIndex(PlcType(), WORD(selected), m_kind);
+    m_values.device = CObjectPage::Plc().GetDeviceCodeByKindIndex(PlcType(), WORD(selected), m_kind);
     return false;
 }
 
 bool CAddressBlock::SelectDevice(BYTE code) {
     const BYTE position = CObjectPage::Plc().GetKindIndexOfDevice(PlcType(), code, m_kind);
     if (position == 255) return false;
-    m_m.device = code;
-    if (!m_m.tag) static_cast<CComboBox*>(m_page.GetDlgItem(m_ids.device))->SetCurSel(position);
+    m_values.device = code;
+    if (!m_values.useTag) static_cast<CComboBox*>(m_page.GetDlgItem(m_ids.device))->SetCurSel(position);
     return true;
 }
 
 void CAddressBlock::OnAux() {
-    m_m.aux = static_cast<CButton*>(m_page.GetDlgItem(m_ids.aux))->GetCheck() == BST_CHECKED;
-    if (m_m.aux && m_m.tag) {
-        m_m.tag = 0;
-        m_m.address = "0";
+    m_values.aux = static_cast<CButton*>(m_page.GetDlgItem(m_ids.aux))->GetCheck() == BST_CHECKED;
+    if (m_values.aux && m_values.useTag) {
+        m_values.useTag = 0;
+        m_values.address = "0";
     }
 }
 
 void CAddressBlock::OnTag() {
-    m_m.tag = static_cast<CButton*>(m_page.GetDlgItem(m_ids.tag))->GetCheck() == BST_CHECKED;
-    if (m_m.tag) m_m.aux = 0;
-    else m_m.address = "0";
+    m_values.useTag = static_cast<CButton*>(m_page.GetDlgItem(m_ids.tag))->GetCheck() == BST_CHECKED;
+    if (m_values.useTag) m_values.aux = 0;
+    else m_values.address = "0";
 }
 
-void CAddressBlock::AuxClicked() {
-    m_page.UpdateData(TRUE);
-    OnAux();
-    Build(m_kind);
-    m_page.UpdateData(FALSE);
+void CAddressBlock::Values::Load(const CPartObject& part, size_t slot) {
+    aux = part.m_addrAux[slot];
+    device = part.m_addrDevice[slot];
+    useTag = int(part.m_addrUseTag[slot]);
+    tagName = part.m_addrTag[slot];
+    address = part.m_addrText[slot];
 }
 
-void CAddressBlock::TagClicked() {
-    m_page.UpdateData(TRUE);
-    OnTag();
-    Build(m_kind);
-    m_page.UpdateData(FALSE);
-}
-
-bool CAddressBlock::DeviceChosen() {
-    m_page.UpdateData(TRUE);
-    if (!OnDevice()) return true;
-    Build(m_kind);
-    m_page.UpdateData(FALSE);
-    return false;
-}
-
-void CAddressBlock::Load(const CPartObject& part, size_t slot) {
-    m_m.aux = part.m_addrAux[slot];
-    m_m.device = part.m_addrDevice[slot];
-    m_m.tag = int(part.m_addrUseTag[slot]);
-    m_m.tagName = part.m_addrTag[slot];
-    m_m.address = part.m_addrText[slot];
-}
-
-void CAddressBlock::Store(CPartObject& part, size_t slot) const {
-    part.m_addrAux[slot] = m_m.aux;
-    part.m_addrDevice[slot] = m_m.device;
-    part.m_addrUseTag[slot] = DWORD(m_m.tag);
-    part.m_addrTag[slot] = m_m.tagName;
-    part.m_addrText[slot] = m_m.address;
+void CAddressBlock::Values::Store(CPartObject& part, size_t slot) const {
+    part.m_addrAux[slot] = aux;
+    part.m_addrDevice[slot] = device;
+    part.m_addrUseTag[slot] = DWORD(useTag);
+    part.m_addrTag[slot] = tagName;
+    part.m_addrText[slot] = address;
 }
 
 void CAddressBlock::Exchange(CDataExchange* pDX) {
-    DDX_Text(pDX, m_ids.address, m_m.address);
-    DDV_MaxChars(pDX, m_m.address, m_m.maxChars);
+    DDX_Text(pDX, m_ids.address, m_values.address);
+    DDV_MaxChars(pDX, m_values.address, m_values.maxChars);
+}
+
+struct CAddressedPage::Slot {
+    Slot(CDialog& page, const CAddressBlock::Controls& controls, size_t partSlot, const WORD& plcType,
+         const SHORT& auxPlcType)
+        : block(page, controls, values, plcType, auxPlcType), slot(partSlot) {
+        values.maxChars = CAddressBlock::kTagAddressChars;
+    }
+    CAddressBlock::Values values;
+    CAddressBlock block;
+    size_t slot;
+};
+
+CAddressedPage::CAddressedPage(UINT idd, int descriptionId, UINT captionId)
+    : CObjectPage(idd, captionId), m_descriptionId(descriptionId) {
+    if (descriptionId) Bind(m_strDescription, &CPartObject::m_description);
+}
+
+CAddressedPage::~CAddressedPage() = default;
+
+CAddressBlock::Values& CAddressedPage::Address(size_t n) { return m_blocks[n]->values; }
+const CAddressBlock::Values& CAddressedPage::Address(size_t n) const { return m_blocks[n]->values; }
+CAddressBlock& CAddressedPage::Block(size_t n) { return m_blocks[n]->block; }
+
+CAddressBlock& CAddressedPage::AddBlock(const CAddressBlock::Controls& controls, size_t slot) {
+    m_blocks.push_back(std::make_unique<Slot>(*this, controls, slot, m_nPLCType, m_nAuxPLCType));
+    return m_blocks.back()->block;
+}
+
+void CAddressedPage::Load(CPartObject& part, const hmi::PageContext& context) {
+    CObjectPage::Load(part, context);
+    m_nPLCType = context.plcType;
+    m_nAuxPLCType = context.auxPlcType;
+    for (const auto& b : m_blocks) b->values.Load(part, b->slot);
+}
+
+void CAddressedPage::Store(CPartObject& part, const hmi::PageContext& context) const {
+    CObjectPage::Store(part, context);
+    for (const auto& b : m_blocks) b->values.Store(part, b->slot);
+}
+
+void CAddressedPage::DoDataExchange(CDataExchange* pDX) {
+    CObjectPage::DoDataExchange(pDX);
+    if (m_descriptionId) DDX_Text(pDX, m_descriptionId, m_strDescription);
+    for (const auto& b : m_blocks) b->block.Exchange(pDX);
+}
+
+BOOL CAddressedPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
+    const bool click = nCode == int(BN_CLICKED), choice = nCode == int(CBN_SELCHANGE);
+    for (size_t n = 0; n < m_blocks.size() && (click || choice); ++n) {
+        const CAddressBlock::Controls& ids = m_blocks[n]->block.Ids();
+        void (CAddressedPage::*handler)(size_t) = nullptr;
+        if (choice && int(nID) == ids.device) handler = &CAddressedPage::OnBlockDevice;
+        else if (click && int(nID) == ids.aux) handler = &CAddressedPage::OnBlockAux;
+        else if (click && int(nID) == ids.tag) handler = &CAddressedPage::OnBlockTag;
+        if (!handler) continue;
+        // A command probe (a button's id with an update request) only asks.
+        if (!pExtra) (this->*handler)(n);
+        return TRUE;
+    }
+    return CObjectPage::OnCmdMsg(nID, nCode, pExtra, pResult);
+}
+
+void CAddressedPage::TakeEdits() { UpdateData(TRUE); }
+
+void CAddressedPage::Rebuild() {
+    for (const auto& b : m_blocks) b->block.Build(b->block.Kind());
+    UpdateData(FALSE);
+}
+
+void CAddressedPage::OnBlockDevice(size_t n) {
+    TakeEdits();
+    if (Block(n).OnDevice()) Rebuild();
+    else OnDeviceChosen(n);
+}
+
+void CAddressedPage::OnBlockAux(size_t n) {
+    TakeEdits();
+    Block(n).OnAux();
+    Rebuild();
+}
+
+void CAddressedPage::OnBlockTag(size_t n) {
+    TakeEdits();
+    Block(n).OnTag();
+    Rebuild();
 }
 
 CSingleAddressPage::CSingleAddressPage(UINT idd, int firstAddressId, int descriptionId, BYTE kind)
-    : CObjectPage(idd),
-      m_address(*this, CAddressBlock::At(firstAddressId),
-                {m_bAux, m_nDevice, m_bTag, m_strTag, m_strAddress, m_nMaxChars}, m_nPLCType, m_nAuxPLCType),
-      m_descriptionId(descriptionId),
+    : CAddressedPage(idd, descriptionId),
+      m_address((AddBlock(CAddressBlock::At(firstAddressId), 0), Address(0))),
       m_kind(kind) {}
 
-void CSingleAddressPage::Load(CPartObject& part, const hmi::PageContext& context) {
-    m_nPLCType = context.plcType;
-    m_nAuxPLCType = context.auxPlcType;
-    m_address.Load(part, 0);
-    m_strDescription = part.m_description;
-}
-
-void CSingleAddressPage::Store(CPartObject& part, const hmi::PageContext&) const {
-    m_address.Store(part, 0);
-    part.m_description = m_strDescription;
-}
-
 BOOL CSingleAddressPage::OnInitDialog() {
-    CObjectPage::OnInitDialog();
-    m_address.Build(m_kind);
+    CAddressedPage::OnInitDialog();
+    Block(0).Build(m_kind);
     return TRUE;
-}
-
-void CSingleAddressPage::DoDataExchange(CDataExchange* pDX) {
-    CObjectPage::DoDataExchange(pDX);
-    DDX_Text(pDX, m_descriptionId, m_strDescription);
-    m_address.Exchange(pDX);
 }

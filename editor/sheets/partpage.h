@@ -1,13 +1,17 @@
 // What every page of the object property sheets shares: the exchange with
 // the opener (the page's values copied in from the part before the sheet
-// runs and back after OK), the context the opener gives, helpers for the
-// page's controls and for refusing a field, and the address block: one
-// device-or-tag address (Aux. box, Tag box, device combo, address edit) as
-// the address page, the set bit, set word, moving shape and recipe pages
-// show it. A page holds only its own controls and rules on top of this.
+// runs and back after OK, plain fields through bindings), the context the
+// opener gives, helpers for the page's controls, for range checks and for
+// refusing a field, colour swatches with their arrows, and the address
+// block: one device-or-tag address (Aux. box, Tag box, device combo, address
+// edit), which the pages with addresses hold through CAddressedPage. A page
+// holds only its own controls and rules on top of this.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -53,14 +57,19 @@ struct PageContext {
 
 class CObjectPage : public CPropertyPage {
 public:
-    using CPropertyPage::CPropertyPage;
+    explicit CObjectPage(UINT idd, UINT captionId = 0);
+    ~CObjectPage() override;
 
     // Copies the part's fields into the page's value members; the opener
-    // calls it for every page of the sheet before pages are removed.
-    virtual void Load(CPartObject& /*part*/, const hmi::PageContext& /*context*/) {}
+    // calls it for every page of the sheet before pages are removed. Here:
+    // the bound fields (Bind); a page that copies more adds its own after.
+    virtual void Load(CPartObject& part, const hmi::PageContext& context);
     // Copies the values back into the part after OK, for the pages the
-    // sheet shows, in page order.
-    virtual void Store(CPartObject& /*part*/, const hmi::PageContext& /*context*/) const {}
+    // sheet shows, in page order. Here: the bound values.
+    virtual void Store(CPartObject& part, const hmi::PageContext& context) const;
+
+    // The clicks on the arrows of the colour swatches (AddColorSwatch).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
 
     // The documents and PLC types the pages read (the active project's).
     static const CPLCTypeLIB& Plc();
@@ -69,6 +78,13 @@ public:
     static const CTagObject* TagOfKind(BYTE kind, int n);
 
 protected:
+    // Attaches the colour swatches.
+    BOOL OnInitDialog() override;
+    // A colour swatch beside its arrow button that shows `color`: a click on
+    // the arrow chooses the colour through the editor's Color dialog and the
+    // swatch shows it again. The page's message map does not list the arrow.
+    void AddColorSwatch(int swatchId, int arrowId, WORD& color);
+
     CComboBox& Combo(int id) const;
     CButton& Button(int id) const;
     void Show(int id, bool show);
@@ -108,17 +124,51 @@ protected:
     // A whole number in an edit, refused with the framework's standard
     // range message outside min .. max.
     static void ExchangeInt(CDataExchange* pDX, int id, int& value, int min, int max);
+    static void ExchangeInt(CDataExchange* pDX, int id, SHORT& value, int min, int max);
+    static void ExchangeInt(CDataExchange* pDX, int id, BYTE& value, int min, int max);
+    // Binds a value member to a field of the part (a pointer to a member of
+    // the part): Load copies the field into the value, Store the value back
+    // as the field's type. A page binds its plain fields when it is
+    // constructed and copies only what has its own rules.
+    template <class V, class Field>
+    void Bind(V& value, Field field) {
+        m_fields.push_back({[&value, field](const auto& part) { value = V(part.*field); },
+                            [&value, field](auto& part) {
+                                using F = std::remove_reference_t<decltype(part.*field)>;
+                                part.*field = F(value);
+                            }});
+    }
+    // The same for element `slot` of an array field (the address slots).
+    template <class V, class Field>
+    void BindSlot(V& value, Field field, size_t slot) {
+        m_fields.push_back({[&value, field, slot](const auto& part) { value = V((part.*field)[slot]); },
+                            [&value, field, slot](auto& part) {
+                                using F = std::remove_reference_t<decltype((part.*field)[slot])>;
+                                (part.*field)[slot] = F(value);
+                            }});
+    }
+
     // Refuses the exchange for field `id` with `message`: the message is
     // shown, the field gets the focus and the exchange stops (UpdateData
     // answers FALSE, the page stays).
     [[noreturn]] static void Refuse(CDataExchange* pDX, int id, LPCTSTR message);
+
+private:
+    struct Swatch;
+    std::vector<std::unique_ptr<Swatch>> m_swatches;
+    struct FieldBinding {
+        std::function<void(const CPartObject&)> load;
+        std::function<void(CPartObject&)> store;
+    };
+    std::vector<FieldBinding> m_fields;
 };
 
 // One device-or-tag address on a page (or on a dialog: the list dialogs'
-// entries use it too). The page owns the value members and the controls;
-// the block builds the controls from the members and turns the user's
-// choices back into them. The page forwards its handlers of the block's
-// controls to OnDevice, OnAux and OnTag and rebuilds when told.
+// entries use it too). The owner holds the values and the controls; the
+// block builds the controls from the values and turns the user's choices
+// back into them. The owner forwards its handlers of the block's controls to
+// OnDevice, OnAux and OnTag and rebuilds when told (a CAddressedPage does
+// this for its blocks itself).
 class CAddressBlock {
 public:
     static constexpr int kDeviceAddressChars = 10;
@@ -129,19 +179,32 @@ public:
     struct Controls {
         int aux, tag, deviceLabel, device, addressLabel, address;
     };
-    struct Members {
-        BYTE& aux;          // the address is on the auxiliary link
-        BYTE& device;       // device code within the PLC type
-        int& tag;           // the address is a tag
-        CString& tagName;
-        CString& address;
-        int& maxChars;      // length limit of the address edit
+    // What one block edits.
+    struct Values {
+        BYTE aux = 0;       // the address is on the auxiliary link
+        BYTE device = 0;    // device code within the PLC type
+        int useTag = 0;     // the address is a tag
+        CString tagName;
+        CString address = "0";
+        int maxChars = kDeviceAddressChars;  // length limit of the address edit
+
+        // From address slot `slot` of the part (0 read, 1 write, 2 third)
+        // and back.
+        void Load(const CPartObject& part, size_t slot);
+        void Store(CPartObject& part, size_t slot) const;
     };
 
-    CAddressBlock(CDialog& page, Controls controls, Members members, const WORD& plcType, const SHORT& auxPlcType);
+    CAddressBlock(CDialog& page, Controls controls, Values& values, const WORD& plcType, const SHORT& auxPlcType);
     // The controls of a template block whose ids run from `first` (aux, tag,
     // device label, device, address label, address).
     static Controls At(int first) { return {first, first + 1, first + 2, first + 3, first + 4, first + 5}; }
+    // The controls of a template block that stands `offset` ids after the
+    // block `first`.
+    static Controls Offset(const Controls& first, int offset) {
+        return {first.aux + offset,          first.tag + offset,          first.deviceLabel + offset,
+                first.device + offset,       first.addressLabel + offset, first.address + offset};
+    }
+    const Controls& Ids() const { return m_ids; }
 
     // Builds the block for an address of `kind`: the Tag box is shown only
     // when the project has tags of the kind (else tag mode is dropped and the
@@ -158,29 +221,18 @@ public:
     WORD PlcType() const;
 
     // Device combo changed. In tag mode the chosen tag becomes the tag name
-    // and the answer is true: the page rebuilds. Else the device code
+    // and the answer is true: the owner rebuilds. Else the device code
     // follows the selection.
     bool OnDevice();
     // Aux. box clicked: Aux. on in tag mode leaves tag mode with address "0".
-    // The page rebuilds after.
+    // The owner rebuilds after.
     void OnAux();
     // Tag box clicked: Tag on clears Aux., Tag off makes the address "0".
-    // The page rebuilds after.
+    // The owner rebuilds after.
     void OnTag();
-    // The members from address slot `slot` of the part (0 read, 1 write,
-    // 2 third) and back.
-    void Load(const CPartObject& part, size_t slot);
-    void Store(CPartObject& part, size_t slot) const;
     // The address edit and its length limit.
     void Exchange(CDataExchange* pDX);
 
-    // The handlers whole for a page with one block: the page's edits are
-    // taken first, and after a change of mode the block is rebuilt and the
-    // page's members shown again. DeviceChosen answers true when a device
-    // (not a tag) was chosen, for the page's own device rules.
-    void AuxClicked();
-    void TagClicked();
-    bool DeviceChosen();
     // Selects the device with `code` in device mode; false (nothing changed)
     // when the PLC type has no such device of the block's kind.
     bool SelectDevice(BYTE code);
@@ -189,46 +241,76 @@ public:
 private:
     CDialog& m_page;
     Controls m_ids;
-    Members m_m;
+    Values& m_values;
     const WORD& m_plcType;
     const SHORT& m_auxPlcType;
     BYTE m_kind = kBitKind;
 };
 
-// The skeleton of a page with one address block in the part's read address
-// (set bit, set word, moving shape, recipe): the project's PLC types, the
-// block's members and handlers, the description, and the exchange of the
-// description and the address with its length limit. A page adds its own
-// controls and rules, and lists the block's controls in its message map.
-class CSingleAddressPage : public CObjectPage {
+// The skeleton of a page with address blocks in the part's address slots
+// (the address page, the set bit, set word, moving shape, recipe and trend
+// display pages): the project's PLC types, each block's values and their
+// load and store with the part's slots, the description, the exchange of
+// the description and of each address with its length limit, and the block
+// controls' notifications (device list, Aux., Tag), which the page's message
+// map does not list. A page adds its blocks when it is constructed, and its
+// own controls and rules on top.
+class CAddressedPage : public CObjectPage {
 public:
     void Load(CPartObject& part, const hmi::PageContext& context) override;
     void Store(CPartObject& part, const hmi::PageContext& context) const override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) override;
+
+    // The values of block n (in the order the page added them).
+    CAddressBlock::Values& Address(size_t n);
+    const CAddressBlock::Values& Address(size_t n) const;
 
     WORD m_nPLCType = 0;
-    SHORT m_nAuxPLCType = 0;
-    BYTE m_bAux = 0;
-    BYTE m_nDevice = 0;
-    int m_bTag = 0;
-    CString m_strTag;
-    int m_nMaxChars = CAddressBlock::kTagAddressChars;
+    SHORT m_nAuxPLCType = -1;   // -1: the project has no auxiliary PLC type
     CString m_strDescription;
-    CString m_strAddress = "0";
 
+protected:
+    // descriptionId: the description edit, 0 for a page without one.
+    CAddressedPage(UINT idd, int descriptionId, UINT captionId = 0);
+    ~CAddressedPage() override;
+    // Adds block n (the next) on `controls` for the part's address slot
+    // `slot`.
+    CAddressBlock& AddBlock(const CAddressBlock::Controls& controls, size_t slot);
+    CAddressBlock& Block(size_t n);
+    size_t BlockCount() const { return m_blocks.size(); }
+    // The description, then every address with its length limit.
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    // What a notification of block n does: the page's edits are taken
+    // (TakeEdits), and after a change of mode or tag the page is shown again
+    // (Rebuild); a device (not a tag) chosen goes to the page's own rules.
+    void OnBlockDevice(size_t n);
+    void OnBlockAux(size_t n);
+    void OnBlockTag(size_t n);
+    // By default every edit is taken, and every block rebuilt for its kind
+    // with the page's values shown again.
+    virtual void TakeEdits();
+    virtual void Rebuild();
+    virtual void OnDeviceChosen(size_t /*n*/) {}
+
+private:
+    struct Slot;
+    std::vector<std::unique_ptr<Slot>> m_blocks;
+    const int m_descriptionId;
+};
+
+// A page with one address block in the part's read address (set bit, set
+// word, moving shape, recipe), of one kind, built when the page opens.
+class CSingleAddressPage : public CAddressedPage {
 protected:
     // The block's controls run from firstAddressId (see CAddressBlock::At);
     // kind: the block's address kind.
     CSingleAddressPage(UINT idd, int firstAddressId, int descriptionId, BYTE kind);
     // Builds the block; the page fills its own controls after.
     BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    void OnDevice() { m_address.DeviceChosen(); }
-    void OnAux() { m_address.AuxClicked(); }
-    void OnTag() { m_address.TagClicked(); }
 
-    CAddressBlock m_address;
+    CAddressBlock::Values& m_address;
 
 private:
-    const int m_descriptionId;
     const BYTE m_kind;
 };

@@ -10,9 +10,6 @@ public:
 
     static constexpr int kMaxWords = 32767;
 
-    void Load(CPartObject& part, const hmi::PageContext& context) override;
-    void Store(CPartObject& part, const hmi::PageContext& context) const override;
-
     WORD m_nDirection = 0;  // 0 "Download", 1 "Save"
     int m_nWords = 0;
 

@@ -7,9 +7,6 @@
 using namespace hmi;
 
 BEGIN_MESSAGE_MAP(CSetObjectSetBit, CSingleAddressPage)
-ON_CBN_SELCHANGE(IDC_SETBIT_DEVICE, OnDevice)
-ON_BN_CLICKED(IDC_SETBIT_AUX, OnAux)
-ON_BN_CLICKED(IDC_SETBIT_TAG, OnTag)
 ON_CBN_SELCHANGE(IDC_SETBIT_STYLE, OnStyle)
 ON_CBN_SELCHANGE(IDC_SETBIT_INTERVAL, OnInterval)
 END_MESSAGE_MAP()
@@ -39,23 +36,14 @@ const LPCTSTR kSetBitStyles[CSetObjectSetBit::kStyles] = {
 }  // namespace
 
 CSetObjectSetBit::CSetObjectSetBit()
-    : CSingleAddressPage(IDD_OBJ_SET_BIT, IDC_SETBIT_AUX, IDC_SETBIT_DESCRIPTION, CAddressBlock::kBitKind) {}
-
-void CSetObjectSetBit::Load(CPartObject& part, const PageContext& context) {
-    CSingleAddressPage::Load(part, context);
-    m_nStyle = part.m_style;
-    m_nInterval = part.m_paramA;
-}
-
-void CSetObjectSetBit::Store(CPartObject& part, const PageContext& context) const {
-    CSingleAddressPage::Store(part, context);
-    part.m_style = m_nStyle;
-    part.m_paramA = WORD(m_nInterval);
+    : CSingleAddressPage(IDD_OBJ_SET_BIT, IDC_SETBIT_AUX, IDC_SETBIT_DESCRIPTION, CAddressBlock::kBitKind) {
+    Bind(m_nStyle, &CPartObject::m_style);
+    Bind(m_nInterval, &CPartObject::m_paramA);
 }
 
 BOOL CSetObjectSetBit::OnInitDialog() {
     CSingleAddressPage::OnInitDialog();
-    if (m_nStyle >= kStyles || (NeedsHomeDevice(m_nStyle) && !m_bTag && m_nDevice != 0)) m_nStyle = 0;
+    if (m_nStyle >= kStyles || (NeedsHomeDevice(m_nStyle) && !m_address.useTag && m_address.device != 0)) m_nStyle = 0;
     FillCombo(IDC_SETBIT_STYLE, std::vector<CString>(std::begin(kSetBitStyles), std::end(kSetBitStyles)), m_nStyle);
     m_nInterval = FillCombo(IDC_SETBIT_INTERVAL, SecondsEntries(0, kIntervals), m_nInterval);
     ShowInterval();
@@ -65,9 +53,8 @@ BOOL CSetObjectSetBit::OnInitDialog() {
 
 void CSetObjectSetBit::ShowInterval() { Show({IDC_SETBIT_INTERVAL_LABEL, IDC_SETBIT_INTERVAL}, m_nStyle == 6); }
 
-void CSetObjectSetBit::OnDevice() {
-    if (!m_address.DeviceChosen()) return;
-    if (NeedsHomeDevice(m_nStyle) && m_nDevice != 0 && !m_address.SelectDevice(0)) {
+void CSetObjectSetBit::OnDeviceChosen(size_t) {
+    if (NeedsHomeDevice(m_nStyle) && m_address.device != 0 && !Block(0).SelectDevice(0)) {
         m_nStyle = 0;
         Combo(IDC_SETBIT_STYLE).SetCurSel(0);
         ShowInterval();
@@ -77,7 +64,7 @@ void CSetObjectSetBit::OnDevice() {
 void CSetObjectSetBit::OnStyle() {
     const int selected = Combo(IDC_SETBIT_STYLE).GetCurSel();
     if (selected < 0) return;
-    if (NeedsHomeDevice(WORD(selected)) && !m_bTag && !m_address.SelectDevice(0)) {
+    if (NeedsHomeDevice(WORD(selected)) && !m_address.useTag && !Block(0).SelectDevice(0)) {
         Combo(IDC_SETBIT_STYLE).SetCurSel(m_nStyle);
         return;
     }

@@ -11,15 +11,12 @@ public:
     static constexpr int kStyles = 19;
     static constexpr int kIntervals = 256;  // 0.0 to 25.5 seconds
 
-    void Load(CPartObject& part, const hmi::PageContext& context) override;
-    void Store(CPartObject& part, const hmi::PageContext& context) const override;
-
     WORD m_nStyle = 0;
     int m_nInterval = 0;    // tenths of a second of the periodical toggle
 
 protected:
     BOOL OnInitDialog() override;
-    void OnDevice();
+    void OnDeviceChosen(size_t n) override;
     void OnStyle();
     void OnInterval();
     DECLARE_MESSAGE_MAP()

@@ -8,9 +8,6 @@
 using namespace hmi;
 
 BEGIN_MESSAGE_MAP(CSetObjectSetWord, CSingleAddressPage)
-ON_CBN_SELCHANGE(IDC_SETWORD_DEVICE, OnDevice)
-ON_BN_CLICKED(IDC_SETWORD_AUX, OnAux)
-ON_BN_CLICKED(IDC_SETWORD_TAG, OnTag)
 ON_CBN_SELCHANGE(IDC_SETWORD_FORMAT, OnFormat)
 ON_CBN_SELCHANGE(IDC_SETWORD_STYLE, OnStyle)
 ON_CBN_SELCHANGE(IDC_SETWORD_DELAY, OnJogDelay)
@@ -52,30 +49,19 @@ bool IsStep(WORD style) { return style == 10 || style == 11; }
 }  // namespace
 
 CSetObjectSetWord::CSetObjectSetWord()
-    : CSingleAddressPage(IDD_OBJ_SET_WORD, IDC_SETWORD_AUX, IDC_SETWORD_DESCRIPTION, CAddressBlock::kWordKind) {}
-
-void CSetObjectSetWord::Load(CPartObject& part, const PageContext& context) {
-    CSingleAddressPage::Load(part, context);
-    m_nFormat = part.m_addrFlag[0];
-    m_nWords = part.m_addrWords[0];
-    m_nStyle = part.m_style;
-    m_nJogDelay = part.m_paramA;
-    m_nJogSpeed = part.m_paramB;
-    m_nValue = int(part.m_valueA);
-    m_nLimit = int(part.m_valueB);
+    : CSingleAddressPage(IDD_OBJ_SET_WORD, IDC_SETWORD_AUX, IDC_SETWORD_DESCRIPTION, CAddressBlock::kWordKind) {
+    BindSlot(m_nFormat, &CPartObject::m_addrFlag, 0);
+    BindSlot(m_nWords, &CPartObject::m_addrWords, 0);
+    Bind(m_nStyle, &CPartObject::m_style);
+    Bind(m_nJogDelay, &CPartObject::m_paramA);
+    Bind(m_nJogSpeed, &CPartObject::m_paramB);
+    Bind(m_nValue, &CPartObject::m_valueA);
+    Bind(m_nLimit, &CPartObject::m_valueB);
 }
 
 void CSetObjectSetWord::Store(CPartObject& part, const PageContext& context) const {
     CSingleAddressPage::Store(part, context);
-    part.m_addrFlag[0] = m_nFormat;
-    part.m_addrWords[0] = m_nWords;
-    part.m_style = m_nStyle;
-    part.m_paramA = m_nJogDelay;
-    part.m_paramB = m_nJogSpeed;
-    int value = m_nValue;
-    if (IsStep(m_nStyle) && value >= m_nLimit) value = m_nLimit - 1;
-    part.m_valueA = DWORD(value);
-    part.m_valueB = DWORD(m_nLimit);
+    if (IsStep(m_nStyle) && m_nValue >= m_nLimit) part.m_valueA = DWORD(m_nLimit - 1);
 }
 
 void CSetObjectSetWord::DoDataExchange(CDataExchange* pDX) {
@@ -86,7 +72,7 @@ void CSetObjectSetWord::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSetObjectSetWord::OnInitDialog() {
     CSingleAddressPage::OnInitDialog();
-    if (m_nStyle >= kStyles || (m_nStyle == kWindowCloseStyle && !m_bTag && m_nDevice != kWindowCloseDevice))
+    if (m_nStyle >= kStyles || (m_nStyle == kWindowCloseStyle && !m_address.useTag && m_address.device != kWindowCloseDevice))
         m_nStyle = 0;
     m_nFormat = BYTE(FillCombo(IDC_SETWORD_FORMAT, {"BIN", "BCD"}, m_nFormat));
     FillCombo(IDC_SETWORD_STYLE, std::vector<CString>(std::begin(kSetWordStyles), std::end(kSetWordStyles)), m_nStyle);
@@ -112,10 +98,9 @@ void CSetObjectSetWord::ShowParameters() {
     }
 }
 
-void CSetObjectSetWord::OnDevice() {
-    if (!m_address.DeviceChosen()) return;
-    if (m_nStyle == kWindowCloseStyle && m_nDevice != kWindowCloseDevice &&
-        !m_address.SelectDevice(kWindowCloseDevice)) {
+void CSetObjectSetWord::OnDeviceChosen(size_t) {
+    if (m_nStyle == kWindowCloseStyle && m_address.device != kWindowCloseDevice &&
+        !Block(0).SelectDevice(kWindowCloseDevice)) {
         m_nStyle = 0;
         Combo(IDC_SETWORD_STYLE).SetCurSel(0);
         ShowParameters();
@@ -127,7 +112,7 @@ void CSetObjectSetWord::OnFormat() { TakeSelection(IDC_SETWORD_FORMAT, m_nFormat
 void CSetObjectSetWord::OnStyle() {
     const int selected = Combo(IDC_SETWORD_STYLE).GetCurSel();
     if (selected < 0) return;
-    if (selected == kWindowCloseStyle && !m_bTag && !m_address.SelectDevice(kWindowCloseDevice)) {
+    if (selected == kWindowCloseStyle && !m_address.useTag && !Block(0).SelectDevice(kWindowCloseDevice)) {
         Combo(IDC_SETWORD_STYLE).SetCurSel(m_nStyle);
         return;
     }

@@ -12,7 +12,6 @@ public:
     static constexpr int kDataLimit = 32767;
 
     // Back: "Step up" and "Step down" keep their low limit below the high.
-    void Load(CPartObject& part, const hmi::PageContext& context) override;
     void Store(CPartObject& part, const hmi::PageContext& context) const override;
 
     BYTE m_nFormat = 0;     // 0 BIN, 1 BCD
@@ -26,7 +25,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnDevice();
+    void OnDeviceChosen(size_t n) override;
     void OnFormat();
     void OnStyle();
     void OnJogDelay();

@@ -22,29 +22,26 @@ ON_CBN_SELCHANGE(IDC_SHAPE_STATE, OnState)
 ON_COMMAND_RANGE(IDC_SHAPE_STATE0, IDC_SHAPE_STATE5, OnStateButton)
 END_MESSAGE_MAP()
 
-CSetObjectShape::CSetObjectShape() : CObjectPage(IDD_OBJ_SHAPE) {}
+CSetObjectShape::CSetObjectShape() : CObjectPage(IDD_OBJ_SHAPE) {
+    Bind(m_nShapeLib, &CPartObject::m_shapeLib);
+    Bind(m_nShapeNo, &CPartObject::m_shapeNo);
+    Bind(m_nBitmapLib, &CPartObject::m_bitmapLib);
+    Bind(m_nBitmapGroup, &CPartObject::m_bitmapNo);
+    Bind(m_nFillColor, &CPartObject::m_fillColor);
+    Bind(m_nFrameColor, &CPartObject::m_penColor);
+}
 CSetObjectShape::~CSetObjectShape() = default;
 
-void CSetObjectShape::Load(CPartObject& part, const PageContext&) {
+void CSetObjectShape::Load(CPartObject& part, const PageContext& context) {
+    CObjectPage::Load(part, context);
     m_nType = part.m_type;
-    m_nShapeLib = part.m_shapeLib;
-    m_nShapeNo = part.m_shapeNo;
-    m_nBitmapLib = part.m_bitmapLib;
-    m_nBitmapGroup = part.m_bitmapNo;
     m_nStates = part.m_stateCount;
     m_nState = part.m_type == kShape ? BYTE(part.m_paramA) : BYTE(0);
-    m_nFillColor = part.m_fillColor;
-    m_nFrameColor = part.m_penColor;
 }
 
-void CSetObjectShape::Store(CPartObject& part, const PageContext&) const {
-    part.m_shapeLib = m_nShapeLib;
-    part.m_shapeNo = m_nShapeNo;
-    part.m_bitmapLib = m_nBitmapLib;
-    part.m_bitmapNo = m_nBitmapGroup;
+void CSetObjectShape::Store(CPartObject& part, const PageContext& context) const {
+    CObjectPage::Store(part, context);
     if (part.m_type == kShape) part.m_paramA = m_nState;
-    part.m_fillColor = m_nFillColor;
-    part.m_penColor = m_nFrameColor;
 }
 
 bool CSetObjectShape::ShowsBitmap() const {

@@ -51,10 +51,8 @@ CSetObjectStyle::~CSetObjectStyle() = default;
 
 void CSetObjectStyle::DoDataExchange(CDataExchange* pDX) {
     CObjectPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_STYLE_DIVISION, m_nDivision);
-    DDV_MinMaxInt(pDX, m_nDivision, 2, 127);
-    DDX_Text(pDX, IDC_STYLE_METER_LENGTH, m_nMeterLength);
-    DDV_MinMaxInt(pDX, m_nMeterLength, 1, 255);
+    ExchangeInt(pDX, IDC_STYLE_DIVISION, m_nDivision, 2, 127);
+    ExchangeInt(pDX, IDC_STYLE_METER_LENGTH, m_nMeterLength, 1, 255);
 }
 
 BOOL CSetObjectStyle::OnInitDialog() {

@@ -25,7 +25,7 @@ LONG BelowSpan(LONG zero, LONG span) { return zero < span ? zero : span - 1; }
 
 // ---- General (trend display) ---------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CSetObjectTrendDisplay, CObjectPage)
+BEGIN_MESSAGE_MAP(CSetObjectTrendDisplay, CAddressedPage)
 ON_CBN_SELCHANGE(IDC_TREND_PAGE_TYPE, OnPageType)
 ON_CBN_SELCHANGE(IDC_TREND_PAGES, OnPages)
 ON_CBN_SELCHANGE(IDC_TREND_HOLD_STYLE, OnHoldStyle)
@@ -33,73 +33,45 @@ ON_CBN_SELCHANGE(IDC_TREND_ATTRIBUTE, OnAttribute)
 ON_CBN_SELCHANGE(IDC_TREND_CHANNELS, OnChannels)
 ON_CBN_SELCHANGE(IDC_TREND_READ_FORMAT, OnReadFormat)
 ON_CBN_SELCHANGE(IDC_TREND_READ_FORMAT + kTrendScrollOffset, OnScrollFormat)
-ON_CBN_SELCHANGE(IDC_TREND_READ_DEVICE, OnReadDevice)
-ON_CBN_SELCHANGE(IDC_TREND_READ_DEVICE + kTrendScrollOffset, OnScrollDevice)
-ON_CBN_SELCHANGE(IDC_TREND_READ_DEVICE + kTrendHoldOffset, OnHoldDevice)
-ON_BN_CLICKED(IDC_TREND_READ_AUX, OnReadAux)
-ON_BN_CLICKED(IDC_TREND_READ_AUX + kTrendScrollOffset, OnScrollAux)
-ON_BN_CLICKED(IDC_TREND_READ_AUX + kTrendHoldOffset, OnHoldAux)
-ON_BN_CLICKED(IDC_TREND_READ_TAG, OnReadTag)
-ON_BN_CLICKED(IDC_TREND_READ_TAG + kTrendScrollOffset, OnScrollTag)
-ON_BN_CLICKED(IDC_TREND_READ_TAG + kTrendHoldOffset, OnHoldTag)
 END_MESSAGE_MAP()
 
-CSetObjectTrendDisplay::CSetObjectTrendDisplay() : CObjectPage(IDD_OBJ_TREND_DISPLAY) {
-    for (int a = 0; a < kAddresses; ++a) {
-        const size_t i = size_t(a);
-        m_blocks[i] = std::make_unique<CAddressBlock>(
-            *this,
-            CAddressBlock::Controls{Id(a, IDC_TREND_READ_AUX), Id(a, IDC_TREND_READ_TAG),
-                                    Id(a, IDC_TREND_READ_DEVICE_LABEL), Id(a, IDC_TREND_READ_DEVICE),
-                                    Id(a, IDC_TREND_READ_ADDRESS_LABEL), Id(a, IDC_TREND_READ_ADDRESS)},
-            CAddressBlock::Members{m_aux[i], m_devices[i], m_tags[i], m_tagNames[i], m_addresses[i], m_maxChars[i]},
-            m_nPLCType, m_nAuxPLCType);
-    }
+CSetObjectTrendDisplay::CSetObjectTrendDisplay() : CAddressedPage(IDD_OBJ_TREND_DISPLAY, 0) {
+    const CAddressBlock::Controls read{IDC_TREND_READ_AUX,    IDC_TREND_READ_TAG,           IDC_TREND_READ_DEVICE_LABEL,
+                                       IDC_TREND_READ_DEVICE, IDC_TREND_READ_ADDRESS_LABEL, IDC_TREND_READ_ADDRESS};
+    for (int a = 0; a < kAddresses; ++a) AddBlock(CAddressBlock::Offset(read, Id(a, 0)), size_t(a));
+    Bind(m_nPages, &CPartObject::m_option);
+    Bind(m_nAttribute, &CPartObject::m_style);
+    for (size_t f = 0; f < m_formats.size(); ++f) BindSlot(m_formats[f], &CPartObject::m_addrFlag, f);
+    BindSlot(m_nChannels, &CPartObject::m_addrWords, 0);
+    Bind(m_nSampling, &CPartObject::m_paramA);
+    Bind(m_nPlotPoint, &CPartObject::m_paramB);
 }
-
-CSetObjectTrendDisplay::~CSetObjectTrendDisplay() = default;
 
 int CSetObjectTrendDisplay::Id(int a, int readId) {
     return readId + (a == kScroll ? kTrendScrollOffset : a == kHold ? kTrendHoldOffset : 0);
 }
 
 void CSetObjectTrendDisplay::Load(CPartObject& part, const PageContext& context) {
-    m_nPLCType = context.plcType;
-    m_nAuxPLCType = context.auxPlcType;
+    CAddressedPage::Load(part, context);
     m_nType = part.m_type;
     m_nPageType = (part.m_keyFunction & kPageTypeBit) ? 1 : 0;
     m_nHoldStyle = (part.m_keyFunction & kHoldStyleBit) ? 1 : 0;
-    m_nPages = part.m_option;
-    m_nAttribute = part.m_style;
-    for (size_t i = 0; i < kAddresses; ++i) m_blocks[i]->Load(part, i);
-    m_formats = {part.m_addrFlag[0], part.m_addrFlag[1]};
-    m_nChannels = part.m_addrWords[0];
-    m_nSampling = part.m_paramA;
-    m_nPlotPoint = part.m_paramB;
 }
 
-void CSetObjectTrendDisplay::Store(CPartObject& part, const PageContext&) const {
+void CSetObjectTrendDisplay::Store(CPartObject& part, const PageContext& context) const {
+    CAddressedPage::Store(part, context);
     part.m_keyFunction = BYTE((part.m_keyFunction & ~(kPageTypeBit | kHoldStyleBit)) |
                               (m_nPageType ? kPageTypeBit : 0) | (m_nHoldStyle ? kHoldStyleBit : 0));
-    part.m_option = BYTE(m_nPages);
-    part.m_style = WORD(m_nAttribute);
-    for (size_t i = 0; i < kAddresses; ++i) m_blocks[i]->Store(part, i);
-    part.m_addrFlag[0] = m_formats[0];
-    part.m_addrFlag[1] = m_formats[1];
-    part.m_addrWords[0] = BYTE(m_nChannels);
-    part.m_paramA = WORD(m_nSampling);
-    part.m_paramB = WORD(m_nPlotPoint);
 }
 
 void CSetObjectTrendDisplay::DoDataExchange(CDataExchange* pDX) {
-    CObjectPage::DoDataExchange(pDX);
-    for (const auto& block : m_blocks) block->Exchange(pDX);
+    CAddressedPage::DoDataExchange(pDX);
     ExchangeInt(pDX, IDC_TREND_SAMPLING, m_nSampling, 0, 65535);
     ExchangeInt(pDX, IDC_TREND_PLOT_POINT, m_nPlotPoint, 10, 255);
 }
 
 BOOL CSetObjectTrendDisplay::OnInitDialog() {
-    CObjectPage::OnInitDialog();
+    CAddressedPage::OnInitDialog();
     const bool plot = m_nType == kXYPlot;
     m_nPageType = FillCombo(IDC_TREND_PAGE_TYPE, {"Single page", "Multiple pages"}, m_nPageType);
     if (plot) m_nHoldStyle = FillCombo(IDC_TREND_HOLD_STYLE, {"Hold plot display", "Hold plot display & clear"}, m_nHoldStyle);
@@ -114,83 +86,51 @@ BOOL CSetObjectTrendDisplay::OnInitDialog() {
     }
     if (m_nChannels < 1 || m_nChannels > 16) m_nChannels = 1;
     m_nChannels = FillNumbers(IDC_TREND_CHANNELS, 1, 16, m_nChannels);
-    Rebuild();
+    Layout();
     if (plot) Show({IDC_TREND_CHANNELS_LABEL, IDC_TREND_CHANNELS, IDC_TREND_ATTRIBUTE_LABEL, IDC_TREND_ATTRIBUTE}, false);
     UpdateData(FALSE);
     return TRUE;
 }
 
-void CSetObjectTrendDisplay::Rebuild() {
+void CSetObjectTrendDisplay::Layout() {
     const bool multiple = MultiplePages();
     for (int id : kMultiplePageControls) Show(id, multiple);
     if (m_nType != kXYPlot) Show({IDC_TREND_ATTRIBUTE_LABEL, IDC_TREND_ATTRIBUTE}, multiple);
     for (int a : {kScroll, kHold})
         for (int id : kScrollSection)
             if (a == kScroll || id != IDC_TREND_READ_FORMAT) Show(Id(a, id), multiple);
-    m_blocks[kRead]->Build(CAddressBlock::kWordKind);
-    m_blocks[kScroll]->Build(CAddressBlock::kWordKind, multiple);
-    m_blocks[kHold]->Build(CAddressBlock::kBitKind, multiple);
+    Block(kRead).Build(CAddressBlock::kWordKind);
+    Block(kScroll).Build(CAddressBlock::kWordKind, multiple);
+    Block(kHold).Build(CAddressBlock::kBitKind, multiple);
 }
 
 void CSetObjectTrendDisplay::OnPageType() {
     const int n = Combo(IDC_TREND_PAGE_TYPE).GetCurSel();
     if (n < 0) return;
-    TakeAddresses();
+    TakeEdits();
     m_nPageType = n;
-    RebuildAddresses();
+    Rebuild();
 }
 
-void CSetObjectTrendDisplay::OnPages() {
-    const int n = Combo(IDC_TREND_PAGES).GetCurSel();
-    if (n >= 0) m_nPages = n + 1;
-}
-
-void CSetObjectTrendDisplay::OnHoldStyle() {
-    const int n = Combo(IDC_TREND_HOLD_STYLE).GetCurSel();
-    if (n >= 0) m_nHoldStyle = n;
-}
-
-void CSetObjectTrendDisplay::OnAttribute() {
-    const int n = Combo(IDC_TREND_ATTRIBUTE).GetCurSel();
-    if (n >= 0) m_nAttribute = n;
-}
+void CSetObjectTrendDisplay::OnPages() { TakeSelection(IDC_TREND_PAGES, m_nPages, 1); }
+void CSetObjectTrendDisplay::OnHoldStyle() { TakeSelection(IDC_TREND_HOLD_STYLE, m_nHoldStyle); }
+void CSetObjectTrendDisplay::OnAttribute() { TakeSelection(IDC_TREND_ATTRIBUTE, m_nAttribute); }
 
 void CSetObjectTrendDisplay::OnFormat(int a) {
-    const int n = Combo(Id(a, IDC_TREND_READ_FORMAT)).GetCurSel();
-    if (n >= 0 && a >= 0 && a < 2) m_formats[size_t(a)] = BYTE(n);
+    if (a >= 0 && a < 2) TakeSelection(Id(a, IDC_TREND_READ_FORMAT), m_formats[size_t(a)]);
 }
 
 void CSetObjectTrendDisplay::OnChannels() {
-    const int n = Combo(IDC_TREND_CHANNELS).GetCurSel();
-    if (n < 0) return;
-    m_nChannels = n + 1;
-    g_partSheet.m_wordCount = BYTE(m_nChannels);
+    if (TakeSelection(IDC_TREND_CHANNELS, m_nChannels, 1)) g_partSheet.m_wordCount = BYTE(m_nChannels);
 }
 
-void CSetObjectTrendDisplay::TakeAddresses() {
-    for (int a = 0; a < kAddresses; ++a) GetDlgItemText(Id(a, IDC_TREND_READ_ADDRESS), m_addresses[size_t(a)]);
+void CSetObjectTrendDisplay::TakeEdits() {
+    for (size_t a = 0; a < kAddresses; ++a) GetDlgItemText(Block(a).Ids().address, Address(a).address);
 }
 
-void CSetObjectTrendDisplay::RebuildAddresses() {
-    Rebuild();
-    for (int a = 0; a < kAddresses; ++a) SetDlgItemText(Id(a, IDC_TREND_READ_ADDRESS), m_addresses[size_t(a)]);
-}
-
-void CSetObjectTrendDisplay::OnDevice(int a) {
-    TakeAddresses();
-    if (m_blocks[size_t(a)]->OnDevice()) RebuildAddresses();
-}
-
-void CSetObjectTrendDisplay::OnAux(int a) {
-    TakeAddresses();
-    m_blocks[size_t(a)]->OnAux();
-    RebuildAddresses();
-}
-
-void CSetObjectTrendDisplay::OnTag(int a) {
-    TakeAddresses();
-    m_blocks[size_t(a)]->OnTag();
-    RebuildAddresses();
+void CSetObjectTrendDisplay::Rebuild() {
+    Layout();
+    for (size_t a = 0; a < kAddresses; ++a) SetDlgItemText(Block(a).Ids().address, Address(a).address);
 }
 
 // ---- Trend / Plot ----------------------------------------------------------------------
@@ -207,9 +147,11 @@ END_MESSAGE_MAP()
 CSetObjectTrend::CSetObjectTrend() : CObjectPage(IDD_OBJ_TREND, UINT(g_partSheet.m_labelTitleId)) {
     m_colors.fill(211);
     m_penWidths.fill(1);
+    Bind(m_strDescription, &CPartObject::m_description);
 }
 
-void CSetObjectTrend::Load(CPartObject& part, const PageContext&) {
+void CSetObjectTrend::Load(CPartObject& part, const PageContext& context) {
+    CObjectPage::Load(part, context);
     m_nType = part.m_type;
     for (int c = 0; c < kChannels; ++c) {
         const size_t i = size_t(c);
@@ -220,10 +162,10 @@ void CSetObjectTrend::Load(CPartObject& part, const PageContext&) {
         m_zeroV[i] = SHORT(part.m_channelC[i]);
         m_spanV[i] = SHORT(part.m_channelD[i]);
     }
-    m_strDescription = part.m_description;
 }
 
-void CSetObjectTrend::Store(CPartObject& part, const PageContext&) const {
+void CSetObjectTrend::Store(CPartObject& part, const PageContext& context) const {
+    CObjectPage::Store(part, context);
     for (int c = 0; c < kChannels; ++c) {
         const size_t i = size_t(c);
         part.SetTextColor(m_colors[i], c);
@@ -233,7 +175,6 @@ void CSetObjectTrend::Store(CPartObject& part, const PageContext&) const {
         part.m_channelC[i] = WORD(BelowSpan(m_zeroV[i], m_spanV[i]));
         part.m_channelD[i] = WORD(m_spanV[i]);
     }
-    part.m_description = m_strDescription;
 }
 
 void CSetObjectTrend::DoDataExchange(CDataExchange* pDX) {

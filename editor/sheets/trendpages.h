@@ -14,30 +14,21 @@
 #include "editor/properties/colorcontrols.h"
 #include "editor/sheets/partpage.h"
 
-class CSetObjectTrendDisplay : public CObjectPage {
+class CSetObjectTrendDisplay : public CAddressedPage {
 public:
     static constexpr int kAddresses = 3;  // read, scroll control, hold control
     CSetObjectTrendDisplay();
-    ~CSetObjectTrendDisplay() override;
 
     void Load(CPartObject& part, const hmi::PageContext& context) override;
     void Store(CPartObject& part, const hmi::PageContext& context) const override;
 
-    WORD m_nPLCType = 0;
-    SHORT m_nAuxPLCType = 0;
     WORD m_nType = 31;
     int m_nPageType = 0;   // 0 single page, 1 multiple pages
     int m_nHoldStyle = 0;
     int m_nPages = 1;
     int m_nAttribute = 0;  // 0 start from left, 1 start from right
-    std::array<BYTE, kAddresses> m_aux{};
-    std::array<BYTE, kAddresses> m_devices{};
     std::array<BYTE, 2> m_formats{};  // read and scroll: 0 BIN, 1 BCD
     int m_nChannels = 1;
-    std::array<int, kAddresses> m_tags{};
-    std::array<CString, kAddresses> m_tagNames;
-    std::array<int, kAddresses> m_maxChars{100, 100, 100};
-    std::array<CString, kAddresses> m_addresses{"0", "0", "0"};
     int m_nSampling = 0;
     int m_nPlotPoint = 0;
 
@@ -47,9 +38,6 @@ public:
     void OnAttribute();
     void OnFormat(int a);
     void OnChannels();
-    void OnDevice(int a);
-    void OnAux(int a);
-    void OnTag(int a);
 
 protected:
     BOOL OnInitDialog() override;
@@ -57,28 +45,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void OnReadDevice() { OnDevice(0); }
-    void OnScrollDevice() { OnDevice(1); }
-    void OnHoldDevice() { OnDevice(2); }
-    void OnReadAux() { OnAux(0); }
-    void OnScrollAux() { OnAux(1); }
-    void OnHoldAux() { OnAux(2); }
-    void OnReadTag() { OnTag(0); }
-    void OnScrollTag() { OnTag(1); }
-    void OnHoldTag() { OnTag(2); }
     void OnReadFormat() { OnFormat(0); }
     void OnScrollFormat() { OnFormat(1); }
     // The read, scroll or hold block's control of the read block's id.
     static int Id(int a, int readId);
     // Shows what the page type asks for and builds the three blocks.
-    void Rebuild();
+    void Layout();
     // Only the address texts go through a rebuild: the other fields keep
     // what was typed and are checked when the page is left.
-    void TakeAddresses();
-    void RebuildAddresses();
+    void TakeEdits() override;
+    void Rebuild() override;
     bool MultiplePages() const { return m_nPageType == 1; }
-
-    std::array<std::unique_ptr<CAddressBlock>, kAddresses> m_blocks;
 };
 
 class CSetObjectTrend : public CObjectPage {
