@@ -106,42 +106,28 @@ void CGroupLibraryDialog::UpdateItemButtons() {
     GetDlgItem(IDC_LIB_DELETE_GROUP)->EnableWindow(used);
 }
 
-void CGroupLibraryDialog::OnLibrarySelChange() {
-    const int n = static_cast<CComboBox*>(GetDlgItem(IDC_LIB_GROUP_LIST))->GetCurSel();
-    if (n < 0) return;
-    m_libraryIndex = ListIndexToSlot(n);
+void CGroupLibraryDialog::OnLibraryChosen() {
     BuildMaps();
     FillIncludedLists();
-    Repaint();
 }
 
 void CGroupLibraryDialog::OnSelectLibrary() {
-    ChangeToProgramFolder("Library");
-    CFileDialog dlg(TRUE, "glb", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "group lib.(*.glb)|*.glb|", this);
-    if (dlg.DoModal() == IDOK && g_context.m_groupLib) {
-        const CString title = dlg.GetFileTitle();
-        const int slot = FreeSlot();
-        if (SlotOfName(title) < 0 && slot >= 0) {
-            if (g_context.m_groupLib->SerializeLibrary(dlg.GetPathName(), 0, BYTE(slot))) {
-                g_context.SetGroupLibName(title, slot);
-                FillLibraryList(SlotToListIndex(BYTE(slot)));
-            }
-            m_libraryIndex = BYTE(slot);
-            BuildMaps();
-            Repaint();
-        }
-    }
-    ChangeToProgramFolder("Project");
+    // A file that does not read attaches nothing: the dialog stays on the
+    // library it showed.
+    const int slot = AttachLibraryFile("glb", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "group lib.(*.glb)|*.glb|",
+                                       [](const CString& path, const CString& title, BYTE s) {
+                                           if (!g_context.m_groupLib || !g_context.m_groupLib->SerializeLibrary(path, 0, s))
+                                               return false;
+                                           g_context.SetGroupLibName(title, s);
+                                           return true;
+                                       });
+    if (slot < 0) return;
+    BuildMaps();
+    Repaint();
 }
 
 void CGroupLibraryDialog::OnNewLibrary() {
-    const CString name = AskNewLibraryName("glb");
-    if (name.IsEmpty() || SlotOfName(name) >= 0) return;
-    const int slot = FreeSlot();
-    if (slot < 0) return;
-    g_context.SetGroupLibName(name, slot);
-    FillLibraryList(SlotToListIndex(BYTE(slot)));
-    m_libraryIndex = BYTE(slot);
+    if (NewLibrarySlot("glb", [](const CString& name, int s) { g_context.SetGroupLibName(name, s); }) < 0) return;
     BuildMaps();
     Repaint();
 }
@@ -158,8 +144,7 @@ void CGroupLibraryDialog::OnPlace() {
 }
 
 void CGroupLibraryDialog::OnUnattachLibrary() {
-    if (static_cast<CComboBox*>(GetDlgItem(IDC_LIB_GROUP_LIST))->GetCurSel() < 0) return;
-    if (CErrorBox().Show(40, 4, CString()) != IDYES) return;
+    if (!ConfirmUnattach()) return;
     g_context.UnattachGroupLib(m_libraryIndex);
     FillLibraryList(0);
     BuildMaps();

@@ -15,7 +15,6 @@ public:
     BYTE m_groupIndex = 0;
     BYTE& m_topGroup = m_topItem;
 
-    void OnLibrarySelChange();
     void OnSelectLibrary();
     void OnNewLibrary();
     void OnPlace();
@@ -36,6 +35,7 @@ protected:
     void UpdateCellTexts(int k) override;
     void UpdateItemButtons() override;
     void OnLibraryListFilled() override;
+    void OnLibraryChosen() override;
 
     DECLARE_MESSAGE_MAP()
 

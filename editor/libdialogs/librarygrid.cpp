@@ -10,6 +10,7 @@
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/cpen.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/paintdc.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/styles.h"
@@ -117,6 +118,49 @@ CString CLibraryGridDialog::AskNewLibraryName(const char* ext) {
     CFileStatus status;
     if (CFile::GetStatus(path, status) && CErrorBox().Show(-48, 3, path) != IDYES) return CString();
     return dlg.m_libraryName;
+}
+
+void CLibraryGridDialog::OnLibrarySelChange() {
+    const int n = ListSelection();
+    if (n < 0) return;
+    m_libraryIndex = ListIndexToSlot(n);
+    OnLibraryChosen();
+    Repaint();
+}
+
+int CLibraryGridDialog::ListSelection() const { return static_cast<CComboBox*>(GetDlgItem(m_listId))->GetCurSel(); }
+
+bool CLibraryGridDialog::ConfirmUnattach() {
+    return ListSelection() >= 0 && CErrorBox().Show(40, 4, CString()) == IDYES;
+}
+
+int CLibraryGridDialog::AttachLibraryFile(const char* ext, DWORD flags, const char* filter,
+                                          const std::function<bool(const CString&, const CString&, BYTE)>& attach) {
+    ChangeToProgramFolder("Library");
+    int attached = -1;
+    CFileDialog dlg(TRUE, ext, nullptr, flags, filter, this);
+    if (dlg.DoModal() == IDOK) {
+        const CString title = dlg.GetFileTitle();
+        const int slot = FreeSlot();
+        if (SlotOfName(title) < 0 && slot >= 0 && attach(dlg.GetPathName(), title, BYTE(slot))) {
+            FillLibraryList(SlotToListIndex(BYTE(slot)));
+            m_libraryIndex = BYTE(slot);
+            attached = slot;
+        }
+    }
+    ChangeToProgramFolder("Project");
+    return attached;
+}
+
+int CLibraryGridDialog::NewLibrarySlot(const char* ext, const std::function<void(const CString&, int)>& name) {
+    const CString text = AskNewLibraryName(ext);
+    if (text.IsEmpty() || SlotOfName(text) >= 0) return -1;
+    const int slot = FreeSlot();
+    if (slot < 0) return -1;
+    name(text, slot);
+    FillLibraryList(SlotToListIndex(BYTE(slot)));
+    m_libraryIndex = BYTE(slot);
+    return slot;
 }
 
 void CLibraryGridDialog::ChangeToProgramFolder(const char* sub) {

@@ -58,6 +58,9 @@ public:
 
     // Selects cell k (0 .. cells - 1) and redraws the frames.
     void OnCellClicked(int k);
+    // The library list's selection changed: the dialog shows the chosen
+    // library (OnLibraryChosen first, then the cells).
+    void OnLibrarySelChange();
 
     BYTE m_libraryIndex;
     BYTE m_selectedCell = 0;
@@ -76,6 +79,9 @@ protected:
     virtual void UpdateItemButtons() = 0;
     // After the library list was refilled.
     virtual void OnLibraryListFilled() {}
+    // After another library was chosen in the list, before the cells are
+    // painted again.
+    virtual void OnLibraryChosen() {}
 
     BOOL OnInitDialog() override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
@@ -88,6 +94,11 @@ protected:
     void Repaint();
     void DrawCellFrames();
     int ListCount() const;
+    // The library list's selected entry, -1 none.
+    int ListSelection() const;
+    // Unattach Lib.: with a list entry selected, the question (message 40);
+    // true on Yes.
+    bool ConfirmUnattach();
     // The first slot without a name (-1 when all are named) and the slot of
     // a name (-1 when no slot has it).
     int FreeSlot() const;
@@ -96,6 +107,19 @@ protected:
     // the Library folder already holds a file of that name and extension
     // (which the new library would replace when it is written), asks first.
     CString AskNewLibraryName(const char* ext);
+    // Select Lib. ...: the open-file dialog (`flags`) in the program's
+    // Library folder. A file whose title names no attached library goes into
+    // the first free slot through `attach` (path, title, slot), which reads
+    // it and names the slot, true when it did; then the list is refilled at
+    // that slot and the dialog shows it. A file that does not read changes
+    // nothing: the dialog stays on the library it showed. The Project folder
+    // is current again after. Answers the slot attached, -1 none.
+    int AttachLibraryFile(const char* ext, DWORD flags, const char* filter,
+                          const std::function<bool(const CString&, const CString&, BYTE)>& attach);
+    // New Lib. ...: a name no slot has goes into the first free slot through
+    // `name` (name, slot); the list is refilled at that slot and the dialog
+    // shows it. Answers the slot, -1 none.
+    int NewLibrarySlot(const char* ext, const std::function<void(const CString&, int)>& name);
     // Sets the current directory to the program's folder `sub`.
     static void ChangeToProgramFolder(const char* sub);
 

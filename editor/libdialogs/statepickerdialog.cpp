@@ -135,50 +135,33 @@ void CStatePickerDialog::OnStateButton(UINT id) {
     Repaint();
 }
 
-void CStatePickerDialog::OnLibrarySelChange() {
-    const int n = static_cast<CComboBox*>(GetDlgItem(m_listId))->GetCurSel();
-    if (n < 0) return;
-    m_libraryIndex = ListIndexToSlot(n);
-    EnableLibraryButtons();
-    Repaint();
-}
+void CStatePickerDialog::OnLibraryChosen() { EnableLibraryButtons(); }
 
 void CStatePickerDialog::OnSelectLibrary() {
-    ChangeToProgramFolder("Library");
-    CFileDialog dlg(TRUE, m_kind.ext, nullptr, OFN_HIDEREADONLY, m_kind.filter, this);
-    if (dlg.DoModal() == IDOK) {
-        const CString title = dlg.GetFileTitle();
-        const int slot = FreeSlot();
-        if (SlotOfName(title) < 0 && slot >= 0 && Doc()) {
-            // A file that does not read attaches nothing: the dialog stays on
-            // the library it showed and the project is not changed.
-            if (m_kind.load(*Doc(), dlg.GetPathName(), BYTE(slot)) && CKDDoc::IsPlainLibraryName(title)) {
-                (Doc()->*m_kind.setSlotName)(title, slot);
-                FillLibraryList(SlotToListIndex(BYTE(slot)));
-                m_libraryIndex = BYTE(slot);
-                Repaint();
-                MarkModified();
-            }
-        }
-    }
-    ChangeToProgramFolder("Project");
+    const int slot = AttachLibraryFile(m_kind.ext, OFN_HIDEREADONLY, m_kind.filter,
+                                       [this](const CString& path, const CString& title, BYTE s) {
+                                           if (!Doc() || !m_kind.load(*Doc(), path, s) ||
+                                               !CKDDoc::IsPlainLibraryName(title))
+                                               return false;
+                                           (Doc()->*m_kind.setSlotName)(title, s);
+                                           return true;
+                                       });
+    if (slot < 0) return;
+    Repaint();
+    MarkModified();
 }
 
 void CStatePickerDialog::OnNewLibrary() {
-    const CString name = AskNewLibraryName(m_kind.ext);
-    if (name.IsEmpty() || SlotOfName(name) >= 0) return;
-    const int slot = FreeSlot();
-    if (slot < 0) return;
-    if (Doc()) (Doc()->*m_kind.setSlotName)(name, slot);
-    FillLibraryList(SlotToListIndex(BYTE(slot)));
-    m_libraryIndex = BYTE(slot);
+    if (NewLibrarySlot(m_kind.ext, [this](const CString& name, int s) {
+            if (Doc()) (Doc()->*m_kind.setSlotName)(name, s);
+        }) < 0)
+        return;
     Repaint();
     MarkModified();
 }
 
 void CStatePickerDialog::OnUnattachLibrary() {
-    if (static_cast<CComboBox*>(GetDlgItem(m_listId))->GetCurSel() < 0 || !Doc()) return;
-    if (CErrorBox().Show(40, 4, CString()) != IDYES) return;
+    if (!Doc() || !ConfirmUnattach()) return;
     if (m_libraryIndex < CKDDoc::kLibrarySlots) {
         (Doc()->*m_kind.unattach)(m_libraryIndex);
         MarkModified();

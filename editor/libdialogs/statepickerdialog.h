@@ -42,7 +42,6 @@ public:
 
     void OnStateSelChange();
     void OnStateButton(UINT id);
-    void OnLibrarySelChange();
     // The colour arrows: the background of the cells (the editor-wide
     // colour of this library kind) through the Color dialog, the frame
     // colour through the frame-colour picker of the project's model.
@@ -65,6 +64,7 @@ protected:
     // Hides OK and names Cancel "Close" in manage mode.
     void SetUpModeButtons();
     void OnLibraryListFilled() override;
+    void OnLibraryChosen() override;
     // The buttons that need fewer than 20 libraries or a real one.
     virtual void EnableLibraryButtons();
     static CKDDoc* Doc();

@@ -206,21 +206,10 @@ void CKDView::OnSaveToShapeLibrary() {
 void CKDView::OnCallShapeLibrary() {
     if (m_bMacroBusy) return;
     CShapeLibraryDialog dlg(this);
-    CPartObject* part = SelectedPartForLibrary();
-    if (part) {
-        dlg.m_selectMode = 1;
-        dlg.m_libraryIndex = part->m_shapeLib;
-        dlg.m_shapeIndex = part->m_shapeNo;
-        dlg.m_frameColor = part->m_penColor;
-    }
     m_edit.m_bRefreshTreeOnActivate = 0;
-    if (dlg.DoModal() != IDOK) return;
-    if (part) {
-        part->m_shapeLib = dlg.m_libraryIndex;
-        part->m_shapeNo = dlg.m_shapeIndex;
-        part->m_penColor = dlg.m_frameColor;
-        Invalidate();
-    } else if (dlg.m_placeRequested) {
+    if (CPartObject* part = SelectedPartForLibrary()) {
+        if (dlg.Pick(part->m_shapeLib, part->m_shapeNo, part->m_penColor)) Invalidate();
+    } else if (dlg.DoModal() == IDOK && dlg.m_placeRequested) {
         PlaceShapeFromLibrary(dlg.m_libraryIndex, dlg.m_shapeIndex, dlg.m_stateIndex);
     }
 }
@@ -228,19 +217,12 @@ void CKDView::OnCallShapeLibrary() {
 void CKDView::OnCallBitmapLibrary() {
     if (m_bMacroBusy) return;
     CBitmapLibraryDialog dlg(this);
-    CPartObject* part = SelectedPartForLibrary();
-    if (part) {
-        dlg.m_selectMode = 1;
-        dlg.m_libraryIndex = part->m_bitmapLib;
-        dlg.m_groupIndex = part->m_bitmapNo;
-        dlg.m_frameColor = part->m_fillColor;
-    }
     m_edit.m_bRefreshTreeOnActivate = 0;
-    if (dlg.DoModal() != IDOK || !part) return;
-    part->m_bitmapLib = dlg.m_libraryIndex;
-    part->m_bitmapNo = dlg.m_groupIndex;
-    part->m_fillColor = dlg.m_frameColor;
-    Invalidate();
+    if (CPartObject* part = SelectedPartForLibrary()) {
+        if (dlg.Pick(part->m_bitmapLib, part->m_bitmapNo, part->m_fillColor)) Invalidate();
+    } else {
+        dlg.DoModal();
+    }
 }
 
 void CKDView::OnSaveToGroupLibrary() {

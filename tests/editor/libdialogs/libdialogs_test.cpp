@@ -172,6 +172,32 @@ TEST_F(LibDialogTest, GroupSelectLibAttachesAFileOnceAndPlaceReturnsTheGroup) {
     EXPECT_FALSE(groups.IsGroupEmpty(1, 9));
 }
 
+TEST_F(LibDialogTest, GroupSelectLibOfAFileThatDoesNotReadStaysOnTheShownLibrary) {
+    hmi::test::MakeTempDir("libdialogs/Library");
+    hmi::test::WriteTempFile("libdialogs/Library/Broken.glb", std::string("\x01\x02\x03", 3));
+    g_context.SetGroupLibName("Panel", 0);
+    groups.SetGroupName("pump", 0, 2);
+    UiScript ui;
+    ui.FileDialog(Path("Library/Broken.glb").c_str());
+    ui.Dialog("IDD_GROUP_LIBRARY")
+        .Click(IDC_LIB_SELECT)
+        .Then([](CDialog& d) {
+            // Nothing is attached, and the cells, the list and Unattach Lib.
+            // still speak of the library shown before.
+            EXPECT_EQ(static_cast<CGroupLibraryDialog&>(d).m_libraryIndex, 0);
+            EXPECT_EQ(Entries(d, IDC_LIB_GROUP_LIST), std::vector<std::string>{"Panel"});
+            EXPECT_EQ(Text(d, IDC_LIB_CELL_TEXT_FIRST + 2), "2: pump");
+        })
+        .Click(IDC_LIB_UNATTACH)
+        .Cancel();
+    ui.MessageBox(kUnattach, IDYES);
+    CGroupLibraryDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ui.Verify();
+    EXPECT_STREQ(g_context.GetGroupLibName(0), "");
+    EXPECT_STREQ(g_context.GetGroupLibName(1), "");
+}
+
 TEST_F(LibDialogTest, GroupPlaceWarnsOfMissingLibrariesAndUnattachEmptiesTheSlot) {
     g_context.SetGroupLibName("Panel", 0);
     CPartObject part;
