@@ -39,13 +39,7 @@ printf '[EMULATOR]\nMODE=0\n' >"$HMI_WINDIR/Kovani.ini"
 cp "$bin_dir/PLCType.plb" "$work/projects/"
 cd "$work/projects"
 program_err=$work/orvix.err
-# In sanitizer builds the runtime of this tool chain (GCC 12 on glibc 2.36)
-# now and then records a bogus dynamic TLS block for the main thread, and
-# the leak check at the end crashes reading it ("Tracer caught signal 11",
-# "DTLS ... at 0x00000000b064"): the check runs without following dynamic
-# TLS (the program keeps no heap memory in thread-local storage).
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0 \
-  "$bin_dir/Orvix" -ma -c0 -b4 -fmain.qob >"$work/orvix.out" 2>"$program_err" &
+"$bin_dir/Orvix" -ma -c0 -b4 -fmain.qob >"$work/orvix.out" 2>"$program_err" &
 program_pid=$!
 main=$(timeout 60 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Orvix  2\.1' | head -1)
 [ -n "$main" ] || fail "the emulator's window did not show"
