@@ -35,7 +35,10 @@ class ModbusAsciiTest : public ModuleTest {
  protected:
   void SetUp() override {
     ModuleTest::SetUp();
-    Parameters({{sp::kPlcType, 23}, {sp::kPlcStation, 1}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}});
+    // The server is a Python program: on a busy machine its answer can take
+    // longer than a second, so the reply time-out is 5 s (no case here waits
+    // for it to run out).
+    Parameters({{sp::kPlcType, 23}, {sp::kPlcStation, 1}, {sp::kReplyTimeout, 50}, {sp::kRetryCount, 3}});
     DriverCommInit();
   }
   void TearDown() override {
