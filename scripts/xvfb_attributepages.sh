@@ -33,7 +33,7 @@ show_whole_window
 # Draw > Rectangle; on its Attributes bar the pen colour's arrow opens the
 # Color picker: the fourth Basic cell, OK; then the dotted line cell.
 menu d r
-bar=$(timeout 60 xdotool search --sync --onlyvisible --name '^Attributes$' | head -1)
+bar=$(await_window --name '^Attributes$')
 [ -n "$bar" ] || fail "no Attributes bar for the rectangle"
 at "$bar" 108 97
 picker=$(dialog "Color")

@@ -33,7 +33,7 @@ black=000000
 # Draw > Rectangle: a press at one corner, a press at the other (the tool
 # stays); the rectangle's top edge shows.
 menu d r
-timeout 60 xdotool search --sync --onlyvisible --name '^Attributes$' >/dev/null || fail "no Attributes bar for the rectangle"
+[ -n "$(await_window --name '^Attributes$')" ] || fail "no Attributes bar for the rectangle"
 point 100 100
 xdotool click 1
 point 160 140

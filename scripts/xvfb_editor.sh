@@ -20,10 +20,10 @@ cd "$bin_dir"
 editor_pid=$!
 
 # The model dialog ("Kaldor") of the first File > New: OK with the first model.
-dialog=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kaldor$' | head -1)
+dialog=$(await_window --name '^Kaldor$')
 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
 xdotool key --window "$dialog" Return
-main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
+main=$(await_window --name 'Kaldor70')
 sleep 2
 picture kaldor70
 

@@ -25,7 +25,7 @@ start_editor() {
   cd "$bin_dir" || fail "no program directory $bin_dir"
   ./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
   editor_pid=$!
-  main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
+  main=$(await_window --name 'Kaldor70')
   [ -n "$main" ] || fail "the main window did not show"
 }
 

@@ -41,7 +41,7 @@ cd "$work/projects"
 program_err=$work/orvix.err
 "$bin_dir/Orvix" -ma -c0 -b4 -fmain.qob >"$work/orvix.out" 2>"$program_err" &
 program_pid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Orvix  2\.1' | head -1)
+main=$(await_window --pid "$program_pid" --name '^Orvix  2\.1')
 [ -n "$main" ] || fail "the emulator's window did not show"
 # Window 10 is open once the panel shows the rectangle: its 101 x 41 outline
 # in colour 9 of the panel's palette (787828), which the lamp's text shares.

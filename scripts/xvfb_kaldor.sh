@@ -30,7 +30,7 @@ cd "$bin_dir"
 [ -x ./Kaldor ] || fail "build/bin has no Kaldor"
 ./Kaldor "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
 editor_pid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor' | head -1)
+main=$(await_window --name 'Kaldor')
 [ -n "$main" ] || fail "the main window did not show"
 focus "$main"
 sleep 2

@@ -39,7 +39,7 @@ title="Numeric Input Extend Object's Attributes"
 sheet=""
 for _ in 1 2 3; do
   xdotool mousemove 400 300 click --repeat 2 --delay 80 1
-  sheet=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -1) || true
+  sheet=$(window_wait=20 await_window --name "^$title\$")
   [ -n "$sheet" ] && break
 done
 [ -n "$sheet" ] || fail "the dialog \"$title\" did not show"

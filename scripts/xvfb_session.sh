@@ -80,8 +80,14 @@ await_pixel() {
   done
 }
 
-# The program's windows that are shown, one id a line.
-visible_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | sort; }
+# The program's windows that are shown, one id a line. A search that finds
+# none is asked again: one that meets a window going away ends empty too.
+visible_windows() {
+  local ids=""
+  for _ in 1 2 3; do ids=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null) && break; done
+  [ -n "$ids" ] && echo "$ids" | sort
+  return 0
+}
 # Gives the window the keyboard. Without a window manager the X focus is
 # first handed to the root window, so that the window surely gets a focus
 # event and Qt makes it the active window again (after a modal dialog of a
@@ -103,10 +109,24 @@ open_popup() {
   done
   [ -n "$opened" ] || fail "nothing opened on $*"
 }
+# The first shown window that `xdotool search` finds with the words given,
+# once there is one (empty after $window_wait seconds, 60 unless set). The
+# search is asked again and again instead of left waiting (--sync): a window
+# that goes while a search walks the window tree ends that search with an X
+# error (BadWindow).
+await_window() {
+  local id="" deadline=$((SECONDS + ${window_wait:-60}))
+  while :; do
+    id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1) || true
+    if [ -n "$id" ] || [ "$SECONDS" -ge "$deadline" ]; then break; fi
+    sleep 0.1
+  done
+  echo "$id"
+}
 # The dialog titled $1 once it shows, focused.
 dialog() {
   local id
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
+  id=$(await_window --name "^$1\$")
   [ -n "$id" ] || fail "the dialog \"$1\" did not show"
   focus "$id"
   echo "$id"

@@ -32,7 +32,7 @@ pdf=$work/projects/summary.pdf
 cd "$bin_dir"
 ./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
 editor_pid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Kaldor70' | head -1)
+main=$(await_window --name 'Kaldor70')
 [ -n "$main" ] || fail "the main window did not show"
 sleep 1
 picture summary_editor
