@@ -2,6 +2,8 @@
 // process, as the editor opens a file, and prints the load's milliseconds
 // (wall clock and processor time) and the process's resident memory in MB
 // after it (for BM_ColdFirstLoad).
+// bench_document_cold --write <project file>: writes the largest project
+// there (for measuring the editor with it open).
 #include <time.h>
 
 #include <chrono>
@@ -36,6 +38,17 @@ double ResidentMb() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+        std::unique_ptr<CKDDoc> doc = LargestProject();
+        CFile file;
+        if (!file.Open(argv[2], CFile::modeCreate | CFile::modeWrite)) return 1;
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = doc.get();
+        doc->SerializeStoreOnly(ar);
+        ar.Close();
+        file.Close();
+        return 0;
+    }
     if (argc != 2) return 2;
     PrepareProjectLoad();
     CKDDoc doc;

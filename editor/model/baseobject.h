@@ -15,6 +15,7 @@
 #include "platform/base/cobject.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
+#include "platform/base/slabpool.h"
 #include "platform/base/types.h"
 
 class CDC;
@@ -76,7 +77,7 @@ public:
 private:
     void Hold(size_t n) { m_used.resize(n, m_unused); }
 
-    std::vector<StateRecord> m_used;
+    std::vector<StateRecord, hmi::SlabAllocator<StateRecord>> m_used;
     StateRecord m_unused;
 };
 
@@ -114,6 +115,10 @@ public:
 
     CBaseObject();
     ~CBaseObject() override;
+
+    // A project holds up to 100,000 objects: they live in slabs of their size.
+    static void* operator new(size_t bytes) { return hmi::SlabAllocate(bytes); }
+    static void operator delete(void* p, size_t bytes) noexcept { hmi::SlabFree(p, bytes); }
 
     void Serialize(CArchive& ar) override;
     // Paints the object: screen coordinates (panel pixels times the zoom)
