@@ -127,6 +127,10 @@ class CCommPort : public hmi::sys::CCommPortBase {
 
   // The refresh thread's work (the shell's monitors).
   void SetRefreshRoutine(std::function<void()> refresh) { m_refresh = std::move(refresh); }
+  // Whether the refresh routine has anything to take (called under the kernel
+  // lock). With it, the refresh thread sleeps while the kernel does until a
+  // quiet kernel pass leaves it work; without it, it looks every 100 ms.
+  void SetRefreshDueRoutine(std::function<bool()> due) { m_refreshDue = std::move(due); }
   // The kernel thread's steps (the kernel's by default).
   void SetKernelSteps(const KernelThreadSteps& steps) { m_steps = steps; }
   // The address the server listens on; empty (the default) listens on every
@@ -221,5 +225,6 @@ class CCommPort : public hmi::sys::CCommPortBase {
   std::deque<WriteRequest> m_writeQueue;
   CRITICAL_SECTION m_writeLock;
   std::function<void()> m_refresh;
+  std::function<bool()> m_refreshDue;
   KernelThreadSteps m_steps;
 };

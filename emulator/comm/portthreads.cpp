@@ -210,13 +210,18 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
     DWORD wait = kKernelWaitMs;
     if (steps.pfnQuietMs) {
       DWORD quiet;
+      bool refreshDue;
       {
         std::lock_guard lock(port->KernelLock());
         quiet = steps.pfnQuietMs();
+        refreshDue = !port->m_refreshDue || port->m_refreshDue();
       }
       wait = std::max<DWORD>(kKernelWaitMs, std::min({quiet, account.MsToHundred(), kKernelQuietWaitMs}));
-      const bool wasQuiet = port->m_kernelQuiet.exchange(wait > kKernelWaitMs);
-      if (wasQuiet && wait == kKernelWaitMs) SetEvent(port->m_refreshWake);
+      const bool quietNow = wait > kKernelWaitMs;
+      const bool wasQuiet = port->m_kernelQuiet.exchange(quietNow);
+      // The refresh thread sleeps while we do: wake it when work comes again,
+      // and before a quiet sleep when this pass left it something to take.
+      if ((wasQuiet && !quietNow) || (quietNow && refreshDue && port->m_refreshDue)) SetEvent(port->m_refreshWake);
     }
     const DWORD r = WaitForMultipleObjects(2, events, FALSE, wait);
     if (r == WAIT_OBJECT_0) return 0;
@@ -232,8 +237,9 @@ DWORD CCommPort::DebugWindowThreadProc(LPVOID parameter) {
   for (;;) {
     if (port->m_refresh) port->m_refresh();
     // While the kernel sleeps with nothing due, no log entries or data
-    // changes come; the kernel thread wakes this one when work comes again.
-    const DWORD wait = port->KernelQuiet() ? kKernelQuietWaitMs : kRefreshWaitMs;
+    // changes come; the kernel thread wakes this one when work comes again
+    // or when a quiet pass left some (it can tell only with a due routine).
+    const DWORD wait = !port->KernelQuiet() ? kRefreshWaitMs : port->m_refreshDue ? INFINITE : kKernelQuietWaitMs;
     const DWORD r = WaitForMultipleObjects(2, events, FALSE, wait);
     if (r == WAIT_OBJECT_0) return 0;
     if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1 && NetworkFlag() == 0) port->ReportError(kWaitFailed);

@@ -201,6 +201,11 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
       CommLogFlush(nullptr, nullptr);
     }
   });
+  // What the refresh routine takes, so its thread sleeps while nothing waits.
+  m_comm->SetRefreshDueRoutine([this] {
+    CAnimView* view = m_view;
+    return view ? view->RefreshDue() : GetCommLogState().nCount > 0;
+  });
 
   // The off-screen bitmap follows the panel's screen; a screen of no
   // known class keeps the 16 x 16 background.

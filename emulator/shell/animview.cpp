@@ -523,6 +523,11 @@ void CAnimView::DeliverMonitorBatches() {
   if (m_plcMonitor.m_open && m_plcMonitor.GetQWidget()) m_plcMonitor.AddActivity(activity);
 }
 
+bool CAnimView::RefreshDue() const {
+  return GetCommLogState().nCount > 0 || m_changes.Count() > 0 ||
+         (m_messageMonitor.IsOpen() && g_stEventRing.nCount > 0);
+}
+
 void CAnimView::FlushCommLog() {
   // Lines are made only while the PLC Monitor captures; the log is emptied
   // all the same.

@@ -111,6 +111,9 @@ class CAnimView : public COSBView {
   // The refresh thread: the communication log's lines go the same way to
   // the PLC Monitor's activity list while it captures.
   void FlushCommLog();
+  // Whether the three flushes above have anything to take (under the kernel
+  // lock), so the refresh thread may sleep while nothing waits.
+  bool RefreshDue() const;
 
   // The popup's items for a panel point (menu-bar flag and open monitors
   // decide the fixed part; the objects under the point follow).

@@ -169,6 +169,67 @@ TEST_F(PortKernelTest, AQuietKernelSleepsAndCatchesUpEveryTick) {
   EXPECT_EQ(port.OpenComPort(FALSE), 1);
 }
 
+// Given a routine that tells whether it has work, the refresh thread sleeps
+// while the kernel is quiet, through any number of 100 ms steps, and runs
+// when a quiet pass leaves it work.
+TEST_F(PortKernelTest, TheRefreshThreadSleepsUntilAQuietPassLeavesItWork) {
+  ObjectFileBuilder b = Panel(4);
+  ASSERT_TRUE(b.Write("flash.rom", false));
+  KernelInit();
+  std::mutex m;
+  std::condition_variable refreshed;
+  int passes = 0;
+  bool work = false;   // under the kernel lock
+  CPanelLink port{nullptr, 1025};
+  port.SetLinkMode(kLinkModeOffline);
+  port.SetRefreshRoutine([&] {
+    {
+      std::lock_guard kernel(port.KernelLock());
+      work = false;
+    }
+    std::lock_guard lock(m);
+    ++passes;
+    refreshed.notify_all();
+  });
+  port.SetRefreshDueRoutine([&] { return work; });
+  // The kernel's 100 ms counter, read until it reaches `count` (at most 20 s).
+  auto stepsReach = [&](DWORD count) {
+    for (int i = 0; i < 4000; ++i) {
+      {
+        std::lock_guard kernel(port.KernelLock());
+        if (KernelRunning == 1 && port.KernelQuiet() && LocalReadDword(9034) >= count) return true;
+      }
+      ::usleep(5000);
+    }
+    return false;
+  };
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  ASSERT_TRUE(stepsReach(5));
+  DWORD steps;
+  int before;
+  {
+    std::lock_guard kernel(port.KernelLock());
+    steps = LocalReadDword(9034);
+    std::lock_guard lock(m);
+    before = passes;
+  }
+  ASSERT_TRUE(stepsReach(steps + 5));
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(passes, before) << "no refresh pass while the kernel was quiet with nothing left";
+  }
+  {
+    std::lock_guard kernel(port.KernelLock());
+    work = true;
+  }
+  port.WakeKernel();
+  {
+    std::unique_lock lock(m);
+    EXPECT_TRUE(refreshed.wait_for(lock, std::chrono::seconds(20), [&] { return passes > before; }));
+  }
+  EXPECT_EQ(port.OpenComPort(FALSE), 1);
+}
+
 // On-line, a write that the project's protocol module refuses without
 // sending (the SOH hex module takes no write of device type 1) ends at once:
 // the window it was written from is not left busy, so it may change.
