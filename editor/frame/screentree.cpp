@@ -60,7 +60,7 @@ CString CScreenTreeCtrl::AddressText(const CPartObject& part, int k) {
     return device + part.m_addrText[i];
 }
 
-CScreenTreeCtrl::CScreenTreeCtrl() : m_hObjectItems(size_t(kWindows) * kMaxObjectItems, nullptr) {}
+CScreenTreeCtrl::CScreenTreeCtrl() : m_hObjectItems(size_t(kWindows)) {}
 
 CScreenTreeCtrl::~CScreenTreeCtrl() = default;
 
@@ -103,7 +103,8 @@ CString CScreenTreeCtrl::ObjectItemText(const CBaseObject& object, bool bottomLa
 
 HTREEITEM CScreenTreeCtrl::ObjectItem(int n, int i) const {
     if (n < 0 || n >= kWindows || i < 0 || i >= kMaxObjectItems) return nullptr;
-    return m_hObjectItems[size_t(n) * kMaxObjectItems + size_t(i)];
+    const std::vector<HTREEITEM>& items = m_hObjectItems[size_t(n)];
+    return size_t(i) < items.size() ? items[size_t(i)] : nullptr;
 }
 
 void CScreenTreeCtrl::BuildTree() {
@@ -128,11 +129,10 @@ void CScreenTreeCtrl::RefreshWindowItems(int n, int clearOnly) {
     if (n < 0 || n >= kWindows || !IsListedWindow(n)) return;
     CKDDoc* doc = OpenProject();
     if (doc || clearOnly) {
-        for (int i = 0; i < kMaxObjectItems; ++i) {
-            HTREEITEM& item = m_hObjectItems[size_t(n) * kMaxObjectItems + size_t(i)];
+        std::vector<HTREEITEM>& items = m_hObjectItems[size_t(n)];
+        for (HTREEITEM item : items)
             if (item) DeleteItem(item);
-            item = nullptr;
-        }
+        items.clear();
     }
     if (clearOnly || !doc) return;
     const CObList& list = doc->m_windowObjects[size_t(n)];
@@ -148,7 +148,9 @@ void CScreenTreeCtrl::RefreshWindowItems(int n, int clearOnly) {
                 m_nNormalState = GetItemState(item, kHighlight);
                 m_normalStateTaken = true;
             }
-            m_hObjectItems[size_t(n) * kMaxObjectItems + size_t(i)] = item;
+            std::vector<HTREEITEM>& items = m_hObjectItems[size_t(n)];
+            items.resize(size_t(i) + 1);
+            items[size_t(i)] = item;
         }
         ++i;
     }

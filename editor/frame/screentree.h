@@ -97,5 +97,7 @@ private:
     bool m_normalStateTaken = false;
     int m_nHighlightWindow = 10;
     std::array<HTREEITEM, kWindows> m_hWindowItems{};
-    std::vector<HTREEITEM> m_hObjectItems;  // kWindows x kMaxObjectItems
+    // Per window, the items of its listed objects (null for one without text);
+    // a large project lists 100,000 objects, so each window holds only its own.
+    std::vector<std::vector<HTREEITEM>> m_hObjectItems;
 };
