@@ -177,9 +177,13 @@ bool CItemReader::ReadItem(CBaseObject& object, WORD index) {
             part->SetStateText(CString(), fontSize, i, 0, kPanelArea, TRUE);
             // The tables hold 16 channels: a longer list keeps its first 16.
             if (i < CPartObject::kChannels) {
-                std::array<WORD, CPartObject::kChannels>* tables[4] = {&part->m_channelA, &part->m_channelB,
-                                                                       &part->m_channelC, &part->m_channelD};
-                for (int v = 0; v < n; ++v) (*tables[v])[size_t(i)] = values[v];
+                const size_t c = size_t(i);
+                part->m_channelA[c] = values[0];
+                part->m_channelB[c] = values[1];
+                if (n == 4) {
+                    part->m_channelC[c] = values[2];
+                    part->m_channelD[c] = values[3];
+                }
             }
             part->m_addrWords[0] = count;
         } else {

@@ -162,12 +162,12 @@ WORD CItemStream::AddChannelItem(const CPartObject& part, BYTE kind, int valuesP
         channels = CPartObject::kChannels;
     }
     if (!BeginItem(part, kind, BYTE(channels))) return of::kNoItem;
-    const std::array<WORD, CPartObject::kChannels>* values[4] = {&part.m_channelA, &part.m_channelB, &part.m_channelC,
-                                                                 &part.m_channelD};
     for (int i = 0; i < channels; ++i) {
         const BYTE head[2] = {BYTE(part.GetTextColor(i)), part.GetFontSize(i)};
         m_out.Write(head, 2);
-        for (int v = 0; v < valuesPerChannel; ++v) Put16(m_out, (*values[v])[size_t(i)]);
+        const size_t c = size_t(i);
+        const WORD values[4] = {part.m_channelA[c], part.m_channelB[c], part.m_channelC[c], part.m_channelD[c]};
+        for (int v = 0; v < valuesPerChannel; ++v) Put16(m_out, values[v]);
     }
     return m_count++;
 }

@@ -1,5 +1,7 @@
 // The records of lamps, switches and keys, and of numeric, ASCII and graphic
 // displays; the address and text-offset fields that the part records share.
+#include <utility>
+
 #include "editor/compiler/addressconverter.h"
 #include "editor/compiler/itemstream.h"
 #include "editor/compiler/librarynumbers.h"
@@ -32,7 +34,7 @@ CompiledAddress CWindowObjectCompiler::Address(CPartObject& part, int index, BYT
     // older build compiles neither tags nor the auxiliary link: the part's
     // own address on the main link.
     const CompilerProfile& build = Build().compiler;
-    m_addresses.Convert(part, a.detail, a.address, part.m_addrText[i], part.m_addrDevice[i], part.m_addrTag[i],
+    m_addresses.Convert(part, a.detail, a.address, part.m_addrText[i], part.m_addrDevice[i], std::as_const(part.m_addrTag)[i],
                         build.tags ? part.m_addrUseTag[i] : 0, build.auxiliaryPlc ? part.m_addrAux[i] : BYTE(0));
     a.device = part.m_addrDevice[i];
     return a;

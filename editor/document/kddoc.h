@@ -62,6 +62,9 @@ public:
     // save (which replaces the file only once the new one is whole). New,
     // open and the modified flag are the framework's own.
     void Serialize(CArchive& ar) override;
+    // The framework's open; a project read in then gives back the object
+    // memory it did not fill (hmi::SlabTrim).
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
 
     // The project file without the document's side effects: the decompiler
     // writes a rebuilt project with the first, Compress and Window Copy read

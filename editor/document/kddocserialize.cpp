@@ -24,6 +24,7 @@
 #include "platform/base/cexception.h"
 #include "platform/base/cfile.h"
 #include "platform/base/cuserexception.h"
+#include "platform/base/slabpool.h"
 #include "platform/ui/messagebox.h"
 
 namespace {
@@ -140,6 +141,12 @@ void CKDDoc::Serialize(CArchive& ar) {
     } else {
         LoadProject(ar, LoadKind::kDocument, false);
     }
+}
+
+BOOL CKDDoc::OnOpenDocument(LPCTSTR lpszPathName) {
+    const BOOL opened = CDocument::OnOpenDocument(lpszPathName);
+    hmi::SlabTrim();
+    return opened;
 }
 
 void CKDDoc::SerializeStoreOnly(CArchive& ar) {

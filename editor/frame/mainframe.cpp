@@ -106,7 +106,10 @@ CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::LogPixelsX() {
-    CClientDC dc(this);
+    // A context compatible with the screen: asking the frame's own context
+    // would give the frame a painting surface it never uses.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
     const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
     return dpi > 0 ? dpi : 96;
 }

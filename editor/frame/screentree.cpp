@@ -101,10 +101,23 @@ CString CScreenTreeCtrl::ObjectItemText(const CBaseObject& object, bool bottomLa
     return text;
 }
 
-HTREEITEM CScreenTreeCtrl::ObjectItem(int n, int i) const {
+HTREEITEM CScreenTreeCtrl::MadeObjectItem(int n, int i) const {
     if (n < 0 || n >= kWindows || i < 0 || i >= kMaxObjectItems) return nullptr;
     const std::vector<HTREEITEM>& items = m_hObjectItems[size_t(n)];
     return size_t(i) < items.size() ? items[size_t(i)] : nullptr;
+}
+
+HTREEITEM CScreenTreeCtrl::ObjectItem(int n, int i) {
+    // Asking for the window item's children makes them when they are still to be made.
+    if (n >= 0 && n < kWindows && m_hObjectItems[size_t(n)].empty()) ItemHasChildren(WindowItem(n));
+    return MadeObjectItem(n, i);
+}
+
+void CScreenTreeCtrl::FillDeferredChildren(HTREEITEM hItem) {
+    const DWORD_PTR data = GetItemData(hItem);
+    if (IsObjectData(data) || data >= DWORD_PTR(kWindows)) return;
+    const int n = int(data);
+    if (m_hObjectItems[size_t(n)].empty()) MakeObjectItems(n);
 }
 
 void CScreenTreeCtrl::BuildTree() {
@@ -128,14 +141,47 @@ void CScreenTreeCtrl::SetWindowItemText(int n, const CString& text) {
 void CScreenTreeCtrl::RefreshWindowItems(int n, int clearOnly) {
     if (n < 0 || n >= kWindows || !IsListedWindow(n)) return;
     CKDDoc* doc = OpenProject();
+    HTREEITEM window = m_hWindowItems[size_t(n)];
     if (doc || clearOnly) {
         std::vector<HTREEITEM>& items = m_hObjectItems[size_t(n)];
         for (HTREEITEM item : items)
             if (item) DeleteItem(item);
         items.clear();
     }
-    if (clearOnly || !doc) return;
+    const bool wanted = !clearOnly && doc && HasObjectItems(n);
+    // An open branch shows its items at once; a closed one makes them when it is opened.
+    if (wanted && (GetItemState(window, TVIS_EXPANDED) & TVIS_EXPANDED)) {
+        MakeObjectItems(n);
+        return;
+    }
+    TVITEM mark;
+    mark.mask = TVIF_CHILDREN;
+    mark.hItem = window;
+    mark.cChildren = wanted ? I_CHILDRENCALLBACK : 0;
+    SetItem(&mark);
+}
+
+bool CScreenTreeCtrl::HasObjectItems(int n) const {
+    const CKDDoc* doc = OpenProject();
+    if (!doc) return false;
     const CObList& list = doc->m_windowObjects[size_t(n)];
+    int i = 0;
+    for (POSITION pos = list.GetHeadPosition(); pos && i < kMaxObjectItems;) {
+        const auto* object = static_cast<const CBaseObject*>(list.GetNext(pos));
+        if (!IsListedObject(*object)) continue;
+        char tag[4] = {};
+        object->GetTypeTag(tag);
+        if (tag[0]) return true;
+        ++i;
+    }
+    return false;
+}
+
+void CScreenTreeCtrl::MakeObjectItems(int n) {
+    CKDDoc* doc = OpenProject();
+    if (!doc) return;
+    const CObList& list = doc->m_windowObjects[size_t(n)];
+    std::vector<HTREEITEM>& items = m_hObjectItems[size_t(n)];
     int i = 0;
     for (POSITION pos = list.GetHeadPosition(); pos && i < kMaxObjectItems;) {
         const auto* object = static_cast<const CBaseObject*>(list.GetNext(pos));
@@ -148,7 +194,6 @@ void CScreenTreeCtrl::RefreshWindowItems(int n, int clearOnly) {
                 m_nNormalState = GetItemState(item, kHighlight);
                 m_normalStateTaken = true;
             }
-            std::vector<HTREEITEM>& items = m_hObjectItems[size_t(n)];
             items.resize(size_t(i) + 1);
             items[size_t(i)] = item;
         }
@@ -174,7 +219,7 @@ void CScreenTreeCtrl::UpdateObjectItemText(CBaseObject* object, int n) {
         CBaseObject* listed = ListedObject(n, i);
         if (!listed) return;
         if (listed != object) continue;
-        if (HTREEITEM item = ObjectItem(n, i)) SetItemText(item, ObjectItemText(*object, i == 0));
+        if (HTREEITEM item = MadeObjectItem(n, i)) SetItemText(item, ObjectItemText(*object, i == 0));
         return;
     }
 }
@@ -188,7 +233,7 @@ void CScreenTreeCtrl::SetHighlighted(HTREEITEM item) {
 }
 
 void CScreenTreeCtrl::NormalObjectItems(int n) {
-    for (int i = 0; i < kMaxObjectItems; ++i) SetNormal(ObjectItem(n, i));
+    for (int i = 0; i < kMaxObjectItems; ++i) SetNormal(MadeObjectItem(n, i));
 }
 
 void CScreenTreeCtrl::HighlightObjectItem(CBaseObject* object, int n) {
@@ -200,7 +245,7 @@ void CScreenTreeCtrl::HighlightObjectItem(CBaseObject* object, int n) {
             SetHighlighted(ObjectItem(n, i));
             SetNormal(WindowItem(m_nHighlightWindow));
         } else {
-            SetNormal(ObjectItem(n, i));
+            SetNormal(MadeObjectItem(n, i));
         }
     }
     m_nHighlightWindow = n;

@@ -1,6 +1,9 @@
 // The window tree in the main frame's "Windows" bar: one item per listed
 // window (4, 6 and 10 to 1999) and, under each, one item per listed part of
-// that window with its type tag, id and PLC addresses. Open windows are
+// that window with its type tag, id and PLC addresses. A window's part items
+// are made when they are first wanted (the window is expanded, one of its
+// objects is marked or its items are asked for): a large project lists
+// 100,000 objects, most in windows nobody opens. Open windows are
 // marked "*"; the window or part being edited is highlighted; a click
 // activates a window's frame and selects the part, a double click opens a
 // window, and the context menu creates, opens, closes, deletes and sets up
@@ -54,7 +57,8 @@ public:
     void ResetItems();
 
     HTREEITEM WindowItem(int n) const { return n >= 0 && n < kWindows ? m_hWindowItems[size_t(n)] : nullptr; }
-    HTREEITEM ObjectItem(int n, int i) const;
+    // Item i of window n's listed objects, made now if they are still to be made.
+    HTREEITEM ObjectItem(int n, int i);
     int HighlightWindow() const { return m_nHighlightWindow; }
 
     CMDIChildWnd** m_pFrameTable = nullptr;
@@ -78,6 +82,9 @@ public:
     void OnDeleteWindow();
     void OnWindowSetting();
 
+protected:
+    void FillDeferredChildren(HTREEITEM hItem) override;
+
 private:
     static int WindowOfData(DWORD_PTR data) { return int(data & 0xFFFF); }
     static bool IsObjectData(DWORD_PTR data) { return (data & kObjectItemFlag) != 0; }
@@ -85,6 +92,12 @@ private:
     void SetNormal(HTREEITEM item);
     void SetHighlighted(HTREEITEM item);
     void NormalObjectItems(int n);
+    // Item i of window n when its items are made, else null.
+    HTREEITEM MadeObjectItem(int n, int i) const;
+    // Inserts the items of window n's listed objects (none are there).
+    void MakeObjectItems(int n);
+    // Whether window n lists an object that has an item.
+    bool HasObjectItems(int n) const;
     CMDIChildWnd* FrameOf(int n) const;
     void ActivateFrame(int n);
     // The i-th listed object of window n in the open project.
@@ -97,7 +110,7 @@ private:
     bool m_normalStateTaken = false;
     int m_nHighlightWindow = 10;
     std::array<HTREEITEM, kWindows> m_hWindowItems{};
-    // Per window, the items of its listed objects (null for one without text);
-    // a large project lists 100,000 objects, so each window holds only its own.
+    // Per window, the items of its listed objects (null for one without text),
+    // each window holding only its own.
     std::vector<std::vector<HTREEITEM>> m_hObjectItems;
 };

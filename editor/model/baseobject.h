@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/clist.h"
@@ -81,27 +83,31 @@ private:
     StateRecord m_unused;
 };
 
-// One field of every state record, indexed by state like an array of 32.
+// One field of every state record, indexed by state like an array of 32. A
+// member of CBaseObject next to the records it shows; it takes no room of its
+// own (a project holds up to 100,000 objects), finding the records through
+// its place in the object.
 template <class T, T StateRecord::*Field>
 class StateField {
 public:
-    explicit StateField(StateRecords& records) : m_records(records) {}
+    StateField() = default;
     StateField(const StateField&) = delete;
     StateField& operator=(const StateField& other) {
-        m_records.Copy(Field, other.m_records);
+        Records().Copy(Field, other.Records());
         return *this;
     }
     StateField& operator=(std::initializer_list<T> values) {
-        m_records.Assign(Field, values);
+        Records().Assign(Field, values);
         return *this;
     }
-    T& operator[](size_t s) { return m_records.Use(s).*Field; }
-    const T& operator[](size_t s) const { return m_records.Get(s).*Field; }
-    void fill(const T& value) { m_records.Fill(Field, value); }
+    T& operator[](size_t s) { return Records().Use(s).*Field; }
+    const T& operator[](size_t s) const { return Records().Get(s).*Field; }
+    void fill(const T& value) { Records().Fill(Field, value); }
     static constexpr size_t size() { return StateRecords::kStates; }
 
 private:
-    StateRecords& m_records;
+    StateRecords& Records();
+    const StateRecords& Records() const { return const_cast<StateField*>(this)->Records(); }
 };
 
 class CBaseObject : public CObject {
@@ -187,11 +193,11 @@ public:
     virtual void CopyFrom(const CBaseObject& other);
 
     StateRecords m_states;
-    StateField<CString, &StateRecord::text> m_stateText{m_states};
-    StateField<POINT, &StateRecord::pos> m_textPos{m_states};
-    StateField<BYTE, &StateRecord::fontSize> m_fontSize{m_states};
-    StateField<WORD, &StateRecord::color> m_textColor{m_states};
-    StateField<BYTE, &StateRecord::style> m_textStyle{m_states};
+    [[no_unique_address]] StateField<CString, &StateRecord::text> m_stateText;
+    [[no_unique_address]] StateField<POINT, &StateRecord::pos> m_textPos;
+    [[no_unique_address]] StateField<BYTE, &StateRecord::fontSize> m_fontSize;
+    [[no_unique_address]] StateField<WORD, &StateRecord::color> m_textColor;
+    [[no_unique_address]] StateField<BYTE, &StateRecord::style> m_textStyle;
     BYTE m_baseFont = 0;
     BYTE m_magnify = 1;
     CRect m_rect;
@@ -241,3 +247,20 @@ private:
     bool HasDegenerateRect() const;
     void FitPartRect(RECT& r, const RECT& area, BOOL screen);
 };
+
+// The object a state field belongs to is the one whose member it is; the
+// offsets are the compiler's (CBaseObject has no virtual base).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+template <class T, T StateRecord::*Field>
+StateRecords& StateField<T, Field>::Records() {
+    constexpr size_t offset = [] {
+        if constexpr (std::is_same_v<T, CString>) return offsetof(CBaseObject, m_stateText);
+        else if constexpr (std::is_same_v<T, POINT>) return offsetof(CBaseObject, m_textPos);
+        else if constexpr (std::is_same_v<T, WORD>) return offsetof(CBaseObject, m_textColor);
+        else if constexpr (Field == &StateRecord::fontSize) return offsetof(CBaseObject, m_fontSize);
+        else return offsetof(CBaseObject, m_textStyle);
+    }();
+    return reinterpret_cast<CBaseObject*>(reinterpret_cast<char*>(this) - offset)->m_states;
+}
+#pragma GCC diagnostic pop

@@ -1,5 +1,7 @@
 #include "editor/model/partobject.h"
 
+#include <utility>
+
 #include "editor/model/buildprofile.h"
 #include "editor/model/coordinates.h"
 #include "editor/model/objectservices.h"
@@ -35,6 +37,18 @@ void Exchange(CArchive& ar, T& value) {
     else ar >> value;
 }
 
+// One value of a sparse array, held on loading only when it is not the fill.
+template <class T, size_t N, int Fill>
+void Exchange(CArchive& ar, SparseArray<T, N, Fill>& values, size_t i) {
+    if (ar.IsStoring()) {
+        ar << std::as_const(values)[i];
+    } else {
+        T value{};
+        ar >> value;
+        values.Set(i, std::move(value));
+    }
+}
+
 bool IsWordAddressType(BYTE type) {
     switch (type) {
         case kWordLamp: case kSetWord: case kNumericInput: case kNumericDisplay: case kAsciiInput:
@@ -52,10 +66,6 @@ bool IsWordAddressType(BYTE type) {
 CPartObject::CPartObject() {
     m_frameWidth = 56;
     m_frameHeight = 56;
-    m_channelA.fill(1);
-    m_channelB.fill(2);
-    m_channelC.fill(1);
-    m_channelD.fill(2);
 }
 
 void CPartObject::Serialize(CArchive& ar) {
@@ -85,8 +95,8 @@ void CPartObject::Serialize(CArchive& ar) {
         Exchange(ar, m_labelName);
         Exchange(ar, m_addrUseTag[0]);
         Exchange(ar, m_addrUseTag[1]);
-        Exchange(ar, m_addrTag[1]);
-        Exchange(ar, m_addrTag[0]);
+        Exchange(ar, m_addrTag, 1);
+        Exchange(ar, m_addrTag, 0);
     }
     if (aux) {
         for (BYTE& b : m_addrAux) Exchange(ar, b);
@@ -195,17 +205,17 @@ void CPartObject::SerializeTrendTail(CArchive& ar, int version) {
         // The tag binding follows the version written, like the label row.
         if (VersionAtLeast(version, 35)) {
             Exchange(ar, m_addrUseTag[2]);
-            Exchange(ar, m_addrTag[2]);
+            Exchange(ar, m_addrTag, 2);
         }
     } else {
         Exchange(ar, m_valueA);
     }
     for (int i = 0; i < kChannels; ++i) {
-        Exchange(ar, m_channelA[i]);
-        Exchange(ar, m_channelB[i]);
+        Exchange(ar, m_channelA, size_t(i));
+        Exchange(ar, m_channelB, size_t(i));
         if (m_type == kXYPlot) {
-            Exchange(ar, m_channelC[i]);
-            Exchange(ar, m_channelD[i]);
+            Exchange(ar, m_channelC, size_t(i));
+            Exchange(ar, m_channelD, size_t(i));
         }
     }
     if (since(22)) {

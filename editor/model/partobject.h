@@ -7,6 +7,7 @@
 #include <array>
 
 #include "editor/model/baseobject.h"
+#include "editor/model/sparsearray.h"
 
 class CPartObject : public CBaseObject {
     DECLARE_SERIAL(CPartObject)
@@ -50,7 +51,8 @@ public:
     std::array<BYTE, kAddresses> m_addrFlag{};
     std::array<BYTE, kAddresses> m_addrWords{1, 1, 1};
     std::array<DWORD, kAddresses> m_addrUseTag{};
-    std::array<CString, kAddresses> m_addrTag;
+    // Tag names and the trend channel tables are held only by parts that use them.
+    SparseArray<CString, kAddresses> m_addrTag;
     BYTE m_hasText = 0;
     BYTE m_option = 0;
     WORD m_paramA = 5;
@@ -66,13 +68,13 @@ public:
     DWORD m_limitHigh = 1;
     DWORD m_scaleLow = 0;
     DWORD m_scaleHigh = 1;
-    std::array<WORD, kChannels> m_channelA{};
-    std::array<WORD, kChannels> m_channelB{};
-    std::array<WORD, kChannels> m_channelC{};
-    std::array<WORD, kChannels> m_channelD{};
     BYTE m_keyFunction = 0;
     BYTE m_keyCode = 13;
     WORD m_windowNo = 10;
+    SparseArray<WORD, kChannels, 1> m_channelA;
+    SparseArray<WORD, kChannels, 2> m_channelB;
+    SparseArray<WORD, kChannels, 1> m_channelC;
+    SparseArray<WORD, kChannels, 2> m_channelD;
 
 private:
     void SerializeTail(CArchive& ar, int version);

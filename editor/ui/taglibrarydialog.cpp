@@ -1,5 +1,7 @@
 #include "editor/ui/taglibrarydialog.h"
 
+#include <utility>
+
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/libraries/tagcsv.h"
@@ -191,9 +193,9 @@ void CTagLibraryDialog::RenameTagUsers(const CString& from, const CString& to) {
     ForEachPart(
         *doc, [](int) { return true; },
         [&](int, CPartObject& part) {
-            for (CString& name : part.m_addrTag) {
-                if (name != from) continue;
-                name = to;
+            for (size_t i = 0; i < part.m_addrTag.size(); ++i) {
+                if (std::as_const(part.m_addrTag)[i] != from) continue;
+                part.m_addrTag.Set(i, to);
                 m_partsChanged = 1;
             }
             return true;

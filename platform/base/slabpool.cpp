@@ -4,6 +4,7 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace hmi {
 
@@ -141,6 +142,19 @@ void SlabPool::Free(void* p, size_t bytes) noexcept {
   if (!s->withRoom) Link(k, s);
 }
 
+void SlabPool::TrimUnused() {
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  std::lock_guard lock(mutex_);
+  for (Slab* s = held_; s; s = s->nextHeld) {
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(s->unused) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(s->end);
+    if (from >= to) continue;
+    // Small pages from here on, or the system may gather them into a huge page again.
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_NOHUGEPAGE);
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  }
+}
+
 size_t SlabPool::SlabCount() const {
   std::lock_guard lock(mutex_);
   return slabCount_;
@@ -160,6 +174,10 @@ void SlabFree(void* p, size_t bytes) noexcept {
     return;
   }
   ProgramPool().Free(p, bytes);
+}
+
+void SlabTrim() {
+  if (!kPlainBlocks) ProgramPool().TrimUnused();
 }
 
 }  // namespace hmi

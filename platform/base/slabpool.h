@@ -34,6 +34,12 @@ class SlabPool {
   // p from Allocate of the same bytes.
   void Free(void* p, size_t bytes) noexcept;
   size_t SlabCount() const;
+  // Gives the system back the pages of each slab's part never handed out
+  // (rounded to small pages): a huge page holds 2 MB resident however little
+  // of it a size has used. Those pages come back, as small pages, when
+  // blocks are taken from there. For after a burst of allocations (a project
+  // read in).
+  void TrimUnused();
 
  private:
   struct Slab;
@@ -55,6 +61,8 @@ class SlabPool {
 void* SlabAllocate(size_t bytes);
 // p from SlabAllocate (or null); bytes as asked there.
 void SlabFree(void* p, size_t bytes) noexcept;
+// TrimUnused on the program's pool.
+void SlabTrim();
 
 // A standard allocator over the slabs, for the containers objects hold.
 template <class T>

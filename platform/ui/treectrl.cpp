@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <vector>
 
 #include "platform/ui/codechange.h"
 #include "platform/ui/imagelist.h"
@@ -82,8 +83,22 @@ void CTreeCtrl::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* prev
   SendNotifyHeader(nm.hdr);
 }
 
+bool CTreeCtrl::FillIfDeferred(QTreeWidgetItem* item) const {
+  if (!item || item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator) return false;
+  item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  if (item->childCount() > 0) return false;
+  const_cast<CTreeCtrl*>(this)->FillDeferredChildren(HandleOf(item));
+  return true;
+}
+
+void CTreeCtrl::SetChildrenMark(QTreeWidgetItem* item, int cChildren) {
+  const bool mark = cChildren != 0 && item->childCount() == 0;
+  item->setChildIndicatorPolicy(mark ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
 void CTreeCtrl::OnExpansion(QTreeWidgetItem* item, bool expanded) {
   QTreeWidget* tree = Tree();
+  if (expanded) FillIfDeferred(item);
   if (CodeChange::Running(tree)) return;
   NMTREEVIEW nm{{FromQWidget(m_widget), m_nID, TVN_ITEMEXPANDING}, expanded ? TVE_EXPAND : TVE_COLLAPSE, TVITEM{},
                 Describe(item), {0, 0}};
@@ -151,6 +166,8 @@ HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nS
     item->setIcon(0, icon);
   }
   root->insertChild(index, item);
+  if (parent && parent->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator)
+    parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
   if (nMask & TVIF_STATE) SetItemState(HandleOf(item), nState, nStateMask);
   return HandleOf(item);
 }
@@ -248,17 +265,27 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem) {
   if (pItem->mask & TVIF_TEXT) SetItemText(pItem->hItem, pItem->pszText);
   if (pItem->mask & TVIF_PARAM) SetItemData(pItem->hItem, DWORD_PTR(pItem->lParam));
   if (pItem->mask & TVIF_STATE) SetItemState(pItem->hItem, pItem->state, pItem->stateMask);
+  if (pItem->mask & TVIF_CHILDREN) SetChildrenMark(ItemOf(pItem->hItem), pItem->cChildren);
   return TRUE;
 }
 
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
   QTreeWidgetItem* item = ItemOf(hItem);
+  FillIfDeferred(item);
   return item && item->childCount() > 0;
 }
 
 UINT CTreeCtrl::GetCount() const {
   QTreeWidget* tree = Tree();
   if (!tree) return 0;
+  // Every item counts, those still to be made too; filled children may be marked in turn.
+  for (bool filled = true; filled;) {
+    std::vector<QTreeWidgetItem*> marked;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if ((*it)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) marked.push_back(*it);
+    filled = false;
+    for (QTreeWidgetItem* item : marked) filled = FillIfDeferred(item) || filled;
+  }
   UINT n = 0;
   for (QTreeWidgetItemIterator it(tree); *it; ++it) ++n;
   return n;
@@ -271,6 +298,7 @@ HTREEITEM CTreeCtrl::GetRootItem() const {
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const {
   if (hItem == TVI_ROOT || !hItem) return GetRootItem();
   QTreeWidgetItem* item = ItemOf(hItem);
+  FillIfDeferred(item);
   return item && item->childCount() > 0 ? HandleOf(item->child(0)) : nullptr;
 }
 
@@ -366,9 +394,12 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
   if (!item) return FALSE;
   CodeChange quiet(Tree());
   switch (nCode & 0x3) {
-    case TVE_EXPAND: item->setExpanded(true); break;
+    case TVE_EXPAND: FillIfDeferred(item); item->setExpanded(true); break;
     case TVE_COLLAPSE: item->setExpanded(false); break;
-    case TVE_TOGGLE: item->setExpanded(!item->isExpanded()); break;
+    case TVE_TOGGLE:
+      if (!item->isExpanded()) FillIfDeferred(item);
+      item->setExpanded(!item->isExpanded());
+      break;
     default: return FALSE;
   }
   return TRUE;

@@ -4,6 +4,13 @@
 // TVN_SELCHANGED, TVN_ITEMEXPANDING (a nonzero result refuses) and
 // TVN_ITEMEXPANDED, NM_CLICK, NM_DBLCLK and NM_RCLICK; selections, expansions
 // and deletions made by code notify nothing.
+//
+// Children can be made when first needed: an item given TVIF_CHILDREN with
+// cChildren 1 or I_CHILDRENCALLBACK while it has none shows an expand button,
+// and the first time its children are wanted (the user or Expand opens it,
+// GetChildItem, ItemHasChildren or GetCount asks) the control calls
+// FillDeferredChildren once, which inserts them. cChildren 0 takes the mark
+// away.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -47,6 +54,7 @@ constexpr UINT TVGN_DROPHILITE = 0x8;
 constexpr UINT TVGN_CARET = 0x9;
 
 constexpr int TVSIL_NORMAL = 0;
+constexpr int I_CHILDRENCALLBACK = -1;
 
 constexpr UINT TVE_COLLAPSE = 0x1;
 constexpr UINT TVE_EXPAND = 0x2;
@@ -143,7 +151,15 @@ class CTreeCtrl : public CWnd {
   BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
   UINT GetVisibleCount() const;
 
+ protected:
+  // Inserts the children of an item marked for children made when needed;
+  // the mark is gone before the call.
+  virtual void FillDeferredChildren(HTREEITEM hItem) {}
+
  private:
+  // Fills a marked item's children now; false for an item without the mark.
+  bool FillIfDeferred(QTreeWidgetItem* item) const;
+  void SetChildrenMark(QTreeWidgetItem* item, int cChildren);
   QTreeWidget* Tree() const;
   QTreeWidgetItem* ItemOf(HTREEITEM hItem) const;
   TVITEM Describe(QTreeWidgetItem* item) const;

@@ -96,6 +96,11 @@ TEST_F(FrameTest, TreeListsTheWindowsAndTheListedPartsOfAWindow) {
     tree.RefreshWindowItems(12, 0);
     EXPECT_NE(tree.GetItemText(tree.ObjectItem(12, 0)).Find("_9"), -1);
     EXPECT_NE(tree.GetItemText(tree.ObjectItem(12, 0)).Find("(Bottom Layer)"), -1);
+    // A window's items are made when first wanted, whoever asks: the window item's children too.
+    tree.RefreshWindowItems(12, 0);
+    EXPECT_TRUE(tree.ItemHasChildren(tree.WindowItem(12)));
+    EXPECT_NE(tree.GetItemText(tree.GetChildItem(tree.WindowItem(12))).Find("_9"), -1);
+    EXPECT_FALSE(tree.ItemHasChildren(tree.WindowItem(13)));
     tree.RefreshWindowItems(12, 1);
     EXPECT_EQ(tree.ObjectItem(12, 0), nullptr);
 }

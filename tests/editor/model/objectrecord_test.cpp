@@ -230,6 +230,47 @@ TEST_F(ObjectRecord, UnusedStatesShareOneRecordAndStoreAsBefore) {
     EXPECT_EQ(copy.m_states.HeldCount(), 6u);
 }
 
+// Tag names and channel tables read as their fill values until written;
+// a part that uses neither, read from a file, holds neither; one that does
+// reads its values back.
+TEST_F(ObjectRecord, TagsAndChannelTablesAreHeldOnlyByPartsThatUseThem) {
+    SparseArray<WORD, 4, 2> table;
+    EXPECT_EQ(std::as_const(table)[3], 2);
+    table.Set(1, 2);
+    EXPECT_FALSE(table.IsHeld()) << "the fill value holds nothing";
+    table = {7};
+    EXPECT_TRUE(table.IsHeld());
+    EXPECT_EQ(std::as_const(table)[0], 7);
+    EXPECT_EQ(std::as_const(table)[1], 0) << "a list assigns as to an array: the rest value-initialised";
+    SparseArray<WORD, 4, 2> copy = table;
+    copy[0] = 8;
+    EXPECT_EQ(std::as_const(table)[0], 7) << "copies are deep";
+    copy.fill(2);
+    EXPECT_FALSE(copy.IsHeld());
+
+    auto lamp = NewObject(hmi::kWordLamp);
+    auto trend = NewObject(hmi::kXYPlot);
+    auto* trendPart = static_cast<CPartObject*>(trend.get());
+    trendPart->m_channelD[15] = 99;
+    trendPart->m_addrTag[2] = "flow";
+    for (auto* source : {lamp.get(), trend.get()}) {
+        source->m_rect = CRect(0, 0, 50, 50);
+        const std::vector<BYTE> bytes = Store(*source, 35);
+        auto loaded = NewObject(source->m_type);
+        ASSERT_EQ(Load(*loaded, bytes, 35), 0u);
+        const auto& part = static_cast<const CPartObject&>(*loaded);
+        const bool trendType = source == trend.get();
+        EXPECT_EQ(part.m_addrTag.IsHeld(), trendType);
+        EXPECT_EQ(part.m_channelD.IsHeld(), trendType) << "a table read with other values than the fill";
+        EXPECT_FALSE(part.m_channelA.IsHeld()) << "a table read all at its fill value";
+        EXPECT_EQ(part.m_channelA[0], 1);
+        EXPECT_EQ(part.m_channelB[0], 2);
+        EXPECT_EQ(part.m_channelD[15], trendType ? 99 : 2);
+        EXPECT_STREQ(part.m_addrTag[2], trendType ? "flow" : "");
+        EXPECT_EQ(Store(*loaded, 35), bytes);
+    }
+}
+
 TEST_F(ObjectRecord, FillByteCarriesPinnedFlag) {
     CBaseObject o;
     o.m_type = hmi::kRectangle;

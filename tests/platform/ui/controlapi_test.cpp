@@ -164,6 +164,57 @@ TEST(TreeCtrl, InsertionPlacesNavigationAndStates) {
   EXPECT_EQ(tree.GetSelectedItem(), nullptr);
 }
 
+// Children made when first wanted: the mark shows, the fill runs once when
+// the children are first asked for (by navigation, count or expansion), a
+// mark taken away never fills.
+class FillingTree : public CTreeCtrl {
+ public:
+  int fills = 0;
+  CString last;
+
+ protected:
+  void FillDeferredChildren(HTREEITEM hItem) override {
+    ++fills;
+    last = GetItemText(hItem);
+    InsertItem("child", hItem);
+  }
+};
+
+TEST(TreeCtrl, DeferredChildrenAreMadeOnceWhenFirstWanted) {
+  CParentWnd parent;
+  FillingTree tree;
+  tree.Create(TVS_HASBUTTONS | TVS_LINESATROOT | WS_VISIBLE, kArea, &parent, kControl);
+  HTREEITEM asked = tree.InsertItem("asked");
+  HTREEITEM expanded = tree.InsertItem("expanded");
+  HTREEITEM unmarked = tree.InsertItem("unmarked");
+  for (HTREEITEM h : {asked, expanded, unmarked}) {
+    TVITEM mark;
+    mark.mask = TVIF_CHILDREN;
+    mark.hItem = h;
+    mark.cChildren = I_CHILDRENCALLBACK;
+    ASSERT_TRUE(tree.SetItem(&mark));
+  }
+  TVITEM unmark;
+  unmark.mask = TVIF_CHILDREN;
+  unmark.hItem = unmarked;
+  unmark.cChildren = 0;
+  tree.SetItem(&unmark);
+  EXPECT_EQ(tree.fills, 0) << "marking makes nothing";
+
+  HTREEITEM child = tree.GetChildItem(asked);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(tree.GetItemText(child), "child");
+  EXPECT_EQ(tree.GetChildItem(asked), child);
+  EXPECT_EQ(tree.fills, 1);
+
+  tree.Expand(expanded, TVE_EXPAND);
+  EXPECT_EQ(tree.last, "expanded");
+  EXPECT_TRUE(tree.ItemHasChildren(expanded));
+  EXPECT_FALSE(tree.ItemHasChildren(unmarked));
+  EXPECT_EQ(tree.GetCount(), 5u);
+  EXPECT_EQ(tree.fills, 2);
+}
+
 namespace {
 CHARFORMAT Format(DWORD mask, DWORD effects, COLORREF color = 0, LONG twips = 0, const char* face = "") {
   CHARFORMAT cf;
