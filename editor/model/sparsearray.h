@@ -30,6 +30,10 @@ public:
         return *this;
     }
     SparseArray& operator=(SparseArray&&) noexcept = default;
+    SparseArray& operator=(const std::array<T, N>& values) {
+        Hold() = values;
+        return *this;
+    }
     // As an array assigned from a shorter list: the values, then T{}.
     SparseArray& operator=(std::initializer_list<T> values) {
         Values& held = Hold();
@@ -45,6 +49,11 @@ public:
         assert(i < N);
         return Hold()[i];
     }
+    const T& at(std::size_t i) const { return Read().at(i); }
+    T& at(std::size_t i) { return Hold().at(i); }
+    const T* data() const { return Read().data(); }
+    T* data() { return Hold().data(); }
+    operator const Values&() const { return Read(); }
     // Writes value i, holding the values only for one other than the fill.
     void Set(std::size_t i, T value) {
         assert(i < N);
@@ -65,6 +74,7 @@ public:
     typename Values::iterator end() { return Hold().end(); }
 
     friend bool operator==(const SparseArray& a, const SparseArray& b) { return a.Read() == b.Read(); }
+    friend bool operator==(const SparseArray& a, const Values& b) { return a.Read() == b; }
 
 private:
     static const Values& Blank() {

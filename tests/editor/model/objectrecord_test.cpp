@@ -247,6 +247,7 @@ TEST_F(ObjectRecord, TagsAndChannelTablesAreHeldOnlyByPartsThatUseThem) {
     EXPECT_EQ(std::as_const(table)[0], 7) << "copies are deep";
     copy.fill(2);
     EXPECT_FALSE(copy.IsHeld());
+    EXPECT_TRUE(copy == (std::array<WORD, 4>{2, 2, 2, 2})) << "it reads as an array";
 
     auto lamp = NewObject(hmi::kWordLamp);
     auto trend = NewObject(hmi::kXYPlot);
