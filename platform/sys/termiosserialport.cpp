@@ -76,7 +76,7 @@ class TermiosSerialPort : public SerialPort {
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, Speed(dcb.BaudRate));
     ::cfsetospeed(&tio, Speed(dcb.BaudRate));
-    if (::tcsetattr(fd_, TCSANOW, &tio) != 0 && !ParityDroppedByPseudoTerminal(tio)) return FailWithErrno(false);
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0 && !FramingDroppedByPseudoTerminal(tio)) return FailWithErrno(false);
     // DTR handshaking has no termios form; the line is simply raised.
     if (!SetModemLine(TIOCM_DTR, dcb.fDtrControl != DTR_CONTROL_DISABLE)) return false;
     if (dcb.fRtsControl != RTS_CONTROL_HANDSHAKE && !SetModemLine(TIOCM_RTS, dcb.fRtsControl != RTS_CONTROL_DISABLE))
@@ -147,17 +147,18 @@ class TermiosSerialPort : public SerialPort {
   }
 
  private:
-  // A pseudo-terminal has no parity: the kernel applies everything else and
-  // clears the parity bits, which the C library reports as EINVAL whenever
-  // the rest of the settings stayed as they were. Accepted there, as the
-  // modem lines are; a real line that refuses parity still fails.
-  bool ParityDroppedByPseudoTerminal(const termios& wanted) {
-    if (errno != EINVAL || !(wanted.c_cflag & PARENB)) return false;
+  // A pseudo-terminal has no character framing: the kernel applies
+  // everything else, clears the parity bits and keeps 8 data bits, which the
+  // C library reports as EINVAL whenever the rest of the settings stayed as
+  // they were. Accepted there, as the modem lines are; a real line that
+  // refuses parity or 7 data bits still fails.
+  bool FramingDroppedByPseudoTerminal(const termios& wanted) {
+    if (errno != EINVAL || (!(wanted.c_cflag & PARENB) && (wanted.c_cflag & CSIZE) == CS8)) return false;
     if (!IsPseudoTerminal()) return false;
     termios applied{};
     if (::tcgetattr(fd_, &applied) != 0) return false;
-    constexpr tcflag_t kParity = PARENB | PARODD | CMSPAR;
-    if (((applied.c_cflag ^ wanted.c_cflag) & ~kParity) != 0 || applied.c_iflag != wanted.c_iflag ||
+    constexpr tcflag_t kFraming = PARENB | PARODD | CMSPAR | CSIZE;
+    if (((applied.c_cflag ^ wanted.c_cflag) & ~kFraming) != 0 || applied.c_iflag != wanted.c_iflag ||
         ::cfgetospeed(&applied) != ::cfgetospeed(&wanted))
       return false;
     errno = 0;

@@ -87,6 +87,15 @@ TEST(SerialPort, PseudoTerminalCarriesBytesBothWays) {
   dcb.BaudRate = CBR_38400;
   ASSERT_TRUE(port->SetCommState(dcb));
   ASSERT_TRUE(port->SetCommState(dcb)) << hmi::sys::SystemErrorText(GetLastError());
+  // Nor character framing: the kernel keeps a pty at 8 bits, and a project's
+  // 7-bit line (a PLC's default for ASCII protocols) still opens on one.
+  for (const char* line : {"9600,n,7,1", "9600,e,7,1", "19200,o,7,2", "9600,n,8,1"}) {
+    DCB framed = Line(line);
+    framed.fParity = framed.Parity != NOPARITY;
+    EXPECT_TRUE(port->SetCommState(framed)) << line << ": " << hmi::sys::SystemErrorText(GetLastError());
+    EXPECT_TRUE(port->SetCommState(framed)) << line << " again";
+  }
+  ASSERT_TRUE(port->SetCommState(dcb));
   EXPECT_TRUE(port->EscapeCommFunction(SETDTR));  // no modem lines on a pty: accepted
   EXPECT_TRUE(port->EscapeCommFunction(CLRRTS));
   EXPECT_TRUE(port->SetupComm(4096, 4096));
