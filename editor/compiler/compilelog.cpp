@@ -18,12 +18,8 @@ void CCompileLog::AddMessage(int code, const CString& place) {
 }
 
 CString CCompileLog::PlaceOf(const CBaseObject& object) const {
+    if (m_currentWindow != 0) return g_context.PartPlace(m_currentWindow, object);
     const CString id = CEditorContext::IntToString(int(object.m_objectId));
-    if (m_currentWindow != 0) {
-        char tag[3];
-        object.GetTypeTag(tag);
-        return " Window " + g_context.WindowNoToString(m_currentWindow) + " : Part<" + CString(tag) + "_" + id + ">";
-    }
     if (object.m_type == hmi::kAlarmScan) return CString(" Alarm Scan ") + " : Item - " + id;
     if (object.m_type == hmi::kPlcControl) return CString(" PLC Control ") + " : Item - " + id;
     return CString();

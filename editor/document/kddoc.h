@@ -180,6 +180,8 @@ public:
     // -1: every snapshot of every window; 0..5: that slot of the current window.
     void ClearUndoSlot(int n);
     void DropOldestUndoStep();
+    // Window w's objects were changed by a command that records no step.
+    void ChangedWithoutUndoStep(int w);
     // Empties the undo history; windows and objects stay.
     void DeleteContents() override;
 

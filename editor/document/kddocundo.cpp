@@ -37,4 +37,6 @@ void CKDDoc::DropOldestUndoStep() {
     if (HasCurrentWindow()) m_undo.DropOldest(m_currentWindow);
 }
 
+void CKDDoc::ChangedWithoutUndoStep(int w) { m_undo.ChangedWithoutStep(w); }
+
 void CKDDoc::DeleteContents() { ClearUndoSlot(-1); }

@@ -100,20 +100,32 @@ void CUndoHistory::Restore(const Window& w, int i) {
     }
 }
 
+void CUndoHistory::DropStepsAfterShown(int w) {
+    int& shown = m_undoShown[w];
+    for (int n = shown + 1; n < m_undoDepth[w]; ++n) ClearSlot(w, n);
+    m_undoDepth[w] = shown + 1;
+    shown = -1;
+    m_redoAvailable[w] = 0;
+}
+
 void CUndoHistory::Record(const Window& w, int multiSelect) {
     if (!IsWindow(w.number)) return;
-    int& shown = m_undoShown[w.number];
-    if (shown == -1) {
+    if (m_undoShown[w.number] == -1) {
         TakeSnapshot(w, multiSelect);
     } else {
         // The objects on screen are the shown snapshot's: the steps after
         // it are given up and it becomes the newest.
-        for (int n = shown + 1; n < m_undoDepth[w.number]; ++n) ClearSlot(w.number, n);
-        m_undoDepth[w.number] = shown + 1;
-        shown = -1;
+        DropStepsAfterShown(w.number);
     }
     m_undoAvailable[w.number] = 1;
     m_redoAvailable[w.number] = 0;
+}
+
+void CUndoHistory::ChangedWithoutStep(int w) {
+    // The objects on screen are no longer the shown snapshot's: the next
+    // Record must copy them, or an Undo would give the change up unasked.
+    // The steps after the shown one would undo it as well on Redo.
+    if (IsWindow(w) && m_undoShown[w] != -1) DropStepsAfterShown(w);
 }
 
 void CUndoHistory::SetTrackerRect(int w, const RECT& rect) {

@@ -37,6 +37,12 @@ public:
     // Before a change: keeps the objects as they are now as the newest step
     // (or, right after an undo or redo, the snapshot already on screen).
     void Record(const Window& w, int multiSelect);
+    // After a change of window w's objects that records no step (find and
+    // replace, a drawing's sheet, a state text moved, bold, italic, pinned,
+    // a library item assigned, a window copied over): the objects on screen
+    // are no snapshot any more, so Redo is given up and the next Record
+    // keeps them.
+    void ChangedWithoutStep(int w);
     // The view's selection rectangle for the step on screen or the newest one.
     void SetTrackerRect(int w, const RECT& rect);
     // Each restores a snapshot into the window; false when there was none to go to.
@@ -71,6 +77,8 @@ private:
     // The slots of window w, made when the window takes its first snapshot.
     WindowSlots& Slots(int w);
     void TakeSnapshot(const Window& w, int multiSelect);
+    // The shown snapshot becomes the newest and nothing is shown.
+    void DropStepsAfterShown(int w);
     void Restore(const Window& w, int i);
 
     // Per window, made on first use: most windows of a project are never

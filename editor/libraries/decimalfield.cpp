@@ -24,6 +24,12 @@ DWORD DigitsValue(std::string_view text, unsigned base) {
     return value;
 }
 
+bool AllDigits(std::string_view text, unsigned base) {
+    for (char c : text)
+        if (DigitOf(c) >= int(base)) return false;
+    return true;
+}
+
 DWORD DecimalField(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;

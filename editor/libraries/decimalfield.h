@@ -16,4 +16,7 @@ DWORD DecimalField(std::string_view text);
 // to the first one that is not such a digit; 0 without digits. Kept modulo 2^32.
 DWORD DigitsValue(std::string_view text, unsigned base);
 
+// Every character of `text` is a digit of `base` (2 to 16, either letter case).
+bool AllDigits(std::string_view text, unsigned base);
+
 }  // namespace hmi

@@ -30,15 +30,27 @@ std::string_view Part(const std::string& text, size_t pos, size_t len) {
     return std::string_view(text).substr(pos, len);
 }
 
-DWORD Decimal(std::string_view part) { return hmi::DigitsValue(part, 10); }
+// Reads the parts of one address text. A part is read up to its first
+// character that is not a digit of its radix; the reader notes such a
+// character, which the strict check refuses instead of reading what came
+// before it (nothing, for "ZZ") as the address.
+class PartReader {
+public:
+    DWORD Digits(std::string_view part, unsigned base) {
+        if (!hmi::AllDigits(part, base)) m_allDigits = false;
+        return hmi::DigitsValue(part, base);
+    }
+    DWORD Decimal(std::string_view part) { return Digits(part, 10); }
+    // A first part "in the radix": decimal for D, hexadecimal for H, octal
+    // for every other radix.
+    DWORD InRadix(std::string_view part, BYTE radix) {
+        return Digits(part, radix == kRadixDecimal ? 10 : radix == kRadixHex ? 16 : 8);
+    }
+    bool AllDigits() const { return m_allDigits; }
 
-// A first part "in the radix": decimal for D, hexadecimal for H, octal for
-// every other radix.
-DWORD InRadix(std::string_view part, BYTE radix) {
-    if (radix == kRadixDecimal) return hmi::DigitsValue(part, 10);
-    if (radix == kRadixHex) return hmi::DigitsValue(part, 16);
-    return hmi::DigitsValue(part, 8);
-}
+private:
+    bool m_allDigits = true;
+};
 
 bool IsQ(BYTE radix) { return radix == kRadixQ1 || radix == kRadixQ2; }
 
@@ -94,17 +106,18 @@ BitLayout BitLayoutOf(BYTE format) {
 
 // Bit devices: the number read from the text (`value`), the bit part, and the
 // word and bit the object file carries.
-int BitWordAndBit(const Device& dev, int64_t value, std::string_view bitPart, DWORD& word, BYTE& bit) {
+int BitWordAndBit(const Device& dev, int64_t value, std::string_view bitPart, PartReader& read, DWORD& word,
+                  BYTE& bit) {
     int64_t w = dev.wordOffset, o = dev.offset;
     int64_t outWord, outBit;
     switch (dev.format) {
         case kBitDecimal:
             outWord = value + w;
-            outBit = int64_t(Decimal(bitPart)) + o;
+            outBit = int64_t(read.Decimal(bitPart)) + o;
             break;
         case kBitHex:
             outWord = value + w;
-            outBit = hmi::DigitsValue(bitPart, 16);
+            outBit = read.Digits(bitPart, 16);
             break;
         case kBitOctal:
         case kBitPair: {
@@ -113,12 +126,12 @@ int BitWordAndBit(const Device& dev, int64_t value, std::string_view bitPart, DW
             if (bytes < 0) return CPLCTypeLIB::kOutOfRange;
             unsigned base = dev.format == kBitOctal ? 8 : 10;
             outWord = bytes / 2;
-            outBit = (bytes % 2) * 8 + int64_t(hmi::DigitsValue(bitPart, base)) + o;
+            outBit = (bytes % 2) * 8 + int64_t(read.Digits(bitPart, base)) + o;
             break;
         }
         case kBitThree: {
             // Word part A and a bit index 0..255 within sixteen words from A x 16.
-            int64_t index = int64_t(Decimal(bitPart)) + o;
+            int64_t index = int64_t(read.Decimal(bitPart)) + o;
             if (index < 0 || index > 255) return CPLCTypeLIB::kOutOfRange;
             outWord = value * 16 + index / 16 + w;
             outBit = index % 16;
@@ -138,16 +151,16 @@ int BitWordAndBit(const Device& dev, int64_t value, std::string_view bitPart, DW
     return 1;
 }
 
-int CheckBitAddress(const Device& dev, std::string_view text, DWORD& value, BYTE& bit) {
+int CheckBitAddress(const Device& dev, std::string_view text, PartReader& read, DWORD& value, BYTE& bit) {
     if (dev.radix == kRadixUnit) {
         // Unit 4, slot 3 (in the format's radix), bit 2; the slot part takes
         // the ten low bits.
         std::string t = FixedWidth(text, 9);
-        DWORD slot = InRadix(Part(t, 4, 3), dev.format == kBitHex     ? kRadixHex
-                                            : dev.format == kBitOctal ? kRadixOctal
-                                                                      : kRadixDecimal);
-        DWORD unit = Decimal(Part(t, 0, 4));
-        DWORD bitNo = Decimal(Part(t, 7, 2));
+        DWORD slot = read.InRadix(Part(t, 4, 3), dev.format == kBitHex     ? kRadixHex
+                                                 : dev.format == kBitOctal ? kRadixOctal
+                                                                           : kRadixDecimal);
+        DWORD unit = read.Decimal(Part(t, 0, 4));
+        DWORD bitNo = read.Decimal(Part(t, 7, 2));
         if (unit > 255 || slot > 1023 || bitNo > 15) return CPLCTypeLIB::kOutOfRange;
         DWORD v = (unit << 10) | slot;
         if (!dev.UnitAboveMin(v)) return CPLCTypeLIB::kOutOfRange;
@@ -159,31 +172,32 @@ int CheckBitAddress(const Device& dev, std::string_view text, DWORD& value, BYTE
         // One digit, a four-digit number, then the bit part of the format.
         size_t bitLen = dev.format == kBitDecimal ? 2 : (dev.format == kBitHex || dev.format == kBitOctal) ? 1 : 0;
         std::string t = FixedWidth(text, 5 + bitLen);
-        int64_t n = int64_t(Decimal(Part(t, 1, 4))) - (dev.radix == kRadixQ2 ? 4096 : 0);
+        read.Decimal(Part(t, 0, 1));  // the leading digit counts by its low four bits
+        int64_t n = int64_t(read.Decimal(Part(t, 1, 4))) - (dev.radix == kRadixQ2 ? 4096 : 0);
         if (n < 0 || n > 4095) return CPLCTypeLIB::kOutOfRange;
         int64_t v = (int64_t(BYTE(t[0]) & 15) << 12) + n;
-        return BitWordAndBit(dev, v, Part(t, 5, bitLen), value, bit);
+        return BitWordAndBit(dev, v, Part(t, 5, bitLen), read, value, bit);
     }
     BitLayout layout = BitLayoutOf(dev.format);
     std::string t = FixedWidth(text, 7);
-    int64_t v = InRadix(Part(t, 0, layout.wordLen), dev.radix);
+    int64_t v = read.InRadix(Part(t, 0, layout.wordLen), dev.radix);
     if (!dev.InLimits(v)) return CPLCTypeLIB::kOutOfRange;
-    return BitWordAndBit(dev, v, Part(t, layout.wordLen, layout.bitLen), value, bit);
+    return BitWordAndBit(dev, v, Part(t, layout.wordLen, layout.bitLen), read, value, bit);
 }
 
-int CheckWordAddress(const Device& dev, std::string_view text, DWORD& value) {
+int CheckWordAddress(const Device& dev, std::string_view text, PartReader& read, DWORD& value) {
     std::string t = FixedWidth(text, IsQ(dev.radix) ? 5 : 7);
     int64_t v;
     switch (dev.radix) {
         case kRadixDecimal:
         case kRadixHex:
         case kRadixOctal:
-            v = InRadix(t, dev.radix);
+            v = read.InRadix(t, dev.radix);
             if (!dev.InLimits(v)) return CPLCTypeLIB::kOutOfRange;
             break;
         case kRadixTwoPart: {
             // Two 1-based parts of one byte each.
-            DWORD a = Decimal(Part(t, 0, 4)), b = Decimal(Part(t, 4, 3));
+            DWORD a = read.Decimal(Part(t, 0, 4)), b = read.Decimal(Part(t, 4, 3));
             if (a < 1 || a > 256 || b < 1 || b > 256) return CPLCTypeLIB::kOutOfRange;
             // The lower limit holds a minimum per part, high byte for the first.
             if (b < (dev.min & 255) || a < ((dev.min >> 8) & 255)) return CPLCTypeLIB::kOutOfRange;
@@ -191,14 +205,14 @@ int CheckWordAddress(const Device& dev, std::string_view text, DWORD& value) {
             break;
         }
         case kRadixK: {
-            DWORD a = Decimal(Part(t, 0, 5)), b = Decimal(Part(t, 5, 2));
+            DWORD a = read.Decimal(Part(t, 0, 5)), b = read.Decimal(Part(t, 5, 2));
             if (b > 63) return CPLCTypeLIB::kOutOfRange;
             v = (int64_t(a) << 6) | b;
             if (!dev.InLimits(v)) return CPLCTypeLIB::kOutOfRange;
             break;
         }
         case kRadixUnit: {
-            DWORD a = Decimal(Part(t, 0, 4)), b = Decimal(Part(t, 4, 3));
+            DWORD a = read.Decimal(Part(t, 0, 4)), b = read.Decimal(Part(t, 4, 3));
             if (a > 255 || b > 1023) return CPLCTypeLIB::kOutOfRange;
             DWORD pair = (a << 10) | b;
             if (!dev.UnitAboveMin(pair)) return CPLCTypeLIB::kOutOfRange;
@@ -207,7 +221,8 @@ int CheckWordAddress(const Device& dev, std::string_view text, DWORD& value) {
         }
         case kRadixQ1:
         case kRadixQ2:
-            v = int64_t(Decimal(Part(t, 1, 4))) - (dev.radix == kRadixQ2 ? 4096 : 0);
+            read.Decimal(Part(t, 0, 1));  // the leading digit is added below
+            v = int64_t(read.Decimal(Part(t, 1, 4))) - (dev.radix == kRadixQ2 ? 4096 : 0);
             if (v < 0 || v > 4095 || !dev.InLimits(v)) return CPLCTypeLIB::kOutOfRange;
             break;
         default:
@@ -336,13 +351,17 @@ bool CPLCTypeLIB::SplitStation(DWORD value, DWORD& station, DWORD& address) cons
 int CPLCTypeLIB::CheckAddress(BYTE strict, BYTE& bit, DWORD& value, const CString& text, WORD p, WORD code,
                               BYTE auxiliary) const {
     std::string_view t = text.view();
+    PartReader read;
+    bool stationDigits = true;
     DWORD station = 0;
     const bool extended = m_project.addressMode == 1;
     if (extended) {
         station = m_project.plcStation;
         size_t hash = t.find('#');
         if (hash != std::string_view::npos) {
-            station = hmi::DecimalField(t.substr(0, hash));
+            const std::string_view stationText = t.substr(0, hash);
+            stationDigits = !stationText.empty() && hmi::AllDigits(stationText, 10);
+            station = hmi::DecimalField(stationText);
             t = t.substr(hash + 1);
         }
         if (station > kMaxStation) return kBadStation;
@@ -356,15 +375,19 @@ int CPLCTypeLIB::CheckAddress(BYTE strict, BYTE& bit, DWORD& value, const CStrin
     BYTE outBit = 0;
     int result;
     if (dev.kind == kBitDevice) {
-        result = CheckBitAddress(dev, t, address, outBit);
+        result = CheckBitAddress(dev, t, read, address, outBit);
     } else {
-        result = CheckWordAddress(dev, t, address);
+        result = CheckWordAddress(dev, t, read, address);
         // Double words at compiler level 1 take an even bit value from the
         // caller (the word-count qualifier).
         if (result == 1 && dev.format == kWordDouble && strict == 1 && m_project.compilerLevel == 1 && (bit & 1))
             result = kTypeMismatch;
     }
     if (result != 1) return result;
+    // The compilers take a text only when it is a number of the device's
+    // notation: an empty text or a stray character would give an address
+    // nobody wrote.
+    if (strict == 1 && (t.empty() || !stationDigits || !read.AllDigits())) return kTypeMismatch;
     if (extended) address |= station << 24;
     if (auxiliary) address |= kAuxiliaryBit;
     value = address;

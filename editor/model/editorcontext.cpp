@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/model/baseobject.h"
 #include "editor/model/modelnamefile.h"
 #include "platform/base/paths.h"
 
@@ -90,6 +91,13 @@ int CEditorContext::UserToInternalWindowNo(int n) const {
 }
 
 CString CEditorContext::WindowNoToString(int n) const { return WindowNoToStringFor(CountsFromOne() ? 1 : 10, n); }
+
+CString CEditorContext::PartPlace(int window, const CBaseObject& part) const {
+    char tag[3];
+    part.GetTypeTag(tag);
+    return " Window " + WindowNoToString(window) + " : Part<" + CString(tag) + "_" + IntToString(int(part.m_objectId)) +
+           ">";
+}
 
 CString CEditorContext::WindowNoToStringFor(WORD numbering, int n) {
     if (numbering != 1) return IntToString(n);

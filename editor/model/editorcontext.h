@@ -87,6 +87,8 @@ public:
     static CString DoubleToString(double v);
     int UserToInternalWindowNo(int n) const;
     CString WindowNoToString(int n) const;
+    // Where a part lies, as messages name it: " Window <n> : Part<TG_id>".
+    CString PartPlace(int window, const CBaseObject& part) const;
     static CString WindowNoToStringFor(WORD numbering, int n);
     int GetFirstUserWindowNo() const;
     int GetLastUserWindowNo() const;

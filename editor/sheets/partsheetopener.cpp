@@ -137,6 +137,7 @@ INT_PTR EditDrawingProperties(CKDDoc& doc, int window, CBaseObject& drawing) {
     StoreStylePage(sheet.m_stylePage, drawing);
     ApplyDrawingProfile(sheet.m_profilePage, drawing, geometry);
     doc.SetModifiedFlag(TRUE);
+    doc.ChangedWithoutUndoStep(window);
     return result;
 }
 

@@ -5,8 +5,11 @@
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/editorcontext.h"
+#include "editor/model/messagereport.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/sheets/partpage.h"
+#include "editor/ui/errorbox.h"
 #include "editor/view/windowtoolids.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combobox.h"
@@ -234,45 +237,71 @@ bool CFindReplaceAddressDialog::StillListed(const Hit& hit) const {
     return m_doc.m_windowObjects[size_t(hit.window)].Find(hit.part) != nullptr;
 }
 
+BYTE CFindReplaceAddressDialog::ReplacedDevice(const Hit& hit) const {
+    if (const CPLCTypeLIB* plc = g_context.m_plcTypeLib; plc && m_doc.m_plcTypeIndex >= 0) {
+        const int code = plc->FindDeviceCodeByName(WORD(m_doc.m_plcTypeIndex), m_replaceDevice);
+        if (code >= 0) return BYTE(code);
+    }
+    return hit.part->m_addrDevice[size_t(hit.slot)];
+}
+
+int CFindReplaceAddressDialog::CheckReplacement(const Hit& hit) const {
+    const CString text = RewriteAddress(hit.part->m_addrText[size_t(hit.slot)]);
+    // The address page's own limit, then the compiler's reading of the text.
+    if (text.GetLength() > CAddressBlock::kDeviceAddressChars) return CPLCTypeLIB::kTypeMismatch;
+    const CPLCTypeLIB* plc = g_context.m_plcTypeLib;
+    if (!plc || m_doc.m_plcTypeIndex < 0) return 1;
+    BYTE bit = 0;
+    DWORD value = 0;
+    return plc->CheckAddress(1, bit, value, text, WORD(m_doc.m_plcTypeIndex), ReplacedDevice(hit), 0);
+}
+
 void CFindReplaceAddressDialog::Replace(const Hit& hit, int line) {
     const auto i = size_t(hit.slot);
     if (!m_findAddress.IsEmpty()) m_pending[size_t(line)] = false;
-    if (const CPLCTypeLIB* plc = g_context.m_plcTypeLib; plc && m_doc.m_plcTypeIndex >= 0) {
-        const int code = plc->FindDeviceCodeByName(WORD(m_doc.m_plcTypeIndex), m_replaceDevice);
-        if (code >= 0) hit.part->m_addrDevice[i] = BYTE(code);
-    }
+    hit.part->m_addrDevice[i] = ReplacedDevice(hit);
     hit.part->m_addrText[i] = RewriteAddress(hit.part->m_addrText[i]);
+    m_doc.ChangedWithoutUndoStep(hit.window);
     auto* list = static_cast<CListBox*>(GetDlgItem(IDC_FR_RESULTS));
     list->DeleteString(UINT(line));
     list->InsertString(line, ResultLine(hit.window, *hit.part, hit.slot));
     list->SetCurSel(line);
 }
 
-void CFindReplaceAddressDialog::ReplaceHits(int line) {
+bool CFindReplaceAddressDialog::ReplaceHits(int line) {
     TakeFields();
     auto* list = static_cast<CListBox*>(GetDlgItem(IDC_FR_RESULTS));
     const int selected = list->GetCurSel();
     // A line stands for its own address, so a replacement that still matches
     // is never taken for another line's hit.
+    std::vector<int> lines;
     for (int n = 0; n < int(m_hits.size()); ++n) {
         if (line >= 0 && n != line) continue;
         const Hit& hit = m_hits[size_t(n)];
-        if (!m_pending[size_t(n)] || !StillListed(hit) || !IsHit(hit)) continue;
-        Replace(hit, n);
+        if (m_pending[size_t(n)] && StillListed(hit) && IsHit(hit)) lines.push_back(n);
     }
+    // A result that is no address of its device would be compiled as some
+    // other address: the first such part is named and nothing is replaced.
+    for (int n : lines) {
+        const Hit& hit = m_hits[size_t(n)];
+        if (const int result = CheckReplacement(hit); result != 1) {
+            CErrorBox().Show(result, hmi::kMessageError, g_context.PartPlace(hit.window, *hit.part));
+            return false;
+        }
+    }
+    for (int n : lines) Replace(m_hits[size_t(n)], n);
     list->SetCurSel(selected);
     m_doc.SetModifiedFlag(TRUE);
+    return true;
 }
 
 void CFindReplaceAddressDialog::OnReplace() {
     const int line = static_cast<CListBox*>(GetDlgItem(IDC_FR_RESULTS))->GetCurSel();
     if (line < 0) return;
-    ReplaceHits(line);
-    GetDlgItem(IDC_FR_REPLACE_ALL)->EnableWindow(FALSE);
+    if (ReplaceHits(line)) GetDlgItem(IDC_FR_REPLACE_ALL)->EnableWindow(FALSE);
 }
 
 void CFindReplaceAddressDialog::OnReplaceAll() {
     if (static_cast<CListBox*>(GetDlgItem(IDC_FR_RESULTS))->GetCount() < 1) return;
-    ReplaceHits(-1);
-    EnableReplace(false, false);
+    if (ReplaceHits(-1)) EnableReplace(false, false);
 }

@@ -30,8 +30,9 @@ public:
     // whole text or a part of it must equal the find text.
     bool MatchAddress(const CString& text) const;
     CString RewriteAddress(const CString& text) const;
-    // The hit of result line `line`, or every hit (-1), rewritten.
-    void ReplaceHits(int line);
+    // The hit of result line `line`, or every hit (-1), rewritten; false
+    // (nothing rewritten) when a result is no address of its device.
+    bool ReplaceHits(int line);
 
     // The result line of a hit: "WINDOW_0012 :\tNE_3\tD100".
     CString ResultLine(int window, const CPartObject& part, int slot) const;
@@ -65,6 +66,10 @@ private:
     bool IsHit(const Hit& hit) const;
     bool StillListed(const Hit& hit) const;
     CString DeviceNameOf(BYTE code) const;
+    // The device a replacement gives the hit, and 1 when its rewritten
+    // text is an address of that device, else the message code.
+    BYTE ReplacedDevice(const Hit& hit) const;
+    int CheckReplacement(const Hit& hit) const;
     void Replace(const Hit& hit, int line);
     void EnableReplace(bool replace, bool all);
 

@@ -415,6 +415,8 @@ private:
     // The single selected part (type 11 and above) the library commands
     // assign to; null in multi-selection or without a selection.
     class CPartObject* SelectedPartForLibrary() const;
+    // A library item was assigned to the selected part: no step, no mark.
+    void AssignedFromLibrary();
     // After objects were appended as the selection: multi-selection, undo
     // step and tracker at the selection bounds; without any, the selection
     // is dropped.

@@ -222,6 +222,7 @@ void CKDView::MoveSelection(int dx, int dy) {
     } else if (text) {
         // A state text moves without an undo step and without marking the project.
         SetTextPosition(*selected, moved.left / zoom, moved.top / zoom, selected->GetStateCount());
+        doc->ChangedWithoutUndoStep(m_edit.m_nWindow);
         const CRect now = TextRectOf(selected);
         m_edit.SetRect(&dc, now.left, now.top, now.right, now.bottom);
     } else {

@@ -157,6 +157,11 @@ CPartObject* CKDView::SelectedPartForLibrary() const {
     return dynamic_cast<CPartObject*>(object);
 }
 
+void CKDView::AssignedFromLibrary() {
+    GetDocument()->ChangedWithoutUndoStep(m_edit.m_nWindow);
+    Invalidate();
+}
+
 void CKDView::OnUpdateSaveToLibrary(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_edit.m_bMultiSelect && !m_edit.m_tracker.m_rect.IsRectEmpty());
 }
@@ -208,7 +213,7 @@ void CKDView::OnCallShapeLibrary() {
     CShapeLibraryDialog dlg(this);
     m_edit.m_bRefreshTreeOnActivate = 0;
     if (CPartObject* part = SelectedPartForLibrary()) {
-        if (dlg.Pick(part->m_shapeLib, part->m_shapeNo, part->m_penColor)) Invalidate();
+        if (dlg.Pick(part->m_shapeLib, part->m_shapeNo, part->m_penColor)) AssignedFromLibrary();
     } else if (dlg.DoModal() == IDOK && dlg.m_placeRequested) {
         PlaceShapeFromLibrary(dlg.m_libraryIndex, dlg.m_shapeIndex, dlg.m_stateIndex);
     }
@@ -219,7 +224,7 @@ void CKDView::OnCallBitmapLibrary() {
     CBitmapLibraryDialog dlg(this);
     m_edit.m_bRefreshTreeOnActivate = 0;
     if (CPartObject* part = SelectedPartForLibrary()) {
-        if (dlg.Pick(part->m_bitmapLib, part->m_bitmapNo, part->m_fillColor)) Invalidate();
+        if (dlg.Pick(part->m_bitmapLib, part->m_bitmapNo, part->m_fillColor)) AssignedFromLibrary();
     } else {
         dlg.DoModal();
     }

@@ -461,6 +461,7 @@ void CKDView::TrackSelection(CDC& dc, CPoint device) {
         doc->MoveSelectedObjects(&offset, 1, 1);
     } else if (t.m_bTextMode && taken) {
         SetTextPosition(*taken, tracked.left / zoom, tracked.top / zoom, CBaseObject::kStates);
+        doc->ChangedWithoutUndoStep(m_edit.m_nWindow);
         const CRect text = TextRectOf(taken);
         m_edit.SetRect(&dc, text.left, text.top, text.right, text.bottom);
     } else if (taken) {

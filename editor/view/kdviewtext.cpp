@@ -147,6 +147,7 @@ void CKDView::ToggleTextStyle(bool bold) {
     else selected->SetItalic(!selected->GetItalic(s), s);
     // No undo step, but the project changed: it must be saved with it.
     GetDocument()->SetModifiedFlag(TRUE);
+    GetDocument()->ChangedWithoutUndoStep(m_edit.m_nWindow);
     AddDirty(m_edit.m_tracker.m_rect);
     AddDirty(DeviceRectOf(selected->GetZoomedRect()));
     RepaintDirty();
@@ -288,6 +289,7 @@ void CKDView::OnPinned() {
         return;
     }
     doc->SetModifiedFlag(TRUE);
+    doc->ChangedWithoutUndoStep(m_edit.m_nWindow);
     AddDirty(m_edit.m_tracker.m_rect);
     RepaintDirty();
 }

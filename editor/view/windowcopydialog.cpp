@@ -118,6 +118,7 @@ void CWindowCopyDialog::OnOK() {
     if (!(m_bSameFile ? CopyWithinProject() : CopyFromProject())) return;
     ShowDestination();
     doc->SetModifiedFlag(TRUE);
+    doc->ChangedWithoutUndoStep(m_nDestWindow);
     EndDialog(IDOK);
 }
 

@@ -578,6 +578,23 @@ TEST_F(ProjectCompilerTest, DecompilerSplitsLibraryBitmapsIntoSlotsOf48) {
     g_context.m_quietLoad = 0;
 }
 
+TEST_F(EveryPartTest, AnAddressThatIsNoNumberOfItsDeviceIsACompileError) {
+    CPartObject* lamp = nullptr;
+    for (POSITION pos = doc->m_windowObjects[10].GetHeadPosition(); pos;) {
+        auto* object = static_cast<CBaseObject*>(doc->m_windowObjects[10].GetNext(pos));
+        if (object->m_type == hmi::kBitLamp) lamp = static_cast<CPartObject*>(object);
+    }
+    ASSERT_NE(lamp, nullptr);
+    CMessageBuilder messages;
+    for (const char* text : {"ZZ%s%n", "", "1Z"}) {
+        SCOPED_TRACE(text);
+        lamp->m_addrText[0] = text;
+        ASSERT_FALSE(Compile().empty());
+        ASSERT_EQ(compiler->GetErrorCount(), 1);
+        EXPECT_EQ(compiler->GetErrors()[0], messages.BuildMessage(-36, " Window 10 : Part<BL_13>"));
+    }
+}
+
 TEST_F(EveryPartTest, DecompiledProjectCompilesToTheSameWindows) {
     doc->m_buzzer = 100;
     doc->m_password = 1234;

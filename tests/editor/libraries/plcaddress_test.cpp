@@ -75,7 +75,7 @@ const AddressCase kCases[] = {
     {"byte address is halved", 3, "100", 1, 50, kWord, "00100"},
     {"hexadecimal word", 4, "7b", 1, 123, kWord, "0007b"},
     {"octal word", 5, "17", 1, 15, kWord, "00017"},
-    {"octal digits stop at 8", 5, "18", 1, 1, kWord, "00001"},
+    {"8 is no octal digit", 5, "18", -36},
     {"two 1-based parts, first address", 6, "001001", 1, 0, kWord, "001001"},
     {"two 1-based parts", 6, "002003", 1, 0x0102, kWord, "002003"},
     {"two-part address below its minimum", 6, "001000", -33},
@@ -108,7 +108,7 @@ const AddressCase kCases[] = {
     {"station prefix", 1, "2#100", 1, (2u << 24) | 100, kWord, "2#00100", 1, 5},
     {"project station", 1, "100", 1, (5u << 24) | 100, kWord, "5#00100", 1, 5},
     {"station out of range", 1, "200#100", -37, 0, kWord, "", 1, 5},
-    {"'#' is a plain character in standard mode", 1, "2#100", 1, 2, kWord, "00002"},
+    {"'#' is no digit in standard mode", 1, "2#100", -36},
     {"auxiliary address", 1, "100", 1, 0x80000064u, kWord, "00100", 0, 0, 1},
     {"auxiliary address with station", 20, "3#1203", 1, 0x83000000u | 12, 3, "131#0001203", 1, 0, 1},
 };
@@ -164,6 +164,32 @@ TEST(AddressChecks, DoubleWordsTakeAnEvenBitValueAtCompilerLevelOne) {
     settings.compilerLevel = 0;
     lib.SetActiveProject(settings);
     EXPECT_EQ(lib.CheckAddress(1, odd, value, CString("100"), 0, 2, 0), 1);
+}
+
+TEST(AddressChecks, OnlyTheStrictCheckRefusesATextThatIsNoNumberOfTheRadix) {
+    struct Case {
+        const char* text;
+        WORD code;
+        DWORD read;  // the value the lenient reading takes
+        WORD addressMode = 0;
+    };
+    const Case cases[] = {
+        {"ZZ%s%n", 1, 0},    {"", 1, 0},          {" 12", 1, 0},       {"12 ", 1, 12},
+        {"7g", 4, 7},        {"18", 5, 1},        {"127x3", 7, 127 * 64}, {"x1234", 9, 8 * 4096 + 1234},
+        {"12x3", 20, 12},    {"12G", 21, 18},     {"x#100", 1, 100, 1}, {"#100", 1, 100, 1},
+    };
+    CPLCTypeLIB& lib = const_cast<CPLCTypeLIB&>(Library());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PlcProjectSettings settings;
+        settings.addressMode = c.addressMode;
+        lib.SetActiveProject(settings);
+        BYTE bit = 0;
+        DWORD value = 0;
+        EXPECT_EQ(lib.CheckAddress(1, bit, value, CString(c.text), 0, c.code, 0), -36);
+        ASSERT_EQ(lib.CheckAddress(0, bit, value, CString(c.text), 0, c.code, 0), 1);
+        EXPECT_EQ(value & 0x00FFFFFF, c.read);
+    }
 }
 
 TEST(AddressChecks, FormattingOutsideTheTable) {

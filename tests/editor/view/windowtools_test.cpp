@@ -11,6 +11,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
+#include "editor/model/messagebuilder.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "editor/view/findreplacedialog.h"
@@ -24,6 +25,7 @@
 #include "tests/editor/ui/dialogfixture.h"
 #include "tests/editor/view/viewfixture.h"
 
+using hmi::test::DialogScript;
 using hmi::test::UiScript;
 using plctest::Row;
 
@@ -387,7 +389,7 @@ TEST_F(WindowToolsTest, ASubstringReplaceRewritesEveryMatchOfTheChosenDevice) {
 TEST_F(WindowToolsTest, ASingleReplaceRewritesTheSelectedAddressOnlyOnce) {
     Define(*m_doc, 12, "A");
     Part(12, hmi::kBitLamp, "X", "100");
-    Part(12, hmi::kBitLamp, "X", "1010");
+    Part(12, hmi::kBitLamp, "X", "10");
     Part(12, hmi::kBitLamp, "LB", "1");
     UiScript ui;
     CFindReplaceAddressDialog dialog(*m_doc);
@@ -414,8 +416,52 @@ TEST_F(WindowToolsTest, ASingleReplaceRewritesTheSelectedAddressOnlyOnce) {
     ui.Verify();
     const auto objects = Objects(12);
     EXPECT_STREQ(static_cast<CPartObject*>(objects[0])->m_addrText[0], "1100");
-    EXPECT_STREQ(static_cast<CPartObject*>(objects[1])->m_addrText[0], "110110");
+    EXPECT_STREQ(static_cast<CPartObject*>(objects[1])->m_addrText[0], "110");
     EXPECT_STREQ(static_cast<CPartObject*>(objects[2])->m_addrText[0], "1");
+}
+
+TEST_F(WindowToolsTest, AReplacementThatIsNoAddressOfItsDeviceIsRefusedAndNothingIsReplaced) {
+    struct Case {
+        const char* replace;
+        bool whole;
+        int message;
+    };
+    const Case cases[] = {
+        {"ZZ%s%n", false, -36},     // no number of the device's radix
+        {"", true, -36},            // no address at all
+        {"00000000020", false, -36}, // longer than the address page takes
+        {"99999", false, -33},      // beyond the device's 9999
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replace);
+        CObList& window = m_doc->m_windowObjects[12];
+        while (!window.IsEmpty()) delete static_cast<CBaseObject*>(window.RemoveHead());
+        Define(*m_doc, 12, "A");
+        Part(12, hmi::kNumericDisplay, "LW", "5");
+        Part(12, hmi::kNumericDisplay, "LW", "10");
+        m_doc->SetModifiedFlag(FALSE);
+        UiScript ui;
+        ui.MessageBox(CMessageBuilder().BuildMessage(c.message, " Window 12 : Part<ND_1>").GetString());
+        CFindReplaceAddressDialog dialog(*m_doc);
+        DialogScript& script = ui.Dialog("IDD_FIND_REPLACE_ADDRESS").Check(IDC_FR_WORD);
+        if (c.whole) script.Check(IDC_FR_WHOLE);
+        script.Choose(IDC_FR_FIND_DEVICE, "LW")
+            .Choose(IDC_FR_REPLACE_DEVICE, "LW")
+            .Type(IDC_FR_FIND_ADDRESS, "10")
+            .Type(IDC_FR_REPLACE_ADDRESS, c.replace)
+            .Click(IDC_FR_FIND)
+            .Click(IDC_FR_REPLACE_ALL)
+            .Then([](CDialog& d) {
+                EXPECT_EQ(Lines(d), (std::vector<std::string>{"WINDOW_0012 :\tND_1\tLW10"}));
+                EXPECT_TRUE(Enabled(d, IDC_FR_REPLACE_ALL)) << "the user may try another replacement";
+            })
+            .Ok();
+        dialog.DoModal();
+        ui.Verify();
+        EXPECT_STREQ(static_cast<CPartObject*>(Objects(12)[0])->m_addrText[0], "5");
+        EXPECT_STREQ(static_cast<CPartObject*>(Objects(12)[1])->m_addrText[0], "10");
+        EXPECT_FALSE(m_doc->IsModified());
+    }
 }
 
 TEST_F(WindowToolsTest, AnEmptyFindListsEveryAddressAndWholeMatchReplacesThemAll) {

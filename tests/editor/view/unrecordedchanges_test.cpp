@@ -1,0 +1,179 @@
+// Changes that record no undo step, made while an undone snapshot is on
+// screen: the next step must keep them, so that its Undo comes back to the
+// window as the change left it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "editor/document/kddoc.h"
+#include "editor/libdialogs/libdialogids.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
+#include "editor/sheets/objectsheets.h"
+#include "editor/sheets/attributeids.h"
+#include "editor/view/windowtoolids.h"
+#include "platform/test/uiscript.h"
+#include "tests/editor/libraries/plctypetext.h"
+#include "tests/editor/view/viewfixture.h"
+
+namespace viewtest {
+namespace {
+
+using hmi::test::UiScript;
+
+class UnrecordedChangeTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        plctest::ParseText(m_plc, plctest::File({plctest::Block({"1", "Test PLC"}, {plctest::Row("B", "LB", "0")})}));
+        m_savedPlc = g_context.m_plcTypeLib;
+        g_context.m_plcTypeLib = &m_plc;
+    }
+    void TearDown() override {
+        g_context.m_plcTypeLib = m_savedPlc;
+        ViewTest::TearDown();
+    }
+
+    void Command(UINT id) { m_view->OnCmdMsg(id, int(CN_COMMAND), nullptr, nullptr); }
+    CBaseObject* First(BYTE type) {
+        for (CBaseObject* o : Objects(10))
+            if (o->m_type == type) return o;
+        return nullptr;
+    }
+    void Select(BYTE type) {
+        m_view->SelectObject(First(type), 0);
+        Paint();
+    }
+
+    // Window 10 with a rectangle, an ellipse and a lamp with a text and an
+    // address; window 11 with a rectangle for Window Copy.
+    void MakeProject() {
+        m_doc = std::make_unique<CKDDoc>();
+        hmi::SetObjectProject(m_doc.get());
+        g_context.SetActiveDoc(m_doc.get(), 10, 0, 0);
+        m_doc->m_plcTypeIndex = 0;
+        m_doc->SetPathName((m_programDir + "/Project/own.qpj").c_str(), FALSE);
+        for (int w : {10, 11}) {
+            m_doc->SetWindowExists(w, 1);
+            m_doc->SetWindowSize(w, 640, 480);
+        }
+        Put(10, hmi::kRectangle, CRect(100, 100, 200, 160));
+        Put(10, hmi::kEllipse, CRect(100, 300, 200, 360));
+        auto* lamp = static_cast<CPartObject*>(Put(10, hmi::kBitLamp, CRect(300, 100, 355, 155)));
+        lamp->m_hasText = 1;
+        lamp->m_stateCount = 2;
+        for (int s = 0; s < 2; ++s) {
+            lamp->SetStateText("On", 1, s, 0, CRect(0, 0, 639, 479), FALSE);
+            lamp->SetTextPos(310, 110, s, 0);
+        }
+        lamp->m_addrDevice[0] = 0;
+        lamp->m_addrText[0] = "0";
+        Put(11, hmi::kRectangle, CRect(20, 20, 120, 80));
+    }
+
+    CPLCTypeLIB m_plc;
+    CPLCTypeLIB* m_savedPlc = nullptr;
+};
+
+struct UnrecordedChange {
+    const char* name;
+    std::function<void(UiScript&)> change;
+};
+
+TEST_F(UnrecordedChangeTest, AnUndoAfterTheNextStepKeepsAChangeThatRecordedNone) {
+    const UnrecordedChange cases[] = {
+        {"find and replace",
+         [this](UiScript& ui) {
+             ui.Dialog("IDD_FIND_REPLACE_ADDRESS")
+                 .Type(IDC_FR_FIND_ADDRESS, "0")
+                 .Type(IDC_FR_REPLACE_ADDRESS, "7")
+                 .Click(IDC_FR_FIND)
+                 .Click(IDC_FR_REPLACE_ALL)
+                 .Ok();
+             Command(CKDView::kFindReplaceAddressCommand);
+         }},
+        {"drawing sheet",
+         [this](UiScript& ui) {
+             Select(hmi::kEllipse);
+             ui.Dialog(hmi::DrawingSheetCaption(hmi::kEllipse).GetString()).Check(IDC_LOOK_FILLED).Ok();
+             Command(CKDView::kAttributeCommand);
+         }},
+        {"state text nudged",
+         [this](UiScript&) {
+             Select(hmi::kBitLamp);
+             m_view->m_edit.m_tracker.m_bTextMode = 1;
+             Command(CKDView::kNudgeRightCommand);
+             m_view->m_edit.m_tracker.m_bTextMode = 0;
+         }},
+        {"state text dragged",
+         [this](UiScript&) {
+             Click(CPoint(340, 140));
+             Click(CPoint(315, 115));
+             ASSERT_TRUE(m_view->m_edit.m_tracker.m_bTextMode);
+             Drag(CPoint(315, 115), CPoint(325, 125));
+             Click(CPoint(500, 400));
+         }},
+        {"bold",
+         [this](UiScript&) {
+             Select(hmi::kBitLamp);
+             Command(CKDView::kBoldCommand);
+         }},
+        {"italic",
+         [this](UiScript&) {
+             Select(hmi::kBitLamp);
+             Command(CKDView::kItalicCommand);
+         }},
+        {"pinned",
+         [this](UiScript&) {
+             Select(hmi::kEllipse);
+             Command(CKDView::kPinnedCommand);
+         }},
+        {"shape assigned",
+         [this](UiScript& ui) {
+             Select(hmi::kBitLamp);
+             ui.Dialog("IDD_SHAPE_LIBRARY").Choose(IDC_LIB_SHAPE_LIST, 1).Ok();
+             Command(CKDView::kCallShapeLibraryCommand);
+         }},
+        {"bitmap assigned",
+         [this](UiScript& ui) {
+             Select(hmi::kBitLamp);
+             ui.Dialog("IDD_BITMAP_LIBRARY").Choose(IDC_LIB_BITMAP_LIST, 1).Ok();
+             Command(CKDView::kCallBitmapLibraryCommand);
+         }},
+        {"window copied over",
+         [this](UiScript& ui) {
+             m_doc->m_windowCopySource = 10;
+             ui.MessageBox("Do you want to overwrite window 10 ?", IDYES);
+             ui.Dialog("IDD_WINDOW_COPY").Type(IDC_WC_SOURCE_WINDOW, "11").Ok();
+             Command(CKDView::kWindowCopyCommand);
+         }},
+    };
+    for (const UnrecordedChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeProject();
+        Open(10);
+        // A step undone: its snapshot is what the window shows.
+        Select(hmi::kRectangle);
+        Command(CKDView::kNudgeDownCommand);
+        Command(CKDView::kUndoCommand);
+        const std::string undone = doctest::Save(*m_doc);
+
+        UiScript ui;
+        c.change(ui);
+        ui.Verify();
+        const std::string changed = doctest::Save(*m_doc);
+        ASSERT_TRUE(changed != undone) << "the command changed nothing";
+
+        Select(hmi::kRectangle);
+        Command(CKDView::kNudgeDownCommand);
+        Command(CKDView::kUndoCommand);
+        EXPECT_TRUE(doctest::Save(*m_doc) == changed) << "the undo gave the change up";
+        EXPECT_EQ(m_doc->m_undo.m_redoAvailable[10], 1);
+        m_frame.reset();
+        m_view = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace viewtest
