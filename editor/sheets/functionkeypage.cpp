@@ -47,7 +47,9 @@ void CSetObjectFunctionKey::Load(CPartObject& part, const PageContext& context) 
     m_nPrintMode = m_nAction == kHardCopy ? part.m_keyCode : 0;
     m_nBoardOp = m_nAction == kMessageBoard ? part.m_keyCode : 0;
     m_nBoardValue = m_nAction == kMessageBoard ? part.m_windowNo : 0;
-    m_strChar = m_nAction == kKey ? CString(char(m_nKeyCode), 1) : CString("a");
+    m_nButton = ButtonOfAction();
+    // The character edit shows a character key's own character only.
+    m_strChar = m_nButton == IDC_FKEY_ASCII ? CString(char(m_nKeyCode), 1) : CString("a");
     const int shown = int(part.m_windowNo) - (m_nNumbering == 1 ? kFirstUserWindow - 1 : 0);
     m_nWindowNo1 = UsesWindow1(m_nAction) ? shown : FirstWindow();
     m_nWindowNo2 = UsesWindow2(m_nAction) ? shown : FirstWindow();
@@ -57,6 +59,7 @@ void CSetObjectFunctionKey::Store(CPartObject& part, const PageContext& context)
     CObjectPage::Store(part, context);
     part.m_keyFunction = m_nAction;
     part.m_keyCode = m_nKeyCode;
+    if (m_nButton == IDC_FKEY_ASCII && !m_strChar.IsEmpty()) part.m_keyCode = BYTE(m_strChar[0]);
     if (m_nAction == kHardCopy) {
         part.m_keyCode = m_nPrintMode;
     } else if (m_nAction == kMessageBoard) {
@@ -107,19 +110,19 @@ UINT CSetObjectFunctionKey::ButtonOfAction() const {
 BOOL CSetObjectFunctionKey::OnInitDialog() {
     CObjectPage::OnInitDialog();
     if (m_nAction > kMessageBoard) m_nAction = kChangeWindow;
+    m_nButton = ButtonOfAction();
     if (!UsesWindow1(m_nAction) && !UsesWindow2(m_nAction)) m_nWindowNo1 = m_nWindowNo2 = FirstWindow();
     if (m_nBoardOp < 0 || m_nBoardOp >= kBoardOps) m_nBoardOp = 0;
     FillCombo(IDC_FKEY_BOARD_OP, {"Set operation mode", "Set pen style", "Set pen color", "Clear board"},
               m_nBoardOp);
-    CheckRadio(IDC_FKEY_CHANGE_WINDOW, IDC_FKEY_BOARD, int(ButtonOfAction() - IDC_FKEY_CHANGE_WINDOW));
+    CheckRadio(IDC_FKEY_CHANGE_WINDOW, IDC_FKEY_BOARD, int(m_nButton - IDC_FKEY_CHANGE_WINDOW));
     ShowActionControls();
     UpdateData(FALSE);
     return TRUE;
 }
 
 void CSetObjectFunctionKey::ShowActionControls() {
-    const UINT button = ButtonOfAction();
-    Show({IDC_FKEY_CHAR_LABEL, IDC_FKEY_CHAR}, button == IDC_FKEY_ASCII);
+    Show({IDC_FKEY_CHAR_LABEL, IDC_FKEY_CHAR}, m_nButton == IDC_FKEY_ASCII);
     Show({IDC_FKEY_WINDOW1_LABEL, IDC_FKEY_WINDOW1}, UsesWindow1(m_nAction));
     Show({IDC_FKEY_WINDOW2_LABEL, IDC_FKEY_WINDOW2}, UsesWindow2(m_nAction));
     Enable(IDC_FKEY_PRINT_ATTRIBUTES, m_nAction == kHardCopy);
@@ -140,6 +143,7 @@ void CSetObjectFunctionKey::OnActionButton(UINT id) {
     GetDlgItem(IDC_FKEY_DESCRIPTION)->GetWindowText(m_strDescription);
     GetDlgItem(IDC_FKEY_CHAR)->GetWindowText(m_strChar);
     m_nAction = ActionOf(id);
+    m_nButton = id;
     for (const KeypadKey& key : kKeypad)
         if (key.id == id) m_nKeyCode = key.code;
     if (id == IDC_FKEY_ASCII && !m_strChar.IsEmpty()) m_nKeyCode = BYTE(m_strChar[0]);

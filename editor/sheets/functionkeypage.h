@@ -29,6 +29,9 @@ public:
     CString m_strChar = "a";
     int m_nWindowNo1 = 10;      // "Window no. :", actions 0 and 8
     int m_nWindowNo2 = 10;      // "Window No. :", actions 5 and 7
+    // The checked action button: it decides what the page shows and what
+    // goes back (a keypad key's code, or the character's for "[ASCII]").
+    UINT m_nButton = 0;
     // The project's numbering: 1 (shown as stored - 9) or 10.
     WORD m_nNumbering = 10;
 
@@ -48,7 +51,8 @@ protected:
 
 private:
     static constexpr int kFirstUserWindow = 10, kLastUserWindow = 1999;
-    // The action of an action button, and the button of the stored action.
+    // The action of an action button, and the button of the stored action
+    // and key code.
     static BYTE ActionOf(UINT id);
     UINT ButtonOfAction() const;
     void ShowActionControls();

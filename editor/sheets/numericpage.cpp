@@ -1,6 +1,7 @@
 #include "editor/sheets/numericpage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "editor/model/partobject.h"
@@ -52,7 +53,12 @@ void CSetObjectNumeric::Store(CPartObject& part, const PageContext& context) con
         part.m_formatB = 0;
         part.m_addrWords[0] = m_nFormat == kSingleFloat ? 2 : 4;
     }
-    if (m_nEngLow >= m_nEngHigh) part.m_scaleLow = DWORD(m_nEngHigh - 1);
+    if (m_nEngLow >= m_nEngHigh) {
+        // The low goes just below the high; below the lowest integer there
+        // is no room, so that pair becomes the lowest two.
+        if (m_nEngHigh == INT_MIN) part.m_scaleHigh = DWORD(INT_MIN + 1);
+        part.m_scaleLow = DWORD(std::max(m_nEngHigh, INT_MIN + 1) - 1);
+    }
 }
 
 void CSetObjectNumeric::DoDataExchange(CDataExchange* pDX) {

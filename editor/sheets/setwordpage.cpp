@@ -46,6 +46,7 @@ Parameters ParametersOf(WORD style) {
 }
 
 bool IsStep(WORD style) { return style == 10 || style == 11; }
+bool HasSecondValue(WORD style) { return *ParametersOf(style).data2 != 0; }
 }  // namespace
 
 CSetObjectSetWord::CSetObjectSetWord()
@@ -67,7 +68,10 @@ void CSetObjectSetWord::Store(CPartObject& part, const PageContext& context) con
 void CSetObjectSetWord::DoDataExchange(CDataExchange* pDX) {
     CSingleAddressPage::DoDataExchange(pDX);
     ExchangeInt(pDX, IDC_SETWORD_DATA, m_nValue, -kDataLimit, kDataLimit);
-    ExchangeInt(pDX, IDC_SETWORD_DATA2, m_nLimit, -kDataLimit, kDataLimit);
+    // A style without a second value stores 0 for it, whatever its hidden
+    // edit still holds from the part or another style.
+    if (pDX->m_bSaveAndValidate && !HasSecondValue(m_nStyle)) m_nLimit = 0;
+    else ExchangeInt(pDX, IDC_SETWORD_DATA2, m_nLimit, -kDataLimit, kDataLimit);
 }
 
 BOOL CSetObjectSetWord::OnInitDialog() {
@@ -84,7 +88,7 @@ BOOL CSetObjectSetWord::OnInitDialog() {
 void CSetObjectSetWord::ShowParameters() {
     const Parameters p = ParametersOf(m_nStyle);
     SetLabel(IDC_SETWORD_DATA_LABEL, p.data);
-    const bool data2 = *p.data2 != 0;
+    const bool data2 = HasSecondValue(m_nStyle);
     if (data2) SetLabel(IDC_SETWORD_DATA2_LABEL, p.data2);
     else SetLabel(IDC_SETWORD_DATA2, "0");
     Show({IDC_SETWORD_DATA2_LABEL, IDC_SETWORD_DATA2}, data2);

@@ -4,6 +4,7 @@
 // and what goes back into the part after OK.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -198,6 +199,26 @@ TEST_F(PartPagesTest, SetWordStepKeepsLowBelowHighAndRefusesLargeData) {
     EXPECT_EQ(int(part.m_valueA), -32767);
 }
 
+TEST_F(PartPagesTest, SetWordStoresTheSecondValueOnlyWhereTheStyleShowsIt) {
+    struct Case {
+        WORD style;
+        DWORD stored;
+    };
+    // Set constant, at window open, close, maximized, minimized, backlight
+    // off, enter success and fail hide it; Add value shows it.
+    for (const Case& c : {Case{0, 0}, Case{5, 0}, Case{8, 0}, Case{12, 0}, Case{13, 0}, Case{14, 0}, Case{15, 0},
+                          Case{16, 0}, Case{1, 40}}) {
+        SCOPED_TRACE(c.style);
+        CPartObject& part = AddPart(hmi::kSetWord);
+        part.m_style = c.style;
+        part.m_valueA = 5;
+        part.m_valueB = 40;
+        ASSERT_EQ(Edit(part, 0, [](DialogScript&) {}), IDOK);
+        EXPECT_EQ(part.m_valueA, 5u);
+        EXPECT_EQ(part.m_valueB, c.stored);
+    }
+}
+
 TEST_F(PartPagesTest, SetWordWindowCloseNeedsWordDeviceEight) {
     CPartObject& part = AddPart(hmi::kSetWord);
     part.m_style = 0;
@@ -268,6 +289,32 @@ TEST_F(PartPagesTest, NumericDigitsGiveNinesAndInvertedLimitsAreReset) {
     EXPECT_EQ(part.GetStateText(0, 0), "##.#");
 }
 
+TEST_F(PartPagesTest, NumericEngineeringLimitsAtTheEndsOfTheIntegers) {
+    struct Case {
+        int low, high;
+        int storedLow, storedHigh;
+    };
+    constexpr int kMin = INT_MIN, kMax = INT_MAX;
+    const Case cases[] = {
+        {kMin, kMax, kMin, kMax},     {kMax, kMax, kMax - 1, kMax}, {kMin, kMin, kMin, kMin + 1},
+        {kMax, kMin, kMin, kMin + 1}, {5, kMin, kMin, kMin + 1},    {kMin + 1, kMin + 1, kMin, kMin + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + " " + std::to_string(c.high));
+        CPartObject& part = AddPart(hmi::kNumericInput);
+        part.m_format = 0;
+        part.m_formatB = 1;
+        ASSERT_EQ(Edit(part, 1,
+                       [&](DialogScript& s) {
+                           s.Type(IDC_NUMERIC_ENG_LOW, std::to_string(c.low).c_str())
+                               .Type(IDC_NUMERIC_ENG_HIGH, std::to_string(c.high).c_str());
+                       }),
+                  IDOK);
+        EXPECT_EQ(int(part.m_scaleLow), c.storedLow);
+        EXPECT_EQ(int(part.m_scaleHigh), c.storedHigh);
+    }
+}
+
 TEST_F(PartPagesTest, NumericFloatFormatsForceWordsAndBinaryRangeIsUnsigned) {
     CPartObject& part = AddPart(hmi::kNumericInput);
     part.m_format = 0;
@@ -334,6 +381,38 @@ TEST_F(PartPagesTest, FunctionKeyShowsCharacterAndWindowInTheUsersNumbering) {
     }), IDOK);
     EXPECT_EQ(key.m_keyFunction, 5);
     EXPECT_EQ(key.m_windowNo, 14);
+}
+
+TEST_F(PartPagesTest, FunctionKeyAsciiChosenOverAKeypadKeyShowsAndSendsItsCharacter) {
+    struct Case {
+        BYTE stored;        // a keypad key's code
+        const char* typed;  // nullptr: the character shown is kept
+        BYTE sent;
+    };
+    for (const Case& c : {Case{13, "Q", 'Q'}, Case{28, nullptr, 'a'}, Case{29, "7", '7'}, Case{31, "z", 'z'}}) {
+        SCOPED_TRACE(int(c.stored));
+        CPartObject& key = AddPart(hmi::kFunctionKey);
+        key.m_keyFunction = 1;
+        key.m_keyCode = c.stored;
+        ASSERT_EQ(Edit(key, 0, [&](DialogScript& s) {
+            s.Click(IDC_FKEY_ASCII).Then([](CDialog& d) {
+                EXPECT_TRUE(Checked(d, IDC_FKEY_ASCII));
+                EXPECT_TRUE(Visible(d, IDC_FKEY_CHAR));
+                EXPECT_EQ(Text(d, IDC_FKEY_CHAR), "a");
+            });
+            if (c.typed) s.Type(IDC_FKEY_CHAR, c.typed);
+        }), IDOK);
+        EXPECT_EQ(key.m_keyFunction, 1);
+        EXPECT_EQ(key.m_keyCode, c.sent);
+        // Opened again, the key is the character key it became.
+        ASSERT_EQ(Edit(key, 0, [&](DialogScript& s) {
+            s.Then([&](CDialog& d) {
+                EXPECT_TRUE(Checked(d, IDC_FKEY_ASCII));
+                EXPECT_EQ(Text(d, IDC_FKEY_CHAR), std::string(1, char(c.sent)));
+            });
+        }), IDOK);
+        EXPECT_EQ(key.m_keyCode, c.sent);
+    }
 }
 
 TEST_F(PartPagesTest, FunctionKeyWindowsStayWithinTheUserWindows) {
