@@ -17,7 +17,7 @@ namespace {
 // Device types of the auxiliary link.
 constexpr BYTE kDiscreteInputs = 1;
 constexpr BYTE kCoils = 2;
-constexpr BYTE kRegisterBits = 3;      // holding registers from 1, bits written into one word
+constexpr BYTE kRegisterBits = 3;      // holding registers from 1: words, or bits written into their word
 constexpr BYTE kRegisters1 = 4;        // holding registers from 1, read only
 constexpr BYTE kInputRegisters = 9;
 constexpr BYTE kRegisters = 11;
@@ -40,16 +40,18 @@ struct Request {
   BYTE deviceType;
   INT address;
   INT count;
+  BYTE access;   // 0: a bit write carries the bit number in its count
 };
 
 DriverHostTail& Tail(DriverHostBlock* host) { return AuxHostTail(host); }
 
 Request Current(DriverHostBlock* host) {
   const DriverHostTail& t = Tail(host);
-  return {BYTE(*t.pwStation), *t.pbKind, *t.pbDeviceType, *t.pnAddress, *t.pnCount};
+  return {BYTE(*t.pwStation), *t.pbKind, *t.pbDeviceType, *t.pnAddress, *t.pnCount, *t.pbAccess};
 }
 
 bool Write(const Request& r) { return r.kind & 1; }
+bool BitWrite(const Request& r) { return Write(r) && r.access == 0; }
 
 WORD DataWord(DriverHostBlock* host, INT i) {
   const BYTE* data = Tail(host).pfnGetRequestData();
@@ -102,9 +104,9 @@ INT BuildFrame(DriverHostBlock* host, const Request& r, BYTE* f) {
     case kCoils:
       return modbus::BuildRequest(f, r.station, function, WORD(r.address * 16 + r.count), on ? 0xFF00 : 0);
     case kRegisterBits: {
-      const WORD mask = WORD(1u << (r.count & 15));
-      const WORD word = Tail(host).pfnGetBitWordValue(0);
-      const WORD value = on ? WORD(word | mask) : WORD(word & ~mask);
+      if (!BitWrite(r)) return modbus::BuildWriteRegisterData(f, r.station, WORD(r.address - 1), data, r.count);
+      // One bit: the register that holds it, as last read, with the bit changed.
+      const WORD value = modbus::ChangeBit(Tail(host).pfnGetBitWordValue(0), r.count, on);
       return modbus::BuildWriteRegisters(f, r.station, WORD(r.address - 1), &value, 1);
     }
     case kRegisters:
@@ -197,7 +199,7 @@ INT AuxDrvReceiveReply(DriverHostBlock* host, const BYTE* bytes, INT length) {
     }
     return 1;
   }
-  if (r.deviceType == kRegisterBits || r.deviceType == kCoils) {
+  if ((r.deviceType == kRegisterBits && BitWrite(r)) || r.deviceType == kCoils) {
     const WORD bit = WORD(DataWord(host, 0) << (r.count & 15));
     std::memcpy(out, &bit, 2);
   } else {

@@ -1,12 +1,14 @@
 // Polling a libmodbus RTU server (which answers at once) through the real
 // port object, link core and Modbus RTU master, over a simulated two-wire
 // line: one wire for both directions, every byte taking its time on it (11
-// bits a byte, 8E1), and a frame starting no earlier than 3.5 characters of
-// silence after the previous one ended. Prints transactions per second over
-// 200 transactions against the line's limit for the same request: the wire
-// time of the request and the reply with the silence before each, or the
-// minimum request gap (system parameter +214, 10 ms units, from one request
-// to the next) when that is longer.
+// bits a byte, 8E1), and a frame starting no earlier than the line's silence
+// (3.5 characters, 1750 us above 19200 baud) after the previous one ended.
+// Prints transactions per second over 200 transactions against the line's
+// limit for the same request: the wire time of the request and the reply with
+// the silence before each, or the minimum request gap (system parameter +214,
+// 10 ms units, from one request to the next) when that is longer; and the
+// silence the master itself kept between a reply's last byte reaching it and
+// its next request leaving it.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -26,6 +28,7 @@
 
 #include "emulator/comm/commkernellink.h"
 #include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/linesilence.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/panellink.h"
@@ -66,13 +69,13 @@ struct Pty {
 
 // The wire both directions share. A byte that finds the wire idle, or that
 // goes the other way than the last one, starts a frame: it waits for the
-// 3.5-character silence after the last byte's end. Other bytes follow the
-// previous one's end (or their own arrival).
+// line's silence after the last byte's end. Other bytes follow the previous
+// one's end (or their own arrival).
 class Wire {
  public:
-  explicit Wire(double byteSeconds)
+  Wire(double byteSeconds, double silenceSeconds)
       : byte_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(byteSeconds))),
-        silence_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(3.5 * byteSeconds))) {}
+        silence_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(silenceSeconds))) {}
   // When the byte that arrived at `arrival` going `direction` has left the wire.
   Clock::time_point Send(int direction, Clock::time_point arrival) {
     std::lock_guard lock(mutex_);
@@ -90,13 +93,51 @@ class Wire {
   int direction_ = -1;
 };
 
+// The silence the master keeps, as the relays see it: from the last byte of
+// a reply written to the master's end to the first byte of the next request
+// read from it.
+class MasterSilence {
+ public:
+  void Delivered(Clock::time_point at) {
+    std::lock_guard lock(mutex_);
+    last_ = at;
+    replied_ = true;
+  }
+  void Requested(Clock::time_point at) {
+    std::lock_guard lock(mutex_);
+    if (!replied_) return;
+    replied_ = false;
+    const double us = std::chrono::duration<double, std::micro>(at - last_).count();
+    min_ = count_ ? std::min(min_, us) : us;
+    sum_ += us;
+    ++count_;
+  }
+  double MinUs() const {
+    std::lock_guard lock(mutex_);
+    return min_;
+  }
+  double MeanUs() const {
+    std::lock_guard lock(mutex_);
+    return count_ ? sum_ / double(count_) : 0;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  Clock::time_point last_{};
+  bool replied_ = false;
+  double min_ = 0, sum_ = 0;
+  long count_ = 0;
+};
+
 // Copies from one descriptor to another, each byte leaving when the wire has
 // carried it. Its time on the wire is counted from the wire's schedule, never
 // from when this thread woke up: a late wake-up sends the bytes already due
 // together instead of slowing the line down.
 class PacedRelay {
  public:
-  PacedRelay(int from, int to, Wire& wire, int direction) : from_(from), to_(to), wire_(wire), direction_(direction) {
+  // Direction 0 carries the master's requests, 1 the replies to it.
+  PacedRelay(int from, int to, Wire& wire, int direction, MasterSilence& silence)
+      : from_(from), to_(to), wire_(wire), direction_(direction), silence_(silence) {
     thread_ = std::thread([this] { Run(); });
   }
   ~PacedRelay() {
@@ -117,6 +158,7 @@ class PacedRelay {
       const ssize_t n = read(from_, buffer, sizeof buffer);
       if (n <= 0) continue;
       const auto arrival = Clock::now();
+      if (direction_ == 0) silence_.Requested(arrival);
       for (ssize_t i = 0; i < n; ++i) due[i] = wire_.Send(direction_, arrival);
       for (ssize_t i = 0; i < n;) {
         std::this_thread::sleep_until(due[i]);
@@ -124,6 +166,7 @@ class PacedRelay {
         ssize_t j = i + 1;
         while (j < n && due[j] <= now) ++j;
         if (write(to_, buffer + i, size_t(j - i)) != j - i) return;
+        if (direction_ == 1) silence_.Delivered(Clock::now());
         i = j;
       }
     }
@@ -131,6 +174,7 @@ class PacedRelay {
   int from_, to_;
   Wire& wire_;
   int direction_;
+  MasterSilence& silence_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -152,6 +196,12 @@ void PollAtBaud(benchmark::State& state) {
   const int gap = int(state.range(1));   // 10 ms units
   constexpr int transactions = 200;
   const double byteSeconds = kBitsPerByte / baud;
+  DCB line;   // 8E1, as the wire's bytes
+  line.BaudRate = DWORD(baud);
+  line.ByteSize = 8;
+  line.Parity = EVENPARITY;
+  line.StopBits = ONESTOPBIT;
+  const double silenceSeconds = double(FrameTimingOf(line).silenceUs) / 1e6;
 
   FakeKernelHost host;
   host.runMode = 20;
@@ -184,15 +234,17 @@ void PollAtBaud(benchmark::State& state) {
   port->SetKernelSteps(steps);
   port->SetPortNumber(3);
   if (port->OpenComPort(TRUE) != 1) std::abort();
+  port->SetBaudRate(DWORD(baud));
   SetPanelLink(port.get());
   {
     std::lock_guard lock(KernelLock());
     DriverCommInit();
   }
   hmi::test::ModbusRtuServer server(serverSide.master, 1);
-  Wire wire(byteSeconds);
-  PacedRelay out(portSide.master, serverSide.slave, wire, 0);
-  PacedRelay back(serverSide.slave, portSide.master, wire, 1);
+  Wire wire(byteSeconds, silenceSeconds);
+  MasterSilence kept;
+  PacedRelay out(portSide.master, serverSide.slave, wire, 0, kept);
+  PacedRelay back(serverSide.slave, portSide.master, wire, 1, kept);
 
   PlcRequest read;
   read.nWindow = -1;
@@ -221,13 +273,15 @@ void PollAtBaud(benchmark::State& state) {
   KernelRunning = 0;
   g_stLinkHooks = LinkHooks{};
 
-  const double silence = 3.5 * byteSeconds;
-  const double wireSeconds = (kRequestBytes + kReplyBytes) * byteSeconds + 2 * silence;
+  const double wireSeconds = (kRequestBytes + kReplyBytes) * byteSeconds + 2 * silenceSeconds;
   const double limit = 1.0 / std::max(wireSeconds, gap * 0.010);
   const double rate = seconds > 0 ? total / seconds : 0;
   state.counters["tps"] = rate;
   state.counters["limit_tps"] = limit;
   state.counters["percent_of_limit"] = 100.0 * rate / limit;
+  state.counters["silence_us"] = silenceSeconds * 1e6;
+  state.counters["master_silence_min_us"] = kept.MinUs();
+  state.counters["master_silence_mean_us"] = kept.MeanUs();
 }
 
 }  // namespace

@@ -368,14 +368,31 @@ void CCommPort::ServiceWriteQueue() {
       request = m_writeQueue.front();
     }
     switch (request.kind) {
-      case kWriteByte: WriterGeneric(&request.byte, 1); break;
-      case kWriteBlock: WriterGeneric(request.bytes.data(), DWORD(request.bytes.size())); break;
+      case kWriteByte: WriteFrame(&request.byte, 1); break;
+      case kWriteBlock: WriteFrame(request.bytes.data(), DWORD(request.bytes.size())); break;
       case kWritePause: ::Sleep(request.count); break;
       default: ReportError("Bad write request"); break;
     }
     std::lock_guard lock(m_writeLock);
     if (!m_writeQueue.empty()) m_writeQueue.pop_front();
   }
+}
+
+void CCommPort::KeepFrameSilence() {
+  if (m_linkMode == kLinkModeThroughPanel || IsOffline()) return;
+  m_lineSilence.Keep(FrameTimingOf(m_dcb));
+}
+
+void CCommPort::WriteFrame(const BYTE* bytes, DWORD length) {
+  if (m_lineSilence.Kept() && length > 0) {
+    hmi::sys::Clock& clock = hmi::sys::GetClock();
+    const std::uint64_t start = m_lineSilence.FrameStartUs();
+    const std::uint64_t now = clock.NowUs();
+    if (start > now) clock.SleepUs(start - now);
+    // Noted before the bytes go: a reply can only come after them.
+    m_lineSilence.Sent(clock.NowUs(), length);
+  }
+  WriterGeneric(bytes, length);
 }
 
 void CCommPort::WriterGeneric(const BYTE* bytes, DWORD length) {

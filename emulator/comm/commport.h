@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/comm/linesilence.h"
 #include "platform/base/types.h"
 #include "platform/sys/commportbase.h"
 #include "platform/sys/criticalsection.h"
@@ -96,6 +97,10 @@ class CCommPort : public hmi::sys::CCommPortBase {
   int QueueWriteByte(BYTE byte);
   int QueueWriteBlock(const BYTE* bytes, DWORD length);
   int QueuePause(DWORD ms);
+  // From now on each frame written waits for the Modbus RTU silence after the
+  // line's last byte received or sent, at the line settings of this call. On
+  // a direct line only: through a panel the panel keeps its PLC line's timing.
+  void KeepFrameSilence();
 
   // Sockets: the PLC socket (Ethernet PLC, or the server panel of a client)
   // and a peer of the server. 1 when the bytes were handed to the socket.
@@ -171,6 +176,8 @@ class CCommPort : public hmi::sys::CCommPortBase {
   int QueueWriteRequest(WriteRequest request);
   void ServiceWriteQueue();
   void WriterGeneric(const BYTE* bytes, DWORD length);
+  // Writes a frame after the line's silence, where it keeps one.
+  void WriteFrame(const BYTE* bytes, DWORD length);
   int CloseComPort();
   int CloseSockets();
   bool ThreadWanted(int which) const;
@@ -222,6 +229,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
   BYTE m_serialReceive[kPlcReceiveSize] = {};   // serial reads (reader thread)
   BYTE m_peerReceive[kPeerReceiveSize] = {};
 
+  LineSilence m_lineSilence;
   std::deque<WriteRequest> m_writeQueue;
   CRITICAL_SECTION m_writeLock;
   std::function<void()> m_refresh;

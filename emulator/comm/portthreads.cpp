@@ -150,6 +150,7 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
       return 0;
     }
     if (got > 0) {
+      port->m_lineSilence.Received(hmi::sys::GetClock().NowUs());
       std::lock_guard lock(port->KernelLock());
       port->HandOver(port->m_serialReceive, INT(got));
     }

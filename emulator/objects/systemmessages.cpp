@@ -113,9 +113,32 @@ SystemMessageRecord* Record() {
   return reinterpret_cast<SystemMessageRecord*>(GetWindowObject(kSystemMessageWindow, 0));
 }
 
-// A project text (entry n of the image's own window 5), or empty.
+// Entry n of the project texts: the u16 after the n-th "SM" record of the
+// image's own window 5, or -1 when the image defines no window 5 or its
+// definition has fewer records.
+INT ProjectTextEntry(INT n) {
+  const SystemMessageRecord* r = Record();
+  const BYTE* def = GetWindowDefinition(kSystemMessageWindow);
+  if (!r || !r->pbProjectTexts || !def || n < 0) return -1;
+  // The records of the image's definition, walked with the sizes the image
+  // parser checked them with.
+  const WORD count = hmi::GetLE16(def + of::kDefObjectCount);
+  const BYTE* at = r->pbProjectTexts;
+  for (WORD i = 0; i < count; ++i) {
+    const WORD tag = hmi::GetLE16(at);
+    const of::ObjectRecordKind* kind = of::FindObjectRecordKind(tag);
+    if (!kind) return -1;
+    if (tag == of::Tag('S', 'M') && n-- == 0) return hmi::GetLE16(at + 2);
+    at += 2 + kind->wBodySize;
+  }
+  return -1;
+}
+
+// A project text (entry n of the image's own window 5), or empty, where the
+// built-in text stands: without an entry no resource item is the text's.
 std::string ProjectText(INT n) {
-  const INT item = SystemMessageTextIndex(n);
+  const INT item = ProjectTextEntry(n);
+  if (item < 0) return {};
   const BYTE* head = GetResourceItem(item);
   if (!head || !of::IsTextItem(head[0]) || head[1] < 1) return {};
   // The item's first entry: its length field and characters; the parser
@@ -364,23 +387,7 @@ void AttachSystemMessageWindow(const BYTE* objects) {
   if (SystemMessageRecord* r = Record()) r->pbProjectTexts = objects;
 }
 
-INT SystemMessageTextIndex(INT n) {
-  const SystemMessageRecord* r = Record();
-  const BYTE* def = GetWindowDefinition(kSystemMessageWindow);
-  if (!r || !r->pbProjectTexts || !def || n < 0) return 0;
-  // The n-th "SM" record among the records of the image's definition, walked
-  // with the sizes the image parser checked them with.
-  const WORD count = hmi::GetLE16(def + of::kDefObjectCount);
-  const BYTE* at = r->pbProjectTexts;
-  for (WORD i = 0; i < count; ++i) {
-    const WORD tag = hmi::GetLE16(at);
-    const of::ObjectRecordKind* kind = of::FindObjectRecordKind(tag);
-    if (!kind) return 0;
-    if (tag == of::Tag('S', 'M') && n-- == 0) return hmi::GetLE16(at + 2);
-    at += 2 + kind->wBodySize;
-  }
-  return 0;
-}
+INT SystemMessageTextIndex(INT n) { return std::max(ProjectTextEntry(n), 0); }
 
 BOOL IsLinkMessageShowing() {
   const SystemMessageRecord* r = Record();

@@ -19,6 +19,11 @@ std::uint64_t SystemClock::NowMs() const {
   return std::uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+std::uint64_t SystemClock::NowUs() const {
+  using namespace std::chrono;
+  return std::uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 std::int64_t SystemClock::WallMs() const {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -30,6 +35,14 @@ void SystemClock::Sleep(DWORD ms) {
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SystemClock::SleepUs(std::uint64_t us) {
+  if (us == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
 std::uint64_t SystemClock::SleepMsUntil(std::uint64_t deadlineMs) const {

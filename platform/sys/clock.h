@@ -25,10 +25,16 @@ class Clock {
   virtual ~Clock() = default;
   // Milliseconds since an arbitrary start; never goes back.
   virtual std::uint64_t NowMs() const = 0;
+  // Microseconds on the same time line, for waits shorter than a millisecond
+  // (a clock that counts no finer gives its milliseconds x 1000).
+  virtual std::uint64_t NowUs() const { return NowMs() * 1000; }
   // Milliseconds since 1970-01-01 00:00 UTC: the calendar time that
   // GetLocalTime and CTime::GetCurrentTime show while this clock is installed.
   virtual std::int64_t WallMs() const = 0;
   virtual void Sleep(DWORD ms) = 0;
+  // Blocks for us microseconds (whole milliseconds, rounded up, where the
+  // clock sleeps no finer).
+  virtual void SleepUs(std::uint64_t us) { Sleep(DWORD((us + 999) / 1000)); }
   // How many milliseconds of real time a waiter sleeps, unless woken, before
   // this clock reaches deadlineMs: 0 once it has, kNoDeadline when only a
   // wake-up can end the wait (no deadline, or a clock that real time does not move).
@@ -39,8 +45,10 @@ class Clock {
 class SystemClock : public Clock {
  public:
   std::uint64_t NowMs() const override;
+  std::uint64_t NowUs() const override;
   std::int64_t WallMs() const override;
   void Sleep(DWORD ms) override;
+  void SleepUs(std::uint64_t us) override;
   std::uint64_t SleepMsUntil(std::uint64_t deadlineMs) const override;
 };
 

@@ -4,9 +4,9 @@
 
 namespace hmi::sys {
 
-void ManualClock::Advance(std::uint64_t ms) {
+void ManualClock::AdvanceUs(std::uint64_t us) {
   std::lock_guard lock(waitcore::Mutex());
-  now_ += ms;
+  nowUs_ += us;
   waitcore::NotifyAll();
 }
 

@@ -15,24 +15,27 @@ class ManualClock : public Clock {
  public:
   // wallStartMs: the calendar time at startMs, in milliseconds since 1970 UTC.
   explicit ManualClock(std::uint64_t startMs = 0, std::int64_t wallStartMs = 0)
-      : start_(startMs), wallStart_(wallStartMs), now_(startMs) {}
+      : start_(startMs), wallStart_(wallStartMs), nowUs_(startMs * 1000) {}
 
-  std::uint64_t NowMs() const override { return now_.load(); }
-  std::int64_t WallMs() const override { return wallStart_ + std::int64_t(now_.load() - start_); }
+  std::uint64_t NowMs() const override { return nowUs_.load() / 1000; }
+  std::uint64_t NowUs() const override { return nowUs_.load(); }
+  std::int64_t WallMs() const override { return wallStart_ + std::int64_t(NowMs() - start_); }
   void Sleep(DWORD ms) override { Advance(ms); }
+  void SleepUs(std::uint64_t us) override { AdvanceUs(us); }
   // Real time does not count: a waiter sleeps until Advance wakes it.
   std::uint64_t SleepMsUntil(std::uint64_t deadlineMs) const override {
-    return now_.load() >= deadlineMs ? 0 : kNoDeadline;
+    return NowMs() >= deadlineMs ? 0 : kNoDeadline;
   }
 
   // Moves time on and wakes every waiter so it can see its deadline pass.
-  void Advance(std::uint64_t ms);
+  void Advance(std::uint64_t ms) { AdvanceUs(ms * 1000); }
+  void AdvanceUs(std::uint64_t us);
 
  private:
   const std::uint64_t start_;
   const std::int64_t wallStart_;
   // Changed under the wait core's mutex, so a waiter cannot miss a move.
-  std::atomic<std::uint64_t> now_;
+  std::atomic<std::uint64_t> nowUs_;
 };
 
 // Installs a clock for the lifetime of the object and restores the previous one.

@@ -57,6 +57,13 @@ INT BuildWriteRegisters(BYTE* f, BYTE station, WORD start, const WORD* values, I
   return Seal(f, 7 + 2 * count);
 }
 
+INT BuildWriteRegisterData(BYTE* f, BYTE station, WORD start, const BYTE* data, INT count) {
+  if (!data || count < 1 || count > kMostWriteRegisters) return 0;
+  WORD values[kMostWriteRegisters];
+  for (INT i = 0; i < count; ++i) values[i] = WORD(data[2 * i] | data[2 * i + 1] << 8);
+  return BuildWriteRegisters(f, station, start, values, count);
+}
+
 bool CrcMatches(const BYTE* f, INT length) {
   if (length < 2) return false;
   const WORD crc = Crc16Modbus(f, size_t(length - 2));

@@ -33,9 +33,19 @@ BYTE AreaReadFunction(BYTE deviceType);
 // Start of a read: bit areas address x 16, areas numbered from 1 address - 1.
 WORD AreaStart(BYTE deviceType, INT address);
 
+// The register that holds a written bit, with bit number `bit` (0 to 15) set or cleared.
+inline WORD ChangeBit(WORD word, INT bit, bool on) {
+  const WORD mask = WORD(1u << (bit & 15));
+  return on ? WORD(word | mask) : WORD(word & ~mask);
+}
+
 // Each builder writes the whole frame with its CRC into f and returns its length.
 INT BuildRequest(BYTE* f, BYTE station, BYTE function, WORD first, WORD second);  // 8 bytes: reads, 5, 6
 INT BuildWriteRegisters(BYTE* f, BYTE station, WORD start, const WORD* values, INT count);
+// Function 16 of the `count` words at `data`, each a little-endian 16-bit
+// value as a request holds its written words; 0 (nothing built) without data
+// or when count is outside 1 to kMostWriteRegisters.
+INT BuildWriteRegisterData(BYTE* f, BYTE station, WORD start, const BYTE* data, INT count);
 // The CRC over the first length - 2 bytes equals the last two.
 bool CrcMatches(const BYTE* f, INT length);
 

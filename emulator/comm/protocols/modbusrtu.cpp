@@ -6,6 +6,7 @@
 #include "emulator/comm/bitword.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/netlink.h"
+#include "emulator/comm/panellink.h"
 #include "emulator/comm/protocols/modbusframe.h"
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/kernel/kernelimage.h"
@@ -51,10 +52,20 @@ bool Served(BYTE type) {
 
 bool SwitchOn(const PlcRequest& r) { return r.pData && r.pData[0] != 0; }
 
+// A bit write carries the bit number in its count and the value in its first
+// data byte; a word write carries its count of words.
+bool BitWrite(const PlcRequest& r) { return r.bAccess == 0; }
+
+// Whether the write's reply delivers the written words (else the bit's word).
+bool WordWrite(const PlcRequest& r) {
+  return r.bDeviceType == kHoldingRegisters0 || (r.bDeviceType == kHoldingRegisters1 && !BitWrite(r));
+}
+
 // The function a write of this device type uses.
 BYTE WriteFunction(BYTE type) { return type == kCoils ? modbus::kWriteSingleCoil : modbus::kWriteRegisters; }
 
-// Builds the write of the current request into TxFrame; 0 when the area takes no write.
+// Builds the write of the current request into TxFrame; 0 when the area takes
+// no write. A block whose byte count would not fit its one byte is not sent.
 INT BuildWrite(const PlcRequest& r, BYTE* f) {
   const BYTE station = BYTE(r.wStation);
   switch (r.bDeviceType) {
@@ -62,19 +73,13 @@ INT BuildWrite(const PlcRequest& r, BYTE* f) {
       return modbus::BuildRequest(f, station, modbus::kWriteSingleCoil, WORD(r.nAddress * 16 + r.nCount),
                                   SwitchOn(r) ? 0xFF00 : 0x0000);
     case kHoldingRegisters1: {
-      WORD value = GetBitWordValue(0);
-      const WORD mask = WORD(1u << (r.nCount & 15));
-      value = SwitchOn(r) ? WORD(value | mask) : WORD(value & ~mask);
+      if (!BitWrite(r)) return modbus::BuildWriteRegisterData(f, station, WORD(r.nAddress - 1), r.pData, r.nCount);
+      // One bit: the register that holds it, as last read, with the bit changed.
+      const WORD value = modbus::ChangeBit(GetBitWordValue(0), r.nCount, SwitchOn(r));
       return modbus::BuildWriteRegisters(f, station, WORD(r.nAddress - 1), &value, 1);
     }
-    case kHoldingRegisters0: {
-      // A block whose byte count would not fit its one byte is not sent at all.
-      const INT n = r.nCount;
-      if (n < 1 || n > modbus::kMostWriteRegisters || !r.pData) return 0;
-      WORD values[modbus::kMostWriteRegisters];
-      std::memcpy(values, r.pData, size_t(n) * 2);
-      return modbus::BuildWriteRegisters(f, station, WORD(r.nAddress), values, n);
-    }
+    case kHoldingRegisters0:
+      return modbus::BuildWriteRegisterData(f, station, WORD(r.nAddress), r.pData, r.nCount);
     default:
       return 0;
   }
@@ -124,7 +129,7 @@ INT ReceiveRead(const BYTE* bytes, INT length) {
 INT ReceiveWrite(const BYTE* bytes, INT length) {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;
-  const bool words = r.bDeviceType == kHoldingRegisters0;
+  const bool words = WordWrite(r);
   if (!ModuleAppend(bytes, length, words ? kWordOverflow : kBitOverflow)) return 0;
   BYTE code = 0;
   const modbus::Reply result = modbus::ExamineReply(s.abReceiveFrame, s.nReceivedLength, BYTE(r.wStation),
@@ -144,6 +149,9 @@ void ModbusRtuInit() {
     g_stLinkState.anMaxWriteWords[type] = 1;
   }
   if (GetNetworkRole() == kClientRole) return;
+  // Frames on the line keep the silence between them: a request goes once
+  // both the scheduler's minimum request gap and that silence have passed.
+  if (CPanelLink* link = PanelLink()) link->KeepFrameSilence();
   g_stModuleState.nPortVariantFlag = SystemParameterWord(hmi::sysparam::kPlcType) == kVariantType ? 1 : 0;
   SetSystemParameterWord(hmi::sysparam::kPlcType, kBaseType);
 }

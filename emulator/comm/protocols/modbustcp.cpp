@@ -43,6 +43,10 @@ bool Served(BYTE type) {
 
 bool SwitchOn(const PlcRequest& r) { return r.pData && r.pData[0] != 0; }
 
+// A bit write carries the bit number in its count and the value in its first
+// data byte; a word write carries its count of words.
+bool BitWrite(const PlcRequest& r) { return r.bAccess == 0; }
+
 WORD DataWord(const PlcRequest& r, INT i) {
   WORD w = 0;
   if (r.pData) std::memcpy(&w, r.pData + 2 * i, 2);
@@ -51,6 +55,9 @@ WORD DataWord(const PlcRequest& r, INT i) {
 
 // The function a write of this device type uses.
 BYTE WriteFunction(BYTE type) { return type == kCoils ? modbus::kWriteSingleCoil : modbus::kWriteRegisters; }
+
+// The length of an RTU frame less its CRC; 0 when none was built.
+INT WithoutCrc(INT rtuLength) { return rtuLength > 2 ? rtuLength - 2 : 0; }
 
 // The request after the header, built as the RTU frame without its CRC;
 // its length, or 0 when nothing is to be sent.
@@ -68,17 +75,14 @@ INT BuildPdu(const PlcRequest& r, BYTE* f) {
       return modbus::BuildRequest(f, unit, modbus::kWriteSingleCoil, WORD(r.nAddress * 16 + r.nCount),
                                   SwitchOn(r) ? 0xFF00 : 0x0000) - kCrc;
     case kHoldingRegisters1: {
-      WORD value = GetBitWordValue(0);
-      const WORD mask = WORD(1u << (r.nCount & 15));
-      value = SwitchOn(r) ? WORD(value | mask) : WORD(value & ~mask);
+      if (!BitWrite(r))
+        return WithoutCrc(modbus::BuildWriteRegisterData(f, unit, WORD(r.nAddress - 1), r.pData, n));
+      // One bit: the register that holds it, as last read, with the bit changed.
+      const WORD value = modbus::ChangeBit(GetBitWordValue(0), r.nCount, SwitchOn(r));
       return modbus::BuildWriteRegisters(f, unit, WORD(r.nAddress - 1), &value, 1) - kCrc;
     }
-    case kHoldingRegisters0: {
-      if (n < 1 || n > kMostRegisters || !r.pData) return 0;
-      WORD values[kMostRegisters];
-      for (INT i = 0; i < n; ++i) values[i] = DataWord(r, i);
-      return modbus::BuildWriteRegisters(f, unit, WORD(r.nAddress), values, n) - kCrc;
-    }
+    case kHoldingRegisters0:
+      return WithoutCrc(modbus::BuildWriteRegisterData(f, unit, WORD(r.nAddress), r.pData, n));
     case kLongRegisters: {
       if (n == 1) {
         // The other register of the pair.
@@ -157,7 +161,7 @@ INT ReceiveRead(const BYTE* bytes, INT count) {
 
 INT ReceiveWrite(const BYTE* bytes, INT count) {
   const PlcRequest& r = g_stLinkState.stCurrent;
-  const bool bit = r.bDeviceType == kCoils || r.bDeviceType == kHoldingRegisters1;
+  const bool bit = r.bDeviceType == kCoils || (r.bDeviceType == kHoldingRegisters1 && BitWrite(r));
   if (!ModuleAppend(bytes, count, bit ? kBitOverflow : kWordOverflow)) return 0;
   const INT length = CurrentReply();
   if (length == 0) return 0;

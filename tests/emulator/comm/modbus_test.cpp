@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "emulator/kernel/plcconnection.h"
 #include "formats/systemparameters.h"
 #include "platform/sys/library.h"
+#include "platform/sys/manualclock.h"
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/modulefixture.h"
 #include "tests/support/modbusserver.h"
@@ -229,6 +232,51 @@ TEST_F(ModbusTest, WriteRepliesDeliverTheWrittenValues) {
   EXPECT_EQ(g_stLinkState.awReplyData[0], 1u << 5);
 }
 
+// Holding registers numbered from 1 (device type 5 of the main link, 3 of the
+// auxiliary link): a word write sends its words and its reply delivers them;
+// a bit write sends the register that holds the bit, changed, and its reply
+// delivers the bit.
+TEST_F(ModbusTest, RegistersFromOneTakeWordWritesAndBitWrites) {
+  g_stImageTables.wDriverKind = 2;
+  BindAuxDriver();
+  ASSERT_TRUE(IsAuxDriverBound()) << hmi::sys::LastLibraryError();
+  DriverCommInit();
+  struct Case {
+    const char* what;
+    WORD link;
+    BYTE deviceType;
+    BYTE access;
+    INT address;
+    INT count;   // words, or the bit number of a bit write
+    std::vector<WORD> data;
+    std::string frame;   // without its CRC; the reply echoes its first six bytes
+    std::vector<WORD> delivered;
+  };
+  const Case cases[] = {
+      {"word", 0, 5, 1, 1, 1, {77}, Bytes({1, 0x10, 0, 0, 0, 1, 2, 0, 77}), {77}},
+      {"bit", 0, 5, 0, 3, 4, {1}, Bytes({1, 0x10, 0, 2, 0, 1, 2, 0, 0x10}), {0x10}},
+      {"auxiliary words", 1, 3, 1, 1, 2, {77, 0x1234}, Bytes({1, 0x10, 0, 0, 0, 2, 4, 0, 77, 0x12, 0x34}), {77, 0x1234}},
+      {"auxiliary bit", 1, 3, 0, 1, 4, {1}, Bytes({1, 0x10, 0, 0, 0, 1, 2, 0, 0x10}), {0x10}},
+  };
+  for (const Case& c : cases) {
+    raised.clear();
+    SetLinkState(LINK_IDLE);
+    std::vector<WORD> data = c.data;
+    PlcRequest r = Read(c.deviceType, c.address, c.count);
+    r.wLink = c.link;
+    r.bKind = 1;
+    r.bAccess = c.access;
+    r.pData = reinterpret_cast<BYTE*>(data.data());
+    Send(r);
+    EXPECT_EQ(Sent(), Hex(Sealed(c.frame))) << c.what;
+    EXPECT_EQ(Receive(Sealed(c.frame.substr(0, 6))), 1) << c.what;
+    EXPECT_EQ(std::vector<WORD>(g_stLinkState.awReplyData, g_stLinkState.awReplyData + c.delivered.size()),
+              c.delivered)
+        << c.what;
+    EXPECT_TRUE(raised.empty()) << c.what;
+  }
+}
+
 TEST_F(ModbusTest, OfflineReadAnswersFromSimulatedMemoryAfterItsLineTime) {
   g_bOfflineSimulation = 1;
   g_nOfflineBaudFactor = 1;
@@ -297,6 +345,8 @@ TEST_F(ModbusTest, LibmodbusServerAnswersReadsAndTakesWrites) {
   write.bKind = 1;
   write.pData = reinterpret_cast<BYTE*>(values);
   ASSERT_TRUE(Exchange(write));
+  WORD typed = 77;
+  ASSERT_TRUE(Exchange(Write(5, 31, 1, &typed)));   // holding register 31 is the server's 30
   BYTE on[2] = {1, 0};
   PlcRequest coilWrite = Read(2, 4, 7);
   coilWrite.bKind = 1;
@@ -307,10 +357,74 @@ TEST_F(ModbusTest, LibmodbusServerAnswersReadsAndTakesWrites) {
     std::lock_guard lock(server.Lock());
     EXPECT_EQ(server.Map()->tab_registers[100], 77);
     EXPECT_EQ(server.Map()->tab_registers[101], 0x1234);
+    EXPECT_EQ(server.Map()->tab_registers[30], 77);
     EXPECT_EQ(server.Map()->tab_bits[4 * 16 + 7], 1);
+  }
+  EXPECT_EQ(server.Requests(), 5);
+  EXPECT_TRUE(raised.empty());
+}
+
+namespace {
+
+// The times (of the installed clock) at which the reader handed replies over.
+std::mutex g_handOverMutex;
+std::vector<std::uint64_t> g_handOverUs;
+
+INT NoteHandOver(const BYTE* bytes, INT length) {
+  {
+    std::lock_guard lock(g_handOverMutex);
+    g_handOverUs.push_back(hmi::sys::GetClock().NowUs());
+  }
+  return ReceivePlcReply(bytes, length);
+}
+
+}  // namespace
+
+// The master sends its next request the line's silence after the last byte
+// of the reply: 3.5 characters at 9600 baud 8E1, 1750 us above 19200 baud.
+// Timed on a clock that only the writer's waits move.
+TEST_F(ModbusTest, TheNextRequestKeepsTheLineSilenceAfterAReply) {
+  hmi::sys::ManualClock clock(5000);
+  hmi::sys::ScopedClock installed(clock);
+  TestPanelLink& p = OpenPort();
+  // The kernel thread's start-up waits have moved the clock for the last time.
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
+  p.SetParity(2);
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  const struct {
+    DWORD baud;
+    std::uint64_t silenceUs;
+  } cases[] = {{9600, 4011}, {115200, 1750}};
+  for (const auto& c : cases) {
+    p.SetBaudRate(c.baud);
+    {
+      std::lock_guard lock(p.KernelLock());
+      DriverCommInit();
+      g_stLinkHooks.pfnReceivePlcReply = NoteHandOver;
+      std::lock_guard times(g_handOverMutex);
+      g_handOverUs.clear();
+    }
+    WORD words[2] = {};
+    PlcRequest read = Read(11, 0, 1);
+    read.pData = reinterpret_cast<BYTE*>(words);
+    {
+      std::lock_guard lock(p.KernelLock());
+      idle = false;
+      PlcCommandQueuePut(read, 0, 0);
+      read.pData = reinterpret_cast<BYTE*>(words + 1);
+      PlcCommandQueuePut(read, 0, 0);
+      PlcRequestScheduler(1);
+    }
+    ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load() && PendingRequestCount() == 0; }));
+    std::lock_guard times(g_handOverMutex);
+    ASSERT_FALSE(g_handOverUs.empty()) << c.baud;
+    // The second request left when the clock stood at the second reply's time.
+    EXPECT_EQ(g_handOverUs.back() - g_handOverUs.front(), c.silenceUs) << c.baud;
   }
   EXPECT_EQ(server.Requests(), 4);
   EXPECT_TRUE(raised.empty());
+  // The port's threads end before the clock they wait on goes.
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
 }
 
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
@@ -351,7 +465,14 @@ TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
   longWrite.bKind = 1;
   longWrite.pData = reinterpret_cast<BYTE*>(pair);
   ASSERT_TRUE(Exchange(longWrite));
+  WORD typed[2] = {77, 78};
+  PlcRequest typedWrite = Write(3, 61, 2, typed, 7);
+  typedWrite.wLink = 1;
+  typedWrite.nAddress |= INT(0x80000000u);
+  ASSERT_TRUE(Exchange(typedWrite));
   std::lock_guard lock(server.Lock());
+  EXPECT_EQ(server.Map()->tab_registers[60], 77);
+  EXPECT_EQ(server.Map()->tab_registers[61], 78);
   EXPECT_EQ(server.Map()->tab_registers[40], 555);
   EXPECT_EQ(server.Map()->tab_registers[50], 0x0001);
   EXPECT_EQ(server.Map()->tab_registers[51], 0x2345);

@@ -63,6 +63,7 @@ TEST_F(ModbusTcpTest, RequestFramesNumberedFromTheLinkReset) {
   WORD pair[2];
   std::memcpy(pair, &value, 4);
   WORD word = 500;
+  WORD typed[2] = {77, 78};
   BYTE on[2] = {1, 0};
   struct Case {
     PlcRequest request;
@@ -80,6 +81,9 @@ TEST_F(ModbusTcpTest, RequestFramesNumberedFromTheLinkReset) {
       {Write(12, 101, 1, &word), "00 08 00 00 00 09 01 10 00 64 00 01 02 01 F4"},
       {BitWrite(2, 3, 5, on), "00 09 00 00 00 06 01 05 00 35 FF 00"},
       {Write(11, 16, 2, pair), "00 0A 00 00 00 0B 01 10 00 10 00 02 04 03 04 01 02"},
+      // Holding registers from 1: the words of a word write, the holding register of a bit write.
+      {Write(5, 41, 2, typed), "00 0B 00 00 00 0B 01 10 00 28 00 02 04 00 4D 00 4E"},
+      {BitWrite(5, 41, 2, on), "00 0C 00 00 00 09 01 10 00 28 00 01 02 00 04"},
   };
   for (const Case& c : cases) {
     Send(c.request);
@@ -159,11 +163,26 @@ TEST_F(ModbusTcpTest, RepliesAreCheckedBeforeTheyAreDelivered) {
   EXPECT_EQ(Receive(std::string(1100, '\0')), 0);
   EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10001, 900}}));
 
-  // A write's echo delivers the written value.
+  // A write's echo delivers the written value: a bit write the bit, a word write its words.
   BYTE on[2] = {1, 0};
-  Send(BitWrite(2, 0, 4, on));
-  EXPECT_EQ(Receive(Mbap(g_stLinkState.stCurrent.wTransaction, Bytes({1, 5, 0, 4, 0xFF, 0}))), 1);
-  EXPECT_EQ(g_stLinkState.awReplyData[0], 1u << 4);
+  WORD typed[2] = {77, 78};
+  struct Echo {
+    PlcRequest request;
+    std::string pdu;
+    std::vector<WORD> delivered;
+  };
+  const Echo echoes[] = {
+      {BitWrite(2, 0, 4, on), Bytes({1, 5, 0, 4, 0xFF, 0}), {1u << 4}},
+      {BitWrite(5, 1, 4, on), Bytes({1, 0x10, 0, 0, 0, 1}), {1u << 4}},
+      {Write(5, 1, 2, typed), Bytes({1, 0x10, 0, 0, 0, 2}), {77, 78}},
+  };
+  for (const Echo& e : echoes) {
+    Send(e.request);
+    EXPECT_EQ(Receive(Mbap(g_stLinkState.stCurrent.wTransaction, e.pdu)), 1) << Hex(e.pdu);
+    EXPECT_EQ(std::vector<WORD>(g_stLinkState.awReplyData, g_stLinkState.awReplyData + e.delivered.size()),
+              e.delivered)
+        << Hex(e.pdu);
+  }
 }
 
 TEST_F(ModbusTcpTest, LibmodbusServerServesEveryDeviceType) {
@@ -209,6 +228,8 @@ TEST_F(ModbusTcpTest, LibmodbusServerServesEveryDeviceType) {
   ASSERT_TRUE(Exchange(Write(12, 200, 2, pair)));
   WORD single = 0x4321;
   ASSERT_TRUE(Exchange(Write(12, 300, 1, &single)));
+  WORD typed[2] = {77, 78};
+  ASSERT_TRUE(Exchange(Write(5, 401, 2, typed)));   // holding register 401 is the server's 400
   BYTE on[2] = {1, 0};
   ASSERT_TRUE(Exchange(BitWrite(2, 4, 7, on)));
   ASSERT_TRUE(Exchange(BitWrite(5, 1, 2, on)));   // register 0 (the test's first value 0) with bit 2 set
@@ -220,6 +241,8 @@ TEST_F(ModbusTcpTest, LibmodbusServerServesEveryDeviceType) {
     EXPECT_EQ(m->tab_registers[200], 0x00AB);
     EXPECT_EQ(m->tab_registers[201], 0xCDEF);
     EXPECT_EQ(m->tab_registers[301], 0x4321);
+    EXPECT_EQ(m->tab_registers[400], 77);
+    EXPECT_EQ(m->tab_registers[401], 78);
     EXPECT_EQ(m->tab_bits[4 * 16 + 7], 1);
     EXPECT_EQ(m->tab_registers[0], 4);
   }

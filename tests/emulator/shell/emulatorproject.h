@@ -73,6 +73,23 @@ class EmulatorProjectTest : public ::testing::Test {
     ASSERT_EQ(compiler.GetErrorCount(), 0);
   }
 
+  // A Modbus RTU project (station 1, 8 data bits) whose window 10 "Run" holds
+  // what `addParts` puts there, compiled to run.qob.
+  void CompileModbusProject(const std::function<void(CKDDoc&)>& addParts) {
+    CKDDoc project;
+    project.SetTitle("run.qpj");
+    project.m_plcTypeId = 4;
+    project.m_plcDataBits = 1;
+    project.m_plcStation = 1;
+    project.SetWindowExists(10, 1);
+    project.SetWindowName(10, "Run");
+    addParts(project);
+    CProjectCompiler compiler(project, environment_);
+    compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
+    ASSERT_TRUE(compiler.Run());
+    ASSERT_EQ(compiler.GetErrorCount(), 0);
+  }
+
   // An upward bar graph over holding register 1 ("4x", 0 to 100) drawn in
   // `colour` at (20, 20)-(60, 119).
   static CPartObject* MakeRegisterBar(BYTE colour) {

@@ -35,6 +35,8 @@
 #include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/objects/systemmessages.h"
+#include "emulator/objects/inputobjects.h"
+#include "emulator/kernel/screenmanager.h"
 #include "emulator/shell/animdoc.h"
 #include "platform/base/cfile.h"
 #include "platform/base/paths.h"
@@ -185,6 +187,104 @@ TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
 
 namespace {
 
+// Whether the window's bitmap shows `text` in `colour` somewhere within
+// (l, t)-(r, b): the glyph bits of the shipped 8 x 16 font, set pixels in the
+// colour and clear ones in another.
+bool ShowsText(hmi::shell::CAnimDoc& doc, INT l, INT t, INT r, INT b, const std::string& text, BYTE colour) {
+  static const hmi::FileBytes font = hmi::ReadWholeFile(hmi::test::SourceDir() + "/data/ASCFONT.16", 1u << 16);
+  if (font.bytes.size() != 4096) return false;
+  std::lock_guard lock(doc.Screen().Lock());
+  const hmi::shell::CDIB& bitmap = doc.Screen().Bitmap();
+  const INT width = INT(text.size()) * 8;
+  for (INT y = t; y + 16 <= b + 1 && y + 16 <= bitmap.GetHeight(); ++y)
+    for (INT x = l; x + width <= r + 1 && x + width <= bitmap.GetWidth(); ++x) {
+      bool match = true;
+      for (INT c = 0; c < INT(text.size()) && match; ++c)
+        for (INT row = 0; row < 16 && match; ++row) {
+          const BYTE bits = BYTE(font.bytes[size_t(BYTE(text[size_t(c)])) * 16 + size_t(row)]);
+          for (INT bit = 0; bit < 8 && match; ++bit)
+            match = ((bits & (0x80 >> bit)) != 0) == (*bitmap.PixelAddress(x + c * 8 + bit, y + row) == colour);
+        }
+      if (match) return true;
+    }
+  return false;
+}
+
+constexpr BYTE kInputColour = 11;
+
+// The value text the numeric input of window 10 holds.
+std::string InputText() {
+  std::lock_guard kernel(KernelLock());
+  for (INT i = 0; i < GetWindowObjectCount(10); ++i)
+    if (const NumericInputFields* f = NumericInputOf(GetWindowObject(10, i)))
+      return std::string(f->szText, size_t(std::max<int>(f->cLength, 0)));
+  return {};
+}
+
+// A numeric input on holding register 1 ("4x", 0 to 9999) at (20, 20)-(120, 50)
+// in window 10, with the keys "7" at (20, 100)-(60, 140) and Enter at
+// (80, 100)-(120, 140) for the operator's typing.
+void AddTypedInput(CKDDoc& project) {
+  CPartObject* input = compilertest::MakePart(hmi::kNumericInput, CRect(20, 20, 120, 50));
+  input->m_addrDevice[0] = 5;
+  input->m_addrText[0] = "1";
+  input->m_addrWords[0] = 1;
+  input->m_addrDevice[1] = 2;   // enabled by coil 17
+  input->m_addrText[1] = "17";
+  input->m_digits = 5;
+  input->m_decimals = 0;
+  input->m_limitLow = 0;
+  input->m_limitHigh = 9999;
+  input->m_fontSize = {1, 1};
+  input->m_textColor = {kInputColour, kInputColour};
+  input->m_textPos[0] = POINT{18, 8};
+  project.m_windowObjects[10].AddTail(input);
+  const struct {
+    BYTE code;
+    INT left;
+  } keys[] = {{'7', 20}, {13, 80}};
+  for (const auto& k : keys) {
+    CPartObject* key = compilertest::MakePart(hmi::kFunctionKey, CRect(k.left, 100, k.left + 40, 140));
+    key->m_keyFunction = 1;
+    key->m_keyCode = k.code;
+    project.m_windowObjects[10].AddTail(key);
+  }
+}
+
+}  // namespace
+
+// The operator types 7 7 Enter into a numeric input on a holding register:
+// the PLC receives 77, and the input holds it after the reply.
+TEST_F(EmulatorRunTest, AValueTypedIntoAHoldingRegisterReachesTheModbusServer) {
+  CompileModbusProject(AddTypedInput);
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[0] = 5;
+    server.Map()->tab_bits[16] = 1;
+  }
+  StartOnline();
+  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
+  ASSERT_TRUE(waitFor([&] { return InputText() == "    5"; })) << "the input holds the register";
+  for (const auto& [x, y] : {std::pair{70, 35}, {40, 120}, {40, 120}, {100, 120}}) TapPanel(x, y);
+  auto registerValue = [&] {
+    std::lock_guard lock(server.Lock());
+    return server.Map()->tab_registers[0];
+  };
+  ASSERT_TRUE(waitFor([&] { return registerValue() != 5; })) << "the write reached the server";
+  EXPECT_EQ(registerValue(), 77);
+  // Once the write's reply and later reads came back, the input holds the value.
+  const int asked = server.Requests();
+  ASSERT_TRUE(waitFor([&] { return server.Requests() > asked + 2; }));
+  EXPECT_EQ(InputText(), "   77");
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+namespace {
+
 // The system messages the kernel raised, taken on their way to the window.
 std::mutex g_raisedMutex;
 std::vector<INT> g_raisedCodes;
@@ -238,6 +338,10 @@ TEST_F(EmulatorRunTest, AModbusServerThatStopsAnsweringShowsNoResponseUntilItRet
   server.reset();
   // A reply time-out of 1.5 s (the project's default) passes before the message.
   EXPECT_TRUE(waitFor(showing)) << "no-response message shown";
+  // The project defines no texts of its own for it (no window 5): the built-in one.
+  EXPECT_TRUE(waitFor([&] {
+    return ShowsText(*doc_, 0, 0, GetScreenWidth() - 1, GetScreenHeight() - 1, "PLC no reponsed ...", 15);
+  }));
   EXPECT_GE(RaisedCount(10000), 1);
   EXPECT_EQ(RaisedCount(10001), 0);
   Drain(pty.MasterFd());
@@ -270,14 +374,7 @@ INT CountShown(hmi::shell::CAnimDoc& doc, INT l, INT t, INT r, INT b, BYTE colou
 }  // namespace
 
 TEST_F(EmulatorRunTest, BarGraphAndTrendFollowHoldingRegistersOfAModbusServer) {
-  {
-    CKDDoc project;
-    project.SetTitle("run.qpj");
-    project.m_plcTypeId = 4;
-    project.m_plcDataBits = 1;
-    project.m_plcStation = 1;
-    project.SetWindowExists(10, 1);
-    project.SetWindowName(10, "Run");
+  CompileModbusProject([](CKDDoc& project) {
     // An upward bar over register 1 (0 to 100) in 20..119.
     project.m_windowObjects[10].AddTail(MakeRegisterBar(kBarColour));
     // A continuous trend of register 2 (0 to 100), sampled every second, 10 points.
@@ -294,11 +391,7 @@ TEST_F(EmulatorRunTest, BarGraphAndTrendFollowHoldingRegistersOfAModbusServer) {
     trend->m_channelA[0] = 0;
     trend->m_channelB[0] = 100;
     project.m_windowObjects[10].AddTail(trend);
-    CProjectCompiler compiler(project, environment_);
-    compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
-    ASSERT_TRUE(compiler.Run());
-    ASSERT_EQ(compiler.GetErrorCount(), 0);
-  }
+  });
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);

@@ -51,6 +51,21 @@ class SystemMessagesTest : public WindowFixture {
     return n;
   }
 
+  // The characters of an n-character text as window 5 lays it out, centred
+  // after its indent: every glyph of this image's font has its character code
+  // in each of its rows.
+  static std::string ShownText(size_t n) {
+    const INT x = GetWindowX(5) + (GetWindowWidth(5) - 8 * INT(n)) / 2 + 8;
+    const INT y = GetWindowY(5) + GetWindowHeight(5) / 2 - 8;
+    std::string text;
+    for (size_t i = 0; i < n; ++i) {
+      BYTE c = 0;
+      for (INT bit = 0; bit < 8; ++bit) c = BYTE(c << 1 | (Screen(x + 8 * INT(i) + bit, y) == 15 ? 1 : 0));
+      text.push_back(char(c));
+    }
+    return text;
+  }
+
   struct State {
     INT state, code, param;
   };
@@ -213,6 +228,24 @@ TEST_F(SystemMessagesTest, ProjectTextsForTheLinkMessages) {
     for (INT x = 0; x < 320; ++x)
       if (Screen(x, y) == 15) left = std::min(left, x);
   EXPECT_EQ(left, 20 + (280 - 24) / 2 + 8 + 1);
+}
+
+// Without the image's own window 5 the link messages show their built-in
+// texts, never a resource item of the project.
+TEST_F(SystemMessagesTest, LinkMessagesWithoutProjectTextsShowTheBuiltInOnes) {
+  ObjectFileBuilder b = Panel();
+  b.AddTextItem(4, {"Off"});
+  b.AddTextItem(4, {"Tank level high"});
+  Start(b);
+  const struct {
+    INT code;
+    std::string text;
+  } cases[] = {{10000, "PLC no reponsed ..."}, {10001, "Responsed error ..."}};
+  for (const auto& c : cases) {
+    SendObjectEvent(5, 0, c.code, 0);
+    EXPECT_EQ(Shown().state, 1) << c.code;
+    EXPECT_EQ(ShownText(c.text.size()), c.text);
+  }
 }
 
 }  // namespace
