@@ -7,8 +7,11 @@
 #
 # Holding register 4x1 starts at 1234 for the panel to show, coil 0x1 is on
 # (the trigger bit that lets an operator enter values), and every value a
-# master writes is printed, one line a write: "4x2 = 77".
+# master writes is printed, one line a write: "4x2 = 77". A line typed on
+# the slave's standard input as "4x1=4321" or "0x1=0" changes its own value.
+import re
 import sys
+import threading
 
 from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
 from pymodbus.server import StartSerialServer
@@ -31,6 +34,18 @@ class LoggedBlock(ModbusSequentialDataBlock):
             print(f"{self.area}{address + offset} = {int(value)}", flush=True)
 
 
+def take_values(store):
+    """Sets the slave's own values from lines such as "4x1=4321"."""
+    blocks = {"0x": store.store["c"], "4x": store.store["h"]}
+    for line in sys.stdin:
+        match = re.fullmatch(r"\s*([04]x)(\d+)\s*=\s*(\d+)\s*", line)
+        if not match or int(match[2]) < 1 or int(match[2]) >= 0x2000:
+            print(f"not a value: {line.strip()!r} (say 4x1=4321 or 0x1=0)", flush=True)
+            continue
+        area, number, value = match[1], int(match[2]), int(match[3]) & 0xFFFF
+        ModbusSequentialDataBlock.setValues(blocks[area], number, [value if area == "4x" else int(value != 0)])
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: modbus_slave.py DEVICE [BAUD]")
@@ -42,6 +57,7 @@ def main():
     ModbusSequentialDataBlock.setValues(store.store["h"], 1, [1234])
     ModbusSequentialDataBlock.setValues(store.store["c"], 1, [1])
     print(f"Modbus RTU slave 1 on {sys.argv[1]} at {baud}", flush=True)
+    threading.Thread(target=take_values, args=(store,), daemon=True).start()
     StartSerialServer(context=ModbusServerContext(slaves={1: store}, single=False), framer=ModbusRtuFramer,
                       port=sys.argv[1], baudrate=baud, timeout=0.01)
 

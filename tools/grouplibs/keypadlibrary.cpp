@@ -1,6 +1,5 @@
 #include "tools/grouplibs/keypadlibrary.h"
 
-#include "editor/document/kddoc.h"
 #include "editor/libraries/grouplib.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
@@ -34,16 +33,16 @@ void MakeKey(CPartObject& key, const KeypadKeyCap& cap, int index) {
     for (int s = 0; s < key.m_stateCount; ++s) {
         key.SetStateText(cap.caption, kCaptionFont, s, 0, kPanelArea, TRUE);
         key.SetTextColor(kCaptionColor, s);
+        // Centred on the key, as the editor centres the texts of a part it places.
+        const CSize text = key.GetTextExtent(cap.caption, kCaptionFont);
+        key.SetTextPos(x + (kKeySide - text.cx) / 2, y + (kKeySide - text.cy) / 2, s, 0);
     }
     key.m_hasText = 1;
-    key.CentreStateTexts();
 }
 
 }  // namespace
 
 void BuildKeypadLibrary(CGroupLIB& lib, BYTE l) {
-    // The keys' captions are centred by the rules of an open project.
-    CKDDoc doc;
     lib.ClearLibrary(l);
     lib.SetShapeLibName(kKeypadShapeLibrary, l, 0);
     lib.SetGroupName("Numeric keypad", l, 0);

@@ -1,8 +1,10 @@
 // xwdpicture IN.xwd OUT.png: writes an xwd screen dump as a PNG picture.
 // xwdpicture --pixel IN.xwd X Y: prints the colour at (X, Y) as rrggbb, so
 // that a script can wait until the screen shows what it expects.
-// xwdpicture --count IN.xwd RRGGBB: prints how many pixels have the colour,
-// so that a script can wait until a picture shows, wherever it lies.
+// xwdpicture --count IN.xwd RRGGBB [X Y W H]: prints how many pixels have
+// the colour, in the whole picture or in the rectangle given, so that a
+// script can wait until a picture shows, wherever it lies, or until a
+// number shown in a box changes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +15,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: xwdpicture IN.xwd OUT.png | xwdpicture --pixel IN.xwd X Y | xwdpicture --count IN.xwd RRGGBB\n");
+               "usage: xwdpicture IN.xwd OUT.png | xwdpicture --pixel IN.xwd X Y | xwdpicture --count IN.xwd RRGGBB [X Y W H]\n");
   return 2;
 }
 
@@ -45,15 +47,23 @@ int main(int argc, char** argv) {
     std::printf("%06x\n", unsigned(image.pixel(x, y) & 0xffffffu));
     return 0;
   }
-  if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
+  if ((argc == 4 || argc == 8) && std::strcmp(argv[1], "--count") == 0) {
     char* end = nullptr;
     const unsigned long colour = std::strtoul(argv[3], &end, 16);
     if (std::strlen(argv[3]) != 6 || *end != '\0') return Usage();
     const QImage image = Read(argv[2]);
     if (image.isNull()) return 1;
+    int left = 0, top = 0, width = image.width(), height = image.height();
+    if (argc == 8 && (!Coordinate(argv[4], image.width(), left) || !Coordinate(argv[5], image.height(), top) ||
+                      !Coordinate(argv[6], image.width() - left + 1, width) ||
+                      !Coordinate(argv[7], image.height() - top + 1, height))) {
+      std::fprintf(stderr, "xwdpicture: the rectangle %s %s %s %s is not inside the picture\n", argv[4], argv[5],
+                   argv[6], argv[7]);
+      return 1;
+    }
     long count = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xffffffu) == colour;
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) count += (image.pixel(x, y) & 0xffffffu) == colour;
     std::printf("%ld\n", count);
     return 0;
   }

@@ -3,6 +3,7 @@
 // takes, each passing its own code and captioned inside its own square.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "editor/libraries/grouplib.h"
@@ -45,8 +46,11 @@ TEST(KeypadLibrary, ReadsBackAsOneGroupOfFunctionKeys) {
         EXPECT_TRUE(r.left >= group.left && r.right <= group.right && r.top >= group.top && r.bottom <= group.bottom);
         for (int s = 0; s < 2; ++s) {
             EXPECT_EQ(key->GetStateText(s, 0), cap.caption);
+            // Centred: as much room left of the caption as right of it.
             const CPoint text = key->GetTextPos(s, 0, FALSE);
-            EXPECT_TRUE(r.PtInRect(text)) << "caption of state " << s;
+            const CSize extent = key->GetTextExtent(cap.caption, key->GetFontSize(s));
+            EXPECT_LE(std::abs((text.x - r.left) - (r.right + 1 - text.x - extent.cx)), 1) << "state " << s;
+            EXPECT_LE(std::abs((text.y - r.top) - (r.bottom + 1 - text.y - extent.cy)), 1) << "state " << s;
         }
         for (const CRect& other : placed) {
             CRect overlap;
