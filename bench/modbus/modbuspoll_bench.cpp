@@ -93,6 +93,14 @@ class Wire {
   int direction_ = -1;
 };
 
+// Waits until `due`: asleep, then yielding for the last stretch, so that a
+// late wake-up of this thread does not show as a slower line.
+void WaitUntil(Clock::time_point due) {
+  constexpr auto kYield = std::chrono::microseconds(300);
+  if (due - Clock::now() > kYield) std::this_thread::sleep_until(due - kYield);
+  while (Clock::now() < due) std::this_thread::yield();
+}
+
 // The silence the master keeps, as the relays see it: from the last byte of
 // a reply written to the master's end to the first byte of the next request
 // read from it.
@@ -161,7 +169,7 @@ class PacedRelay {
       if (direction_ == 0) silence_.Requested(arrival);
       for (ssize_t i = 0; i < n; ++i) due[i] = wire_.Send(direction_, arrival);
       for (ssize_t i = 0; i < n;) {
-        std::this_thread::sleep_until(due[i]);
+        WaitUntil(due[i]);
         const auto now = Clock::now();
         ssize_t j = i + 1;
         while (j < n && due[j] <= now) ++j;

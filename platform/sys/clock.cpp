@@ -38,11 +38,15 @@ void SystemClock::Sleep(DWORD ms) {
 }
 
 void SystemClock::SleepUs(std::uint64_t us) {
-  if (us == 0) {
+  // A sleeping thread wakes a scheduler's latency late, on a busy machine a
+  // good part of a millisecond: the last stretch is spent yielding instead,
+  // so the wait ends close to its time.
+  constexpr std::uint64_t kYieldUs = 300;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+  if (us > kYieldUs) std::this_thread::sleep_until(deadline - std::chrono::microseconds(kYieldUs));
+  do {
     std::this_thread::yield();
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::microseconds(us));
+  } while (std::chrono::steady_clock::now() < deadline);
 }
 
 std::uint64_t SystemClock::SleepMsUntil(std::uint64_t deadlineMs) const {
