@@ -122,7 +122,10 @@ BOOL CKaldor70App::InitInstance() {
     m_pMainWnd = frame;
     // Project files dropped on the main frame open as File > Open would.
     frame->DragAcceptFiles();
-    // A project named on the command line opens; otherwise File > New.
+    // A project named on the command line opens; otherwise File > New. One
+    // that does not open has been reported (a project of a newer format in
+    // the older build, a damaged file): the editor stays up without a
+    // project, as after File > Open.
     const CString file = ProjectPathOf(m_lpCmdLine ? CString(m_lpCmdLine) : CString());
     if (file.IsEmpty()) {
         OnFileNew();
@@ -131,7 +134,7 @@ BOOL CKaldor70App::InitInstance() {
             g_context.Init(GetProfileStore());
             g_context.m_firstFileNew = 0;
         }
-        if (!OpenDocumentFile(file)) return FALSE;
+        OpenDocumentFile(file);
     }
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->UpdateWindow();

@@ -336,16 +336,20 @@ void EventBridge::Paint(QWidget* widget, const QRect& area) {
   ++g_eventDepth;
   QImage& surface = m_wnd->Surface();
   m_paintRect = area;
-  if (m_wnd->m_erasePending) {
-    m_wnd->m_erasePending = false;
-    QPainter erase(&surface);  // logical pixels: the painter knows the surface's density
-    erase.fillRect(area, m_wnd->BackgroundColor());
-  }
   WndWatch watch(m_wnd);
-  // A window that keeps its surface paints only what was invalidated.
+  // A window that keeps its surface paints only what was invalidated, and
+  // is erased only when it paints: an erase with no paint after it would
+  // leave the window blank. The area counts as painted before OnPaint runs,
+  // so what OnPaint invalidates in its turn is painted next time (its
+  // update is queued for after this paint).
   if (!m_wnd->m_keepSurface || area.intersects(m_wnd->m_invalid)) {
+    if (area.contains(m_wnd->m_invalid)) m_wnd->m_invalid = QRect();
+    if (m_wnd->m_erasePending) {
+      m_wnd->m_erasePending = false;
+      QPainter erase(&surface);  // logical pixels: the painter knows the surface's density
+      erase.fillRect(area, m_wnd->BackgroundColor());
+    }
     m_wnd->OnPaint();
-    if (watch.Alive() && area.contains(m_wnd->m_invalid)) m_wnd->m_invalid = QRect();
   }
   if (watch.Alive()) {
     // The surface's device pixels go to the screen's one to one.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -26,6 +27,7 @@
 #include "editor/frame/kaldorapp.h"
 #include "editor/frame/mainframe.h"
 #include "editor/frame/splashwindow.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/ui/compileids.h"
@@ -119,6 +121,29 @@ TEST_F(EditorApp, CancellingTheModelDialogLeavesTheEditorWithoutAProject) {
     ui.Verify();
     EXPECT_EQ(Project(), nullptr);
     EXPECT_EQ(g_context.m_firstFileNew, 0);
+}
+
+TEST_F(EditorApp, TheOlderBuildRefusingTheProjectOnItsCommandLineStaysUpWithoutAProject) {
+    // A template project stamped with Kaldor70's format version, 10.
+    std::ifstream in(dir + "/Project/template70.qpj", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 5u);
+    bytes.replace(1, 4, std::string("\x0a\0\0\0", 4));
+    const std::string path = dir + "/Project/NEWER.qpj";
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::string cmdLine = "\"" + path + "\"";
+    app.m_lpCmdLine = cmdLine.data();
+
+    struct OlderBuild {
+        OlderBuild() { hmi::SelectBuild(hmi::kKaldorProfile); }
+        ~OlderBuild() { hmi::SelectBuild(hmi::kKaldor70Profile); }
+    } older;
+    UiScript ui;
+    ui.MessageBox("You must use a newer Kaldor.exe (at least V.2.6.0)\nto open this project (NEWER.qpj) !");
+    ASSERT_TRUE(app.InitInstance());
+    ui.Verify();
+    EXPECT_EQ(Project(), nullptr);
+    EXPECT_TRUE(Frame().IsWindowVisible());
 }
 
 TEST_F(EditorApp, TheTreeFollowsTheProjectAndTheProjectSurvivesSaveReopenAndCompile) {

@@ -70,6 +70,30 @@ TEST(Window, PaintsThroughOnPaintAndShowsItsSurface) {
   EXPECT_EQ(hmi::test::GrabWindow(wnd).pixel(41, 6), qRgb(0, 0, 255));
 }
 
+namespace {
+// Keeps its surface; its first paint invalidates the whole window again, as
+// a view does that retitles its frame while it paints.
+class CRetitlingWnd : public CProbeWnd {
+ public:
+  CRetitlingWnd() { KeepSurfaceBetweenPaints(true); }
+  void OnPaint() override {
+    CProbeWnd::OnPaint();
+    if (paints == 1) Invalidate(TRUE);
+  }
+};
+}  // namespace
+
+TEST(Window, WhatAPaintInvalidatesIsPaintedNextNotErased) {
+  CRetitlingWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "probe", WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 1));
+  ASSERT_EQ(hmi::test::GrabWindow(wnd).pixel(15, 15), Red());
+  QCoreApplication::processEvents();
+  for (int grab : {1, 2}) {
+    EXPECT_EQ(hmi::test::GrabWindow(wnd).pixel(15, 15), Red()) << grab;
+    EXPECT_EQ(wnd.paints, 2) << grab << ": one paint for the invalidation, then the kept surface";
+  }
+}
+
 TEST(Window, MouseAndKeyboardReachTheHandlersWithFlagsAndPoints) {
   CProbeWnd wnd;
   ASSERT_TRUE(wnd.Create(nullptr, "probe", WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 1));
