@@ -133,6 +133,12 @@ void KernelInit() {
     if (module.nSlot > kLoadProjectSlot && !g_stKernelImage.bLoaded) break;
     module.pfnInit();
   }
+  // Nor is any window known or open: the window tables of a run before this
+  // one point into pools that went with it, and the close's poll walk reads them.
+  if (!g_stKernelImage.bLoaded) {
+    ResourceTablesReset();
+    ScreenManagerInit();
+  }
 }
 
 BOOL KernelStart() {

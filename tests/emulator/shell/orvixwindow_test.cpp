@@ -18,6 +18,7 @@
 #include "emulator/comm/panellink.h"
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernel.h"
+#include "emulator/kernel/screenmanager.h"
 #include "emulator/shell/animdoc.h"
 #include "emulator/shell/animview.h"
 #include "emulator/shell/mainframe.h"
@@ -255,12 +256,15 @@ TEST_F(OrvixWindowTest, WithoutTheLaunchersSwitchesThereIsNoWindow) {
   EXPECT_EQ(app_->m_pMainWnd, nullptr);
 }
 
-// An object file that cannot be opened: the user is told which and why,
-// then the idle window opens. A suite of its own, so the idle kernel starts
-// in a process no earlier run has used, as the program's does.
-class OrvixIdleWindowTest : public OrvixWindowTest {};
-
-TEST_F(OrvixIdleWindowTest, AnObjectFileThatCannotBeOpenedIsReportedBeforeTheIdleWindow) {
+// An object file that cannot be opened, after a run in the same process:
+// the user is told which and why, then the idle window opens with no window
+// of the kernel open (the run's windows lay in pools that went with it), and
+// it closes as the run did.
+TEST_F(OrvixWindowTest, AnObjectFileThatCannotBeOpenedIsReportedBeforeTheIdleWindow) {
+  CompileProject();
+  Start("0");
+  ASSERT_TRUE(WaitFor([] { return KernelRunning == 1; }));
+  TearDown();  // the run's close, and the kernel's pools freed
   std::strcpy(commandLine_, "-ma -c0 -b4 -fmissing.qob");
   hmi::test::UiScript ui;
   ui.MessageBox("Open missing.qob Error: No such file or directory");
@@ -268,4 +272,6 @@ TEST_F(OrvixIdleWindowTest, AnObjectFileThatCannotBeOpenedIsReportedBeforeTheIdl
   ui.Verify();
   EXPECT_EQ(KernelRunning, 0);
   EXPECT_TRUE(frame_->HasStatusBars());
+  INT open[8];
+  EXPECT_EQ(GetOpenWindows(open, 8), 0);
 }
