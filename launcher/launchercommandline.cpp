@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/sys/commandline.h"
+
 namespace hmi::launcher {
 
 namespace {
@@ -13,14 +15,12 @@ std::size_t ValueStart(std::string_view text, char letter) {
   return at == std::string_view::npos ? at : at + 3;
 }
 
-// The characters up to the next '-' or the end, trailing blanks removed.
-std::string ValueToDash(std::string_view text, char letter) {
-  std::size_t start = ValueStart(text, letter);
+// The value of " -x": up to the next blank followed by '-' or the end,
+// trailing blanks removed; empty when the switch is absent.
+std::string PathValue(std::string_view text, char letter) {
+  const std::size_t start = ValueStart(text, letter);
   if (start == std::string_view::npos) return {};
-  std::size_t end = text.find('-', start);
-  std::string value(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-  return value;
+  return std::string(hmi::sys::TrimmedSwitchValue(text, start));
 }
 
 std::string RateCode(int rate) { return rate == 0 ? "2" : "4"; }
@@ -60,8 +60,8 @@ LauncherCommandLine ParseLauncherCommandLine(std::string_view text) {
     // A station the emulator can carry; anything else is no station.
     line.station = value >= 0 && value <= 0x7FFFFFFF ? int(value) : -1;
   }
-  line.objectPath = ValueToDash(text, 'f');
-  line.packageName = ValueToDash(text, 'z');
+  line.objectPath = PathValue(text, 'f');
+  line.packageName = PathValue(text, 'z');
   return line;
 }
 

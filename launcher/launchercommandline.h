@@ -1,7 +1,8 @@
 // The launcher's own command line and the command lines it builds for the
 // emulator and the transfer program. The launcher searches its line for
 // switches (a blank, a dash and a letter) anywhere in the text; a value runs
-// to the next '-', so no value can hold a dash.
+// to the next blank followed by '-' (the next switch) or the end, so a path
+// may hold a dash inside a name ("plant-2") but not after a blank.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/base/paths.h"
+#include "platform/sys/commandline.h"
 
 namespace hmi::transfer {
 namespace {
@@ -44,9 +45,7 @@ CommandLineResult Refuse(const char* message) {
 std::string GetSwitchValue(std::string_view line, std::string_view name) {
   const size_t at = line.find(name);
   if (at == std::string_view::npos) return {};
-  const size_t start = at + name.size();
-  const size_t end = line.find(" -", start);
-  return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+  return std::string(hmi::sys::SwitchValue(line, at + name.size()));
 }
 
 bool CanCreateFile(const std::string& path) {

@@ -76,8 +76,8 @@ bool CheckObjectFileVersion(const CString& projectPath) {
 }
 
 bool CheckLaunchPaths(const CString& projectBase, const CString& startDir) {
-    if (projectBase.Find('-') < 0 && startDir.Find('-') < 0) return true;
-    hmi::ui::ShowMessageBox(nullptr, "Directory and file name cannot include char '-'", "Kaldor",
+    if (projectBase.Find(" -") < 0 && startDir.Find(" -") < 0) return true;
+    hmi::ui::ShowMessageBox(nullptr, "Directory and file name cannot include a blank followed by '-'", "Kaldor",
                             MB_OK | MB_ICONEXCLAMATION);
     return false;
 }

@@ -44,7 +44,8 @@ void RunLaunchCommand(ToolCommandHost& host, LaunchMode mode);
 // tell).
 bool CheckObjectFileVersion(const CString& projectPath);
 // False (after the message box) when the project base or the start
-// directory holds a '-', which the launcher takes as the end of a value.
+// directory holds a blank followed by '-', which the launcher and the
+// emulator take as the start of the next switch; a '-' inside a name is fine.
 bool CheckLaunchPaths(const CString& projectBase, const CString& startDir);
 // A driver package name the launcher may be handed: no blank, no leading
 // '-', no folder separator, no "..", no drive. False after a message box.

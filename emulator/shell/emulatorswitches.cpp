@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "platform/sys/commandline.h"
 
 namespace hmi::shell {
 
@@ -58,13 +61,8 @@ BOOL ParseSwitches(const char* commandLine, EmulatorSwitches& out) {
   }
   const char* f = SwitchValue(text, 'f');
   if (!f) return FALSE;
-  size_t n = 0;
-  while (f[n] && f[n] != '-' && n < kObjectPathSize - 1) {
-    out.szPath[n] = f[n];
-    ++n;
-  }
-  while (n > 0 && out.szPath[n - 1] == ' ') --n;
-  out.szPath[n] = 0;
+  const std::string_view path = hmi::sys::TrimmedSwitchValue(text, size_t(f - text));
+  out.szPath[path.copy(out.szPath, kObjectPathSize - 1)] = 0;
   return TRUE;
 }
 

@@ -19,8 +19,9 @@ struct EmulatorSwitches {
 };
 
 // Fills the switches; TRUE when -m, -c, -b and -f were all found. A path
-// ends at the end of the text or at a '-', trailing blanks removed; a path
-// longer than the field is cut to 799 characters.
+// ends at the end of the text or at the next blank followed by '-' (the next
+// switch), trailing blanks removed, so "/home/ann/plant-2/a.qob" stays whole;
+// a path longer than the field is cut to 799 characters.
 BOOL ParseSwitches(const char* commandLine, EmulatorSwitches& out);
 
 // The link mode a -m letter selects: 1, 2, 'a' 10, 'd' 20, 'i' 18, else 0.

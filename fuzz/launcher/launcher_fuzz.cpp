@@ -1,6 +1,6 @@
 // The launcher's readers of outside data on arbitrary bytes: the first byte
 // picks the reader, the rest is its input. Command lines (values never hold
-// a dash, built lines carry them whole), PLC type header lines, object file
+// a blank followed by a dash nor end in a blank, built lines carry them whole), PLC type header lines, object file
 // heads, and driver packages split into Norrel.plb and Norrel.dll (written
 // only from a whole package, exactly its two parts).
 #include <sys/stat.h>
@@ -53,7 +53,9 @@ bool Exists(const std::string& path) {
 void CommandLine(const std::string& text) {
   using namespace hmi::launcher;
   LauncherCommandLine line = ParseLauncherCommandLine(text);
-  if (line.objectPath.find('-') != std::string::npos || line.packageName.find('-') != std::string::npos) std::abort();
+  for (const std::string& value : {line.objectPath, line.packageName})
+    if (value.find(" -") != std::string::npos || (!value.empty() && (value.back() == ' ' || value.back() == '\t')))
+      std::abort();
   if (line.station < -1) std::abort();
   if (line.action == LauncherAction::kNone && text.find(" -m") != std::string::npos) std::abort();
   std::string built = BuildOnlineSimulationLine({0, 1, true}, line.objectPath, false, line.station);

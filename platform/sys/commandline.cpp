@@ -44,6 +44,18 @@ std::string CommandLineFor(const std::vector<std::string>& argv, const char* giv
   return text;
 }
 
+std::string_view SwitchValue(std::string_view text, std::size_t start) {
+  if (start >= text.size()) return {};
+  const std::size_t end = text.find(" -", start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string_view TrimmedSwitchValue(std::string_view text, std::size_t start) {
+  std::string_view value = SwitchValue(text, start);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return value;
+}
+
 }  // namespace hmi::sys
 
 LPCSTR GetCommandLine() {

@@ -29,4 +29,12 @@ std::vector<std::string> SplitCommandLine(std::string_view text);
 // holding blanks in quotes.
 std::string CommandLineFor(const std::vector<std::string>& argv, const char* givenText);
 
+// A switch's value as the suite's programs read their lines: from `start` up
+// to the next blank followed by '-' (where the next switch begins) or the end
+// of the text. A '-' inside a word ("plant-2") stays part of the value.
+std::string_view SwitchValue(std::string_view text, std::size_t start);
+// The same without the blanks and tabs at its end (the launcher's and the
+// emulator's paths: "-fPlant.qob  -zPlant.pds" gives "Plant.qob").
+std::string_view TrimmedSwitchValue(std::string_view text, std::size_t start);
+
 }  // namespace hmi::sys

@@ -42,7 +42,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-TEST(LauncherCommandLine, SwitchesAreFoundAnywhereAndValuesEndAtADash) {
+TEST(LauncherCommandLine, SwitchesAreFoundAnywhereAndValuesEndAtTheNextSwitch) {
   struct Case {
     const char* text;
     LauncherAction action;
@@ -58,7 +58,12 @@ TEST(LauncherCommandLine, SwitchesAreFoundAnywhereAndValuesEndAtADash) {
       {"Kovani -mh -f/srv/a.qob", LauncherAction::kDownload, true, -1, "/srv/a.qob", ""},
       {"Kovani -m2 -f/srv/a.qob", LauncherAction::kUpload, false, -1, "/srv/a.qob", ""},
       {"Kovani -m8 -f/srv/fw.bin", LauncherAction::kFirmware, false, -1, "/srv/fw.bin", ""},
-      {"Kovani -mb -fC:\\My-Projects\\a.qob", LauncherAction::kOfflineSimulation, false, -1, "C:\\My", ""},
+      {"Kovani -mb -fC:\\My-Projects\\a.qob", LauncherAction::kOfflineSimulation, false, -1, "C:\\My-Projects\\a.qob",
+       ""},
+      {"Kovani -mb -f/home/ann/plant-2/a-b.qob  -zPro-x.pds", LauncherAction::kOfflineSimulation, false, -1,
+       "/home/ann/plant-2/a-b.qob", "Pro-x.pds"},
+      // Only a blank followed by '-' ends a value.
+      {"Kovani -mb -f/home/ann/my -plant/a.qob", LauncherAction::kOfflineSimulation, false, -1, "/home/ann/my", ""},
       {"Kovani -mx -s12 -f a.qob", LauncherAction::kOnlineSimulation, false, 12, " a.qob", ""},
       {"Kovani -m", LauncherAction::kOnlineSimulation, false, -1, "", ""},
       {"Kovani -fa.qob", LauncherAction::kNone, false, -1, "a.qob", ""},

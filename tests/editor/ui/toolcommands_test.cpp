@@ -22,7 +22,7 @@ namespace {
 
 constexpr char kSaveFirst[] = "Please save this file before compling !";
 constexpr char kCompileAgain[] = "Please compile your project again.";
-constexpr char kDashRefusal[] = "Directory and file name cannot include char '-'";
+constexpr char kDashRefusal[] = "Directory and file name cannot include a blank followed by '-'";
 
 class Host : public hmi::editor::ToolCommandHost {
 public:
@@ -129,6 +129,17 @@ TEST_F(ToolCommands, SimulationStartsTheLauncherWithTheProjectsObjectFile) {
     EXPECT_EQ(hmi::CurrentDirectory(), hmi::ResolvePath(dir));
 }
 
+TEST_F(ToolCommands, HyphensInsideFolderAndFileNamesReachTheLauncher) {
+    const std::string folder = hmi::test::MakeTempDir("plant-2");
+    hmi::test::WriteTempFile("plant-2/Line-2.qob", ObjectHead(true, 0, 10));
+    doc->SetPathName(CString(folder + "/Line-2.qpj"), FALSE);
+    g_context.m_startDir = CString(folder);
+    UiScript ui;  // no message box
+    hmi::editor::RunLaunchCommand(host, LaunchMode::Offline);
+    ui.Verify();
+    EXPECT_EQ(started, std::vector<std::string>{"Kovani -mb -f" + folder + "/Line-2.qob"});
+}
+
 TEST_F(ToolCommands, RefusalsStartNothing) {
     {
         UiScript ui;
@@ -161,15 +172,16 @@ TEST_F(ToolCommands, RefusalsStartNothing) {
         EXPECT_TRUE(doc->IsModified());
     }
     {
-        // A '-' in the project's folder or the start directory.
+        // A blank followed by '-' in the project's folder or the start
+        // directory would read as the next switch.
         UiScript ui;
         doc->SetModifiedFlag(FALSE);
         hmi::test::WriteTempFile("tools/Line2.qob", ObjectHead(true, 0, 10));
-        g_context.m_startDir = CString(dir + "/Work-2");
+        g_context.m_startDir = CString(dir + "/Work -2");
         ui.MessageBox(kDashRefusal);
         hmi::editor::RunLaunchCommand(host, LaunchMode::Download);
         g_context.m_startDir = CString(dir);
-        doc->SetPathName(CString(dir + "/a-b.qpj"), FALSE);
+        doc->SetPathName(CString(dir + "/a -b.qpj"), FALSE);
         ui.MessageBox(kDashRefusal);
         hmi::editor::RunLaunchCommand(host, LaunchMode::Online);
         ui.Verify();

@@ -30,8 +30,11 @@ TEST(EmulatorSwitches, CommandLineTable) {
       {" -md -c9 -b0 -fa.qob", TRUE, 20, 9, 0, -1, "a.qob"},
       {" -mi -c1 -b3 -fa.qob", TRUE, 18, 1, 3, -1, "a.qob"},
       {" -m2 -c1 -b1 -s12 -f a.qob", TRUE, 2, 1, 1, 12, " a.qob"},
-      // A path is cut at a hyphen, trailing blanks removed; switches in any order.
+      // A path ends at the next blank followed by '-', trailing blanks
+      // removed; a '-' inside a name stays; switches in any order.
       {" -f/tmp/my dir -x/run.qob -ma -c0 -b4", TRUE, 10, 0, 4, -1, "/tmp/my dir"},
+      {" -ma -c0 -b4 -f/home/ann/plant-2/run-1.qob", TRUE, 10, 0, 4, -1, "/home/ann/plant-2/run-1.qob"},
+      {" -ma -c0 -b4 -fC:\\Work\\Plant.qob  -s3  ", TRUE, 10, 0, 4, 3, "C:\\Work\\Plant.qob"},
       {" -ma -c0 -b4 -f", TRUE, 10, 0, 4, -1, ""},
       {" -ma -c0 -b4", FALSE, 10, 0, 4, -1, ""},
       {" -c0 -b4 -fa.qob", FALSE, 255, 1, 2, -1, ""},
