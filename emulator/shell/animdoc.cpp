@@ -104,13 +104,20 @@ void CAnimDoc::SetBackground(std::unique_ptr<CDIB> background) {
   }
 }
 
+bool CAnimDoc::LoadBezelPicture(const std::string& name, INT screenWidth, INT screenHeight) {
+  if (!m_view || !m_view->BezelPicture().LoadFromFile(name.c_str())) return false;
+  BITMAP picture{};
+  m_view->BezelPicture().GetBitmap(&picture);
+  return BezelOffsets(picture.bmWidth, picture.bmHeight, screenWidth, screenHeight).has_value();
+}
+
 void CAnimDoc::PrepareScreen() {
   COrvixApp* app = OrvixApp();
   const INT width = m_background ? m_background->GetWidth() : 0;
   const INT height = m_background ? m_background->GetHeight() : 0;
   if (app && app->BezelMode()) {
     const std::string picture = BezelPictureName(ScreenClassOf(width, height), IsPortraitLayout());
-    if (!picture.empty() && (!m_view || !m_view->BezelPicture().LoadFromFile(picture.c_str()))) app->SetBezelMode(0);
+    if (!picture.empty() && !LoadBezelPicture(picture, width, height)) app->SetBezelMode(0);
   }
   if (!m_marker) {
     auto marker = std::make_unique<CSprite>();

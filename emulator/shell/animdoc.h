@@ -52,8 +52,8 @@ class CAnimDoc : public CDocument, public KernelHost {
   // The new background: sprites and the old background deleted, the view
   // given the new one (without a view the screen takes its size).
   void SetBackground(std::unique_ptr<CDIB> background);
-  // The bezel picture (bezel mode off for this run when it cannot be read)
-  // and the marker sprite.
+  // The bezel picture (bezel mode off for this run when it cannot be read
+  // or is smaller than the panel's screen) and the marker sprite.
   void PrepareScreen();
   const CDIB* Background() const { return m_background.get(); }
   CSpriteList& Sprites() { return m_sprites; }
@@ -97,6 +97,9 @@ class CAnimDoc : public CDocument, public KernelHost {
   bool OpensSockets() const;
   bool OpensSerial() const;
   void WriteMemories();
+  // The bezel picture into the view; false when it cannot be read or is
+  // smaller than the screen, which would then stand outside it.
+  bool LoadBezelPicture(const std::string& name, INT screenWidth, INT screenHeight);
 
   EmulatorSwitches m_switches;
   std::string m_kernelPath = "flash.rom";

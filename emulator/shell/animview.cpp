@@ -124,9 +124,12 @@ void CAnimView::PlaceWindow() {
   const CSize desktop = DesktopSize();
   const bool desktop640 = desktop.cx == 640 && desktop.cy == 480;
   if (desktop640 && app) app->SetBezelMode(0);
-  const bool bezel = app && app->BezelMode() && m_bezel.GetSafeHandle();
+  BITMAP picture{};
+  if (m_bezel.GetSafeHandle()) m_bezel.GetBitmap(&picture);
   const INT width = m_road ? m_road->Bitmap().GetWidth() : 0;
   const INT height = m_road ? m_road->Bitmap().GetHeight() : 0;
+  const std::optional<CPoint> bezelAt = BezelOffsets(picture.bmWidth, picture.bmHeight, width, height);
+  const bool bezel = app && app->BezelMode() && m_bezel.GetSafeHandle() && bezelAt;
 
   ScreenPlacement placement;
   placement.bBezel = bezel;
@@ -138,9 +141,7 @@ void CAnimView::PlaceWindow() {
   if (bezel) {
     m_viewMode = 0;
     m_menuBar = FALSE;
-    BITMAP picture{};
-    m_bezel.GetBitmap(&picture);
-    placement.ptBezel = BezelOffsets(picture.bmWidth, picture.bmHeight, width, height);
+    placement.ptBezel = *bezelAt;
     client = CSize(picture.bmWidth, picture.bmHeight);
     if (window) window->setWindowTitle(QString::fromLatin1(LPCTSTR(OrvixString(IDS_ORVIX_TITLE))));
   } else if (desktop640) {

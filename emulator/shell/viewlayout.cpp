@@ -22,7 +22,8 @@ std::string BezelPictureName(INT screenClass, bool portrait) {
   return std::string(base) + (portrait ? "p" : "") + ".bmp";
 }
 
-CPoint BezelOffsets(INT pictureWidth, INT pictureHeight, INT screenWidth, INT screenHeight) {
+std::optional<CPoint> BezelOffsets(INT pictureWidth, INT pictureHeight, INT screenWidth, INT screenHeight) {
+  if (pictureWidth < screenWidth || pictureHeight < screenHeight) return std::nullopt;
   return CPoint((pictureWidth - screenWidth) / 2, (pictureHeight - screenHeight) / 2);
 }
 

@@ -4,6 +4,7 @@
 // launcher's command for a boot-ROM update.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/base/geometry.h"
@@ -29,8 +30,10 @@ inline constexpr INT kSmallPanelY = 120;
 // The bezel picture of a screen class ("HX70.bmp", "HX72p.bmp"...); empty
 // for a class without one.
 std::string BezelPictureName(INT screenClass, bool portrait);
-// Where the screen starts inside a bezel picture (halves toward zero).
-CPoint BezelOffsets(INT pictureWidth, INT pictureHeight, INT screenWidth, INT screenHeight);
+// Where the screen starts inside a bezel picture (halves toward zero);
+// none when the picture is narrower or lower than the screen, which would
+// then stand outside it.
+std::optional<CPoint> BezelOffsets(INT pictureWidth, INT pictureHeight, INT screenWidth, INT screenHeight);
 
 // Where the panel's (0, 0) lies in the view's client area.
 CPoint PanelOrigin(bool bezel, INT screenClass, CPoint bezelOffset);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -202,11 +203,23 @@ TEST_F(OrvixWindowTest, BezelModeShowsTheScreenInsideThePictureAndMovesByItsEdge
   EXPECT_GT(view_->PopupItems(CPoint(-10, -10)).size(), 20u);
 }
 
-TEST_F(OrvixWindowTest, AMissingBezelPictureFallsBackToThePlainWindow) {
+// A bezel picture that is missing, or smaller than the panel's screen
+// (which would stand outside it), gives the plain window.
+TEST_F(OrvixWindowTest, AMissingOrTooSmallBezelPictureFallsBackToThePlainWindow) {
   CompileProject();
-  Start("1");
-  EXPECT_EQ(app_->BezelMode(), 0);
-  EXPECT_TRUE(view_->HasMenuBar());
+  const CSize pictures[] = {{0, 0}, {639, 600}, {760, 479}, {320, 240}};
+  for (const CSize& size : pictures) {
+    SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
+    std::remove("HX70.bmp");
+    hmi::shell::CDIB bezel;
+    if (size.cx > 0) ASSERT_TRUE(bezel.Create(size.cx, size.cy, 0) && bezel.SavePath("HX70.bmp"));
+    Start("1");
+    EXPECT_EQ(app_->BezelMode(), 0);
+    EXPECT_TRUE(view_->HasMenuBar());
+    EXPECT_FALSE(view_->Placement().bBezel);
+    EXPECT_EQ(view_->ToPanel(CPoint(5, 5)), CPoint(5, 5));
+    TearDown();
+  }
 }
 
 // Help in the view's popup and Help Topics in the frame's menu show the help

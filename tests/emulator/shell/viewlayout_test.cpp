@@ -54,6 +54,10 @@ TEST(ViewLayout, ScreenClassesBezelPicturesAndPointMapping) {
   EXPECT_EQ(BezelPictureName(kScreenClass480, false), "HX75.bmp");
   EXPECT_EQ(BezelPictureName(kScreenClassOther, false), "");
   EXPECT_EQ(BezelOffsets(761, 601, 640, 480), CPoint(60, 60));   // halves toward zero
+  EXPECT_EQ(BezelOffsets(640, 480, 640, 480), CPoint(0, 0));
+  // A picture narrower or lower than the screen has no place for it.
+  EXPECT_EQ(BezelOffsets(639, 600, 640, 480), std::nullopt);
+  EXPECT_EQ(BezelOffsets(760, 479, 640, 480), std::nullopt);
   // A 320 x 240 panel in the plain window: client (160, 120) is the panel's (0, 0).
   EXPECT_EQ(PanelPoint(CPoint(160, 120), false, kScreenClass320, CPoint()), CPoint(0, 0));
   EXPECT_EQ(PanelPoint(CPoint(160, 120), false, kScreenClass640, CPoint()), CPoint(160, 120));
