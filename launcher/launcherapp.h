@@ -1,5 +1,7 @@
 // The launcher program: one instance per user; it shows its dialog, or runs
 // the one action its command line names inside the dialog's start and ends.
+// A later start hands its whole command line to the running launcher, whose
+// dialog runs that action as the later start would have.
 #pragma once
 
 #include "platform/ui/winapp.h"
@@ -15,6 +17,9 @@ class CLauncherApp : public CWinApp {
   BOOL InitApplication() { return TRUE; }
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // A later start's command line: the dialog comes to the front and runs
+  // the action it names (CLauncherDialog::RunHandedCommandLine).
+  void OnAnotherInstance(const CString& cmdLine) override;
 };
 
 }  // namespace hmi::launcher

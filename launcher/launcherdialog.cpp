@@ -167,6 +167,31 @@ int CLauncherDialog::RunCommandLineAction() {
   return 1;
 }
 
+void CLauncherDialog::RunHandedCommandLine(const CString& commandLine) {
+  const std::string_view text(commandLine.GetString(), size_t(commandLine.GetLength()));
+  if (ParseLauncherCommandLine(text).action == LauncherAction::kNone) return;
+  if (m_actionRunning) {
+    Message("Kovani is busy with another action, so it did not run\n" + std::string(text) +
+            "\nStart it again when that action has ended.");
+    return;
+  }
+  // What a start of its own would not have seen is put back afterwards.
+  const CString ownLine = m_commandLine;
+  const LauncherCommandLine ownParsed = m_parsed;
+  const std::string ownPath = m_objectPath;
+  const int ownRate = m_rate;
+  const bool ownDirect = m_directSimulator;
+  m_commandLine = commandLine;
+  m_directSimulator = false;  // a command-line start never reads the check box
+  RunCommandLineAction();
+  m_commandLine = ownLine;
+  m_parsed = ownParsed;
+  m_objectPath = ownPath;
+  m_rate = ownRate;
+  m_directSimulator = ownDirect;
+  m_fromCommandLine = false;
+}
+
 LineSettings CLauncherDialog::Settings() const { return {m_port, m_rate, m_downloadMethod == 0}; }
 
 int CLauncherDialog::Message(const std::string& text, UINT type, const char* caption) {
@@ -180,7 +205,10 @@ void CLauncherDialog::StartProgram(const std::string& program, const std::string
   if (!CurrentProcessStarter().Start(request, &error)) Message("Cannot start " + program + ".\n" + error);
 }
 
-void CLauncherDialog::StartEditor() { StartProgram(kEditorProgram, "", kNewConsole); }
+void CLauncherDialog::StartEditor() {
+  ActionScope action(m_actionRunning);
+  StartProgram(kEditorProgram, "", kNewConsole);
+}
 
 bool CLauncherDialog::ChooseFile(FileUse use) {
   if (m_fromCommandLine) return true;
@@ -221,6 +249,7 @@ bool CLauncherDialog::CheckObjectPath() {
 }
 
 void CLauncherDialog::StartSimulator(bool online) {
+  ActionScope action(m_actionRunning);
   if (online && !JumpToRds()) return;
   if (!ChooseFile(FileUse::kSimulation) || !CheckObjectPath()) return;
   if (!GetSimulatorName()) return;
@@ -239,6 +268,7 @@ void CLauncherDialog::StartOnlineSimulator() { StartSimulator(true); }
 void CLauncherDialog::StartOfflineSimulator() { StartSimulator(false); }
 
 void CLauncherDialog::StartDownload() {
+  ActionScope action(m_actionRunning);
   if (!JumpToRds()) return;
   if (m_fromCommandLine)
     ::Sleep(500);
@@ -263,6 +293,7 @@ void CLauncherDialog::StartDownload() {
 }
 
 void CLauncherDialog::StartUpload() {
+  ActionScope action(m_actionRunning);
   if (!JumpToRds()) return;
   if (!m_fromCommandLine) {
     if (!ChooseFile(FileUse::kUpload)) return;
@@ -278,6 +309,7 @@ void CLauncherDialog::StartUpload() {
 }
 
 void CLauncherDialog::StartFirmwareTransfer() {
+  ActionScope action(m_actionRunning);
   m_rate = 0;
   if (!JumpToRds()) return;
   ::Sleep(100);
@@ -362,6 +394,7 @@ int CLauncherDialog::OpenPanelPort(int portIndex) {
 
 template <typename Send>
 bool CLauncherDialog::SendAtBothRates(Send send) {
+  ActionScope action(m_actionRunning);
   if (!OpenPanelPort(m_port)) {
     Message("Open COM " + std::to_string(m_port + 1) + " Fail.");
     return false;

@@ -37,6 +37,15 @@ class CLauncherDialog : public CDialog {
   // Parses the command line and runs its action; 1 when one ran, 0 when the
   // line has no " -m".
   int RunCommandLineAction();
+  // The command line of a later start, handed over while this dialog runs:
+  // its action runs as it would have in a start of its own (the -f path, no
+  // file dialog, the plain on-line form), and the dialog keeps its own file,
+  // rate and check box. While another action is still running (one of its
+  // messages or file dialogs is open) the user is told that the handed one
+  // did not run. A line without " -m" only brings the dialog to the front.
+  void RunHandedCommandLine(const CString& commandLine);
+  // True from the start to the end of an action (buttons and command lines).
+  bool ActionRunning() const { return m_actionRunning; }
 
   // Actions of the buttons and the command line.
   void StartEditor();
@@ -106,7 +115,22 @@ class CLauncherDialog : public CDialog {
   void StoreSelection(CComboBox* list, int& value, const char* key);
   int Message(const std::string& text, UINT type = MB_OK, const char* caption = nullptr);
 
+  // Marks an action as running for its lifetime (actions can nest when a
+  // message box of one lets a button through).
+  class ActionScope {
+   public:
+    explicit ActionScope(bool& running) : m_running(running), m_was(running) { m_running = true; }
+    ~ActionScope() { m_running = m_was; }
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+
+   private:
+    bool& m_running;
+    bool m_was;
+  };
+
   std::unique_ptr<CPanelLink> m_panelLink;
+  bool m_actionRunning = false;
   CComboBox* m_portList = nullptr;
   CComboBox* m_rateList = nullptr;
   CComboBox* m_modeList = nullptr;

@@ -2,8 +2,10 @@
 # Runs the emulator program's display test on a virtual X display: starts
 # Xvfb, then the test program, which compiles a small project, starts Orvix on
 # it off-line, compares the window's picture with the kernel's screen, clicks
-# an object, and leaves through Tool > Exit. Pictures and the program's error
-# output are written to ARTIFACT_DIR.
+# an object, and leaves through Tool > Exit; then the launcher Kovani starts
+# Orvix from the editor's line, by itself and as a launcher already open that
+# a second start hands the line to. Pictures and the program's error output
+# are written to ARTIFACT_DIR.
 #
 # With TEST_FILTER the named tests run instead, their own windows on the
 # display (HMI_TEST_QPA=xcb): the monitors' test, which runs the emulator's
@@ -25,6 +27,6 @@ export ORVIX_PROGRAM=$orvix ORVIX_ARTIFACTS=$artifacts
 if [ -n "$filter" ]; then
   HMI_TEST_QPA=xcb "$test_program" --gtest_filter="$filter"
 else
-  "$test_program" --gtest_filter='OrvixProgramTest.*' --gtest_also_run_disabled_tests
+  "$test_program" --gtest_filter='OrvixProgramTest.*:KovaniOrvixTest.*' --gtest_also_run_disabled_tests
 fi
 echo "xvfb_emulator: pictures in $artifacts"

@@ -94,12 +94,13 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : m_appName(lpszAppName) {
   hmi::ui::SetDefaultMessageCaption(m_pszAppName);
 }
 
-BOOL CWinApp::ActivatePreviousInstance(LPCTSTR lpszKey) {
-  if (hmi::ui::InstanceChannel::Send(lpszKey, m_cmdLine)) return TRUE;
+BOOL CWinApp::ActivatePreviousInstance(LPCTSTR lpszKey, LPCTSTR lpszHandedText) {
+  const CString handed = lpszHandedText ? CString(lpszHandedText) : m_cmdLine;
+  if (hmi::ui::InstanceChannel::Send(lpszKey, handed)) return TRUE;
   auto channel = std::make_unique<hmi::ui::InstanceChannel>();
   // Two starts at one instant: the one that lost the socket hands over to the other.
   if (!channel->Listen(lpszKey, [this](const CString& cmdLine) { OnAnotherInstance(cmdLine); }))
-    return hmi::ui::InstanceChannel::Send(lpszKey, m_cmdLine);
+    return hmi::ui::InstanceChannel::Send(lpszKey, handed);
   m_instance = std::move(channel);
   return FALSE;
 }

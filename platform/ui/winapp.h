@@ -77,9 +77,10 @@ class CWinApp : public CCmdTarget {
 
   // Single instance per user: TRUE when another instance of the program
   // (lpszKey names it, e.g. the main window's class name) runs; it has been
-  // handed this start's command line and comes to the front, and this start
+  // handed this start's command line (lpszHandedText when given, else the
+  // arguments after the program name) and comes to the front, and this start
   // should end. Otherwise this instance becomes the one later starts find.
-  BOOL ActivatePreviousInstance(LPCTSTR lpszKey);
+  BOOL ActivatePreviousInstance(LPCTSTR lpszKey, LPCTSTR lpszHandedText = nullptr);
   // A later start handed over its command line; by default the main window
   // (or the dialog it shows) comes to the front, restored if minimised.
   virtual void OnAnotherInstance(const CString& cmdLine);

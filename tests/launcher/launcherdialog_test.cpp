@@ -324,6 +324,47 @@ TEST_F(LauncherDialogTest, ACommandLineStartRunsItsActionAndEndsTheDialog) {
   EXPECT_EQ(starter_.starts[0].commandLine, " -m0 -c1 -b4 -f" + Path("Plant.qob"));
 }
 
+// A later start's command line handed to the launcher already open: its
+// action runs as that start would have run it, the dialog keeps its own
+// choices, and while another action runs the user is told it did not run.
+TEST_F(LauncherDialogTest, AHandedCommandLineRunsAsAStartOfItsOwnWould) {
+  Put("plant-2.qob", CompressedHead(4, 0));
+  const std::string handed = Path("plant-2.qob");
+  dialog_.m_directSimulator = true;
+  dialog_.m_objectPath = Path("Plant.qob");  // chosen in the dialog before
+  dialog_.RunHandedCommandLine(("Kovani -mb -f" + handed).c_str());
+  dialog_.RunHandedCommandLine(("Kovani -m0 -f" + handed + "  -s7").c_str());
+  dialog_.RunHandedCommandLine("Kovani");  // a plain start only brings the dialog forward
+  script_.MessageBox(("Kovani:Open \"" + Path("gone.qob") + "\" File Error").c_str());
+  dialog_.RunHandedCommandLine(("Kovani -mb -f" + Path("gone.qob")).c_str());
+  ASSERT_EQ(starter_.starts.size(), 2u);
+  EXPECT_EQ(starter_.starts[0].commandLine, " -ma -c1 -b4 -f" + handed);
+  // The plain on-line form, as a command-line start never reads the check box.
+  EXPECT_EQ(starter_.starts[1].commandLine, " -m0 -c1 -b4 -f" + handed + "  -s7  ");
+  EXPECT_TRUE(dialog_.m_directSimulator);
+  EXPECT_EQ(dialog_.m_objectPath, Path("Plant.qob"));
+  EXPECT_EQ(dialog_.m_parsed.station, -1);
+  EXPECT_FALSE(dialog_.m_fromCommandLine);
+  EXPECT_FALSE(dialog_.ActionRunning());
+
+  // Handed while a message of another action is open.
+  std::vector<std::string> shown;
+  auto scripted = hmi::ui::Hooks().messageBox;
+  hmi::ui::Hooks().messageBox = [&](LPCTSTR text, LPCTSTR, UINT) {
+    shown.emplace_back(text);
+    if (shown.size() == 1) dialog_.RunHandedCommandLine(("Kovani -mb -f" + handed).c_str());
+    return IDOK;
+  };
+  dialog_.m_objectPath = Path("gone.qob");
+  dialog_.m_fromCommandLine = true;
+  dialog_.StartOfflineSimulator();
+  hmi::ui::Hooks().messageBox = scripted;
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "Kovani is busy with another action, so it did not run\nKovani -mb -f" + handed +
+                          "\nStart it again when that action has ended.");
+  EXPECT_EQ(starter_.starts.size(), 2u);
+}
+
 TEST_F(LauncherDialogTest, InteractiveActionsChooseTheirFiles) {
   Put("Old.qob", CompressedHead(4, 0));
   // A cancelled choice keeps no path: nothing starts.

@@ -279,101 +279,122 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
 
 // The editor's Off-line Simulation line, given to the launcher Kovani as the
 // editor gives it, starts Orvix on the project our compiler made; Orvix's
-// window shows the kernel's screen and takes a touch. Kovani and Orvix run
+// window shows the kernel's screen and takes a touch. The project lies in a
+// folder whose name holds a hyphen, as users name them. Kovani and Orvix run
 // from a program directory of their own (links to the built programs), so
 // what they write stays in the test's folder.
-TEST_F(OrvixProgramTest, TheEditorsOfflineSimulationThroughKovaniRunsTheProject) {
-  const char* program = std::getenv("ORVIX_PROGRAM");
-  const char* artifacts = std::getenv("ORVIX_ARTIFACTS");
-  if (!program || !artifacts || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
-  const std::string bin = hmi::PathDirectory(program);
-  CompileProject(true, true);
+namespace {
 
-  // The rectangle as the kernel draws it, from a run in this process.
-  StartWith(" -ma -c0 -b4 -frun.qob");
-  ASSERT_TRUE(WaitFor([] {
-    std::lock_guard kernel(KernelLock());
-    return KernelRunning == 1 && *ScreenPixelAddress(40, 80) == 9 && *ScreenPixelAddress(140, 100) == 9;
-  }));
-  const QPoint rectangleAt(35, 55);
-  const QImage rectangle = FrameBufferImage().copy(rectangleAt.x(), rectangleAt.y(), 111, 51);
-  doc_->CloseDown();
-  doc_.reset();
-  KernelRunning = 0;
+class KovaniOrvixTest : public OrvixProgramTest {
+ protected:
+  void SetUp() override {
+    OrvixProgramTest::SetUp();
+    program_ = std::getenv("ORVIX_PROGRAM");
+    artifacts_ = std::getenv("ORVIX_ARTIFACTS");
+    if (!program_ || !artifacts_ || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
+    CompileProject(true, true);
 
-  // The program directory: Kovani and Orvix beside the PLC type file.
-  for (const char* name : {"Kovani", "Orvix"})
-    std::filesystem::create_symlink(bin + "/" + name, dir_ + "/" + name);
-  WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
-  const CString line = hmi::editor::BuildLauncherCommandLine(hmi::editor::LaunchMode::Offline,
-                                                             CString((dir_ + "/run.qpj").c_str()), false, "");
-  ASSERT_EQ(std::string(line), "Kovani -mb -f" + dir_ + "/run.qob");
-  ASSERT_TRUE(hmi::editor::CheckLaunchPaths(CString((dir_ + "/run").c_str()), CString(dir_.c_str())));
+    // The rectangle as the kernel draws it, from a run in this process.
+    StartWith(" -ma -c0 -b4 -frun.qob");
+    ASSERT_TRUE(WaitFor([] {
+      std::lock_guard kernel(KernelLock());
+      return KernelRunning == 1 && *ScreenPixelAddress(40, 80) == 9 && *ScreenPixelAddress(140, 100) == 9;
+    }));
+    rectangle_ = FrameBufferImage().copy(kRectangleAt.x(), kRectangleAt.y(), 111, 51);
+    doc_->CloseDown();
+    doc_.reset();
+    KernelRunning = 0;
 
-  // Orvix outlives Kovani; as the orphans' reaper this process can end it.
-  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  hmi::sys::ProcessStart start;
-  start.program = dir_ + "/Kovani";
-  std::vector<std::string> words = hmi::sys::SplitCommandLine(std::string(line));
-  start.arguments.assign(words.begin() + 1, words.end());
-  start.commandLine = std::string(line);
-  start.workingDirectory = dir_;
-  // The launcher's single-instance channel lives in the temporary folder: a
-  // private one, so no other launcher on the machine answers.
-  const char* oldTmp = std::getenv("TMPDIR");
-  const std::string keepTmp = oldTmp ? oldTmp : "";
-  setenv("TMPDIR", dir_.c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  HANDLE kovani = hmi::sys::StartProcess(start);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (oldTmp) setenv("TMPDIR", keepTmp.c_str(), 1); else unsetenv("TMPDIR");
-  ASSERT_NE(kovani, nullptr);
-  ASSERT_EQ(WaitForSingleObject(kovani, 120000), WAIT_OBJECT_0) << "Kovani ended";
-  DWORD kovaniStatus = 1;
-  ASSERT_TRUE(GetExitCodeProcess(kovani, &kovaniStatus));
-  CloseHandle(kovani);
-  EXPECT_EQ(kovaniStatus, 0u);
-
-  // Orvix's window comes up titled with the object file (the mode's text
-  // follows; Kovani's port is its default, COM 2).
-  const std::string window = Shell("timeout 120 xdotool search --sync --onlyvisible --name '^Orvix  2\\.1   -   " +
-                                   dir_ + "/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
-  // Orvix, started by Kovani, is now this process's child.
-  std::vector<pid_t> adopted;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string pid, name, state, parent;
-    if (stat >> pid >> name >> state >> parent && parent == std::to_string(getpid()) && name == "(Orvix)")
-      adopted.push_back(pid_t(std::atoi(pid.c_str())));
+    // The program directory: Kovani and Orvix beside the PLC type file.
+    const std::string bin = hmi::PathDirectory(program_);
+    for (const char* name : {"Kovani", "Orvix"})
+      std::filesystem::create_symlink(bin + "/" + name, dir_ + "/" + name);
+    WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
+    std::filesystem::create_directory(dir_ + "/plant-2");
+    std::filesystem::copy_file(dir_ + "/run.qob", dir_ + "/plant-2/run.qob");
+    line_ = hmi::editor::BuildLauncherCommandLine(hmi::editor::LaunchMode::Offline,
+                                                  CString((dir_ + "/plant-2/run.qpj").c_str()), false, "");
+    ASSERT_EQ(std::string(line_), "Kovani -mb -f" + dir_ + "/plant-2/run.qob");
+    ASSERT_TRUE(hmi::editor::CheckLaunchPaths(CString((dir_ + "/plant-2/run").c_str()), CString(dir_.c_str())));
+    // Orvix outlives a Kovani that ends; as the orphans' reaper this process can end it.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   }
-  ASSERT_EQ(adopted.size(), 1u) << "Kovani started Orvix";
-  const pid_t orvix = adopted[0];
-  auto end = [orvix] {
-    kill(orvix, SIGKILL);
-    waitpid(orvix, nullptr, 0);
+  void TearDown() override {
     prctl(PR_SET_CHILD_SUBREAPER, 0);
-  };
-  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(orvix) + "/cwd").string(), dir_);
-  if (window.empty()) {
-    std::ofstream(std::string(artifacts) + "/kovani_orvix_windows.txt")
-        << Shell("xdotool search --onlyvisible --name '.' getwindowname %@ 2>&1") << "\n"
-        << Shell("cat /proc/" + std::to_string(orvix) + "/cmdline | tr '\\0' ' '") << "\n";
-    end();
+    OrvixProgramTest::TearDown();
   }
-  ASSERT_FALSE(window.empty()) << "Orvix shows its window";
 
-  QImage shot;
-  std::optional<QPoint> at;
-  const bool shown = Retry([&] {
-    shot = Screenshot(window);
-    at = shot.isNull() ? std::nullopt : Find(shot, rectangle);
-    return at.has_value();
-  });
-  shot.save(QString::fromStdString(std::string(artifacts) + "/kovani_orvix.png"), "PNG");
-  EXPECT_TRUE(shown) << "the window shows the compiled project as the kernel draws it";
-  if (shown) {
+  // Kovani with a command line, on the display. Its single-instance channel
+  // lives in the temporary folder: a private one, so no other launcher on
+  // the machine answers.
+  HANDLE StartKovani(const std::string& line, DWORD* processId = nullptr) {
+    hmi::sys::ProcessStart start;
+    start.program = dir_ + "/Kovani";
+    std::vector<std::string> words = hmi::sys::SplitCommandLine(line);
+    start.arguments.assign(words.begin() + 1, words.end());
+    start.commandLine = line;
+    start.workingDirectory = dir_;
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keepTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", dir_.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    HANDLE process = hmi::sys::StartProcess(start, processId);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (oldTmp) setenv("TMPDIR", keepTmp.c_str(), 1); else unsetenv("TMPDIR");
+    return process;
+  }
+
+  // Waits for a Kovani started with a command line to end; its exit status.
+  static DWORD KovaniStatus(HANDLE kovani) {
+    DWORD status = 1;
+    EXPECT_EQ(WaitForSingleObject(kovani, 120000), WAIT_OBJECT_0) << "Kovani ended";
+    EXPECT_TRUE(GetExitCodeProcess(kovani, &status));
+    CloseHandle(kovani);
+    return status;
+  }
+
+  // The Orvix that `parent` started on the project in plant-2: its window
+  // (titled with the object file; Kovani's port is its default, COM 2) shows
+  // the project as the kernel draws it and follows a touch. The pictures
+  // are kept as `name`.png and `name`_touched.png.
+  void ExpectOrvixRunsTheProject(pid_t parent, const std::string& name) {
+    const std::string window =
+        Shell("timeout 120 xdotool search --sync --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
+              "/plant-2/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
+    std::vector<pid_t> started;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string pid, program, state, parentPid;
+      if (stat >> pid >> program >> state >> parentPid && parentPid == std::to_string(parent) && program == "(Orvix)")
+        started.push_back(pid_t(std::atoi(pid.c_str())));
+    }
+    ASSERT_EQ(started.size(), 1u) << "Kovani started Orvix";
+    const pid_t orvix = started[0];
+    struct Ender {
+      pid_t pid;
+      ~Ender() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    } ender{orvix};
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(orvix) + "/cwd").string(), dir_);
+    if (window.empty())
+      std::ofstream(std::string(artifacts_) + "/" + name + "_windows.txt")
+          << Shell("xdotool search --onlyvisible --name '.' getwindowname %@ 2>&1") << "\n"
+          << Shell("cat /proc/" + std::to_string(orvix) + "/cmdline | tr '\\0' ' '") << "\n";
+    ASSERT_FALSE(window.empty()) << "Orvix shows its window";
+
+    QImage shot;
+    std::optional<QPoint> at;
+    const bool shown = Retry([&] {
+      shot = Screenshot(window);
+      at = shot.isNull() ? std::nullopt : Find(shot, rectangle_);
+      return at.has_value();
+    });
+    shot.save(QString::fromStdString(std::string(artifacts_) + "/" + name + ".png"), "PNG");
+    ASSERT_TRUE(shown) << "the window shows the compiled project as the kernel draws it";
     // A touch on the set bit: the lamp beside it changes.
-    const QPoint panel = *at - rectangleAt;
+    const QPoint panel = *at - kRectangleAt;
     const QImage lampBefore = shot.copy(panel.x() + 200, panel.y() + 20, 101, 41);
     Shell("xdotool mousemove --window " + window + " " + std::to_string(panel.x() + 250) + " " +
           std::to_string(panel.y() + 100) + " click 1");
@@ -381,7 +402,51 @@ TEST_F(OrvixProgramTest, TheEditorsOfflineSimulationThroughKovaniRunsTheProject)
       shot = Screenshot(window);
       return !shot.isNull() && shot.copy(panel.x() + 200, panel.y() + 20, 101, 41) != lampBefore;
     })) << "the lamp follows the touch";
-    shot.save(QString::fromStdString(std::string(artifacts) + "/kovani_orvix_touched.png"), "PNG");
+    shot.save(QString::fromStdString(std::string(artifacts_) + "/" + name + "_touched.png"), "PNG");
   }
-  end();
+
+  static constexpr QPoint kRectangleAt{35, 55};
+  const char* program_ = nullptr;
+  const char* artifacts_ = nullptr;
+  QImage rectangle_;
+  CString line_;
+};
+
+}  // namespace
+
+TEST_F(KovaniOrvixTest, TheEditorsOfflineSimulationThroughKovaniRunsTheProject) {
+  HANDLE kovani = StartKovani(std::string(line_));
+  ASSERT_NE(kovani, nullptr);
+  EXPECT_EQ(KovaniStatus(kovani), 0u);
+  // Orvix, started by Kovani, is now this process's child.
+  ExpectOrvixRunsTheProject(getpid(), "kovani_orvix");
+}
+
+// A launcher already open on the desktop: the editor's start hands it the
+// line and ends, and the open launcher starts the simulation as the start
+// of its own would have.
+TEST_F(KovaniOrvixTest, ALauncherAlreadyOpenRunsTheLineAStartHandsIt) {
+  DWORD firstPid = 0;
+  HANDLE first = StartKovani("Kovani", &firstPid);
+  ASSERT_NE(first, nullptr);
+  struct Closer {
+    HANDLE process;
+    DWORD pid;
+    ~Closer() {
+      kill(pid_t(pid), SIGKILL);
+      WaitForSingleObject(process, 10000);
+      CloseHandle(process);
+    }
+  } closer{first, firstPid};
+  const std::string dialog = Shell("timeout 120 xdotool search --sync --onlyvisible --pid " +
+                                   std::to_string(firstPid) + " --name '^Kovani$' 2>/dev/null | head -1");
+  ASSERT_FALSE(dialog.empty()) << "the first Kovani shows its dialog";
+
+  HANDLE second = StartKovani(std::string(line_));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(KovaniStatus(second), 0u) << "the second start handed its line over and ended";
+  ExpectOrvixRunsTheProject(pid_t(firstPid), "kovani_handed_orvix");
+  QImage launcher = Screenshot(dialog);
+  launcher.save(QString::fromStdString(std::string(artifacts_) + "/kovani_open_launcher.png"), "PNG");
+  EXPECT_TRUE(WaitForSingleObject(first, 0) == WAIT_TIMEOUT) << "the open launcher stays open";
 }
