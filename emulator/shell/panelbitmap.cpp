@@ -160,13 +160,16 @@ BOOL CDIB::MapColors(const CPalette* palette) {
 }
 
 BOOL CDIB::LoadFile(CFile& file) {
-  ULONGLONG start = 0;
+  ULONGLONG start = 0, length = 0;
   try {
     start = file.GetPosition();
+    length = file.GetLength();
   } catch (CException* e) {
     e->Delete();
     return FALSE;
   }
+  // What the file holds from here on: the header's own file size is no bound.
+  const ULONGLONG bytesLeft = length > start ? length - start : 0;
   BYTE fileHeader[kFileHeaderSize];
   if (!ReadExactly(file, fileHeader, kFileHeaderSize) || GetLE16(fileHeader) != kBitmapMark) return FALSE;
   const DWORD fileSize = GetLE32(fileHeader + 2);
@@ -202,6 +205,9 @@ BOOL CDIB::LoadFile(CFile& file) {
   const size_t stride = size_t((h.biWidth + 3) & ~3);
   const size_t pixelBytes = stride * size_t(h.biHeight);
   if (bitsOffset < headerEnd || fileSize < bitsOffset || fileSize - bitsOffset < pixelBytes) return FALSE;
+  // Checked before anything is allocated: a short file claiming a large
+  // picture is refused at once.
+  if (bitsOffset > bytesLeft || bytesLeft - bitsOffset < pixelBytes) return FALSE;
 
   try {
     file.Seek(LONGLONG(start + kFileHeaderSize + infoSize), CFile::begin);
