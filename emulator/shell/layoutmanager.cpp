@@ -325,10 +325,13 @@ BOOL CLayoutManager::SavePlacement(LPCTSTR section) {
 BOOL CLayoutManager::LoadPlacement(LPCTSTR section) {
   if (!m_host || !m_host->Exists()) return TRUE;
   RECT r = m_host->WindowRect();
-  int x = m_host->ReadProfileInt(section, "PosX", int(r.left));
-  int y = m_host->ReadProfileInt(section, "PosY", int(r.top));
-  int w = m_host->ReadProfileInt(section, "SizeX", int(r.right - r.left));
-  int h = m_host->ReadProfileInt(section, "SizeY", int(r.bottom - r.top));
+  const int x = m_host->ReadProfileInt(section, "PosX", int(r.left));
+  const int y = m_host->ReadProfileInt(section, "PosY", int(r.top));
+  const int w = m_host->ReadProfileInt(section, "SizeX", int(r.right - r.left));
+  const int h = m_host->ReadProfileInt(section, "SizeY", int(r.bottom - r.top));
+  const auto position = [](int v) { return v >= -kMaxPlacement && v <= kMaxPlacement; };
+  const auto size = [](int v) { return v >= 1 && v <= kMaxPlacement; };
+  if (!position(x) || !position(y) || !size(w) || !size(h)) return TRUE;
   m_host->MoveWindowTo(RECT{x, y, x + w, y + h});
   return TRUE;
 }

@@ -162,7 +162,11 @@ class CLayoutManager {
   // the sizes its tree allows, then lays out inside the borders.
   void Relayout();
   // The host's position and size in the profile ("PosX", "PosY", "SizeX",
-  // "SizeY" under section).
+  // "SizeY" under section). A stored place is taken only when it is a window
+  // a desktop can hold (positions within +-kMaxPlacement, sizes 1 to
+  // kMaxPlacement); any other (a damaged or hand-edited profile) leaves the
+  // window where it was made.
+  static constexpr int kMaxPlacement = 32767;
   BOOL SavePlacement(LPCTSTR section);
   BOOL LoadPlacement(LPCTSTR section);
   // The window sizes the tree allows, with the host's frame around the

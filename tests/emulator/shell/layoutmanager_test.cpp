@@ -223,4 +223,32 @@ TEST_F(LayoutTest, PlacementGoesToTheProfileAndBack) {
   EXPECT_EQ(host.window.right, 320) << "missing keys keep the current values";
 }
 
+TEST_F(LayoutTest, AStoredPlacementNoDesktopHoldsLeavesTheWindowWhereItIs) {
+  struct Case {
+    const char* what;
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {"the right edge beyond the int range", 2147483000, 10, 1000, 200},
+      {"the bottom edge beyond the int range", 10, 2147483000, 300, 1000},
+      {"a negative width", 10, 10, -300, 200},
+      {"no height", 10, 10, 300, 0},
+      {"a width no desktop holds", 10, 10, 2000000000, 200},
+      {"a place far off every desktop", -2000000000, 10, 300, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.profile = {{"Mon/PosX", c.x}, {"Mon/PosY", c.y}, {"Mon/SizeX", c.w}, {"Mon/SizeY", c.h}};
+    host.window = RECT{20, 30, 320, 230};
+    host.windowMoves = 0;
+    manager.LoadPlacement("Mon");
+    EXPECT_EQ(host.windowMoves, 0);
+    EXPECT_EQ(host.window.right, 320);
+  }
+  host.profile = {{"Mon/PosX", -100}, {"Mon/PosY", 0}, {"Mon/SizeX", 32767}, {"Mon/SizeY", 1}};
+  manager.LoadPlacement("Mon");
+  EXPECT_EQ(host.window.left, -100);
+  EXPECT_EQ(host.window.right, 32667);
+}
+
 }  // namespace
