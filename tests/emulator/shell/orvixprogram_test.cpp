@@ -203,10 +203,13 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   KernelRunning = 0;
   ASSERT_NE(before, after);
 
-  // The program, as the launcher starts it, in the plain window.
+  // The program, started as the README shows, in the plain window; the
+  // project in a folder whose name holds a hyphen.
   WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
+  std::filesystem::create_directory(dir_ + "/plant-2");
+  std::filesystem::copy_file(dir_ + "/run.qob", dir_ + "/plant-2/run.qob");
   setenv("QT_QPA_PLATFORM", "xcb", 1);
-  std::vector<std::string> words = {program, "-ma", "-c0", "-b4", "-frun.qob"};
+  std::vector<std::string> words = {program, "-ma", "-c0", "-b4", "-f" + dir_ + "/plant-2/run.qob"};
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -221,7 +224,9 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
 
   std::string window;
   ASSERT_TRUE(Poll([&] {
-    window = Shell("xdotool search --onlyvisible --name 'Orvix  2.1' 2>/dev/null | head -1");
+    // Titled with the whole path.
+    window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
+                   "/plant-2/run\\.qob    -   off-line$' 2>/dev/null | head -1");
     return !window.empty();
   }));
   QImage shot;
