@@ -136,11 +136,11 @@ void CKDDoc::AddNewObject(int left, int top, int right, int bottom, BYTE directi
 
     const bool part = tool >= kFirstPartType;
     CBaseObject* object = part ? static_cast<CBaseObject*>(new CPartObject) : new CDrawObject;
-    if (tool == kPolygon || tool == kAnimation) {
+    const bool figure = tool == kPolygon || tool == kAnimation;
+    if (figure) {
         const int zoom = Zoom();
         for (POSITION pos = m_pendingPoints.GetHeadPosition(); pos;) {
             const auto* point = static_cast<const CPointObject*>(m_pendingPoints.GetNext(pos));
-            object->m_points.AddTail(new CPointObject(point->x, point->y));
             left = std::min<int>(left, point->x * zoom);
             top = std::min<int>(top, point->y * zoom);
             right = std::max<int>(right, point->x * zoom);
@@ -169,7 +169,17 @@ void CKDDoc::AddNewObject(int left, int top, int right, int bottom, BYTE directi
         source.m_type = tool;
         object->CopyFrom(source);
     }
+    // The template's rectangle is that of the object made before; placing
+    // the copy would move a path along from there. The figure's path goes in
+    // after, where it was pressed, and the rectangle already bounds it.
+    object->DeletePoints();
     object->PlaceNew(left, top, right, bottom, direction);
+    if (figure) {
+        for (POSITION pos = m_pendingPoints.GetHeadPosition(); pos;) {
+            const auto* point = static_cast<const CPointObject*>(m_pendingPoints.GetNext(pos));
+            object->m_points.AddTail(new CPointObject(point->x, point->y));
+        }
+    }
     if (tool > kFirstPartType) object->CentreStateTexts();
 
     AssignObjectId(object, target);

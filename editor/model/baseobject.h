@@ -187,6 +187,7 @@ public:
     virtual void SetObjectRect(RECT& r, RECT area, BOOL screen);
     void PlaceNew(int left, int top, int right, int bottom, BYTE direction);
     void RemapPoints(const RECT& newRect, const RECT& oldRect);
+    void DeletePoints();
     void SetFontMetrics(BYTE code);
     CSize GetTextExtent(const CString& text, BYTE fontSize);
 
@@ -232,7 +233,6 @@ public:
 protected:
     // The state-record count the record holds for this version and archive.
     int StoredStateCount(int version, bool inDocument) const;
-    void DeletePoints();
     // Moves r inside the area's right and bottom limits, keeping its size.
     static void KeepInside(RECT& r, const RECT& area);
     // Zoom factor of the editing view, never below 1.

@@ -14,6 +14,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/model/pointobject.h"
 #include "editor/view/viewhost.h"
 #include "platform/test/uiinput.h"
 #include "platform/ui/menu.h"
@@ -127,6 +128,44 @@ TEST_F(MouseTest, AnimationPathIsCreatedUnlessFlat) {
     EXPECT_EQ(Shapes().back()->m_type, hmi::kAnimation);
     EXPECT_EQ(Shapes().back()->m_points.GetCount(), 3);
     EXPECT_EQ(m_doc->m_currentTool, 0);
+}
+
+// The new-part template keeps the rectangle of the part placed last; the
+// animation's path is built from it but stays where it was pressed.
+TEST_F(MouseTest, AnimationPathStaysWherePressedAfterAPartWasPlaced) {
+    CPartObject part;
+    part.m_type = hmi::kBitLamp;
+    part.m_rect = CRect(100, 100, 155, 155);
+    g_context.m_partTemplate = &part;
+    struct Case {
+        int zoom;
+        std::vector<CPoint> path;  // panel pixels
+        CRect bounds;
+    };
+    const Case cases[] = {
+        {1, {CPoint(300, 100), CPoint(400, 120), CPoint(380, 200), CPoint(310, 180)}, CRect(300, 100, 400, 200)},
+        {2, {CPoint(150, 50), CPoint(200, 60), CPoint(190, 100), CPoint(155, 90)}, CRect(150, 50, 200, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        g_context.m_zoom = c.zoom;
+        Open();
+        m_doc->m_currentTool = hmi::kAnimation;
+        for (CPoint p : c.path) Click(CPoint(p.x * c.zoom, p.y * c.zoom));
+        RightClick(CPoint(c.path.back().x * c.zoom, c.path.back().y * c.zoom));
+        ASSERT_EQ(Shapes().size(), 1u);
+        CBaseObject* animation = Shapes().back();
+        EXPECT_EQ(animation->m_rect, c.bounds);
+        std::vector<CPoint> stored;
+        for (POSITION pos = animation->m_points.GetHeadPosition(); pos;) {
+            const auto* p = static_cast<const CPointObject*>(animation->m_points.GetNext(pos));
+            stored.emplace_back(p->x, p->y);
+        }
+        EXPECT_EQ(stored, c.path);
+        m_doc->Undo(0);
+        m_frame.reset();
+    }
+    g_context.m_partTemplate = nullptr;
 }
 
 TEST_F(MouseTest, PlacingAPartAddsItWhereTheOutlineStands) {
