@@ -370,25 +370,22 @@ std::unique_ptr<CBaseObject> CRecordReader::ReadPart(WORD tag, FileCursor& at) {
             if (!p.m_points.IsEmpty()) {
                 const auto* head = static_cast<const CPointObject*>(p.m_points.GetHead());
                 CRect box(head->x, head->y, head->x, head->y);
-                std::vector<POINT> path;
                 for (POSITION pos = p.m_points.GetHeadPosition(); pos;) {
                     const auto* point = static_cast<const CPointObject*>(p.m_points.GetNext(pos));
                     box.left = std::min(box.left, point->x);
                     box.top = std::min(box.top, point->y);
                     box.right = std::max(box.right, point->x);
                     box.bottom = std::max(box.bottom, point->y);
-                    path.push_back(POINT{point->x, point->y});
                 }
+                // The path is where the record put it. It is held aside while
+                // the rectangle goes from the frame to the box, which would
+                // carry it along, and the box stays its bounds.
+                CObList path;
+                path.AddTail(&p.m_points);
+                p.m_points.RemoveAll();
                 RECT r = box;
                 p.SetObjectRect(r, kRecordPanelArea, 0);
-                // The path is where the record put it: setting the rectangle
-                // moves the points with it, from the frame to the box.
-                size_t i = 0;
-                for (POSITION pos = p.m_points.GetHeadPosition(); pos && i < path.size(); ++i) {
-                    auto* point = static_cast<CPointObject*>(p.m_points.GetNext(pos));
-                    point->x = path[i].x;
-                    point->y = path[i].y;
-                }
+                p.m_points.AddTail(&path);
             }
             p.m_stateCount = StateCount(at);
             at.U8();

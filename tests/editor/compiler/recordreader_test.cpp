@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/compiler/addressconverter.h"
@@ -203,6 +204,36 @@ TEST_F(RecordReaderTest, EveryKindComesBackToTheSameBytes) {
     EXPECT_EQ(after.sampling, before.sampling);
     ExpectSameRecords(after.window, before.window);
     EXPECT_EQ(after.items, before.items);
+}
+
+// An animation is placed by its path: read back, its rectangle is the
+// bounding box of the points, which stay where they were, round after round.
+TEST_F(RecordReaderTest, AnimationComesBackAroundItsPath) {
+    using Path = std::vector<std::pair<LONG, LONG>>;
+    const Path path = {{100, 200}, {300, 400}, {150, 420}};
+    CPartObject* animation = Part(12, hmi::kAnimation);
+    for (auto [x, y] : path) animation->m_points.AddTail(new CPointObject(x, y));
+    Word(animation, 0, "100", 2);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ReadBack(Compile(first));
+        ASSERT_EQ(second[12].GetCount(), 1);
+        const auto* back = static_cast<const CPartObject*>(second[12].GetHead());
+        const CRect& r = back->m_rect;
+        EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{100, 200, 300, 420}));
+        Path points;
+        for (POSITION pos = back->m_points.GetHeadPosition(); pos;) {
+            const auto* p = static_cast<const CPointObject*>(back->m_points.GetNext(pos));
+            points.emplace_back(p->x, p->y);
+        }
+        EXPECT_EQ(points, path);
+        // What came back is compiled in the next round.
+        Clear(first);
+        for (size_t w = 0; w < first.size(); ++w) {
+            first[w].AddTail(&second[w]);
+            second[w].RemoveAll();
+        }
+    }
 }
 
 }  // namespace
