@@ -67,6 +67,15 @@ void Figure(CDC& dc, BYTE tool, POINT a, POINT b) {
     }
 }
 
+// The point moved just far enough for a figure of `size` from it to lie in
+// the window's extent: the pointer itself is not confined to the window, so
+// what it places is.
+CPoint KeptInside(CPoint point, CSize size, const CRect& extent) {
+    point.x = std::max(extent.left, std::min(point.x, extent.right - size.cx));
+    point.y = std::max(extent.top, std::min(point.y, extent.bottom - size.cy));
+    return point;
+}
+
 // Inverting mix without fill for the time of one drawing.
 class InvertingMix {
 public:
@@ -150,9 +159,9 @@ void CKDView::DrawFigure(CDC& dc, CPoint to) {
         const CRect& old = m_edit.m_rcPlacement;
         if (m_ptCurrent != m_ptAnchor || !old.IsRectEmpty()) dc.Rectangle(old.left, old.top, old.right + 1, old.bottom + 1);
         const CRect zoomed = part->GetZoomedRect();
-        RECT r{to.x, to.y, to.x + zoomed.Width(), to.y + zoomed.Height()};
-        const int zoom = Zoom();
-        part->SetObjectRect(r, RECT{0, 0, 640 * zoom, 480 * zoom}, 0);
+        const CPoint corner = KeptInside(to, zoomed.Size(), m_edit.m_rcWindow);
+        RECT r{corner.x, corner.y, corner.x + zoomed.Width(), corner.y + zoomed.Height()};
+        part->SetObjectRect(r, m_edit.m_rcWindow, 0);
         m_edit.m_rcPlacement = part->GetZoomedRect();
         const CRect& now = m_edit.m_rcPlacement;
         dc.Rectangle(now.left, now.top, now.right + 1, now.bottom + 1);
@@ -182,7 +191,7 @@ void CKDView::OnLButtonDown(UINT nFlags, CPoint device) {
     CClientDC dc(this);
     OnPrepareDC(&dc);
     const BYTE tool = doc->m_currentTool;
-    const CPoint point = LogicalPoint(dc, device, tool != 0);
+    CPoint point = LogicalPoint(dc, device, tool != 0);
 
     CRect client, extent = m_edit.m_rcWindow;
     GetClientRect(&client);
@@ -200,6 +209,8 @@ void CKDView::OnLButtonDown(UINT nFlags, CPoint device) {
     doc->m_currentWindow = m_edit.m_nWindow;
 
     if (tool) {
+        // A corner snapped onto the grid may lie past the window's edge.
+        point = KeptInside(point, CSize(0, 0), m_edit.m_rcWindow);
         PressWithTool(dc, nFlags, device, point);
     } else {
         const bool hadSelection = !m_edit.m_tracker.m_rect.IsRectEmpty();
@@ -281,6 +292,8 @@ void CKDView::PlacePart(CDC& dc) {
     m_edit.m_rcPlacement.SetRectEmpty();
     CRect r = g_context.m_partTemplate ? g_context.m_partTemplate->GetZoomedRect() : CRect();
     doc->AddNewObject(r.left, r.top, r.right, r.bottom, 0);
+    // The handles of the selection before go with it.
+    AddDirty(m_edit.m_tracker.m_rect);
     if (CBaseObject* created = GetSelectedObject()) {
         SetTrackerToObject(dc, created);
         MarkInTree(created);

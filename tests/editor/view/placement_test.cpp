@@ -167,6 +167,66 @@ TEST_F(PlacementTest, ListCommandsAndTheSelectToolCloseTheAttributesBarButPlcCon
     g_context.m_drawTemplate = nullptr;
 }
 
+// The pointer roams freely over the screen; what it places stays inside the
+// window, also where the grid would snap a corner onto the window's edge.
+TEST_F(PlacementTest, NewPartsAndDrawingsStayInsideASmallWindow) {
+    CBaseObject drawTemplate;
+    g_context.m_drawTemplate = &drawTemplate;
+    for (int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        g_context.m_zoom = zoom;
+        m_doc->SetWindowSize(10, 320, 240);
+        Open();
+        UiScript ui;
+        ui.Dialog("Create Bit Lamp Object").Ok();
+        m_view->SelectTool(hmi::kBitLamp);
+        ui.Verify();
+        Move(CPoint(300 * zoom, 220 * zoom));
+        Click(CPoint(300 * zoom, 220 * zoom));
+        ASSERT_EQ(Parts().size(), 1u);
+        EXPECT_EQ(Parts().back()->m_rect, CRect(264, 184, 319, 239));
+
+        m_view->SelectTool(hmi::kRectangle);
+        Click(CPoint(200 * zoom, 160 * zoom));
+        Move(CPoint(315 * zoom, 235 * zoom));
+        Click(CPoint(315 * zoom, 235 * zoom));
+        ASSERT_EQ(Parts().size(), 2u);
+        EXPECT_EQ(Parts().back()->m_rect, CRect(200, 160, 319, 239));
+        m_doc->m_currentTool = 0;
+        m_doc->Undo(0);
+        m_doc->Undo(0);
+        m_frame.reset();
+    }
+    g_context.m_drawTemplate = nullptr;
+}
+
+// What the screen shows right after each placing press is what a redraw of
+// the window shows: the handles of the selection before it are gone.
+TEST_F(PlacementTest, EachPlacedPartTakesTheHandlesOffThePreviousSelection) {
+    Put(10, hmi::kRectangle, CRect(60, 60, 160, 120))->m_filled = 1;
+    Open();
+    Click(CPoint(100, 90));
+    CRect previous = m_view->m_edit.m_tracker.m_rect;
+    ASSERT_FALSE(previous.IsRectEmpty());
+    for (CPoint at : {CPoint(400, 300), CPoint(500, 100)}) {
+        SCOPED_TRACE(at.x);
+        UiScript ui;
+        ui.Dialog("Create Bit Lamp Object").Ok();
+        m_view->SelectTool(hmi::kBitLamp);
+        ui.Verify();
+        Move(at);
+        Click(at);
+        const QImage shown = m_view->Surface().copy();
+        const QImage redrawn = Paint();
+        previous.InflateRect(8, 8);
+        int stale = 0;
+        for (int y = previous.top; y < previous.bottom; ++y)
+            for (int x = previous.left; x < previous.right; ++x) stale += shown.pixel(x, y) != redrawn.pixel(x, y);
+        EXPECT_EQ(stale, 0) << "pixels around the previous selection";
+        previous = m_view->m_edit.m_tracker.m_rect;
+    }
+}
+
 TEST_F(PlacementTest, ChangeAttributeEditsTheSelectedObject) {
     auto* lamp = static_cast<CPartObject*>(Put(10, hmi::kBitLamp, CRect(100, 100, 155, 155)));
     lamp->m_description = "before";
