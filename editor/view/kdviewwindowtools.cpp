@@ -17,6 +17,7 @@ constexpr int kDefaultCopyDestination = 10;
 void CKDView::OnEditWindowCopy() {
     CKDDoc* doc = GetDocument();
     if (!doc || m_bMacroBusy) return;
+    CloseAttributesBar();
     doc->m_currentTool = 0;
     m_edit.m_bRefreshTreeOnActivate = 0;
     CWindowCopyDialog dialog;

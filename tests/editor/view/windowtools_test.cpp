@@ -14,6 +14,7 @@
 #include "editor/model/messagebuilder.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "editor/sheets/drawattributes.h"
 #include "editor/view/findreplacedialog.h"
 #include "editor/view/kdview.h"
 #include "editor/view/windowcopydialog.h"
@@ -331,6 +332,21 @@ TEST_F(WindowToolsTest, TheViewRemembersTheDestinationAndRefreshesItsOwnWindow) 
     EXPECT_EQ(Objects(12)[0]->m_type, hmi::kRectangle);
     EXPECT_TRUE(Tracker().IsRectEmpty()) << "the selection named an object that is gone";
     EXPECT_NE(std::find(m_refreshed.begin(), m_refreshed.end(), 12), m_refreshed.end());
+}
+
+TEST_F(WindowToolsTest, WindowCopyEndsTheDrawingToolAndClosesItsAttributesBar) {
+    CBaseObject drawTemplate;
+    g_context.m_drawTemplate = &drawTemplate;
+    CKDView& view = Open(10);
+    view.SelectTool(hmi::kLine);
+    ASSERT_TRUE(view.AttributesBar()->IsWindow());
+    UiScript ui;
+    ui.Dialog("IDD_WINDOW_COPY").Cancel();
+    view.OnCmdMsg(CKDView::kWindowCopyCommand, int(CN_COMMAND), nullptr, nullptr);
+    ui.Verify();
+    EXPECT_EQ(m_doc->m_currentTool, 0);
+    EXPECT_FALSE(view.AttributesBar()->IsWindow());
+    g_context.m_drawTemplate = nullptr;
 }
 
 // ---- Find and Replace -----------------------------------------------------------------------
