@@ -1,12 +1,14 @@
 // The project of the editor's drawing and editing runs under Xvfb
-// (scripts/xvfb_editcommands.sh), and the check of what they compiled.
+// (scripts/xvfb_editcommands.sh, scripts/xvfb_placement.sh), and the check of
+// what they compiled.
 //
 //   editcommands_e2e_fixture make PROGRAM_DIR WORK_DIR
 //     writes WORK_DIR/main.qpj: an empty window 10 on the PLC type with id 4
 //   editcommands_e2e_fixture check PROGRAM_DIR WORK_DIR OBJECT...
 //     decompiles WORK_DIR/main.qob and checks that window 10 holds exactly
-//     the objects given, in any order: rectangle@L,T,R,B (the whole
-//     rectangle) or lamp@L,T (a bit lamp with its top left corner there)
+//     the objects given, in any order: rectangle@L,T,R,B or animation@L,T,R,B
+//     (the whole rectangle) or lamp@L,T (a bit lamp with its top left corner
+//     there)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +29,10 @@ bool Parse(const std::string& text, Wanted& wanted) {
     int l = 0, t = 0, r = 0, b = 0;
     if (std::sscanf(text.c_str(), "rectangle@%d,%d,%d,%d", &l, &t, &r, &b) == 4) {
         wanted = {hmi::kRectangle, CRect(l, t, r, b), false};
+        return true;
+    }
+    if (std::sscanf(text.c_str(), "animation@%d,%d,%d,%d", &l, &t, &r, &b) == 4) {
+        wanted = {hmi::kAnimation, CRect(l, t, r, b), false};
         return true;
     }
     if (std::sscanf(text.c_str(), "lamp@%d,%d", &l, &t) == 2) {
