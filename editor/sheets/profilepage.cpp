@@ -107,10 +107,14 @@ void CSetObjectProfile::DoDataExchange(CDataExchange* pDX) {
     ExchangeInt(pDX, IDC_PROFILE_Y, m_nY, 0, m_nMaxY);
     ExchangeInt(pDX, IDC_PROFILE_HEIGHT, m_nHeight, m_nMinHeight, m_nMaxHeight);
     ExchangeInt(pDX, IDC_PROFILE_WIDTH, m_nWidth, m_nMinWidth, m_nMaxWidth);
-    ExchangeInt(pDX, IDC_PROFILE_SHAPE_HEIGHT, m_nShapeHeight, m_nMinHeight, m_nMaxHeight);
-    ExchangeInt(pDX, IDC_PROFILE_SHAPE_WIDTH, m_nShapeWidth, m_nMinWidth, m_nMaxWidth);
-    ExchangeInt(pDX, IDC_PROFILE_POINT_X, m_nPointX, 0, m_nMaxX);
-    ExchangeInt(pDX, IDC_PROFILE_POINT_Y, m_nPointY, 0, m_nMaxY);
+    // The moving shape's size and points are an animation's only: hidden for
+    // every other object, whose frame size (0 for a drawing) they must not refuse.
+    if (m_nType == kAnimation) {
+        ExchangeInt(pDX, IDC_PROFILE_SHAPE_HEIGHT, m_nShapeHeight, m_nMinHeight, m_nMaxHeight);
+        ExchangeInt(pDX, IDC_PROFILE_SHAPE_WIDTH, m_nShapeWidth, m_nMinWidth, m_nMaxWidth);
+        ExchangeInt(pDX, IDC_PROFILE_POINT_X, m_nPointX, 0, m_nMaxX);
+        ExchangeInt(pDX, IDC_PROFILE_POINT_Y, m_nPointY, 0, m_nMaxY);
+    }
     // Each field may lie within the window while the rectangle does not.
     if (pDX->m_bSaveAndValidate && m_nType != kText) {
         CString message;

@@ -14,6 +14,7 @@
 #include "editor/sheets/attributeids.h"
 #include "editor/sheets/objectsheets.h"
 #include "editor/sheets/partsheetopener.h"
+#include "editor/sheets/sheetids.h"
 #include "editor/sheets/stylepage.h"
 #include "platform/ui/dialog.h"
 #include "tests/editor/sheets/sheetfixture.h"
@@ -48,6 +49,16 @@ protected:
         return static_cast<CObjDrawsPrty&>(static_cast<CPropertySheet&>(sheet)).m_stylePage;
     }
 };
+
+TEST_F(StylePageTest, TheProfilePageMovesADrawing) {
+    for (BYTE type : {hmi::kLine, hmi::kRectangle, hmi::kEllipse, hmi::kArc}) {
+        SCOPED_TRACE(int(type));
+        CBaseObject& drawing = AddDrawing(type);
+        ASSERT_EQ(Edit(drawing, [](DialogScript& s) { s.Page(1).Type(IDC_PROFILE_X, "20").Type(IDC_PROFILE_Y, "30"); }),
+                  IDOK);
+        EXPECT_EQ(drawing.m_rect.TopLeft(), CPoint(20, 30));
+    }
+}
 
 TEST_F(StylePageTest, InteriorShowsOnlyForFillableDrawings) {
     struct Case {
