@@ -1,6 +1,7 @@
 #include "platform/ui/cmdtarget.h"
 
 #include "platform/ui/cmdui.h"
+#include "platform/ui/idlepass.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
@@ -8,10 +9,15 @@ namespace {
 UINT g_currentCommand = 0;
 
 // Keeps the running command's id while its handler runs (handlers may nest).
+// A handled command or notification may change what other commands show:
+// the idle pass follows it.
 class CurrentCommand {
  public:
   explicit CurrentCommand(UINT id) : m_previous(g_currentCommand) { g_currentCommand = id; }
-  ~CurrentCommand() { g_currentCommand = m_previous; }
+  ~CurrentCommand() {
+    g_currentCommand = m_previous;
+    hmi::ui::RequestIdle();
+  }
 
  private:
   UINT m_previous;

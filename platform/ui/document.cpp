@@ -12,6 +12,7 @@
 #include "platform/ui/cmdids.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/idlepass.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/vectorposition.h"
@@ -182,9 +183,15 @@ POSITION CDocument::GetFirstViewPosition() const { return hmi::ui::FirstPosition
 
 CView* CDocument::GetNextView(POSITION& rPosition) const { return hmi::ui::NextAt(m_viewList, rPosition); }
 
+void CDocument::SetModifiedFlag(BOOL bModified) {
+  m_bModified = bModified;
+  hmi::ui::RequestIdle();
+}
+
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
   for (CView* view : m_viewList)
     if (view != pSender) view->OnUpdate(pSender, lHint, pHint);
+  hmi::ui::RequestIdle();
 }
 
 BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {

@@ -30,7 +30,9 @@ class CDocument : public CCmdTarget {
   virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
   BOOL DoFileSave();
 
-  virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+  // Marking the document (modified or not), like UpdateAllViews, asks for
+  // an idle pass: the commands' states may follow the document.
+  virtual void SetModifiedFlag(BOOL bModified = TRUE);
   BOOL IsModified() const { return m_bModified; }
   const CString& GetPathName() const { return m_strPathName; }
   virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);

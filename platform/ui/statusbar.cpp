@@ -11,22 +11,20 @@
 #include "platform/ui/uitext.h"
 
 namespace {
-// An indicator shows its text when enabled and nothing when disabled.
+// An indicator's update request: a disabled pane keeps its text but shows
+// none (SBPS_DISABLED), as a status bar's indicators do.
 class PaneCmdUI : public CCmdUI {
  public:
-  PaneCmdUI(CStatusBar& bar, int index, const CString& text) : m_bar(bar), m_text(text) { m_nIndex = UINT(index); }
+  PaneCmdUI(CStatusBar& bar, int index) : m_bar(bar) { m_nIndex = UINT(index); }
   void Enable(BOOL bOn) override {
     CCmdUI::Enable(bOn);
-    m_bar.SetPaneText(int(m_nIndex), bOn ? m_text.GetString() : "");
+    const UINT style = m_bar.GetPaneStyle(int(m_nIndex));
+    m_bar.SetPaneStyle(int(m_nIndex), bOn ? style & ~SBPS_DISABLED : style | SBPS_DISABLED);
   }
-  void SetText(LPCTSTR text) override {
-    m_text = text;
-    m_bar.SetPaneText(int(m_nIndex), text);
-  }
+  void SetText(LPCTSTR text) override { m_bar.SetPaneText(int(m_nIndex), text); }
 
  private:
   CStatusBar& m_bar;
-  CString m_text;
 };
 
 // A pane wants its set width (or its text's, until one is set) but gives way
@@ -84,11 +82,13 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
   m_panes.clear();
   for (int i = 0; i < nIDCount; ++i) {
     UINT id = lpIDArray[i];
-    auto* label = new PaneLabel(hmi::ui::ToQt(id ? hmi::ui::FindString(id) : ""));
+    const CString text = id ? hmi::ui::FindString(id) : "";
+    auto* label = new PaneLabel(hmi::ui::ToQt(text));
     label->setFrameStyle(i == 0 ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
     if (i == 0) bar->addWidget(label, 1);
     else bar->addPermanentWidget(label);
-    m_panes.push_back({id, i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL, label});
+    const UINT style = i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL;
+    m_panes.push_back({id, style, label, text});
   }
   return TRUE;
 }
@@ -105,20 +105,42 @@ UINT CStatusBar::GetItemID(int nIndex) const {
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL) {
   if (nIndex < 0 || nIndex >= int(m_panes.size())) return FALSE;
-  m_panes[size_t(nIndex)].label->setText(hmi::ui::ToQt(lpszNewText));
+  Pane& pane = m_panes[size_t(nIndex)];
+  const CString text = lpszNewText ? lpszNewText : "";
+  if (text == pane.text) return TRUE;
+  pane.text = text;
+  ShowPane(pane);
   return TRUE;
 }
 
 CString CStatusBar::GetPaneText(int nIndex) const {
   if (nIndex < 0 || nIndex >= int(m_panes.size())) return CString();
-  return hmi::ui::FromQt(m_panes[size_t(nIndex)].label->text());
+  return m_panes[size_t(nIndex)].text;
+}
+
+UINT CStatusBar::GetPaneStyle(int nIndex) const {
+  return nIndex >= 0 && nIndex < int(m_panes.size()) ? m_panes[size_t(nIndex)].style : 0;
+}
+
+void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle) {
+  if (nIndex < 0 || nIndex >= int(m_panes.size())) return;
+  Pane& pane = m_panes[size_t(nIndex)];
+  const bool shownBefore = !(pane.style & SBPS_DISABLED);
+  pane.style = nStyle;
+  if (shownBefore != !(nStyle & SBPS_DISABLED)) ShowPane(pane);
+}
+
+void CStatusBar::ShowPane(Pane& pane) {
+  // Every new text lays the bar out again and repaints it: a pane is
+  // written only when what it shows changes.
+  pane.label->setText(pane.style & SBPS_DISABLED ? QString() : hmi::ui::ToQt(pane.text));
 }
 
 void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
   if (nIndex < 0 || nIndex >= int(m_panes.size())) return;
   Pane& pane = m_panes[size_t(nIndex)];
   pane.id = nID;
-  pane.style = nStyle;
+  SetPaneStyle(nIndex, nStyle);
   if (!(nStyle & SBPS_STRETCH)) static_cast<PaneLabel*>(pane.label)->SetPaneWidth(cxWidth);
 }
 
@@ -133,7 +155,7 @@ void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
   for (std::size_t i = 0; i < m_panes.size(); ++i) {
     if (m_panes[i].id == 0) continue;
-    PaneCmdUI state(*this, int(i), hmi::ui::FindString(m_panes[i].id));
+    PaneCmdUI state(*this, int(i));
     state.m_nID = m_panes[i].id;
     state.DoUpdate(pTarget, FALSE);
   }

@@ -1,5 +1,7 @@
 // The status bar: a message pane (ID_SEPARATOR) and indicator panes whose
-// texts come from the string table and whose update handlers may change them.
+// texts come from the string table and whose update handlers may change
+// them. A pane's label is written only when its text or its disabled state
+// (SBPS_DISABLED: the text kept, none shown) changes.
 #pragma once
 
 #include <vector>
@@ -24,6 +26,8 @@ class CStatusBar : public CControlBar {
   CString GetPaneText(int nIndex) const;
   void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
   void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
+  UINT GetPaneStyle(int nIndex) const;
+  void SetPaneStyle(int nIndex, UINT nStyle);
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   QWidget* DockWidget() const override { return m_row ? m_row.data() : m_widget.data(); }
 
@@ -32,7 +36,9 @@ class CStatusBar : public CControlBar {
     UINT id;
     UINT style;
     QLabel* label;
+    CString text;  // kept while the pane is disabled
   };
+  void ShowPane(Pane& pane);
   std::vector<Pane> m_panes;
   QPointer<QWidget> m_row;  // the row of a frame's second and later status bars
 };

@@ -353,7 +353,8 @@ void CToolBar::PlaceControls() {
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
-  PlaceControls();
+  // Controls are placed when they join the bar (ToolBarWidget::childEvent);
+  // the actions take a state only when it differs from the one they show.
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     if (m_items[i].slot || !m_items[i].action) continue;
     hmi::ui::ActionCmdUI state(m_items[i].action);

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QUrl>
 
 #include "platform/base/paths.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/idlepass.h"
 #include "platform/ui/instancechannel.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/printdialog.h"
@@ -46,7 +46,6 @@ struct LeftAtExit {
 };
 LeftAtExit* volatile g_leftAtExit = nullptr;
 constexpr const char* kRecentSection = "Recent File List";
-constexpr int kIdleIntervalMs = 100;
 }  // namespace
 
 namespace {
@@ -115,7 +114,7 @@ void CWinApp::OnAnotherInstance(const CString&) {
 }
 
 CWinApp::~CWinApp() {
-  if (m_idleTimer) {
+  if (m_idlePasses) {
     // Still inside Run: exit() was called from within the event loop (Qt does
     // so when the display goes away), and Qt's own objects go before this
     // one. The windows of the documents, the event filter and the instance
@@ -134,12 +133,12 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::Run() {
-  m_idleTimer = new QTimer(qApp);
-  QObject::connect(m_idleTimer, &QTimer::timeout, qApp, [this] { OnIdle(0); });
-  m_idleTimer->start(kIdleIntervalMs);
+  m_idlePasses = new hmi::ui::IdlePasses([this] { OnIdle(0); }, qApp);
+  // The bars show the state the program started in.
+  m_idlePasses->Request();
   QApplication::exec();
-  delete m_idleTimer;
-  m_idleTimer = nullptr;
+  delete m_idlePasses;
+  m_idlePasses = nullptr;
   return ExitInstance();
 }
 

@@ -1,5 +1,6 @@
 // The application: start-up (InitInstance), the event loop with idle updates
-// of tool bars and status panes (Run), shutdown (ExitInstance), document
+// of tool bars and status panes after input, commands and document changes
+// (Run, platform/ui/idlepass.h), shutdown (ExitInstance), document
 // templates, the recent-file list, the command line and the profile.
 #pragma once
 
@@ -18,8 +19,8 @@ class CDocTemplate;
 class CDocument;
 class CWnd;
 class QObject;
-class QTimer;
 namespace hmi::ui {
+class IdlePasses;
 class InstanceChannel;
 }
 
@@ -133,7 +134,7 @@ class CWinApp : public CCmdTarget {
   CString m_cmdLine;
   CString m_printOutput;  // Print Setup's choice; empty while none
   WORD m_printCopies = 1;
-  QTimer* m_idleTimer = nullptr;
+  hmi::ui::IdlePasses* m_idlePasses = nullptr;  // while Run's loop runs
   std::unique_ptr<CProfileStore> m_profile;
   std::unique_ptr<hmi::ui::InstanceChannel> m_instance;
   std::unique_ptr<QObject> m_messageFilter;

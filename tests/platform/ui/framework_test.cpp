@@ -5,10 +5,13 @@
 #include <iterator>
 #include <vector>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTimer>
 
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
@@ -121,6 +124,87 @@ TEST_F(Framework, IdleUpdatesStatusPanes) {
   ViewOf(second)->m_toggle = false;
   app.OnIdle(0);
   EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(pane), "OFF");
+}
+
+namespace {
+// Counts the new layouts and paints a widget and its children go through.
+class TouchCounter : public QObject {
+ public:
+  explicit TouchCounter(QWidget* root) {
+    root->installEventFilter(this);
+    for (QWidget* child : root->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Paint) ++touches;
+    return false;
+  }
+  int touches = 0;
+};
+}  // namespace
+
+// Each pass enables the pane and sets the text it has: the bar is neither
+// laid out nor painted again until the text changes.
+TEST_F(Framework, AnIdlePassLeavesAnUnchangedStatusPaneAlone) {
+  app.OnIdle(0);
+  QApplication::processEvents();
+  TouchCounter bar(frame->m_wndStatusBar.GetQWidget());
+  for (int i = 0; i < 3; ++i) {
+    app.OnIdle(0);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(bar.touches, 0);
+  ViewOf(second)->m_toggle = false;
+  app.OnIdle(0);
+  QApplication::processEvents();
+  EXPECT_GT(bar.touches, 0) << "the new text is shown";
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1), "OFF");
+}
+
+// The loop runs an idle pass after what can change a command's state, once,
+// and none while nothing happens: there is no tick.
+TEST_F(Framework, IdlePassesFollowInputCommandsAndDocumentChangesNotAClock) {
+  CView* view = ViewOf(first);
+  bool ticking = false;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int passes;
+  };
+  const Step steps[] = {
+      {"start", [] {}, 1},
+      {"a quiet loop",
+       [&] {
+         view->Invalidate();
+         for (QTimer* timer : qApp->findChildren<QTimer*>())
+           if (timer->isActive() && !timer->isSingleShot()) ticking = true;
+       },
+       0},
+      {"a key", [&] { hmi::test::KeyPress(*view, Qt::Key_A, "a"); }, 1},
+      {"a click", [&] { hmi::test::Click(*view, POINT{5, 5}); }, 1},
+      {"a command", [&] { frame->OnCmdMsg(ID_CMD_TOGGLE, int(CN_COMMAND), nullptr, nullptr); }, 1},
+      {"a document change", [&] { first->SetModifiedFlag(); }, 1},
+  };
+  std::vector<int> passes;
+  std::size_t next = 0;
+  int before = 0;
+  // Each step acts, then lets the loop go round once before the next one
+  // looks at what it brought.
+  std::function<void()> run = [&] {
+    if (next > 0) passes.push_back(app.m_idlePasses - before);
+    if (next == std::size(steps)) {
+      QCoreApplication::exit(0);  // the frame stays open (Quit would close it)
+      return;
+    }
+    before = app.m_idlePasses;
+    steps[next++].act();
+    QTimer::singleShot(0, qApp, run);
+  };
+  QApplication::processEvents();  // the frame shown by SetUp becomes the active window
+  QTimer::singleShot(0, qApp, run);
+  app.Run();
+  ASSERT_EQ(passes.size(), std::size(steps));
+  for (std::size_t i = 0; i < passes.size(); ++i) EXPECT_EQ(passes[i], steps[i].passes) << steps[i].what;
+  EXPECT_FALSE(ticking) << "no timer repeats while the program waits";
 }
 
 TEST_F(Framework, ClosingADocumentClosesItsFrameAndModifiedOnesAsk) {

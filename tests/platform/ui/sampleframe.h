@@ -29,6 +29,11 @@ extern std::vector<std::string> g_handled;
 class CSampleApp : public CWinApp {
  public:
   CSampleApp() : CWinApp("Sample") {}
+  int m_idlePasses = 0;
+  BOOL OnIdle(LONG lCount) override {
+    ++m_idlePasses;
+    return CWinApp::OnIdle(lCount);
+  }
 
  protected:
   void OnShared() { g_handled.push_back("app"); }
@@ -62,7 +67,11 @@ class CSampleView : public CView {
   void OnUpdateShared(CCmdUI* pCmdUI) { pCmdUI->Enable(m_sharedEnabled); }
   void OnToggle() { m_toggle = !m_toggle; }
   void OnUpdateToggle(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_toggle ? 1 : 0); }
-  void OnUpdateMode(CCmdUI* pCmdUI) { pCmdUI->SetText(m_toggle ? "ON" : "OFF"); }
+  // As indicators do: shown, with the text of the moment.
+  void OnUpdateMode(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetText(m_toggle ? "ON" : "OFF");
+  }
   DECLARE_MESSAGE_MAP()
 };
 
