@@ -18,11 +18,16 @@ int g_nTreeObjectCount = 0;
 namespace {
 
 constexpr DWORD kTreeStyle = WS_CHILD | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT;
+// The tabs' pictures: 16 pixels wide, on a light grey that shows through.
+constexpr int kTabImageWidth = 16;
+constexpr COLORREF kTabImageMask = RGB(0xC0, 0xC0, 0xC0);
 // The bar's inner margin, docked and floating.
 constexpr int kDockedMargin = 4;
 constexpr int kFloatingMargin = 2;
-// The stored width is widened by this factor for the bar's first extent.
-constexpr double kWidthFactor = 1.3;
+// The bar opens this much wider than the stored width (13 / 10).
+constexpr int kExtentTenths = 13;
+// A stored width beyond this (or not positive) is not the bar's: the default holds.
+constexpr int kLargestWidth = 20000;
 // Drawing objects have type codes up to this one; none is listed.
 constexpr BYTE kLastDrawingType = 10;
 
@@ -92,8 +97,9 @@ CString CProjectTreeBar::ObjectLabel(const CBaseObject& object, bool bottomLayer
 BOOL CProjectTreeBar::CreateInFrame(CFrameWnd* frame) {
     CWinApp* app = AfxGetApp();
     const bool shown = app && app->GetProfileInt(kSection, kShownKey, 0) != 0;
-    const int width = app ? int(app->GetProfileInt(kSection, kWidthKey, kDefaultWidth)) : kDefaultWidth;
-    const int extent = int(width * kWidthFactor);
+    int width = app ? int(app->GetProfileInt(kSection, kWidthKey, kDefaultWidth)) : kDefaultWidth;
+    if (width <= 0 || width > kLargestWidth) width = kDefaultWidth;
+    const int extent = ExtentOfWidth(width);
     const DWORD style = WS_CHILD | CBRS_LEFT | (shown ? WS_VISIBLE : 0);
     if (!Create("Tree Bar", style, RECT{0, 0, extent, extent}, frame, kBarId)) return FALSE;
     EnableDocking(CBRS_ALIGN_ANY);
@@ -106,15 +112,17 @@ BOOL CProjectTreeBar::CreateInFrame(CFrameWnd* frame) {
 int CProjectTreeBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_wndTab.Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM | TCS_MULTILINE, RECT{0, 0, 0, 0}, this, kTabId))
         return -1;
+    if (m_tabImages.Create(IDB_TREE_TABS, kTabImageWidth, 1, kTabImageMask)) m_wndTab.SetImageList(&m_tabImages);
     const UINT titles[] = {IDS_WINDOWS_BAR, IDS_OBJECTS_TAB};
     for (int i = 0; i < 2; ++i) {
         m_trees[size_t(i)] = std::make_unique<CTreeCtrl>();
-        if (!m_trees[size_t(i)]->Create(kTreeStyle, RECT{0, 0, 0, 0}, this, i == 0 ? kWindowTreeId : kObjectTreeId))
+        if (!m_trees[size_t(i)]->CreateEx(WS_EX_CLIENTEDGE, kTreeStyle, RECT{0, 0, 0, 0}, this,
+                                          i == 0 ? kWindowTreeId : kObjectTreeId))
             return -1;
     }
     for (int i = 0; i < 2; ++i) {
         const CString title = LoadFrameString(titles[i]);
-        m_wndTab.InsertItem(i, title);
+        m_wndTab.InsertItem(i, title, i);
         CTreeCtrl& tree = *m_trees[size_t(i)];
         HTREEITEM root = tree.InsertItem(title, TVI_ROOT, TVI_FIRST);
         FillTree(root, i);
@@ -237,10 +245,17 @@ void CProjectTreeBar::OnObjectTreeSelChanged(NMHDR*, LRESULT* pResult) {
     if (CBaseObject* object = (*m_pObjects)[index]) s_selectInView(object);
 }
 
+int CProjectTreeBar::ExtentOfWidth(int width) { return width * kExtentTenths / 10; }
+
+int CProjectTreeBar::WidthOfExtent(int extent) { return (extent * 10 + kExtentTenths - 1) / kExtentTenths; }
+
 void CProjectTreeBar::OnSize(UINT nType, int cx, int cy) {
     // While a project is being opened the bar's size is the layout's, not the user's.
     if (g_context.m_restoreOpenWindows || !m_trees[1]) return;
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, kWidthKey, cx);
+    // Stored in the measure it is read in: the width the bar opens with
+    // goes back as the width it was opened from, so starts without a
+    // resize leave it as it was, and a width the user sets comes back.
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, kWidthKey, WidthOfExtent(cx));
 }
 
 void CProjectTreeBar::OnDestroy() {

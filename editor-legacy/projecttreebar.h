@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/base/cstring.h"
+#include "platform/ui/imagelist.h"
 #include "platform/ui/mrcsizecontrolbar.h"
 #include "platform/ui/tabctrl.h"
 #include "platform/ui/treectrl.h"
@@ -40,6 +41,11 @@ public:
     // Creates the bar in the main frame (title "Tree Bar", id 26600), shown
     // when the profile says so, as wide as the stored width times 1.3.
     BOOL CreateInFrame(CFrameWnd* frame);
+    // The bar's first extent for a stored width (times 1.3, truncated), and
+    // the width stored for an extent: the least width that opens the bar at
+    // least that wide, so that WidthOfExtent(ExtentOfWidth(w)) is w.
+    static int ExtentOfWidth(int width);
+    static int WidthOfExtent(int extent);
 
     // Relabels the Objects tree with the parts of window w of the open project.
     void RefreshTreeItems(int w);
@@ -88,6 +94,7 @@ private:
     int m_normalState = 0;
     int m_boldIndex = 0;
     CTabCtrl m_wndTab;
+    CImageList m_tabImages;
     std::array<std::unique_ptr<CTreeCtrl>, 2> m_trees;
     std::array<HTREEITEM, kWindows> m_windowItems{};
     std::array<HTREEITEM, kObjectItems> m_objectItems{};

@@ -16,6 +16,7 @@ enum FrameResourceIds : UINT {
     IDB_STATE_BAR = 152,
     IDB_SPLASH = 296,
     IDB_MODEL_PICTURE = 297,
+    IDB_TREE_TABS = 255,  // the older build's Tree Bar tab pictures, 16 pixels each
     IDD_ABOUTBOX = 100,
     IDD_MODEL_SELECT = 255,
 };

@@ -1,6 +1,9 @@
 #include "platform/ui/tabctrl.h"
 
+#include <QPixmap>
 #include <QTabBar>
+
+#include "platform/ui/imagelist.h"
 
 #include "platform/ui/styles.h"
 #include "platform/ui/uitext.h"
@@ -24,6 +27,22 @@ int CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
   if (!tabs) return -1;
   QSignalBlocker quiet(tabs);
   return tabs->insertTab(nItem, hmi::ui::ToQt(lpszItem));
+}
+
+int CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage) {
+  const int index = InsertItem(nItem, lpszItem);
+  const QImage picture = m_imageList ? m_imageList->Image(nImage) : QImage();
+  if (index >= 0 && !picture.isNull()) {
+    Tabs()->setIconSize(picture.size());
+    Tabs()->setTabIcon(index, QIcon(QPixmap::fromImage(picture)));
+  }
+  return index;
+}
+
+CImageList* CTabCtrl::SetImageList(CImageList* pImageList) {
+  CImageList* previous = m_imageList;
+  m_imageList = pImageList;
+  return previous;
 }
 
 BOOL CTabCtrl::DeleteItem(int nItem) {

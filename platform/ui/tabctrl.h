@@ -4,12 +4,17 @@
 #include "platform/base/geometry.h"
 #include "platform/ui/wnd.h"
 
+class CImageList;
 class QTabBar;
 
 class CTabCtrl : public CWnd {
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int InsertItem(int nItem, LPCTSTR lpszItem);
+  // A tab with the list's picture nImage before its text.
+  int InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
+  // The pictures of the tabs inserted from now on; the list stays the caller's.
+  CImageList* SetImageList(CImageList* pImageList);
   BOOL DeleteItem(int nItem);
   BOOL DeleteAllItems();
   int GetItemCount() const;
@@ -24,4 +29,5 @@ class CTabCtrl : public CWnd {
 
  private:
   QTabBar* Tabs() const;
+  CImageList* m_imageList = nullptr;
 };

@@ -43,6 +43,12 @@ BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
   return ok;
 }
 
+BOOL CTreeCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  if (!Create(dwStyle, rect, pParentWnd, nID)) return FALSE;
+  AdoptExStyle(dwExStyle);
+  return TRUE;
+}
+
 QTreeWidget* CTreeCtrl::Tree() const { return qobject_cast<QTreeWidget*>(m_widget.data()); }
 
 QTreeWidgetItem* CTreeCtrl::ItemOf(HTREEITEM hItem) const {

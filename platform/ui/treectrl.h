@@ -104,6 +104,7 @@ using LPNMTREEVIEW = NMTREEVIEW*;
 class CTreeCtrl : public CWnd {
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   // The pictures of the items inserted from now on (TVIF_IMAGE: the normal
   // and the selected picture by index); the list stays the caller's.
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);

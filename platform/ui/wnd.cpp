@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
+#include <QFrame>
 #include <QPalette>
 #include <QWidget>
 
@@ -104,6 +105,12 @@ BOOL CWnd::CreateControl(QWidget* widget, DWORD dwStyle, const RECT& rect, CWnd*
   return TRUE;
 }
 
+void CWnd::AdoptExStyle(DWORD dwExStyle) {
+  m_dwExStyle = dwExStyle;
+  if (auto* frame = qobject_cast<QFrame*>(m_widget.data()); frame && (dwExStyle & WS_EX_CLIENTEDGE))
+    frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+}
+
 void CWnd::Attach(QWidget* widget) {
   hmi::ui::AssertGuiThread("CWnd::Attach");
   m_widget = widget;
@@ -123,6 +130,7 @@ void CWnd::Bind(const CWnd& other) {
   m_widget = other.m_widget;
   m_nID = other.m_nID;
   m_dwStyle = other.m_dwStyle;
+  m_dwExStyle = other.m_dwExStyle;
   if (m_widget) m_widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
 }
 

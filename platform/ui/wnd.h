@@ -76,6 +76,7 @@ class CWnd : public CCmdTarget {
   CWnd* GetParent() const;
   virtual CWnd* GetDlgItem(int nID) const;
   DWORD GetStyle() const { return m_dwStyle; }
+  DWORD GetExStyle() const { return m_dwExStyle; }
 
   BOOL ShowWindow(int nCmdShow);
   BOOL IsWindowVisible() const;
@@ -192,6 +193,9 @@ class CWnd : public CCmdTarget {
   void AdoptWidget(QWidget* widget, DWORD dwStyle, UINT nID, bool paintsItself);
   // Places a Qt control made by a control class in its parent.
   BOOL CreateControl(QWidget* widget, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  // The extended style a control was made with: WS_EX_CLIENTEDGE gives a
+  // framed control (a tree, a list) the sunken edge, two pixels deep.
+  void AdoptExStyle(DWORD dwExStyle);
   // Background for erased paints (a window paints over it in OnPaint).
   virtual QColor BackgroundColor() const;
   // A window that keeps its surface between paints: what it drew outside
@@ -203,6 +207,7 @@ class CWnd : public CCmdTarget {
   QPointer<QWidget> m_widget;
   UINT m_nID = 0;
   DWORD m_dwStyle = 0;
+  DWORD m_dwExStyle = 0;
 
  private:
   friend class hmi::ui::EventBridge;

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
+#include <QMainWindow>
+#include <QTabBar>
 
 #include "editor-legacy/projecttreebar.h"
 #include "editor/document/kddoc.h"
+#include "editor/frame/frameids.h"
 #include "editor/model/buildprofile.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "platform/gdi/picture.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/styles.h"
 #include "platform/ui/winapp.h"
@@ -41,6 +46,7 @@ protected:
         app.WriteProfileInt("Kaldor", "bViewTreeBar", 1);
         app.WriteProfileInt("Kaldor", "TreeBarWidth", 200);
         ASSERT_TRUE(frame.Create(nullptr, "Kaldor"));
+        frame.MainWindow()->setCentralWidget(new QWidget);  // what the windows' area takes
         bar.m_pObjects = &objects;
         ASSERT_TRUE(bar.CreateInFrame(&frame));
         frame.ShowWindow(SW_SHOW);
@@ -185,11 +191,77 @@ TEST_F(TreeBar, TheSelectedPartIsBoldAndAPickSelectsItInTheView) {
     EXPECT_EQ(bar.BoldIndex(), 0);
 }
 
+namespace {
+// A later start of the older build: a main frame of its own whose bar is
+// made from the profile, shown and laid out. Its client width.
+int StartAgain() {
+    CFrameWnd frame;
+    EXPECT_TRUE(frame.Create(nullptr, "Kaldor"));
+    frame.MainWindow()->setCentralWidget(new QWidget);
+    frame.MoveWindow(0, 0, 1000, 700);
+    CProjectTreeBar::ObjectArray objects{};
+    CProjectTreeBar bar;
+    bar.m_pObjects = &objects;
+    EXPECT_TRUE(bar.CreateInFrame(&frame));
+    frame.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    CRect client;
+    bar.GetClientRect(&client);
+    return client.Width();
+}
+}  // namespace
+
+// The bar opens 1.3 times as wide as the stored width; starts in which
+// nobody resizes it store back the width they read, however many there are.
+TEST_F(TreeBar, StartsWithoutAResizeStoreBackTheWidthTheyRead) {
+    EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), 200u) << "the fixture's start";
+    for (int width : {200, 203, 254}) {
+        app.WriteProfileInt("Kaldor", "TreeBarWidth", width);
+        for (int start = 1; start <= 3; ++start) {
+            EXPECT_EQ(StartAgain(), width * 13 / 10) << width << ", start " << start;
+            EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), UINT(width)) << width << ", start " << start;
+        }
+    }
+}
+
+// A width the user gives the bar is the width it opens with next time.
 TEST_F(TreeBar, TheWidthIsKeptUnlessAProjectIsOpening) {
     bar.OnSize(0, 321, 400);
-    EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), 321u);
+    const UINT stored = app.GetProfileInt("Kaldor", "TreeBarWidth", 0);
     g_context.m_restoreOpenWindows = 1;
     bar.OnSize(0, 150, 400);
-    EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), 321u);
+    EXPECT_EQ(app.GetProfileInt("Kaldor", "TreeBarWidth", 0), stored);
     g_context.m_restoreOpenWindows = 0;
+    EXPECT_EQ(StartAgain(), 321);
+}
+
+// The tabs show the pictures of bitmap 255, 16 pixels each, its light grey
+// see-through; both trees have the sunken client edge.
+TEST_F(TreeBar, TheTabsShowTheirPicturesAndTheTreesASunkenEdge) {
+    const QImage strip = hmi::gdi::FindPicture(IDB_TREE_TABS);
+    auto* tabs = qobject_cast<QTabBar*>(bar.Tabs().GetQWidget());
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(tabs->tabIcon(i).isNull()) << i;
+        ASSERT_FALSE(strip.isNull());
+        const QImage shown = tabs->tabIcon(i).pixmap(QSize(16, strip.height()), 1.0).toImage();
+        ASSERT_EQ(shown.size(), QSize(16, strip.height()));
+        int clear = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb drawn = strip.pixel(16 * i + x, y);
+                if (qRed(drawn) == 0xC0 && qGreen(drawn) == 0xC0 && qBlue(drawn) == 0xC0) {
+                    EXPECT_EQ(qAlpha(shown.pixel(x, y)), 0) << i << ": " << x << "," << y;
+                    ++clear;
+                } else {
+                    EXPECT_EQ(shown.pixel(x, y), drawn) << i << ": " << x << "," << y;
+                }
+            }
+        EXPECT_GT(clear, 0) << i;
+        auto* tree = qobject_cast<QFrame*>(bar.Tree(i)->GetQWidget());
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->frameShape(), QFrame::WinPanel) << i;
+        EXPECT_EQ(tree->frameShadow(), QFrame::Sunken) << i;
+        EXPECT_EQ(tree->frameWidth(), 2) << i;
+    }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the editor frame's pictures as XPM tables: the splash picture and the
-model dialog's picture (the tool bar buttons' pictures are painted by the
+"""Draws the editor frame's pictures as XPM tables: the splash picture, the
+model dialog's picture and the older build's Tree Bar tab pictures (the tool
+bar buttons' pictures are painted by the
 program, resources/Kaldor70/toolbarpictures.cpp). Writes resources/Kaldor70/*_xpm.cpp.
 
     python3 tools/frameart/makeframeart.py
@@ -95,10 +96,39 @@ def model_picture():
               [("b", "#1E3C78"), ("e", "#A0A0A0"), ("t", "#FFFFFF")], "The model dialog's picture of a panel.")
 
 
+def tree_tabs():
+    # The older build's Tree Bar tabs, 16 x 16 each on the light grey that the
+    # image list makes see-through: a window for "Windows", a lamp beside a
+    # key for "Objects".
+    width, height = 32, 16
+    rows = [["g"] * width for _ in range(height)]
+
+    def box(x0, y0, x1, y1, colour):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                rows[y][x] = colour
+
+    box(1, 2, 14, 13, "k")
+    box(2, 3, 13, 5, "b")
+    box(2, 6, 13, 12, "w")
+    cx, cy, r = 21, 5, 4
+    for y in range(cy - r, cy + r + 1):
+        for x in range(cx - r, cx + r + 1):
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if d <= r * r:
+                rows[y][x] = "k" if d > (r - 1) ** 2 else "y"
+    box(25, 10, 30, 14, "k")
+    box(26, 11, 29, 13, "w")
+    write_xpm("treetabs", "IDB_TREE_TABS", 255, ["".join(r) for r in rows],
+              [("g", "#C0C0C0"), ("k", "#000000"), ("b", "#000080"), ("w", "#FFFFFF"), ("y", "#FFFF00")],
+              "The older build's Tree Bar tab pictures.")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     splash()
     model_picture()
+    tree_tabs()
     return 0
 
 
