@@ -6,11 +6,15 @@
 # (every thread's, /proc/PID/task/*/status) over a quiet stretch and prints
 # the share of one core and the wake-ups a second. A measurement, not a test.
 #
-#   scripts/editor_idle.sh PROGRAM_DIR [SECONDS (60)] [PROJECT (Project/HX70.qpj)]
+#   scripts/editor_idle.sh PROGRAM_DIR XWDPICTURE [SECONDS (60)] [PROJECT (Project/template70.qpj)]
+#
+# XWDPICTURE is the suite's picture tool (tools/xwdpicture), which tells
+# when the view is drawn.
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
-seconds=${2:-60}
-project=$(realpath "${3:-$bin_dir/Project/HX70.qpj}")
+xwdpicture=$(realpath "$2")
+seconds=${3:-60}
+project=$(realpath "${4:-$bin_dir/Project/template70.qpj}")
 script_name=editor_idle
 artifacts=$(mktemp -d)
 # shellcheck source=scripts/xvfb_editor_session.sh
@@ -24,17 +28,28 @@ point 320 240
 
 # The processor time in clock ticks and the context switches so far.
 ticks() { awk '{ print $14 + $15 }' "/proc/$editor_pid/stat"; }
-switches() { cat /proc/"$editor_pid"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
+# Each thread's context switches, "tid count" a line: a thread that ends
+# between the two readings must not count against the others.
+switches() {
+  for task in /proc/"$editor_pid"/task/*; do
+    awk -v tid="${task##*/}" '/ctxt_switches/ { n += $2 } END { print tid, n }' "$task/status" 2>/dev/null || true
+  done
+}
 # What the first layouts and paints leave to do is done before the count starts.
 sleep 5
-t0=$(date +%s.%N) c0=$(ticks) s0=$(switches)
+t0=$(date +%s.%N) c0=$(ticks)
+switches >"$work/switches0"
 sleep "$seconds"
-t1=$(date +%s.%N) c1=$(ticks) s1=$(switches)
+t1=$(date +%s.%N) c1=$(ticks)
+switches >"$work/switches1"
+# The wake-ups of the threads that were there at both readings.
+woke=$(awk 'NR == FNR { before[$1] = $2; next } $1 in before { n += $2 - before[$1] } END { print n + 0 }' \
+  "$work/switches0" "$work/switches1")
 hz=$(getconf CLK_TCK)
-awk -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v s0="$s0" -v s1="$s1" -v hz="$hz" 'BEGIN {
+awk -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v woke="$woke" -v hz="$hz" 'BEGIN {
   span = t1 - t0
   printf "editor_idle: %.1f s idle: %.3f %% of a core (%d ticks of 1/%d s), %.1f wake-ups a second\n",
-         span, 100 * (c1 - c0) / hz / span, c1 - c0, hz, (s1 - s0) / span
+         span, 100 * (c1 - c0) / hz / span, c1 - c0, hz, woke / span
 }'
 exit_editor idle
 rm -rf "$artifacts"
