@@ -5,13 +5,14 @@
 # - by Print Window (the Print Window dialog in its Table mode) as the table
 #   of its objects, and again in its Image mode as its picture, each to a
 #   PDF file named in the platform's print dialog;
-# - by Print Window To File to a ".bmp" picture file named in the file
-#   dialog.
+# - by Print Window To File to a picture file, and the whole screen by
+#   Print Screen To File to another, each named in the file dialog without
+#   an extension: the files get ".bmp".
 # Tool > Exit ends the program. Page 1 of each PDF goes to ARTIFACT_DIR as a
 # PNG: it must not be blank and its text must hold the window's heading
 # (and the table its objects' cells).
-# The fixture checks the picture file (header, size, the rectangle where
-# the window has it) and writes it as a PNG too. Without Xvfb, xdotool, xwd
+# The fixture checks the picture files (header, size, the rectangle where
+# the window has it; window 10 fills the screen) and writes them as PNGs too. Without Xvfb, xdotool, xwd
 # or poppler's tools the script exits with 77 (skipped).
 #
 #   scripts/xvfb_emulatorprint.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM XWDPICTURE
@@ -51,7 +52,8 @@ window_picture orvix "$main"
 # The menu bar's first menu, Tool, lies at its left; Right goes on to Print.
 # `print_menu N` chooses the Print menu's N-th item from its foot (Up wraps
 # to the last item whether or not the first one is active; separators are
-# skipped): 1 Page Setup, 2 Print Window To File, 4 Print Window.
+# skipped): 1 Page Setup, 2 Print Window To File, 4 Print Window, 5 Print
+# Screen To File.
 menu_bar() {
   focus "$main"
   open_popup at "$main" 12 8
@@ -81,12 +83,17 @@ print_window() {
 print_window Down table
 print_window Up picture
 
-# Print Window To File: Image mode only, then the picture file's name.
+# Print Window To File: Image mode only, then the picture file's name,
+# typed without an extension as users do (and unlike any name in the
+# folder, so the name's completion list offers nothing).
 print_menu 2
 chooser=$(dialog "Print Window")
 xdotool key Return
 closed "$chooser"
-save_as "$work/window.bmp"
+save_as "$work/win10"
+# Print Screen To File: the file's name only.
+print_menu 5
+save_as "$work/screen1"
 
 # Tool > Exit, the Tool menu's last item: the picture file is written whole
 # once the program has taken the command after it.
@@ -112,6 +119,14 @@ done
 grep -q 'Window 10' <<<"$picture_text" || fail "the picture page has no window heading: $picture_text"
 if grep -q 'Object Information' <<<"$picture_text"; then fail "the Image mode printed the table"; fi
 
-"$fixture" bmp "$work/window.bmp" "$artifacts/print_window_file.png" || fail "the picture file is not window 10"
-cp "$work/window.bmp" "$artifacts/print_window_file.bmp"
-echo "$script_name: window 10 printed as table and picture to PDF and to a picture file; pages in $artifacts"
+# The names typed got ".bmp", and nothing else was written beside them.
+for name in win10 screen1; do
+  [ -f "$work/$name.bmp" ] || fail "no picture file $name.bmp: $(ls "$work")"
+done
+written=$(find "$work" -maxdepth 1 \( -name 'win10*' -o -name 'screen1*' \) -printf '%f\n' | sort | tr '\n' ' ')
+[ "$written" = "screen1.bmp win10.bmp " ] || fail "the picture files written are: $written"
+"$fixture" bmp "$work/win10.bmp" "$artifacts/print_window_file.png" || fail "the picture file is not window 10"
+"$fixture" bmp "$work/screen1.bmp" "$artifacts/print_screen_file.png" || fail "the screen's picture file is not window 10"
+cp "$work/win10.bmp" "$artifacts/print_window_file.bmp"
+cp "$work/screen1.bmp" "$artifacts/print_screen_file.bmp"
+echo "$script_name: window 10 printed as table and picture to PDF and, with the screen, to picture files; pages in $artifacts"

@@ -383,6 +383,11 @@ void BarPass(INT window, ObjectRecord* object, bool advance, bool draw, INT firs
   }
 }
 
+// The bar has no address: its overlay is the frame and the object number.
+void BarOverlay(INT window, INT index, ObjectRecord* object) {
+  ObjectOverlay(kOverlayWord, 0, window, index, object, nullptr, RectOf(object));
+}
+
 void BarTick(INT window, INT index, ObjectRecord* object) {
   AlarmBarState& b = *ScrollStateOf(object);
   DisplayRuntime& rt = RuntimeOf(object);
@@ -395,6 +400,7 @@ void BarTick(INT window, INT index, ObjectRecord* object) {
     ClipToObject(window, r);
   }
   BarPass(window, object, true, mode == 0, 0, b.nOffset);
+  if (mode == 0) BarOverlay(window, index, object);
   b.nSavedOffset = b.nOffset;
   b.nSavedFirst = 0;
   b.nOffset += StepOf();
@@ -447,6 +453,7 @@ INT BarHandler(INT window, INT index, ObjectRecord* object, INT event, LPARAM da
     case OE_REDRAW:
       if (!b || !b->bStarted) return 0;
       BarPass(window, object, false, true, b->nSavedFirst, b->nSavedOffset);
+      BarOverlay(window, index, object);
       return 1;
     case OE_PRINT_OBJECT_TEXT:
       if (!b || !b->bStarted) return 0;

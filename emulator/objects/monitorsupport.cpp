@@ -18,7 +18,7 @@ const OverlayTypeKey kOverlayTypeKeys[] = {
     {"numeric_data", 14},     {"ascii_input", 15},     {"ascii_data", 16},      {"move_shape", 17},
     {"animation", 18},        {"indirect_window", 19}, {"direct_window", 20},   {"alarm_display", 21},
     {"trend_display", 22},    {"trend_display", 23},   {"bar_graph", 24},       {"meter", 25},
-    {"recipe_transfer", 26},  {"alarm_bar", 27},       {"event_display", 28},   {"numeric_inputext", 45},
+    {"alarm_bar", 26},        {"recipe_transfer", 27}, {"event_display", 28},   {"numeric_inputext", 45},
     {"ascii_inputext", 46},   {"xy_display", 47},
 };
 const INT kOverlayTypeKeyCount = INT(sizeof kOverlayTypeKeys / sizeof kOverlayTypeKeys[0]);

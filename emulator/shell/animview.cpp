@@ -495,10 +495,7 @@ void CAnimView::FlushMonitorLines() {
     static void Add(void* context, const char* line, DWORD item) {
       auto* view = static_cast<CAnimView*>(context);
       std::lock_guard lock(view->m_queue->lock);
-      std::deque<MonitorLine>& lines = view->m_queue->lines;
-      // The list keeps the newest 1000: older waiting lines can go now.
-      if (lines.size() >= size_t(kMessageMonitorLines)) lines.pop_front();
-      lines.push_back({line, item});
+      QueueMonitorLine(view->m_queue->lines, {line, item}, kMessageMonitorLines);
       view->PostDelivery();
     }
   };
@@ -535,7 +532,7 @@ void CAnimView::FlushCommLog() {
   CommLogFlush([this] { return m_plcMonitor.Captures(); },
                [this](const std::string& line, INT block) {
                  std::lock_guard lock(m_queue->lock);
-                 m_queue->activity.push_back({line, DWORD(block)});
+                 QueueMonitorLine(m_queue->activity, {line, DWORD(block)}, kPlcMonitorLines);
                  PostDelivery();
                });
 }

@@ -30,7 +30,7 @@ constexpr char kPictureFilter[] = "Bitmap file(*.bmp)|*.bmp||";
 
 // The chosen ".bmp" file; empty when cancelled.
 std::string AskPictureFile(CWnd* owner) {
-  CFileDialog dialog(FALSE, "*.bmp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPictureFilter, owner);
+  CFileDialog dialog(FALSE, "bmp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPictureFilter, owner);
   if (dialog.DoModal() != IDOK) return {};
   return std::string(LPCTSTR(dialog.GetPathName()));
 }

@@ -1,7 +1,5 @@
 #include "emulator/shell/messagemonitor.h"
 
-#include <QListWidget>
-#include <algorithm>
 #include <mutex>
 
 #include "emulator/kernel/kernel.h"
@@ -68,19 +66,8 @@ void CMessageMonitorDialog::OnSelectionChange() {
 }
 
 void CMessageMonitorDialog::AddLines(const std::deque<MonitorLine>& lines) {
-  auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_MESSAGE_LIST));
-  if (!list || lines.empty()) return;
-  QWidget* widget = list->GetQWidget();
-  const bool updates = widget->updatesEnabled();
-  widget->setUpdatesEnabled(false);
-  // Only the newest 1000 can stay.
-  const size_t first = lines.size() > size_t(kMessageMonitorLines) ? lines.size() - kMessageMonitorLines : 0;
-  for (size_t i = first; i < lines.size(); ++i) {
-    const int at = list->InsertString(0, lines[i].sText.c_str());
-    if (at >= 0) list->SetItemData(at, DWORD_PTR(lines[i].dwItem));
-  }
-  for (int n = list->GetCount(); n > kMessageMonitorLines; --n) list->DeleteString(UINT(n - 1));
-  widget->setUpdatesEnabled(updates);
+  if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_MESSAGE_LIST)))
+    PrependMonitorLines(*list, lines, kMessageMonitorLines);
 }
 
 void CMessageMonitorDialog::EndCapture() {

@@ -1,7 +1,5 @@
 #include "emulator/shell/plcmonitor.h"
 
-#include <QListView>
-#include <QWidget>
 #include <climits>
 #include <cstdio>
 #include <mutex>
@@ -202,10 +200,6 @@ BOOL CPLCMonitorDialog::OnInitDialog() {
   for (UINT id : {IDB_PLCMON_WINDOW, IDB_PLCMON_WINDOW_OPEN, IDB_PLCMON_INFO, IDB_PLCMON_BLOCK, IDB_PLCMON_BLOCK_OPEN})
     m_images.Add(hmi::ui::FindIcon(id));
   if (CTreeCtrl* tree = Tree()) tree->SetImageList(&m_images, TVSIL_NORMAL);
-  // Every activity line is one line of one font: the list lays out its rows
-  // without measuring each (it is laid out after every batch of lines).
-  if (CListBox* list = Activity())
-    if (auto* view = qobject_cast<QListView*>(list->GetQWidget())) view->setUniformItemSizes(true);
   m_capture = false;
   CheckDlgButton(IDC_PLCMON_CAPTURE, BST_UNCHECKED);
   m_highlight = ObjectHighlight{};
@@ -290,14 +284,7 @@ HTREEITEM CPLCMonitorDialog::BlockItem(INT block) const {
 
 void CPLCMonitorDialog::AddActivity(const std::deque<MonitorLine>& lines) {
   CListBox* list = Activity();
-  if (!m_open.load() || !list || lines.empty()) return;
-  for (const MonitorLine& line : lines) {
-    const int at = list->InsertString(0, line.sText.c_str());
-    if (at >= 0) list->SetItemData(at, DWORD_PTR(LPARAM(INT(line.dwItem))));
-  }
-  // The list lays its rows out late, on a timer a busy event loop may keep
-  // putting off: the new rows are laid out at once.
-  if (auto* view = qobject_cast<QListView*>(list->GetQWidget())) view->doItemsLayout();
+  if (m_open.load() && list) PrependMonitorLines(*list, lines, kPlcMonitorLines);
 }
 
 void CPLCMonitorDialog::OnActivityChange() {

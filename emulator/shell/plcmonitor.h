@@ -2,7 +2,7 @@
 // windows with the blocks their poll lists read (device type, address, the
 // objects each block serves), rebuilt on "Update Information"; below it the
 // block activity list, one line per finished request while "Block Capture"
-// is ticked. Choosing an object in the tree outlines it on the panel.
+// is ticked, the newest 1000 of them. Choosing an object in the tree outlines it on the panel.
 #pragma once
 
 #include <atomic>
@@ -30,6 +30,9 @@ inline constexpr int kPlcMonImageInfo = 2;
 inline constexpr int kPlcMonImageBlock = 3;
 inline constexpr int kPlcMonImageBlockOpen = 4;
 inline constexpr INT kNoBlock = -1;
+// The activity list keeps the newest lines only: a busy link gives some
+// thousand a minute.
+inline constexpr INT kPlcMonitorLines = 1000;
 
 // One item of the tree, in insertion order (a parent comes before its
 // children).
@@ -80,7 +83,8 @@ class CPLCMonitorDialog : public CSizableDialog {
   bool Captures() const { return m_open.load() && m_capture.load(); }
   // Lines of the communication log, oldest first, on the user-interface
   // thread: each goes on top of the activity list with its block's id as
-  // item data, and the list is laid out once for all of them.
+  // item data, the oldest beyond 1000 go, and the list is laid out once for
+  // all of them.
   void AddActivity(const std::deque<MonitorLine>& lines);
   // The tree item of a block id (null when the tree no longer holds it).
   HTREEITEM BlockItem(INT block) const;

@@ -134,13 +134,24 @@ TEST(EventRingTest, RecordsUntilFullAndFormatsNamesAndNumbers) {
   EXPECT_EQ(g_stEventRing.nCount, 0) << "consumed with the monitor closed";
 }
 
-TEST(OverlayTypeTest, TypeSwitchesFollowTheirKeys) {
-  g_stOverlaySettings = OverlaySettings{};
-  for (INT i = 0; i < kOverlayTypeKeyCount; ++i)
-    if (std::string(kOverlayTypeKeys[i].pszKey) == "alarm_bar") g_stOverlaySettings.abType[kOverlayTypeKeys[i].nType] = 1;
-  ObjectRecord recipe{27}, alarm{21}, plot{48};
-  EXPECT_TRUE(OverlayTypeEnabled(&recipe)) << "the recipe transfer's key is \"alarm_bar\"";
-  EXPECT_FALSE(OverlayTypeEnabled(&alarm));
+TEST(OverlayTypeTest, EachKeyGovernsTheTypeItNames) {
+  // Alarm bars are type 26, recipe transfers 27, alarm displays 21.
+  struct Case {
+    const char* key;
+    WORD marked, unmarked;
+  };
+  const Case cases[] = {
+      {"alarm_bar", 26, 27}, {"recipe_transfer", 27, 26}, {"alarm_display", 21, 26}, {"bit_lamp", 6, 21}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    g_stOverlaySettings = OverlaySettings{};
+    for (INT i = 0; i < kOverlayTypeKeyCount; ++i)
+      if (std::string(kOverlayTypeKeys[i].pszKey) == c.key) g_stOverlaySettings.abType[kOverlayTypeKeys[i].nType] = 1;
+    ObjectRecord marked{c.marked}, unmarked{c.unmarked};
+    EXPECT_TRUE(OverlayTypeEnabled(&marked));
+    EXPECT_FALSE(OverlayTypeEnabled(&unmarked));
+  }
+  ObjectRecord alarm{21}, plot{48};
   EXPECT_TRUE(OverlayTypeEnabled(&plot)) << "types without a switch always pass";
   g_stOverlaySettings.bAllObjects = 1;
   EXPECT_TRUE(OverlayTypeEnabled(&alarm));

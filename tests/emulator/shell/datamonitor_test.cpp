@@ -1,17 +1,20 @@
 // The Data Monitor apart from the running kernel: its filters, texts and
 // ring of 1000 entries, and its list (rows shown on demand, newest on top,
-// sorts, the row of an overwritten entry, label edit); the Message
-// Monitor's list and flags.
+// sorts, the row of an overwritten entry, label edit); the Message and PLC
+// Monitors' lists; the Message Monitor's flags.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "emulator/shell/datamonitor.h"
 #include "emulator/shell/messagemonitor.h"
 #include "emulator/shell/monitorids.h"
+#include "emulator/shell/plcmonitor.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/listbox.h"
 #include "platform/ui/listctrl.h"
@@ -212,28 +215,51 @@ TEST_F(DataMonitorDialogTest, ALabelEditRenamesTheObjectAndClosingTellsTheOwner)
   EXPECT_EQ(dlg_.GetQWidget(), nullptr);
 }
 
-TEST(MessageMonitor, KeepsTheNewest1000LinesAndItsFlagsFollowCaptureAndClose) {
+TEST(MonitorLists, BatchesGoOnTopNewestFirstAndTheNewest1000Stay) {
+  hmi::shell::CMessageMonitorDialog messages;
+  hmi::shell::CPLCMonitorDialog plc;
+  ASSERT_TRUE(messages.Create(hmi::shell::IDD_MESSAGE_MONITOR));
+  ASSERT_TRUE(plc.Create(hmi::shell::IDD_PLC_MONITOR));
+  plc.m_open = true;
+  using Lines = std::deque<hmi::shell::MonitorLine>;
+  struct Case {
+    const char* monitor;
+    std::function<void(const Lines&)> add;
+    CListBox* list;
+  };
+  const Case cases[] = {
+      {"Message Monitor", [&](const Lines& l) { messages.AddLines(l); },
+       dynamic_cast<CListBox*>(messages.GetDlgItem(hmi::shell::IDC_MESSAGE_LIST))},
+      {"PLC Monitor", [&](const Lines& l) { plc.AddActivity(l); }, plc.Activity()},
+  };
+  std::vector<hmi::shell::MonitorLine> lines;
+  for (int i = 0; i < 1500; ++i) lines.push_back({"line " + std::to_string(i), DWORD((11 << 16) | i)});
+  lines.back().dwItem = DWORD(-1);  // a PLC Monitor line of no block
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.monitor);
+    ASSERT_NE(c.list, nullptr);
+    c.add({lines.begin(), lines.begin() + 700});
+    c.add({lines.begin() + 700, lines.end()});
+    ASSERT_EQ(c.list->GetCount(), 1000);
+    CString top, bottom;
+    c.list->GetText(0, top);
+    c.list->GetText(999, bottom);
+    EXPECT_EQ(std::string(top.GetString()), "line 1499");
+    EXPECT_EQ(std::string(bottom.GetString()), "line 500");
+    EXPECT_EQ(INT(LPARAM(c.list->GetItemData(1))), (11 << 16) | 1498);
+    EXPECT_EQ(INT(LPARAM(c.list->GetItemData(0))), -1);
+  }
+  plc.Close();
+  messages.OnOK();
+}
+
+TEST(MessageMonitor, ItsFlagsFollowCaptureAndClose) {
   hmi::shell::CMessageMonitorDialog dlg;
   ASSERT_TRUE(dlg.Create(hmi::shell::IDD_MESSAGE_MONITOR));
   dlg.SetOpen(true);
   EXPECT_FALSE(dlg.Recording()) << "Capture starts off";
   dlg.OnCmdMsg(UINT(hmi::shell::IDC_MESSAGE_CAPTURE), int(BN_CLICKED), nullptr, nullptr);
   EXPECT_TRUE(dlg.Recording());
-
-  std::vector<hmi::shell::MonitorLine> lines;
-  for (int i = 0; i < 1500; ++i) lines.push_back({"line " + std::to_string(i), DWORD((11 << 16) | i)});
-  dlg.AddLines({lines.begin(), lines.begin() + 700});
-  dlg.AddLines({lines.begin() + 700, lines.end()});
-  auto* list = dynamic_cast<CListBox*>(dlg.GetDlgItem(hmi::shell::IDC_MESSAGE_LIST));
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->GetCount(), 1000);
-  CString top, bottom;
-  list->GetText(0, top);
-  list->GetText(999, bottom);
-  EXPECT_EQ(std::string(top.GetString()), "line 1499");
-  EXPECT_EQ(std::string(bottom.GetString()), "line 500");
-  EXPECT_EQ(list->GetItemData(0), DWORD_PTR((11 << 16) | 1499));
-
   dlg.OnOK();
   EXPECT_FALSE(dlg.Recording());
   EXPECT_FALSE(dlg.IsOpen());

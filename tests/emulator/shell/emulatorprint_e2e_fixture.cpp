@@ -6,7 +6,8 @@
 //     bit lamp and a set bit) to WORK_DIR/main.qob with the fonts and PLC
 //     tables of the program directory
 //   emulatorprint_e2e_fixture bmp FILE.bmp OUT.png
-//     checks that FILE.bmp is window 10 as a picture file: an 8-bit bitmap
+//     checks that FILE.bmp is window 10 (or the screen, which the window
+//     fills) as a picture file: an 8-bit bitmap
 //     of 1078 header bytes and 4-byte rows, of the window's size, that
 //     shows the rectangle; writes it as OUT.png
 #include <QImage>

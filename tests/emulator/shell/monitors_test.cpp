@@ -8,10 +8,13 @@
 // scripts/xvfb_emulator.sh with HMI_TEST_QPA=xcb), on-line against a Modbus
 // RTU server, driven by xdotool: a Data Monitor shows each change of a
 // polled register, Search finds the register's user and the part kind, the
-// PLC Monitor lists the window's block and its requests, and every dialog's
-// picture is kept in the artifacts folder.
+// Message Monitor's rows show the lines of a stream of events as they come,
+// the PLC Monitor lists the window's block and its requests, and Emulator
+// Setting's boxes mark the objects of their types on the panel; every
+// dialog's picture is kept in the artifacts folder.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,6 +22,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QWindow>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,8 +53,10 @@
 #include "emulator/shell/monitorids.h"
 #include "emulator/shell/orvixapp.h"
 #include "emulator/shell/orvixids.h"
+#include "emulator/shell/printids.h"
 #include "platform/base/profile.h"
 #include "platform/test/ptypair.h"
+#include "platform/test/uiscript.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/listbox.h"
@@ -315,6 +321,49 @@ class MonitorsXvfbTest : public MonitorsTest {
     ASSERT_EQ(compiler.GetErrorCount(), 0);
   }
 
+  // An alarm bar and a recipe transfer on window 10, compiled to run.qob.
+  inline static const CRect kAlarmBar{20, 150, 319, 169}, kRecipe{20, 200, 119, 239};
+  void CompileBarAndRecipeProject() {
+    CKDDoc project;
+    project.SetTitle("run.qpj");
+    project.m_plcTypeId = 4;
+    project.m_plcDataBits = 1;
+    project.m_plcStation = 1;
+    project.SetWindowExists(10, 1);
+    project.SetWindowName(10, "Run");
+    CPartObject* bar = compilertest::MakePart(hmi::kAlarmBar, kAlarmBar);
+    bar->m_paramA = 2;
+    bar->m_paramB = 40;
+    CPartObject* recipe = compilertest::MakePart(hmi::kRecipeTransfer, kRecipe);
+    recipe->m_addrDevice[0] = 5;  // "4x", holding registers
+    recipe->m_addrText[0] = "1";
+    recipe->m_addrWords[0] = 3;
+    recipe->m_addrFlag[0] = 1;
+    recipe->m_paramA = 300;
+    recipe->m_style = 1;
+    project.m_windowObjects[10].AddTail(bar);
+    project.m_windowObjects[10].AddTail(recipe);
+    CProjectCompiler compiler(project, environment_);
+    compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
+    ASSERT_TRUE(compiler.Run());
+    ASSERT_EQ(compiler.GetErrorCount(), 0);
+  }
+  // How many pixels of an object's edges show the overlay's colour.
+  static int OverlayEdgePixels(const CRect& r) {
+    std::lock_guard lock(KernelLock());
+    int n = 0;
+    for (INT x = r.left; x <= r.right; ++x)
+      n += (*ScreenPixelAddress(x, r.top) == kOverlayColour) + (*ScreenPixelAddress(x, r.bottom) == kOverlayColour);
+    for (INT y = r.top + 1; y < r.bottom; ++y)
+      n += (*ScreenPixelAddress(r.left, y) == kOverlayColour) + (*ScreenPixelAddress(r.right, y) == kOverlayColour);
+    return n;
+  }
+  static int SettingBox(const std::string& caption) {
+    for (const hmi::shell::EmulatorSettingBox& box : hmi::shell::kEmulatorSettingBoxes)
+      if (caption == box.caption) return box.id;
+    return 0;
+  }
+
   // Runs xdotool with the words given while the event loop goes on.
   bool Xdo(const std::string& words) {
     std::atomic<bool> done{false};
@@ -344,10 +393,10 @@ class MonitorsXvfbTest : public MonitorsTest {
     run.join();
     return text;
   }
-  // A click at the middle of a widget.
-  bool Click(QWidget* widget) {
-    if (!widget) return false;
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
+  // A click at the middle of a widget, or at a point of it.
+  bool Click(QWidget* widget) { return widget && Click(widget, widget->rect().center()); }
+  bool Click(QWidget* widget, QPoint point) {
+    const QPoint at = widget->mapToGlobal(point);
     return Xdo("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
   }
   // Opens a menu of the frame's menu bar and clicks one of its commands.
@@ -403,6 +452,23 @@ class MonitorsXvfbTest : public MonitorsTest {
     for (INT y = r.top; y <= r.bottom; ++y)
       for (INT x = r.left; x <= r.right; ++x) pixels.push_back(*ScreenPixelAddress(x, y));
     return pixels;
+  }
+  // How many rows of text the list paints now: the bands of its viewport's
+  // picture that hold anything but the background, top down. A row the
+  // list has not laid out yet paints blank.
+  static int PaintedTextRows(CListBox& list) {
+    QWidget* viewport = qobject_cast<QAbstractScrollArea*>(list.GetQWidget())->viewport();
+    const QImage picture = viewport->grab().toImage();
+    const QRgb background = viewport->palette().color(QPalette::Base).rgb();
+    int rows = 0;
+    bool inText = false;
+    for (int y = 0; y < picture.height(); ++y) {
+      bool ink = false;
+      for (int x = 0; x < picture.width() && !ink; ++x) ink = picture.pixel(x, y) != background;
+      rows += ink && !inText;
+      inText = ink;
+    }
+    return rows;
   }
   static bool HasRow(const std::vector<std::string>& rows, const std::string& part) {
     for (const std::string& row : rows)
@@ -487,18 +553,105 @@ TEST_F(MonitorsXvfbTest, DataMonitorAndSearchOnAModbusServer) {
   EXPECT_TRUE(WaitFor([&] { return !search.m_bOpen; })) << "Search closed when it lost the focus";
   search.Close();
 
-  // The Message Monitor: lines come once Capture is ticked.
+  // The Message Monitor, Capture ticked, while the register keeps changing
+  // (the bar graph gets an event at each new value): each batch of lines
+  // that comes is shown at once, its rows with their texts.
   view_->OnMessageMonitor();
   hmi::shell::CMessageMonitorDialog& messages = view_->MessageMonitor();
   ASSERT_TRUE(WaitFor([&] { return messages.GetQWidget() && messages.GetQWidget()->isVisible(); }));
   ASSERT_TRUE(Click(messages.GetDlgItem(hmi::shell::IDC_MESSAGE_CAPTURE)->GetQWidget()));
-  {
-    std::lock_guard lock(server.Lock());
-    server.Map()->tab_registers[0] = 70;
-  }
-  EXPECT_TRUE(WaitFor([&] { return !Lines(messages, hmi::shell::IDC_MESSAGE_LIST).empty(); }));
+  std::atomic<bool> streaming{true};
+  std::thread counter([&] {
+    for (WORD value = 100; streaming; ++value) {
+      {
+        std::lock_guard lock(server.Lock());
+        server.Map()->tab_registers[0] = value;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  auto& list = *dynamic_cast<CListBox*>(messages.GetDlgItem(hmi::shell::IDC_MESSAGE_LIST));
+  // Right after each batch, before the event loop turns to anything else
+  // (the check is queued behind the batch), the rows the list paints.
+  std::string top;
+  int batches = 0, painted = 0;
+  auto checker = std::make_unique<QObject>();
+  QObject::connect(
+      qobject_cast<QAbstractItemView*>(list.GetQWidget())->model(), &QAbstractItemModel::rowsInserted, checker.get(),
+      [&] {
+        CString text;
+        if (list.GetCount() < 5 || painted < 0) return;
+        list.GetText(0, text);
+        if (top == text.GetString()) return;
+        top = text.GetString();
+        ++batches;
+        if (PaintedTextRows(list) < 5) painted = -batches;
+      },
+      Qt::QueuedConnection);
+  WaitFor([&] { return painted < 0 || batches >= 20; });
+  checker.reset();  // and the checks still queued
+  streaming = false;
+  counter.join();
+  const std::vector<std::string> lines = Lines(messages, hmi::shell::IDC_MESSAGE_LIST);
+  EXPECT_EQ(painted, 0) << "batch " << -painted << " painted fewer than 5 rows of text; the list holds "
+                        << ::testing::PrintToString(lines);
+  EXPECT_GE(batches, 20) << "the lines kept coming";
+  EXPECT_TRUE(HasRow(lines, " 010 000 ")) << "the bar graph's events: " << ::testing::PrintToString(lines);
   Shoot(messages, "messagemonitor");
   messages.Close();
+  CloseApp();
+}
+
+// Tool > Emulator Setting as a user ticks its boxes, off-line: "Alarm Bar"
+// with "Object Frame" frames the alarm bar on the panel and leaves the
+// recipe transfer plain; "Recipe Transfer" in its place frames the recipe
+// transfer and no longer the alarm bar.
+TEST_F(MonitorsXvfbTest, EmulatorSettingMarksTheObjectsOfTheTypesTicked) {
+  CompileBarAndRecipeProject();
+  Start("-ma -c0 -b4 -frun.qob");
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard lock(KernelLock());
+    return KernelRunning == 1 && IsWindowOpen(10) && view_->GetQWidget()->isVisible();
+  }));
+  ASSERT_EQ(OverlayEdgePixels(kAlarmBar) + OverlayEdgePixels(kRecipe), 0);
+  struct Step {
+    std::vector<const char*> clicks;
+    CRect marked, plain;
+    const char* picture;
+  };
+  const Step steps[] = {
+      {{"Alarm Bar", "Object Frame"}, kAlarmBar, kRecipe, "setting_alarmbar"},
+      {{"Alarm Bar", "Recipe Transfer"}, kRecipe, kAlarmBar, "setting_recipetransfer"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.picture);
+    hmi::test::UiScript ui;
+    ui.Dialog("IDD_EMULATOR_SETTING").Then([&](CDialog& dialog) {
+      // Clicks only once the dialog's window is shown where it stays.
+      ASSERT_TRUE(WaitFor([&] {
+        QWindow* window = dialog.GetQWidget()->windowHandle();
+        return window && window->isExposed();
+      }));
+      for (const char* caption : step.clicks) {
+        const int id = SettingBox(caption);
+        CWnd* box = dialog.GetDlgItem(id);
+        ASSERT_NE(box, nullptr) << caption;
+        const UINT before = dialog.IsDlgButtonChecked(id);
+        // On its box: a check box takes clicks on its box and caption only.
+        ASSERT_TRUE(Click(box->GetQWidget(), QPoint(6, box->GetQWidget()->height() / 2))) << caption;
+        ASSERT_TRUE(WaitFor([&] { return dialog.IsDlgButtonChecked(id) != before; })) << caption << " took the click";
+      }
+      Shoot(dialog, std::string(step.picture) + "_dialog");
+      ASSERT_TRUE(Click(dialog.GetDlgItem(IDOK)->GetQWidget()));
+      ASSERT_TRUE(WaitFor([&] { return !dialog.IsModalRunning(); }));
+    });
+    ASSERT_TRUE(MenuCommand("Tool", "Emulator Setting"));
+    const int edges = 2 * (step.marked.Width() + step.marked.Height());
+    EXPECT_TRUE(WaitFor([&] { return OverlayEdgePixels(step.marked) >= edges / 2 && OverlayEdgePixels(step.plain) == 0; }))
+        << OverlayEdgePixels(step.marked) << " of " << edges << " edge pixels marked, "
+        << OverlayEdgePixels(step.plain) << " on the other object";
+    Shoot(view_->GetMainFrame()->MainWindow(), step.picture);
+  }
   CloseApp();
 }
 
