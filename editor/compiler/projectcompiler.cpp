@@ -15,6 +15,7 @@
 #include "editor/compiler/systemparapatches.h"
 #include "editor/compiler/windowobjectcompiler.h"
 #include "editor/document/kddoc.h"
+#include "editor/document/systemmessages.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/baseobject.h"
 #include "editor/model/buildprofile.h"
@@ -240,8 +241,12 @@ void CProjectCompiler::CheckWindowReferences() {
 }
 
 bool CProjectCompiler::IsCompiledWindow(int w, int lastWindow) const {
-    // From 10 on, every number up to the last window gets a header.
-    return w == 1 || m_doc.WindowExists(w) || (w >= 10 && w < lastWindow);
+    // From 10 on, every number up to the last window gets a header. The
+    // system messages' window is compiled whenever it holds them: projects
+    // were stored without that window defined, and the panel then shows its
+    // own texts instead of the project's.
+    return w == 1 || m_doc.WindowExists(w) || (w >= 10 && w < lastWindow) ||
+           (w == hmi::kSystemMessageWindow && hmi::CountSystemMessages(m_doc.m_windowObjects[size_t(w)]) > 0);
 }
 
 CSize CProjectCompiler::PanelSize() const {

@@ -68,6 +68,8 @@ void CKDDoc::BuildDefaultProject() {
 
     m_windowSizes.fill(ScreenSizeOf(m_modelCode, m_portrait));
     m_windowExists[kFirstWindow] = 1;
+    // Defined, so that the compiler takes the project's own message texts.
+    m_windowExists[hmi::kSystemMessageWindow] = 1;
     m_windowNames[kFirstWindow] = "WINDOW_00" + CEditorContext::WindowNoToStringFor(m_windowNumbering, kFirstWindow);
     g_context.m_nextViewWindow = kFirstWindow;
     m_currentTool = 0;

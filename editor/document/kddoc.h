@@ -247,8 +247,8 @@ public:
     WORD m_cpuIndicatorColor = 211;
     WORD m_alarmIndicator = 0;
     WORD m_alarmIndicatorColor = 211;
-    WORD m_cursorColor = 0;
-    WORD m_buzzer = 211;
+    WORD m_cursorColor = 211;
+    WORD m_buzzer = 0;
     WORD m_alarmBarPixels = 8;
     WORD m_alarmBarSpeed = 1;
     WORD m_spareWord = 0;

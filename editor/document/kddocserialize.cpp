@@ -438,10 +438,8 @@ void CKDDoc::RefuseNewerVersion(CArchive& ar, DWORD version) {
 
 void CKDDoc::AddMissingSystemMessages() {
     CObList& list = m_windowObjects[hmi::kSystemMessageWindow];
-    int count = 0;
-    for (POSITION pos = list.GetHeadPosition(); pos && count < hmi::kSystemMessageCount;)
-        if (static_cast<CBaseObject*>(list.GetNext(pos))->m_type == hmi::kSystemMessage) ++count;
-    for (int i = count; i < hmi::kSystemMessageCount; ++i) list.AddTail(hmi::NewSystemMessageObject(i));
+    for (int i = hmi::CountSystemMessages(list); i < hmi::kSystemMessageCount; ++i)
+        list.AddTail(hmi::NewSystemMessageObject(i));
 }
 
 CString CKDDoc::JoinLanguageFonts() const {

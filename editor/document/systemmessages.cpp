@@ -2,6 +2,7 @@
 
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "platform/base/clist.h"
 
 namespace hmi {
 
@@ -15,6 +16,13 @@ CPartObject* NewSystemMessageObject(int i) {
     for (int l = 0; l < CBaseObject::kLanguages; ++l)
         object->SetStateText(kTexts[i], 1, 0, l, RECT{0, 0, 640, 480}, 0);
     return object;
+}
+
+int CountSystemMessages(const CObList& objects) {
+    int count = 0;
+    for (POSITION pos = objects.GetHeadPosition(); pos;)
+        if (static_cast<const CBaseObject*>(objects.GetNext(pos))->m_type == kSystemMessage) ++count;
+    return count;
 }
 
 }  // namespace hmi

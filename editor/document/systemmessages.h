@@ -3,6 +3,7 @@
 // meets a severe error.
 #pragma once
 
+class CObList;
 class CPartObject;
 
 namespace hmi {
@@ -13,5 +14,8 @@ constexpr int kSystemMessageCount = 3;
 // A new system message object for message i (0..2) with its text in every
 // language.
 CPartObject* NewSystemMessageObject(int i);
+
+// The number of system message objects in a window's list.
+int CountSystemMessages(const CObList& objects);
 
 }  // namespace hmi

@@ -54,6 +54,9 @@ INT_PTR EditSystemMessages(CKDDoc& doc) {
         if (object->m_type == kSystemMessage)
             object->SetStateText(dialog.m_messages[size_t(n++)], 1, 0, language, RECT{0, 0, 640, 480}, TRUE);
     }
+    // As the other list dialogs do for their windows: the compiler takes the
+    // texts' window when it is defined.
+    if (!doc.WindowExists(kSystemMessageWindow)) doc.SetWindowExists(kSystemMessageWindow, 1);
     doc.SetModifiedFlag(TRUE);
     return result;
 }

@@ -435,11 +435,15 @@ void CBaseObject::CopyFrom(const CBaseObject& other) {
     }
 }
 
-int CBaseObject::StoredStateCount(int version, bool inDocument) const {
+int CBaseObject::StoredStateCount(int version, bool inDocument, BYTE stateCount) const {
     if (!inDocument || (version < 27 && !hmi::IsCurrentFormat(version))) return kStates;
-    if (version == 27) return m_stateCount;
+    if (version == 27) return stateCount;
     BYTE n = TypeInfo(m_type).storedStates;
-    return n ? n : m_stateCount;
+    return n ? n : stateCount;
+}
+
+bool CBaseObject::HasTwoStates() const {
+    return m_type == kSetBit || m_type == kSetWord || m_type == kFunctionKey;
 }
 
 bool CBaseObject::HasDegenerateRect() const {
@@ -454,13 +458,16 @@ void CBaseObject::Serialize(CArchive& ar) {
     const int version = g_context.g_projectVersion;
     const bool inDocument = ar.m_pDocument != nullptr;
     if (ar.IsStoring()) {
-        ar << m_type << m_objectId << m_stateCount << m_grouped;
+        // The two-state types are written with the two states every reader
+        // gives them, whatever count a decompiled or older object carries.
+        const BYTE stateCount = HasTwoStates() ? BYTE(2) : m_stateCount;
+        ar << m_type << m_objectId << stateCount << m_grouped;
         StoreRect(ar, m_groupRect);
         ar << m_groupNo;
         StoreRect(ar, m_rect);
         ar << BYTE((m_filled & 0x0F) | (m_pinned ? 0x10 : 0));
         ar << m_fillColor << m_penColor << m_fillPattern << m_backColor << m_penWidth << m_penStyle << m_drawStyle;
-        const int count = std::min(StoredStateCount(version, inDocument), int(kStates));
+        const int count = std::min(StoredStateCount(version, inDocument, stateCount), int(kStates));
         for (int s = 0; s < count; ++s) {
             const StateRecord& r = m_states.Get(size_t(s));
             ar << r.text << r.fontSize << r.pos.x << r.pos.y << r.color << r.style;
@@ -479,9 +486,10 @@ void CBaseObject::Serialize(CArchive& ar) {
     m_filled = fill & 0x0F;
     m_pinned = fill >> 4;
     ar >> m_fillColor >> m_penColor >> m_fillPattern >> m_backColor >> m_penWidth >> m_penStyle >> m_drawStyle;
-    // These types always take two states, whatever count was stored.
-    if (m_type == kSetBit || m_type == kSetWord || m_type == kFunctionKey) m_stateCount = 2;
-    const int count = StoredStateCount(version, inDocument);
+    // These types always take two states, whatever count was stored (the
+    // store writes them so).
+    if (HasTwoStates()) m_stateCount = 2;
+    const int count = StoredStateCount(version, inDocument, m_stateCount);
     // Old or damaged files may count more states than an object has; the
     // records beyond the last state are read and dropped.
     m_stateCount = BYTE(std::min<int>(m_stateCount, kStates));

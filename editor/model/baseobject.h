@@ -231,8 +231,11 @@ public:
     CString m_labelName;
 
 protected:
-    // The state-record count the record holds for this version and archive.
-    int StoredStateCount(int version, bool inDocument) const;
+    // The state-record count the record holds for this version and archive,
+    // given the state count the record carries.
+    int StoredStateCount(int version, bool inDocument, BYTE stateCount) const;
+    // Set bit, set word and function key: two states, whatever was stored.
+    bool HasTwoStates() const;
     // Moves r inside the area's right and bottom limits, keeping its size.
     static void KeepInside(RECT& r, const RECT& area);
     // Zoom factor of the editing view, never below 1.

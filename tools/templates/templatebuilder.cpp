@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/document/kddoc.h"
+#include "editor/libraries/plcdefault.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
@@ -17,12 +18,27 @@ namespace {
 // One model code of each template family.
 constexpr WORD kFamilyModels[] = {0, 3, 6, 9};
 
-bool WriteTemplate(const std::string& folder, const CPLCTypeLIB& plcTypes, WORD modelCode, WORD portrait) {
+// The link settings the PLC page proposes when the type is chosen, so that a
+// new project talks to its PLC as it stands.
+void TakeCommDefaults(CKDDoc& doc, const CPLCDefault& commDefaults) {
+    const size_t r = size_t(commDefaults.FindRecord(doc.m_plcTypeId));
+    doc.m_plcPort = commDefaults.m_port[r];
+    doc.m_plcBaud = commDefaults.m_baud[r];
+    doc.m_plcDataBits = commDefaults.m_dataBits[r];
+    doc.m_plcParity = commDefaults.m_parity[r];
+    doc.m_plcStopBits = commDefaults.m_stopBits[r];
+    doc.m_hmiStation = commDefaults.m_hmiStation[r];
+    doc.m_plcStation = commDefaults.m_plcStation[r];
+}
+
+bool WriteTemplate(const std::string& folder, const CPLCTypeLIB& plcTypes, const CPLCDefault& commDefaults,
+                   WORD modelCode, WORD portrait) {
     g_context.m_currentModelCode = modelCode;
     g_context.m_currentPortrait = portrait;
     CKDDoc doc;
     doc.m_plcTypeId = plcTypes.GetPLCId(0);
     doc.m_plcTypeIndex = 0;
+    TakeCommDefaults(doc, commDefaults);
     // Written as held by the store-only writer: the id of no type.
     doc.m_auxTypeIndex = -1;
     // Every family has its file, as Kaldor70 names them.
@@ -52,7 +68,7 @@ bool WriteTemplate(const std::string& folder, const CPLCTypeLIB& plcTypes, WORD 
 
 }  // namespace
 
-bool WriteTemplateProjects(const std::string& folder, const CPLCTypeLIB& plcTypes) {
+bool WriteTemplateProjects(const std::string& folder, const CPLCTypeLIB& plcTypes, const CPLCDefault& commDefaults) {
     const int templateLoading = g_context.m_templateLoading;
     const WORD modelCode = g_context.m_currentModelCode;
     const WORD portrait = g_context.m_currentPortrait;
@@ -63,7 +79,7 @@ bool WriteTemplateProjects(const std::string& folder, const CPLCTypeLIB& plcType
     SelectBuild(kKaldorProfile);
     bool ok = true;
     for (WORD model : kFamilyModels)
-        for (WORD mode : {WORD(0), WORD(1)}) ok = ok && WriteTemplate(folder, plcTypes, model, mode);
+        for (WORD mode : {WORD(0), WORD(1)}) ok = ok && WriteTemplate(folder, plcTypes, commDefaults, model, mode);
     SelectBuild(build);
     g_context.m_templateLoading = templateLoading;
     g_context.m_currentModelCode = modelCode;

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,36 @@ struct ObjectFile {
     std::string Text(size_t offset, size_t n) const { return bytes.substr(offset, n); }
     size_t Image() const { return 8 + U32(0); }
     BYTE Param(DWORD offset) const { return *At(Image() + offset); }
+    struct Window {
+        size_t header = 0;                 // offset of its "WI" header
+        std::vector<std::string> records;  // the tags of its records
+    };
+    // The compiled windows by number, their records walked by body sizes.
+    std::map<WORD, Window> Windows() const {
+        std::map<WORD, Window> windows;
+        size_t at = Image() + 512;
+        const size_t end = at + 12 + U32(at + 6);
+        const WORD count = U16(at + 10);
+        at += 12;
+        for (WORD w = 0; w < count; ++w) {
+            EXPECT_EQ(Text(at, 2), "WI");
+            Window& window = windows[U16(at + 2)];
+            window.header = at;
+            const WORD records = U16(at + 8);
+            at += of::kWindowHeaderSize;
+            for (WORD r = 0; r < records; ++r) {
+                const of::ObjectRecordKind* kind = of::FindObjectRecordKind(U16(at));
+                if (!kind) {
+                    ADD_FAILURE() << "unknown record " << Text(at, 2);
+                    return windows;
+                }
+                window.records.push_back(Text(at, 2));
+                at += 2 + kind->wBodySize;
+            }
+        }
+        EXPECT_EQ(at, end);
+        return windows;
+    }
 
     std::string bytes;
 };
@@ -151,7 +182,7 @@ TEST_F(ProjectCompilerTest, SmallProjectByteForByte) {
     EXPECT_EQ(f.U16(image + sp::kStartWindow), 10);
     EXPECT_EQ(f.Param(sp::kReplyTimeout), 15);
     EXPECT_EQ(f.Param(sp::kPopupSlots), 2);
-    EXPECT_EQ(f.Param(sp::kBuzzer), 211);
+    EXPECT_EQ(f.Param(sp::kBuzzer), 0);
     EXPECT_EQ(f.Text(image + sp::kProjectTitle, 12), std::string("demo.qpj\0\0\0\0", 12));
     EXPECT_EQ(f.Text(image + sp::kSignatureTitle, 8), "demo.qpj");
     EXPECT_EQ(f.U16(image + sp::kCompileYear), 2026);
@@ -163,20 +194,23 @@ TEST_F(ProjectCompilerTest, SmallProjectByteForByte) {
     EXPECT_EQ(f.U16(image + sp::kAuxPlcType), 0xFFFF);
     EXPECT_EQ(f.Param(sp::kAuxLinkBytes), 5);
 
-    // Window stream: windows 10, 11, 12 to 19 (no records) and 20; window 5
-    // holds objects but is not a defined window.
+    // Window stream: window 5 with the three system messages (their texts are
+    // items 0 to 2), windows 10, 11, 12 to 19 (no records) and 20.
     size_t at = image + 512;
     EXPECT_EQ(f.Text(at, 6), "WINDOW");
     const DWORD windowLength = f.U32(at + 6);
-    EXPECT_EQ(f.U16(at + 10), 11);
+    EXPECT_EQ(f.U16(at + 10), 12);
     at += 12;
     const size_t windowsEnd = at + windowLength;
+    EXPECT_EQ(f.Text(at, 32), std::string("WI\x05\0\x80\x02\xE0\x01\x03\0", 10) + std::string(10, '\0') +
+                                  std::string("SM\0\0SM\x01\0SM\x02\0", 12));
+    at += 32;
     EXPECT_EQ(f.Text(at, 20), std::string("WI\x0A\0\x80\x02\xE0\x01\x01\0", 10) + std::string(10, '\0'));
     EXPECT_EQ(f.Text(at + 20, 12), std::string("WA\0\0\0\0\x01\x7F\x80\x01\xD3\x05", 12));
     at += 32;
     EXPECT_EQ(f.Text(at, 10), std::string("WI\x0B\0\x80\x02\xE0\x01\x02\0", 10));
     EXPECT_EQ(f.Text(at + 20, 18), std::string("DW\x6E\0\x05\0\x0A\0\x14\0\0\0\0\0\x01\xD3\xFF\xFF", 18));
-    EXPECT_EQ(f.Text(at + 38, 4), std::string("TX\0\0", 4));
+    EXPECT_EQ(f.Text(at + 38, 4), std::string("TX\x03\0", 4));
     at += 42;
     for (WORD w = 12; w <= 20; ++w, at += 20) {
         EXPECT_EQ(f.U16(at + 2), w);
@@ -184,9 +218,18 @@ TEST_F(ProjectCompilerTest, SmallProjectByteForByte) {
     }
     EXPECT_EQ(at, windowsEnd);
 
-    // Item stream: the text at its corner, "Hi" with its zero byte.
-    EXPECT_EQ(f.Text(at, 8), std::string("HANDLE\x01\0", 8));
+    // Item stream: the system messages' texts at the origin in the current
+    // language, then the text at its corner, "Hi" with its zero byte.
+    EXPECT_EQ(f.Text(at, 8), std::string("HANDLE\x04\0", 8));
     at += 8;
+    for (const std::string text : {"PLC no response", "PLC response error", "System severe error"}) {
+        const char width = char(8 * text.size()), length = char(text.size());
+        // Entries keep an even length.
+        const std::string item = std::string("HA\x04\x01\0\0\0\0", 8) + width + std::string("\0\x10\0\xD3\x01", 5) +
+                                 length + std::string("\0\0", 2) + text + std::string(text.size() % 2 ? 0 : 1, '\0');
+        EXPECT_EQ(f.Text(at, item.size()), item);
+        at += item.size();
+    }
     EXPECT_EQ(f.Text(at, 20), std::string("HA\x04\x01\x1E\0\x28\0\x2E\0\x38\0\xD3\x01\x02\0\0Hi\0", 20));
     at += 20;
 
@@ -234,6 +277,43 @@ TEST_F(ProjectCompilerTest, TwoCompilesGiveTheSameBytesAndTheKernelLoadsThem) {
 
 // The object file is readable as any file made under the umask: a new one
 // takes 0666 less the umask, a replaced one keeps its mode.
+// The panel takes its system message texts from window 5 of the object file:
+// it is compiled when defined and, for projects stored before it was, when it
+// holds the messages.
+TEST_F(ProjectCompilerTest, TheSystemMessageWindowIsCompiledWhenItHoldsTheMessages) {
+    struct Case {
+        int defined;
+        bool messages;
+        std::vector<std::string> records;  // empty: window 5 not compiled
+    } cases[] = {
+        {1, true, {"SM", "SM", "SM"}},
+        {0, true, {"SM", "SM", "SM"}},
+        {1, false, {}},
+        {0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "defined " << c.defined << ", messages " << c.messages);
+        doc = std::make_unique<CKDDoc>();
+        doc->SetTitle("demo.qpj");
+        doc->m_plcTypeId = 4;
+        doc->SetWindowExists(5, c.defined);
+        if (!c.messages) {
+            CObList& window5 = doc->m_windowObjects[5];
+            while (!window5.IsEmpty()) delete window5.RemoveHead();
+        }
+        const ObjectFile f(Compile());
+        ASSERT_FALSE(f.bytes.empty());
+        const auto windows = f.Windows();
+        const auto window5 = windows.find(5);
+        if (c.records.empty() && !c.defined) {
+            EXPECT_EQ(window5, windows.end());
+        } else {
+            ASSERT_NE(window5, windows.end());
+            EXPECT_EQ(window5->second.records, c.records);
+        }
+    }
+}
+
 TEST_F(ProjectCompilerTest, ObjectFileModeFollowsTheUmask) {
     AddWindow(12, "Second");
     const mode_t saved = ::umask(002);
@@ -281,7 +361,7 @@ TEST_F(ProjectCompilerTest, WindowChecksAndDegeneratePolygons) {
     EXPECT_EQ(errors[2], messages.BuildMessage(-51, "30"));
     // The thin polygon left the project: the key and the window attribute stay.
     EXPECT_EQ(doc->m_windowObjects[10].GetCount(), 2);
-    const size_t window10 = f.Image() + 512 + 12;
+    const size_t window10 = f.Windows().at(10).header;
     EXPECT_EQ(f.U16(window10 + 2), 10);
     EXPECT_EQ(f.U16(window10 + 8), 2);                  // the records written
     EXPECT_EQ(f.U16(window10 + 10), 77);
@@ -333,7 +413,7 @@ TEST_F(ProjectCompilerTest, LibraryBitmapsAndShapesReachTheResourcePart) {
     EXPECT_EQ(f.Text(section + 8, 12), std::string("BE\x01\0\x02\0\x01\0\x08\0\x01\x01", 12));
     // The bitmap part, a static item, comes before the window attribute
     // object and refers to compiled bitmap 0.
-    const size_t window10 = f.Image() + 512 + 12;
+    const size_t window10 = f.Windows().at(10).header;
     EXPECT_EQ(f.Text(window10 + 20, 2), "BP");
     EXPECT_EQ(f.U16(window10 + 20 + 12), 0);
 }
@@ -384,28 +464,10 @@ protected:
         doc->SetWindowExists(2, 1);
     }
 
-    // The tags of every record of the window stream, walked by their body sizes.
+    // The tags of every record of the window stream.
     static std::set<std::string> RecordTags(const ObjectFile& f) {
         std::set<std::string> tags;
-        size_t at = f.Image() + 512;
-        const size_t end = at + 12 + f.U32(at + 6);
-        const WORD windows = f.U16(at + 10);
-        at += 12;
-        for (WORD w = 0; w < windows; ++w) {
-            EXPECT_EQ(f.Text(at, 2), "WI");
-            const WORD records = f.U16(at + 8);
-            at += of::kWindowHeaderSize;
-            for (WORD r = 0; r < records; ++r) {
-                const of::ObjectRecordKind* kind = of::FindObjectRecordKind(f.U16(at));
-                if (!kind) {
-                    ADD_FAILURE() << "unknown record " << f.Text(at, 2);
-                    return tags;
-                }
-                tags.insert(f.Text(at, 2));
-                at += 2 + kind->wBodySize;
-            }
-        }
-        EXPECT_EQ(at, end);
+        for (const auto& [number, window] : f.Windows()) tags.insert(window.records.begin(), window.records.end());
         return tags;
     }
 
@@ -502,12 +564,13 @@ TEST_F(ProjectCompilerTest, DecompilerReadsTheTablesBack) {
     EXPECT_EQ(tables.macros[0].downloaded, 1);
     EXPECT_EQ(tables.macros[0].name, "good");
     EXPECT_EQ(tables.macros[0].source, "Macro_Command m()\r\nEnd Macro_Command\r\n");
-    // Two items: the text's state texts and the polygon's vertices.
+    // Five items: the three system messages' texts, the text's state texts
+    // and the polygon's vertices.
     const std::vector<DWORD> items = dc::IndexItems(file, tables.imageStart, 10000);
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(items.size(), 5u);
     for (DWORD at : items) EXPECT_EQ(bytes.substr(at - 2, 2), "HA");
-    EXPECT_EQ(file[items[0]], 4);
-    EXPECT_EQ(file[items[1]], 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(file[items[size_t(i)]], 4);
+    EXPECT_EQ(file[items[4]], 1);
     EXPECT_EQ(dc::IndexItems(file, tables.imageStart, 1).size(), 1u);
 
     // A file cut inside its tables keeps what was whole and reads nothing past its end.

@@ -14,6 +14,7 @@
 
 #include "editor/compiler/compressedfile.h"
 #include "editor/document/kddoc.h"
+#include "editor/libraries/plcdefault.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/messagebuilder.h"
@@ -131,7 +132,7 @@ TEST_F(CompressDialogTest, ProjectsOfEverySizeComeBackByteForByte) {
         oneWindow.m_windowObjects[10].AddTail(box);
     }
     const std::string templates = MakeTempDir("templates");
-    ASSERT_TRUE(hmi::WriteTemplateProjects(templates, lib));
+    ASSERT_TRUE(hmi::WriteTemplateProjects(templates, lib, CPLCDefault{}));
     std::string largest;
     for (const auto& entry : fs::directory_iterator(templates)) {
         const std::string bytes = ReadFileBytes(entry.path().string());

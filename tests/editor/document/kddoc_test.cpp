@@ -26,7 +26,8 @@ TEST_F(DocumentTest, NewProjectWithoutTemplateHoldsWindowTenAndTheSystemMessages
     CKDDoc doc;
     for (int w = 0; w < CKDDoc::kWindows; ++w) {
         if (w == 10) continue;
-        ASSERT_EQ(doc.WindowExists(w), 0) << w;
+        // The system messages' window is defined, so that they are compiled.
+        ASSERT_EQ(doc.WindowExists(w), w == 5 ? 1 : 0) << w;
         ASSERT_EQ(doc.m_windowObjects[w].GetCount(), w == 5 ? 3 : 0) << w;
     }
     EXPECT_EQ(doc.WindowExists(10), 1);
@@ -55,6 +56,10 @@ TEST_F(DocumentTest, NewProjectWithoutTemplateHoldsWindowTenAndTheSystemMessages
     EXPECT_EQ(doc.m_auxParams[0], 5);
     EXPECT_EQ(doc.m_auxParams[1], 0);
     EXPECT_EQ(doc.m_localIp, "0.0.0.0");
+    // The cursor takes the default colour as every other colour does, and the
+    // buzzer is off as every other switch is.
+    EXPECT_EQ(doc.m_cursorColor, 211);
+    EXPECT_EQ(doc.m_buzzer, 0);
 }
 
 TEST_F(DocumentTest, WindowSizeFollowsTheModelAndDisplayMode) {

@@ -49,7 +49,7 @@ TEST_F(DocumentTest, NewProjectHeadIsByteExact) {
     expected += char(0);
     PutDword(expected, 10);
     const WORD words[45] = {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 211, 2, 0, 211, 211, 211, 211, 0, 211,
-                            0, 211, 0, 211, 8, 1, 0, 0, 0, 0, 1, 1, 1, 4, 0, 0, 1, 0, 0, 0, 0, 0};
+                            0, 211, 211, 0, 8, 1, 0, 0, 0, 0, 1, 1, 1, 4, 0, 0, 1, 0, 0, 0, 0, 0};
     for (WORD w : words) PutWord(expected, w);
     for (int i = 0; i < 3; ++i) PutDword(expected, 0);
     PutWord(expected, 10);                              // window numbering at 107
@@ -217,7 +217,7 @@ TEST_F(DocumentTest, EachParameterWordLoadsUnderItsOwnRule) {
 TEST_F(DocumentTest, LinkSpeedAndBuzzerComeBackRepaired) {
     CKDDoc doc;
     doc.m_hmiLinkSpeed = 0;
-    ASSERT_EQ(doc.m_buzzer, 211);
+    doc.m_buzzer = 211;
     doc.m_languageCount = 1;
     CKDDoc back;
     ASSERT_TRUE(doctest::Load(back, doctest::Save(doc)));
@@ -279,6 +279,42 @@ TEST_F(DocumentTest, MissingSystemMessageObjectsAreRecreated) {
     EXPECT_EQ(text(1), "PLC no response");
     EXPECT_EQ(text(2), "PLC response error");
     EXPECT_EQ(text(3), "System severe error");
+}
+
+// Set bit, set word and function key parts read back with two states; one
+// made with another count (as a decompiled project may hold) is stored
+// as it is read, so the objects after it and the project still open.
+TEST_F(DocumentTest, TwoStatePartsWithAnotherCountSaveAndOpenAgain) {
+    for (const BYTE type : {hmi::kSetBit, hmi::kSetWord, hmi::kFunctionKey}) {
+        for (const BYTE states : {BYTE(1), BYTE(3), BYTE(32)}) {
+            SCOPED_TRACE(testing::Message() << "type " << int(type) << ", " << int(states) << " states");
+            CKDDoc doc;
+            auto* part = new CPartObject;
+            part->m_type = type;
+            part->m_stateCount = states;
+            part->m_stateText[0] = "Off";
+            part->m_stateText[1] = "On";
+            part->m_stateText[2] = "Third";
+            doc.m_windowObjects[10].AddTail(part);
+            auto* after = new CPartObject;
+            after->m_type = hmi::kText;
+            after->m_objectId = 77;
+            after->m_stateText[0] = "After";
+            doc.m_windowObjects[10].AddTail(after);
+            CKDDoc back;
+            ASSERT_TRUE(doctest::Load(back, doctest::Save(doc)));
+            const CObList& loaded = back.m_windowObjects[10];
+            ASSERT_EQ(loaded.GetCount(), 3);
+            auto* reopened = static_cast<CBaseObject*>(loaded.GetAt(loaded.FindIndex(1)));
+            EXPECT_EQ(reopened->m_type, type);
+            EXPECT_EQ(reopened->m_stateCount, 2);
+            EXPECT_EQ(reopened->GetStateText(0, 0), "Off");
+            EXPECT_EQ(reopened->GetStateText(1, 0), "On");
+            auto* next = static_cast<CBaseObject*>(loaded.GetTail());
+            EXPECT_EQ(next->m_objectId, 77u);
+            EXPECT_EQ(next->GetStateText(0, 0), "After");
+        }
+    }
 }
 
 TEST_F(DocumentTest, LanguageFontNamesMayBeEmpty) {

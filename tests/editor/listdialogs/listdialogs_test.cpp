@@ -287,6 +287,9 @@ protected:
 TEST_F(SystemMessageTest, OkRefocusesTheFirstEmptyTextAndWritesAllThree) {
     const std::vector<std::string> before = Texts();
     ASSERT_EQ(before.size(), 3u);
+    // As a project stored without its system messages' window defined.
+    doc->SetWindowExists(hmi::kSystemMessageWindow, 0);
+    doc->SetModifiedFlag(FALSE);
     UiScript ui;
     ui.Dialog("IDD_SYSTEM_MESSAGE")
         .Then([&](CDialog& d) { EXPECT_EQ(Text(d, IDC_MESSAGE_FIRST), before[0]); })
@@ -302,6 +305,7 @@ TEST_F(SystemMessageTest, OkRefocusesTheFirstEmptyTextAndWritesAllThree) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"No answer", "Bad answer", before[2]}));
     for (CPartObject* m : listtest::Entries(*doc, hmi::kSystemMessage, hmi::kSystemMessageWindow))
         EXPECT_EQ(m->GetFontSize(0), 1);
+    EXPECT_EQ(doc->WindowExists(hmi::kSystemMessageWindow), 1) << "the compiler takes the texts' window";
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_currentTool, 0);
 }

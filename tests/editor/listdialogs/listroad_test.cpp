@@ -2,8 +2,9 @@
 // scan entry, an event log entry and a data transfer made in their dialogs
 // and an alarm display placed with the view's part tool are saved, compiled
 // and run by the emulator against a Modbus RTU server; setting the alarm's
-// coil shows its text in the alarm display. The panel's screen is kept as
-// the artifact list_road_alarm.png.
+// coil shows its text in the alarm display. A system message text edited in
+// its dialog shows when the server stops answering. The panel's screens are
+// kept as the artifacts list_road_alarm.png and list_road_no_response.png.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -106,6 +107,34 @@ protected:
         }
         return false;
     }
+    // Saves m_doc as run.qpj, reads it back and compiles the project read.
+    void CompileSavedProject() {
+        const std::string project = m_work->Path() + "/run.qpj";
+        ASSERT_TRUE(m_doc->OnSaveDocument(project.c_str()));
+        const hmi::FileBytes bytes = hmi::ReadWholeFile(project, 1u << 24);
+        ASSERT_EQ(bytes.status, hmi::FileBytes::kRead);
+        CKDDoc saved;
+        ASSERT_TRUE(doctest::Load(saved, std::string(bytes.bytes.begin(), bytes.bytes.end())));
+        m_savedListWindows = !saved.m_windowObjects[0].IsEmpty() && !saved.m_windowObjects[1].IsEmpty();
+        CProjectCompiler compiler(saved, m_environment);
+        compiler.SetProjectPath(project.c_str());
+        ASSERT_TRUE(compiler.Run());
+        ASSERT_EQ(compiler.GetErrorCount(), 0);
+    }
+    // Starts the emulator on run.qob directly on-line on COM1.
+    void StartEmulator() {
+        m_emulator = std::make_unique<hmi::shell::CAnimDoc>();
+        m_emulator->Screen().SetPresenter([this](const KernelRect&) {
+            std::lock_guard lock(m_frameMutex);
+            m_presented.notify_all();
+        });
+        ASSERT_TRUE(m_emulator->StartUp(" -md -c0 -b2 -frun.qob"));
+    }
+    void KeepScreen(const char* name) {
+        const std::string artifacts = m_work->Before() + "/artifacts";
+        std::filesystem::create_directories(artifacts);
+        Screen().save(QString::fromStdString(artifacts + "/" + name), "PNG");
+    }
     // The screen the emulator's window shows, as colours.
     QImage Screen() {
         std::lock_guard lock(m_emulator->Screen().Lock());
@@ -119,6 +148,8 @@ protected:
         return image;
     }
 
+    // Windows 0 and 1 of the project CompileSavedProject read back hold objects.
+    bool m_savedListWindows = false;
     CPLCTypeLIB m_lib;
     CPLCDefault m_defaults;
     CPartObject m_template;
@@ -179,29 +210,15 @@ TEST_F(ListRoadTest, AnAlarmMadeInTheDialogsShowsInTheEmulatorsAlarmDisplay) {
     const CRect area = display->m_rect;
 
     // Saved, read back and compiled from the file.
-    const std::string project = m_work->Path() + "/run.qpj";
-    ASSERT_TRUE(m_doc->OnSaveDocument(project.c_str()));
-    {
-        const hmi::FileBytes bytes = hmi::ReadWholeFile(project, 1u << 24);
-        ASSERT_EQ(bytes.status, hmi::FileBytes::kRead);
-        CKDDoc saved;
-        ASSERT_TRUE(doctest::Load(saved, std::string(bytes.bytes.begin(), bytes.bytes.end())));
-        for (int w : {0, 1}) EXPECT_FALSE(saved.m_windowObjects[size_t(w)].IsEmpty()) << "window " << w;
-        CProjectCompiler compiler(saved, m_environment);
-        compiler.SetProjectPath(project.c_str());
-        ASSERT_TRUE(compiler.Run());
-        ASSERT_EQ(compiler.GetErrorCount(), 0);
-    }
+    CompileSavedProject();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(m_savedListWindows) << "the list entries are saved in windows 0 and 1";
 
     hmi::test::PtyPair pty;
     pty.AttachAsCom(1);
     hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
-    m_emulator = std::make_unique<hmi::shell::CAnimDoc>();
-    m_emulator->Screen().SetPresenter([this](const KernelRect&) {
-        std::lock_guard lock(m_frameMutex);
-        m_presented.notify_all();
-    });
-    ASSERT_TRUE(m_emulator->StartUp(" -md -c0 -b2 -frun.qob"));
+    StartEmulator();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitFor([&] { return server.Requests() > 0; }));
     auto shown = [&] {
         const QImage screen = Screen();
@@ -213,9 +230,74 @@ TEST_F(ListRoadTest, AnAlarmMadeInTheDialogsShowsInTheEmulatorsAlarmDisplay) {
         server.Map()->tab_bits[16] = 1;  // coil "17" counts from 1
     }
     EXPECT_TRUE(WaitFor([&] { return shown() != quiet; })) << "the alarm's text appears in the display";
-    const std::string artifacts = m_work->Before() + "/artifacts";
-    std::filesystem::create_directories(artifacts);
-    Screen().save(QString::fromStdString(artifacts + "/list_road_alarm.png"), "PNG");
+    KeepScreen("list_road_alarm.png");
+    m_emulator->CloseDown();
+    EXPECT_EQ(KernelRunning, 0);
+}
+
+// True when the emulator's screen holds `text` in palette colour `ink` in the
+// glyphs of the shipped 8 x 16 font, anywhere: every set bit of the glyphs
+// inked, every clear bit not.
+bool ShowsText(hmi::shell::CAnimDoc& emulator, const std::string& font16, const std::string& text, BYTE ink) {
+    std::lock_guard lock(emulator.Screen().Lock());
+    const hmi::shell::CDIB& screen = emulator.Screen().Bitmap();
+    const int width = int(screen.GetWidth()), height = int(screen.GetHeight());
+    auto inked = [&](int x, int y) { return *screen.PixelAddress(x, y) == ink; };
+    auto bit = [&](int x, int y) {
+        const BYTE row = BYTE(font16[size_t(BYTE(text[size_t(x / 8)])) * 16 + size_t(y)]);
+        return (row & (0x80 >> (x % 8))) != 0;
+    };
+    const int textWidth = int(text.size()) * 8;
+    // The first set bit places each candidate: only inked pixels can be it.
+    int firstX = -1, firstY = 0;
+    for (int y = 0; y < 16 && firstX < 0; ++y)
+        for (int x = 0; x < textWidth && firstX < 0; ++x)
+            if (bit(x, y)) firstX = x, firstY = y;
+    if (firstX < 0) return false;
+    for (int top = 0; top + 16 <= height; ++top) {
+        for (int left = 0; left + textWidth <= width; ++left) {
+            if (!inked(left + firstX, top + firstY)) continue;
+            bool match = true;
+            for (int y = 0; y < 16 && match; ++y)
+                for (int x = 0; x < textWidth && match; ++x) match = bit(x, y) == inked(left + x, top + y);
+            if (match) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ListRoadTest, AnEditedNoResponseTextShowsWhenTheModbusServerStops) {
+    const std::string text = "PUMP PLC SILENT";
+    Open(10);
+    {
+        UiScript ui;
+        ui.Dialog("IDD_SYSTEM_MESSAGE").Type(IDC_MESSAGE_FIRST, text.c_str()).Ok();
+        EXPECT_TRUE(m_view->OnCmdMsg(CKDView::kSystemMessageCommand, CN_COMMAND, nullptr, nullptr));
+        ui.Verify();
+    }
+    // A lamp on coil 17 keeps the link busy.
+    auto* lamp = static_cast<CPartObject*>(Put(10, hmi::kBitLamp, CRect(200, 20, 300, 60)));
+    lamp->m_addrDevice[0] = kCoils;
+    lamp->m_addrText[0] = "17";
+    CompileSavedProject();
+    if (HasFatalFailure()) return;
+
+    const hmi::FileBytes font = hmi::ReadWholeFile(hmi::test::SourceDir() + "/data/ASCFONT.16", 1u << 16);
+    ASSERT_EQ(font.status, hmi::FileBytes::kRead);
+    ASSERT_EQ(font.bytes.size(), 4096u);
+    hmi::test::PtyPair pty;
+    pty.AttachAsCom(1);
+    auto server = std::make_unique<hmi::test::ModbusRtuServer>(pty.MasterFd(), 1);
+    StartEmulator();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return server->Requests() > 0; }));
+    // The system messages are drawn in palette colour 15.
+    constexpr BYTE kMessageInk = 15;
+    EXPECT_FALSE(ShowsText(*m_emulator, font.bytes, text, kMessageInk));
+    server.reset();
+    EXPECT_TRUE(WaitFor([&] { return ShowsText(*m_emulator, font.bytes, text, kMessageInk); }))
+        << "the project's no-response text on the panel";
+    KeepScreen("list_road_no_response.png");
     m_emulator->CloseDown();
     EXPECT_EQ(KernelRunning, 0);
 }

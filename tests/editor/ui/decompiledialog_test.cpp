@@ -175,8 +175,9 @@ TEST_F(DecompileDialogTest, RoundTripThroughTheProjectAndLibraryFiles) {
     g_context.m_decompileObjectFile = CString(dir + "/demo.qob");
     g_context.m_decompileTargetProject = CString(dir + "/back/demo.qpj");
     g_context.m_zoom = 2;
-    // Steps 0 to 5, one per window (10 and 11), the store, and the end.
-    const Lines lines = Run(6 + 2 + 1 + 1);
+    // Steps 0 to 5, one per window (5 with the system messages, 10 and 11),
+    // the store, and the end.
+    const Lines lines = Run(6 + 3 + 1 + 1);
     EXPECT_EQ(g_context.m_zoom, 2);
     const Lines expected = {"Decompiling ......",
                             "",
@@ -184,7 +185,8 @@ TEST_F(DecompileDialogTest, RoundTripThroughTheProjectAndLibraryFiles) {
                             CString(g_context.m_startDir + "\\Library\\demo_0.blb").str(),
                             CString(g_context.m_startDir + "\\Library\\demo_0.slb").str(),
                             "",
-                            "Decompiling Window Data (Total : 2) ......",
+                            "Decompiling Window Data (Total : 3) ......",
+                            "Window_5  finished",
                             "Window_10  finished",
                             "Window_11  finished",
                             "",
@@ -246,7 +248,7 @@ TEST_F(DecompileDialogTest, StateCountsAbove32AndAnimationPathsComeBackAsTheyWer
     ASSERT_FALSE(Compile(*doc, dir + "/states").empty());
     g_context.m_decompileObjectFile = CString(dir + "/states.qob");
     g_context.m_decompileTargetProject = CString(dir + "/back/states.qpj");
-    const Lines lines = Run(6 + 2 + 1 + 1);
+    const Lines lines = Run(6 + 3 + 1 + 1);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Success !");
 

@@ -62,11 +62,18 @@ class EmulatorProjectTest : public ::testing::Test {
     SetKernelLink(nullptr);
   }
 
-  // The project of MakeRunProject compiled to run.qob.
-  void CompileProject(bool lamp = false, bool setBit = false) {
+  // The project of MakeRunProject compiled to run.qob; without
+  // `systemMessages` window 5 is empty and undefined, so the panel has no
+  // texts of the project's for its messages.
+  void CompileProject(bool lamp = false, bool setBit = false, bool systemMessages = true) {
     CKDDoc project;
     project.SetTitle("run.qpj");
     MakeRunProject(project, lamp, setBit);
+    if (!systemMessages) {
+      CObList& window5 = project.m_windowObjects[5];
+      while (!window5.IsEmpty()) delete window5.RemoveHead();
+      project.SetWindowExists(5, 0);
+    }
     CProjectCompiler compiler(project, environment_);
     compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
     ASSERT_TRUE(compiler.Run());

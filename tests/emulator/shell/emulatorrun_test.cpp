@@ -316,7 +316,7 @@ void Drain(int fd) {
 // panel says so at the first reply time-out, and the message goes when the
 // PLC answers again.
 TEST_F(EmulatorRunTest, AModbusServerThatStopsAnsweringShowsNoResponseUntilItReturns) {
-  CompileProject(true);
+  CompileProject(true, false, false);
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   auto server = std::make_unique<hmi::test::ModbusRtuServer>(pty.MasterFd(), 1);

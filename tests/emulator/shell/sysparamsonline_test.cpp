@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<CKDDoc> NewProjectFromTemplate() {
         const std::string folder = dir_ + "/Project";
         ::mkdir(folder.c_str(), 0755);
-        EXPECT_TRUE(hmi::WriteTemplateProjects(folder, plcTypes_));
+        EXPECT_TRUE(hmi::WriteTemplateProjects(folder, plcTypes_, plcDefaults_));
         g_context.m_startDir = CString(dir_.c_str());
         g_context.m_currentModelCode = 0;
         g_context.m_currentPortrait = 0;

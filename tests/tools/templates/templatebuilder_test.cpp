@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/document/kddoc.h"
+#include <iterator>
+#include <vector>
+
+#include "editor/libraries/plcdefault.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
@@ -14,9 +18,11 @@ TEST(TemplateProjects, NewProjectsOfEveryModelStartFromTheirTemplate) {
     CPLCTypeLIB plcTypes;
     plcTypes.ParseTypeText(0, (hmi::test::SourceDir() + "/data/PLCType.plb").c_str(), nullptr, 0, 0);
     ASSERT_GT(plcTypes.m_plcCount, 0);
+    CPLCDefault commDefaults;
+    commDefaults.ReadDefaultFile((hmi::test::SourceDir() + "/data/PLCDefault.dat").c_str());
     const std::string programDir = hmi::test::MakeTempDir("templates");
     const std::string projectDir = hmi::test::MakeTempDir("templates/Project");
-    ASSERT_TRUE(hmi::WriteTemplateProjects(projectDir, plcTypes));
+    ASSERT_TRUE(hmi::WriteTemplateProjects(projectDir, plcTypes, commDefaults));
 
     g_context.m_startDir = programDir.c_str();
     g_context.m_plcTypeLib = &plcTypes;
@@ -42,6 +48,14 @@ TEST(TemplateProjects, NewProjectsOfEveryModelStartFromTheirTemplate) {
         EXPECT_EQ(doc.GetWindowName(10), "WINDOW_0010");
         EXPECT_EQ(doc.m_windowObjects[10].GetCount(), 1);
         EXPECT_EQ(doc.m_windowObjects[5].GetCount(), 3);
+        EXPECT_EQ(doc.WindowExists(5), 1) << "the system messages are compiled";
+        // The link settings of the first type (MODBUS RTU), as choosing it on
+        // the PLC page gives: 9600 baud, 8 data bits, even parity, one stop
+        // bit, PLC station 1.
+        const WORD link[] = {doc.m_plcPort,     doc.m_plcBaud,    doc.m_plcDataBits, doc.m_plcParity,
+                             doc.m_plcStopBits, doc.m_hmiStation, doc.m_plcStation};
+        EXPECT_EQ(std::vector<WORD>(std::begin(link), std::end(link)), (std::vector<WORD>{0, 0, 1, 1, 0, 0, 1}))
+            << c.model;
     }
     g_context.m_templateLoading = 0;
     g_context.m_plcTypeLib = nullptr;
