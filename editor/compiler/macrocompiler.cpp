@@ -140,8 +140,9 @@ void CMacroCompiler::CopyResults(MacroRecord& record) const {
 
 void CMacroCompiler::Reset() {
     m_constants.clear();
-    m_locals.clear();
-    m_globals.clear();
+    m_constantIndex.clear();
+    m_locals.Clear();
+    m_globals.Clear();
     m_procs.clear();
     m_curProc = nullptr;
     m_code.clear();
@@ -155,7 +156,7 @@ void CMacroCompiler::BuildSymbolList(const CString& text, std::vector<MacroSymbo
     SetSource(text);
     SetMacroName(CString());
     Compile();
-    for (const Variable& g : m_globals) m_symbols.push_back(g);
+    for (const Variable& g : m_globals.list) m_symbols.push_back(g);
     for (const Variable& v : m_symbols) {
         const int element = TypeSize(v.type, false);
         out.push_back(MacroSymbol{v.name, v.type, v.array, element > 0 ? v.size / element : 0});

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "editor/compiler/foldednameindex.h"
 #include "editor/compiler/macroplclookup.h"
 #include "formats/macroinstruction.h"
 #include "platform/base/carray.h"
@@ -108,6 +112,25 @@ private:
         bool array = false;
         int size = 0;
         int offset = 0;
+    };
+
+    // The variables of one scope in declaration order, found by name.
+    struct Scope {
+        std::vector<Variable> list;
+        hmi::macro::FoldedNameIndex index;
+
+        const Variable* Find(std::string_view name) const {
+            const int at = index.Find(name);
+            return at < 0 ? nullptr : &list[size_t(at)];
+        }
+        void Add(const Variable& v) {
+            index.Add(v.name.view(), int(list.size()));
+            list.push_back(v);
+        }
+        void Clear() {
+            list.clear();
+            index.Clear();
+        }
     };
 
     struct Constant {
@@ -286,7 +309,7 @@ private:
     bool m_mainEnded = false;
     int m_mainCount = 0;
     int m_globalSize = 0;
-    std::vector<Variable> m_globals;
+    Scope m_globals;
     int m_lineIndex = 0;
     std::vector<CString> m_lines;
     std::vector<int> m_lineNumbers;
@@ -297,9 +320,13 @@ private:
     Code m_initCode;
     Token m_token;
     int m_frameSize = hmi::macro::kFrameHeader;
-    std::vector<Variable> m_locals;
+    Scope m_locals;
     int m_poolSize = 0;
     std::vector<Constant> m_constants;
+    // Each constant's position in m_constants by its text: a quoted
+    // character as written ('a' and 'A' are two constants), any other text
+    // without regard to case.
+    std::unordered_map<std::string, int> m_constantIndex;
     std::vector<std::unique_ptr<Procedure>> m_procs;
     Procedure* m_curProc = nullptr;
     std::vector<ReturnAddress> m_retAddrs;

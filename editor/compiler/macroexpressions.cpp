@@ -161,10 +161,8 @@ CMacroCompiler::Operand CMacroCompiler::ParseSignedConstant(Token sign) {
 }
 
 const CMacroCompiler::Variable* CMacroCompiler::FindVariable(const CString& name) const {
-    for (const std::vector<Variable>* scope : {&m_locals, &m_globals})
-        for (const Variable& v : *scope)
-            if (EqualNoCase(v.name.view(), name.view())) return &v;
-    return nullptr;
+    const Variable* local = m_locals.Find(name.view());
+    return local ? local : m_globals.Find(name.view());
 }
 
 CMacroCompiler::Operand CMacroCompiler::VariableOperand(const CString& name) {
@@ -237,11 +235,14 @@ CMacroCompiler::Operand CMacroCompiler::ElementOperand(const CString& name) {
 }
 
 CMacroCompiler::Operand CMacroCompiler::AddConstant(const CString& text) {
+    // A quoted text never equals an unquoted one, so the two kinds of key
+    // share one table.
     const bool quoted = text.Find('\'') >= 0;
-    for (const Constant& c : m_constants) {
-        // A quoted character keeps its case: 'a' and 'A' are two constants.
-        const bool same = quoted || c.text.Find('\'') >= 0 ? c.text == text : EqualNoCase(c.text.view(), text.view());
-        if (same) return Operand{c.offset, kModeConstant, BYTE(c.type)};
+    const auto [at, added] = m_constantIndex.emplace(
+        quoted ? std::string(text.view()) : hmi::macro::FoldedNameIndex::Fold(text.view()), int(m_constants.size()));
+    if (!added) {
+        const Constant& c = m_constants[size_t(at->second)];
+        return Operand{c.offset, kModeConstant, BYTE(c.type)};
     }
     Constant c;
     c.text = text;

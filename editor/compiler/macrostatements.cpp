@@ -41,7 +41,7 @@ CMacroCompiler::Control* CMacroCompiler::InnermostOf(bool loopsOnly) {
 
 void CMacroCompiler::CompileDeclaration(bool global, int type) {
     m_inGlobalDecl = global;
-    std::vector<Variable>& scope = global ? m_globals : m_locals;
+    Scope& scope = global ? m_globals : m_locals;
     for (;;) {
         NextToken();
         if (m_token.cls != kClassIdentifier) {
@@ -52,8 +52,7 @@ void CMacroCompiler::CompileDeclaration(bool global, int type) {
         var.name = m_token.text;
         var.type = type;
         var.global = global;
-        const bool duplicate = std::any_of(scope.begin(), scope.end(),
-                                           [&](const Variable& v) { return EqualNoCase(v.name.view(), var.name.view()); });
+        const bool duplicate = scope.Find(var.name.view()) != nullptr;
         if (duplicate) ReportError(kErrRedefinition, var.name);
         NextToken();
         unsigned count = 0;
@@ -79,7 +78,7 @@ void CMacroCompiler::CompileDeclaration(bool global, int type) {
             var.offset = running;
             var.size = size;
             running += size;
-            scope.push_back(var);
+            scope.Add(var);
         }
         if (IsOp(kOpAssign)) {
             if (duplicate) {
@@ -160,7 +159,7 @@ void CMacroCompiler::CompileProcedure(bool isMain) {
     Procedure& proc = *owned;
     proc.isMain = isMain;
     m_frameSize = kFrameHeader;
-    m_locals.clear();
+    m_locals.Clear();
     m_procEnded = false;
     NextToken();
     if (m_token.cls == kClassKeyword && KeywordType(m_token.code) != 0) {
@@ -210,9 +209,7 @@ void CMacroCompiler::ParseParameters(Procedure& proc) {
             NextToken();
             if (m_token.cls != kClassIdentifier) {
                 ReportError(kErrSyntax, m_token.text);
-            } else if (std::any_of(m_locals.begin(), m_locals.end(), [&](const Variable& v) {
-                           return EqualNoCase(v.name.view(), m_token.text.view());
-                       })) {
+            } else if (m_locals.Find(m_token.text.view())) {
                 ReportError(kErrRedefinition, m_token.text);
             } else {
                 Variable var;
@@ -221,7 +218,7 @@ void CMacroCompiler::ParseParameters(Procedure& proc) {
                 var.size = TypeSize(type, false);
                 var.offset = m_frameSize;
                 m_frameSize += var.size;
-                m_locals.push_back(var);
+                m_locals.Add(var);
                 proc.params.push_back(Param{type, var.offset});
             }
         } else if (m_token.cls == kClassIdentifier) {
@@ -273,7 +270,7 @@ void CMacroCompiler::LeaveProcedure() {
         // The frame is left at the call site, after the return.
         EmitJump(kOpReturn, 0, &returnIndex);
     }
-    m_symbols = m_locals;
+    m_symbols = m_locals.list;
 }
 
 CMacroCompiler::Token CMacroCompiler::CompileStatement() {
