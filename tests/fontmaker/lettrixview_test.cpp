@@ -27,6 +27,12 @@
 #include "platform/ui/cmdui.h"
 #include <filesystem>
 
+// Now and then the sanitizer runtime of this tool chain records a bogus
+// dynamic TLS block for a program that loaded Qt's plugins, and the leak
+// check at exit crashes reading it ("Tracer caught signal 11"): this program
+// is checked without following dynamic TLS, as the Xvfb scripts run theirs.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 using namespace hmi::lettrix;
 using hmi::test::UiScript;
 

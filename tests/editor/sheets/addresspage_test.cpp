@@ -83,7 +83,7 @@ const LayoutCase kLayouts[] = {
     {27, "Read address", kWordDevices, "1|3", "", "", "", "", "", 0, false},
     {28, "Read address", kWordDevices, "1", "", "", "Display line :",
      "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|28|29", "Char. length :", 79, true},
-    {33, "Read address", kBitDevices, "", "", "", "", "", "Window No. :", 1, false},
+    {33, "Read address", kBitDevices, "", "", "", "", "", "Window No. :", 2, false},
     {34, "", "", "", "", "", "Show speed :", "Fast|Slow", "", 0, true},
     {38, "", "", "", "", "", "Display line :",
      "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|28|29", "Char. length :", 79, true},
@@ -336,14 +336,15 @@ TEST_F(AddressPageTest, DirectWindowListsDefinedWindows) {
     doc->SetWindowExists(1500, 1);
     CPartObject& direct = AddPart(hmi::kDirectWindow);
     direct.m_windowNo = 11;  // deleted
+    // Window 5, where a new project keeps its system messages, is defined too.
     ASSERT_EQ(Edit(direct, [](DialogScript& s) {
         s.Then([](CDialog& d) {
-            EXPECT_EQ(Entries(d, IDC_SCRIPT_AUX_STYLE), "10|12|1500");
+            EXPECT_EQ(Entries(d, IDC_SCRIPT_AUX_STYLE), "5|10|12|1500");
             EXPECT_EQ(Selection(d, IDC_SCRIPT_AUX_STYLE), 0);
         });
     }), IDOK);
-    EXPECT_EQ(direct.m_windowNo, 10);
-    ASSERT_EQ(Edit(direct, [](DialogScript& s) { s.Choose(IDC_SCRIPT_AUX_STYLE, 2); }), IDOK);
+    EXPECT_EQ(direct.m_windowNo, 5);
+    ASSERT_EQ(Edit(direct, [](DialogScript& s) { s.Choose(IDC_SCRIPT_AUX_STYLE, 3); }), IDOK);
     EXPECT_EQ(direct.m_windowNo, 1500);
 }
 

@@ -372,7 +372,8 @@ TEST_F(WindowToolsTest, ASubstringReplaceRewritesEveryMatchOfTheChosenDevice) {
             EXPECT_FALSE(Enabled(d, IDC_FR_REPLACE));
             EXPECT_FALSE(Enabled(d, IDC_FR_REPLACE_ALL));
             auto* windows = static_cast<CComboBox*>(d.GetDlgItem(IDC_FR_WINDOW));
-            ASSERT_EQ(windows->GetCount(), 3) << "All, 10 and 12";
+            // Window 5, where a new project keeps its system messages, is defined too.
+            ASSERT_EQ(windows->GetCount(), 4) << "All, 5, 10 and 12";
         })
         .Check(IDC_FR_WORD)
         .Choose(IDC_FR_FIND_DEVICE, "DM")
