@@ -205,13 +205,26 @@ TEST_F(PortKernelTest, TheRefreshThreadSleepsUntilAQuietPassLeavesItWork) {
   };
   ASSERT_EQ(port.OpenComPort(TRUE), 1);
   ASSERT_TRUE(stepsReach(5));
-  DWORD steps;
-  int before;
+  // A pass already under way as the kernel went quiet may still end: the
+  // count is taken once a whole quiet step went by without a pass.
+  DWORD steps = 0;
+  int before = -1;
+  for (int tries = 0; tries < 20 && before < 0; ++tries) {
+    int seen;
+    {
+      std::lock_guard kernel(port.KernelLock());
+      steps = LocalReadDword(9034);
+      std::lock_guard lock(m);
+      seen = passes;
+    }
+    ASSERT_TRUE(stepsReach(steps + 1));
+    std::lock_guard lock(m);
+    if (passes == seen) before = seen;
+  }
+  ASSERT_GE(before, 0) << "the refresh thread never settled";
   {
     std::lock_guard kernel(port.KernelLock());
     steps = LocalReadDword(9034);
-    std::lock_guard lock(m);
-    before = passes;
   }
   ASSERT_TRUE(stepsReach(steps + 5));
   {
