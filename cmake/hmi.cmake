@@ -158,6 +158,45 @@ function(hmi_fuzz name)
   endif()
 endfunction()
 
+# hmi_xvfb_test(<name> <script> [STEPS <n>] [SKIP_RETURN_CODE <code>] ARGS <arguments...>)
+# A test that drives a real program on a virtual X display through
+# scripts/<script> (bash). Each step of such a script may take
+# HMI_XVFB_DEADLINE seconds (the script's own deadline, which fails the step
+# with what it waited for); the test's time-out is that deadline times the
+# script's steps (its `step` lines, or STEPS where the steps are a test
+# program's) and eight more for the shared helpers' steps, a backstop that a
+# step's own deadline always comes before. At most HMI_XVFB_PARALLEL of these
+# tests run at once, however many jobs ctest is given: each takes one of that
+# many resource locks in turn, so a busy machine is not crowded with virtual
+# displays and sanitized programs all starting together.
+set(HMI_XVFB_DEADLINE 120 CACHE STRING "Seconds a step of an Xvfb test may take")
+set(HMI_XVFB_PARALLEL 3 CACHE STRING "How many Xvfb tests run at once")
+set_property(GLOBAL PROPERTY HMI_XVFB_TESTS 0)
+function(hmi_xvfb_test name script)
+  cmake_parse_arguments(X "" "STEPS;SKIP_RETURN_CODE" "ARGS" ${ARGN})
+  set(path ${PROJECT_SOURCE_DIR}/scripts/${script})
+  add_test(NAME ${name} COMMAND bash ${path} ${X_ARGS})
+  if(NOT X_STEPS)
+    file(STRINGS ${path} steps REGEX "^[ \t]*step ")
+    list(LENGTH steps X_STEPS)
+  endif()
+  math(EXPR timeout "${HMI_XVFB_DEADLINE} * (${X_STEPS} + 8)")
+  get_property(count GLOBAL PROPERTY HMI_XVFB_TESTS)
+  math(EXPR slot "${count} % ${HMI_XVFB_PARALLEL}")
+  math(EXPR count "${count} + 1")
+  set_property(GLOBAL PROPERTY HMI_XVFB_TESTS ${count})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK hmi_xvfb_${slot} LABELS xvfb
+                       ENVIRONMENT "HMI_XVFB_DEADLINE_DEFAULT=${HMI_XVFB_DEADLINE}")
+  # Without the X client library's headers the tool is not built and the
+  # scripts say so.
+  if(TARGET xsettle)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "HMI_XSETTLE=$<TARGET_FILE:xsettle>")
+  endif()
+  if(X_SKIP_RETURN_CODE)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${X_SKIP_RETURN_CODE})
+  endif()
+endfunction()
+
 # hmi_bench(<name> SOURCES <files...> LIBS <targets...>): release build only.
 function(hmi_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

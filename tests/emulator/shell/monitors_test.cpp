@@ -65,6 +65,7 @@
 #include "platform/ui/uihooks.h"
 #include "tests/emulator/shell/emulatorproject.h"
 #include "tests/support/modbusserver.h"
+#include "tests/support/xvfbwait.h"
 #include "tools/xwdpicture/xwdimage.h"
 
 using hmi::shell::CAnimView;
@@ -104,9 +105,10 @@ class MonitorsTest : public hmi::test::EmulatorProjectTest {
     ASSERT_NE(view_, nullptr);
   }
 
-  // Runs the event loop until the condition holds (at most 60 s).
+  // Runs the event loop until the condition holds (at most the virtual
+  // display tests' step deadline, 120 s unless HMI_XVFB_DEADLINE says).
   bool WaitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(hmi::test::XvfbDeadlineSeconds());
     while (std::chrono::steady_clock::now() < end) {
       QCoreApplication::processEvents();
       if (condition()) return true;

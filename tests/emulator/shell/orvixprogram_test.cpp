@@ -41,6 +41,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/wait.h"
 #include "tests/emulator/shell/emulatorproject.h"
+#include "tests/support/xvfbwait.h"
 #include "tools/xwdpicture/xwdimage.h"
 
 extern char** environ;
@@ -86,23 +87,15 @@ bool SameAt(const QImage& whole, const QImage& part, QPoint at) {
   return true;
 }
 
-bool Poll(const std::function<bool()>& condition, int seconds = 60) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return false;
+// Waits until `condition` holds, trying every 200 ms (`Poll`) or one try
+// after another when each is a command's run, a window picture (`Retry`);
+// says what it waits for and, on giving up, keeps the screen's picture.
+std::string g_artifacts;
+bool Poll(const std::string& what, const std::function<bool()>& condition) {
+  return hmi::test::AwaitOnDisplay(what, condition, g_artifacts);
 }
-
-// Tries `condition` until it holds or `seconds` have passed; each try is a
-// command's run (a window picture), so nothing sleeps.
-bool Retry(const std::function<bool()>& condition, int seconds = 120) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  do {
-    if (condition()) return true;
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
+bool Retry(const std::string& what, const std::function<bool()>& condition) {
+  return hmi::test::AwaitOnDisplay(what, condition, g_artifacts, std::chrono::milliseconds(0));
 }
 
 // A program the test started and waits for: when the test ends before it is
@@ -222,8 +215,9 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/orvix_xvfb.stderr");
 
+  g_artifacts = artifacts;
   std::string window;
-  ASSERT_TRUE(Poll([&] {
+  ASSERT_TRUE(Poll("the Orvix window titled with the object file, off-line", [&] {
     // Titled with the whole path.
     window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
                    "/plant-2/run\\.qob    -   off-line$' 2>/dev/null | head -1");
@@ -231,7 +225,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   }));
   QImage shot;
   std::optional<QPoint> at;
-  const bool shown = Poll([&] {
+  const bool shown = Poll("the window to show the kernel's screen", [&] {
     shot = Screenshot(window);
     at = shot.isNull() ? std::nullopt : Find(shot, before);
     return at.has_value();
@@ -246,7 +240,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
 
   Shell("xdotool mousemove --window " + window + " " + std::to_string(at->x() + 250) + " " +
       std::to_string(at->y() + 100) + " click 1");
-  ASSERT_TRUE(Poll([&] {
+  ASSERT_TRUE(Poll("the lamp to follow the click on the set bit", [&] {
     shot = Screenshot(window);
     return !shot.isNull() && SameAt(shot, after, *at);
   })) << "the click reached the set bit and the lamp followed";
@@ -263,7 +257,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   };
   const std::set<std::string> windowsBefore = visibleWindows();
   Shell("xdotool mousemove --window " + window + " 12 " + std::to_string(std::max(at->y() / 2, 1)) + " click 1");
-  const bool menuOpen = Poll([&] {
+  const bool menuOpen = Poll("the Tool menu's window", [&] {
     for (const std::string& id : visibleWindows())
       if (!windowsBefore.count(id)) return true;
     return false;
@@ -271,7 +265,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   EXPECT_TRUE(menuOpen) << "the Tool menu opened";
   Shell("xdotool key Up Return");
   int status = -1;
-  const bool ended = Poll([&] { return orvix.Ended(&status); }, 60);
+  const bool ended = Poll("Orvix to end on Tool > Exit", [&] { return orvix.Ended(&status); });
   if (!ended) orvix.End(&status);
   std::ifstream errors("orvix.stderr");
   std::stringstream text;
@@ -296,6 +290,7 @@ class KovaniOrvixTest : public OrvixProgramTest {
     OrvixProgramTest::SetUp();
     program_ = std::getenv("ORVIX_PROGRAM");
     artifacts_ = std::getenv("ORVIX_ARTIFACTS");
+    if (artifacts_) g_artifacts = artifacts_;
     if (!program_ || !artifacts_ || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
     CompileProject(true, true);
 
@@ -363,9 +358,12 @@ class KovaniOrvixTest : public OrvixProgramTest {
   // the project as the kernel draws it and follows a touch. The pictures
   // are kept as `name`.png and `name`_touched.png.
   void ExpectOrvixRunsTheProject(pid_t parent, const std::string& name) {
-    const std::string window =
-        Shell("timeout 120 xdotool search --sync --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
-              "/plant-2/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
+    std::string window;
+    Poll("the Orvix window the launcher started", [&] {
+      window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
+                     "/plant-2/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
+      return !window.empty();
+    });
     std::vector<pid_t> started;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       std::ifstream stat(entry.path() / "stat");
@@ -391,7 +389,7 @@ class KovaniOrvixTest : public OrvixProgramTest {
 
     QImage shot;
     std::optional<QPoint> at;
-    const bool shown = Retry([&] {
+    const bool shown = Retry("the window to show the project as the kernel draws it", [&] {
       shot = Screenshot(window);
       at = shot.isNull() ? std::nullopt : Find(shot, rectangle_);
       return at.has_value();
@@ -403,7 +401,7 @@ class KovaniOrvixTest : public OrvixProgramTest {
     const QImage lampBefore = shot.copy(panel.x() + 200, panel.y() + 20, 101, 41);
     Shell("xdotool mousemove --window " + window + " " + std::to_string(panel.x() + 250) + " " +
           std::to_string(panel.y() + 100) + " click 1");
-    EXPECT_TRUE(Retry([&] {
+    EXPECT_TRUE(Retry("the lamp to follow the touch", [&] {
       shot = Screenshot(window);
       return !shot.isNull() && shot.copy(panel.x() + 200, panel.y() + 20, 101, 41) != lampBefore;
     })) << "the lamp follows the touch";
@@ -443,8 +441,11 @@ TEST_F(KovaniOrvixTest, ALauncherAlreadyOpenRunsTheLineAStartHandsIt) {
       CloseHandle(process);
     }
   } closer{first, firstPid};
-  const std::string dialog = Shell("timeout 120 xdotool search --sync --onlyvisible --pid " +
-                                   std::to_string(firstPid) + " --name '^Kovani$' 2>/dev/null | head -1");
+  std::string dialog;
+  Poll("the first Kovani's dialog", [&] {
+    dialog = Shell("xdotool search --onlyvisible --pid " + std::to_string(firstPid) + " --name '^Kovani$' 2>/dev/null | head -1");
+    return !dialog.empty();
+  });
   ASSERT_FALSE(dialog.empty()) << "the first Kovani shows its dialog";
 
   HANDLE second = StartKovani(std::string(line_));
