@@ -143,7 +143,7 @@ function(hmi_fuzz name)
   add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
   if(F_MALLOC_LIMIT_MB)
     set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT_MODIFICATION
-                         "ASAN_OPTIONS=string_append::max_allocation_size_mb=${F_MALLOC_LIMIT_MB}")
+                         "ASAN_OPTIONS=path_list_append:max_allocation_size_mb=${F_MALLOC_LIMIT_MB}")
   endif()
   if(HMI_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzzer ${F_SOURCES})

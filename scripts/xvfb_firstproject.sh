@@ -129,7 +129,7 @@ readme_picture editor editor
 step "6. File > Save as first.qpj"
 menu f s
 save_as "$project.qpj"
-[ -s "$project.qpj" ] || fail "the project was not saved"
+await_file "$project.qpj"
 step "6. Tools > Compile ..., Compile"
 menu t c
 compile=$(dialog "Compiling")

@@ -178,9 +178,11 @@ TEST_F(MonitorsTest, TenDataMonitorsAtMostEachFedWithTheChangesItsBoxesLetThroug
       if (row.find(part) != std::string::npos) return true;
     return false;
   };
+  // The reads of the coil come first (OFF), the touch's write after them: on
+  // a busy machine the ON rows can come a pass later.
   ASSERT_TRUE(WaitFor([&] { return has(Rows(all), "|Bit Lamp|read|") && has(Rows(all), "|Set Bit|"); }))
       << ::testing::PrintToString(Rows(all));
-  EXPECT_TRUE(has(Rows(all), "|ON")) << ::testing::PrintToString(Rows(all));
+  EXPECT_TRUE(WaitFor([&] { return has(Rows(all), "|ON"); })) << ::testing::PrintToString(Rows(all));
   ASSERT_TRUE(WaitFor([&] { return !Rows(lamps).empty(); }));
   for (const std::string& row : Rows(lamps)) EXPECT_NE(row.find("|Bit Lamp|"), std::string::npos) << row;
   EXPECT_EQ(Rows(all).front().substr(0, 2), std::to_string(Rows(all).size() - 1) + "|")

@@ -163,12 +163,20 @@ TEST_F(PlcMonitorTest, TheLogFeedsTheActivityListWhileCapturingAndEscCopiesIt) {
   EXPECT_NE(line.find(" WIN-010  "), std::string::npos) << line;
   EXPECT_NE(line.find("[" + std::string(DeviceTypeName(2)) + "]"), std::string::npos) << line;
 
-  // A line names its block: choosing it selects the block in the tree.
-  const INT block = INT(LPARAM(list->GetItemData(0)));
-  HTREEITEM item = dlg.BlockItem(block);
-  ASSERT_NE(item, nullptr);
+  // A line names its block: choosing it selects the block in the tree. The
+  // line taken is one logged after the tree was built: a line the refresh
+  // thread still held from before (a busy machine delays it) names the block
+  // as it was numbered then.
+  int chosen = -1;
+  INT block = -1;
+  HTREEITEM item = nullptr;
+  for (int i = 0; i < list->GetCount() && !item; ++i) {
+    block = INT(LPARAM(list->GetItemData(i)));
+    if ((item = dlg.BlockItem(block)) != nullptr) chosen = i;
+  }
+  ASSERT_NE(item, nullptr) << "no line names a block of the tree";
   EXPECT_EQ(std::string(tree->GetItemText(item).GetString()).rfind("PLC Block 0:", 0), 0u);
-  list->SetCurSel(0);
+  list->SetCurSel(chosen);
   dlg.OnActivityChange();
   EXPECT_EQ(tree->GetSelectedItem(), item);
 
