@@ -569,8 +569,8 @@ class OrvixAlarmDisplaysTest : public OrvixProgramTest {
     }
     return false;
   }
-  QImage Part(const QImage& picture, const QRect& r, QPoint panel = {}) const { return picture.copy(r.translated(panel)); }
-  void Keep(const QImage& picture, const char* name) const {
+  static QImage Part(const QImage& picture, const QRect& r, QPoint panel = {}) { return picture.copy(r.translated(panel)); }
+  static void Keep(const QImage& picture, const char* name) {
     picture.save(QString::fromStdString(std::string(std::getenv("ORVIX_ARTIFACTS")) + "/" + name), "PNG");
   }
   QImage shot_;
