@@ -569,7 +569,9 @@ class OrvixAlarmDisplaysTest : public OrvixProgramTest {
     }
     return false;
   }
-  static QImage Part(const QImage& picture, const QRect& r, QPoint panel = {}) { return picture.copy(r.translated(panel)); }
+  static QImage Part(const QImage& picture, const QRect& r, QPoint panel = {}) {
+    return picture.copy(r.translated(panel));
+  }
   static void Keep(const QImage& picture, const char* name) {
     picture.save(QString::fromStdString(std::string(std::getenv("ORVIX_ARTIFACTS")) + "/" + name), "PNG");
   }
