@@ -132,6 +132,40 @@ class StartedProgram {
   const std::string stderrFile_, keptAs_;
 };
 
+// Starts `words` (the program first) on the display with its error output in
+// `stderrFile`; its process id, or 0.
+pid_t SpawnOnDisplay(std::vector<std::string> words, const char* stderrFile) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, stderrFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return pid;
+}
+
+// The visible window of the off-line Orvix on `objectFile` (titled with the
+// whole path); empty when none comes within a minute.
+std::string AwaitOfflineWindow(const std::string& objectFile) {
+  std::string window;
+  std::string pattern;
+  for (char c : objectFile) {
+    if (c == '.') pattern += "\\";
+    pattern += c;
+  }
+  Poll("the Orvix window titled with " + objectFile + ", off-line", [&] {
+    window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + pattern +
+                   "    -   off-line$' 2>/dev/null | head -1");
+    return !window.empty();
+  });
+  return window;
+}
+
 class OrvixProgramTest : public hmi::test::EmulatorProjectTest {
  protected:
   // The kernel's screen as colours.
@@ -201,28 +235,13 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
   std::filesystem::create_directory(dir_ + "/plant-2");
   std::filesystem::copy_file(dir_ + "/run.qob", dir_ + "/plant-2/run.qob");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  std::vector<std::string> words = {program, "-ma", "-c0", "-b4", "-f" + dir_ + "/plant-2/run.qob"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "orvix.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const pid_t pid = SpawnOnDisplay({program, "-ma", "-c0", "-b4", "-f" + dir_ + "/plant-2/run.qob"}, "orvix.stderr");
+  ASSERT_GT(pid, 0);
   StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/orvix_xvfb.stderr");
 
   g_artifacts = artifacts;
-  std::string window;
-  ASSERT_TRUE(Poll("the Orvix window titled with the object file, off-line", [&] {
-    // Titled with the whole path.
-    window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
-                   "/plant-2/run\\.qob    -   off-line$' 2>/dev/null | head -1");
-    return !window.empty();
-  }));
+  const std::string window = AwaitOfflineWindow(dir_ + "/plant-2/run.qob");
+  ASSERT_FALSE(window.empty()) << "Orvix shows its window";
   QImage shot;
   std::optional<QPoint> at;
   const bool shown = Poll("the window to show the kernel's screen", [&] {
@@ -455,4 +474,172 @@ TEST_F(KovaniOrvixTest, ALauncherAlreadyOpenRunsTheLineAStartHandsIt) {
   QImage launcher = Screenshot(dialog);
   launcher.save(QString::fromStdString(std::string(artifacts_) + "/kovani_open_launcher.png"), "PNG");
   EXPECT_TRUE(WaitForSingleObject(first, 0) == WAIT_TIMEOUT) << "the open launcher stays open";
+}
+
+// An alarm display and an event display side by side in one window of a
+// compiled project, run by the program under Xvfb: an alarm switched on by a
+// touch shows in both, and switched off it leaves the alarm display while
+// the event display shows it recovered, all while the window stays up. Run
+// by scripts/xvfb_emulator.sh with the filter OrvixAlarmDisplaysTest.*.
+namespace {
+
+// Window 10's parts: the two displays, and set bits that switch coil 3 on and off.
+const QRect kAlarmDisplay(10, 10, 141, 101);
+const QRect kEventDisplay(160, 10, 151, 101);
+const QRect kSwitchOn(20, 150, 81, 41);
+const QRect kSwitchOff(120, 150, 81, 41);
+constexpr BYTE kTextColour = 9, kAcknowledgedColour = 11, kRecoveredColour = 12, kSelectionColour = 13;
+
+class OrvixAlarmDisplaysTest : public OrvixProgramTest {
+ protected:
+  // Window 0 holds an alarm scan entry "Pressure high" and an event log entry
+  // "Pressure event" on coil 3 (both on while the coil is 1); window 10 the
+  // displays (scroll words 4x 20 and 21, the event display's write word 4x
+  // 22) and the set bits "On" and "Off".
+  void CompileAlarmProject() {
+    CompileModbusProject([](CKDDoc& project) {
+      project.SetWindowExists(0, 1);
+      auto part = [](BYTE type, const QRect& at) {
+        return compilertest::MakePart(type, CRect(at.left(), at.top(), at.right(), at.bottom()));
+      };
+      auto address = [](CPartObject* p, int which, BYTE device, const char* text) {
+        p->m_addrDevice[size_t(which)] = device;
+        p->m_addrText[size_t(which)] = text;
+        p->m_addrWords[size_t(which)] = 1;
+      };
+      auto text = [](CPartObject* p, const char* words) {
+        p->m_hasText = 1;
+        p->m_stateCount = 1;
+        p->m_stateText[0] = words;
+        p->m_fontSize = {1};
+        p->m_textColor = {kTextColour};
+      };
+      for (const auto& [type, words] : {std::pair{hmi::kAlarmScan, "Pressure high"},
+                                        std::pair{hmi::kEventLog, "Pressure event"}}) {
+        CPartObject* entry = part(type, QRect(0, 0, 100, 20));
+        address(entry, 0, 2, "3");  // coil 3
+        text(entry, words);
+        entry->m_paramA = 0x01;    // on while the bit is 1, not printed
+        entry->m_paramB = 0;
+        entry->m_valueA = 0;
+        entry->m_style = 0;
+        project.m_windowObjects[0].AddTail(entry);
+      }
+      CPartObject* alarms = part(hmi::kAlarmDisplay, kAlarmDisplay);
+      address(alarms, 0, 5, "20");
+      alarms->m_paramA = 5;  // lines
+      alarms->m_paramB = 0;
+      project.m_windowObjects[10].AddTail(alarms);
+      CPartObject* events = part(hmi::kEventDisplay, kEventDisplay);
+      address(events, 0, 5, "21");
+      address(events, 1, 5, "22");
+      events->m_paramA = 5;
+      events->m_paramB = 0;
+      events->m_option = 0;  // line spacing
+      events->m_textColor = {kAcknowledgedColour, kRecoveredColour, kSelectionColour};
+      events->m_style = 0;   // no sequence, date or times
+      events->m_keyFunction = 0;
+      project.m_windowObjects[10].AddTail(events);
+      for (const auto& [at, style, words] : {std::tuple{kSwitchOn, 0, "On"}, std::tuple{kSwitchOff, 1, "Off"}}) {
+        CPartObject* key = part(hmi::kSetBit, at);
+        address(key, 0, 2, "3");
+        text(key, words);
+        key->m_style = WORD(style);  // 0 sets the bit, 1 clears it
+        project.m_windowObjects[10].AddTail(key);
+      }
+    });
+  }
+  // The window's picture, taken until `holds` (what is awaited, said as
+  // `what`), at most the step deadline of the display tests.
+  bool ShotUntil(const std::string& window, const std::string& what, const std::function<bool(const QImage&)>& holds) {
+    return Retry(what, [&] {
+      shot_ = Screenshot(window);
+      return !shot_.isNull() && holds(shot_);
+    });
+  }
+  // Clicks the set bit `key` of the panel at `panel` in `window` until the
+  // window's picture shows what `holds`, at most the step deadline: a set bit
+  // refuses touches until the link is up, so a click is given again every 3 s
+  // while the picture does not change.
+  bool ClickUntil(const std::string& window, QPoint panel, const QRect& key, const std::string& what,
+                  const std::function<bool(const QImage&)>& holds) {
+    const QPoint at = key.center() + panel;
+    std::fprintf(stderr, "  clicks at (%d, %d) every 3 s until %s\n", at.x(), at.y(), what.c_str());
+    return Retry(what, [&] {
+      Shell("xdotool mousemove --window " + window + " " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+            " click 1");
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      do {
+        shot_ = Screenshot(window);
+        if (!shot_.isNull() && holds(shot_)) return true;
+      } while (std::chrono::steady_clock::now() < end);
+      return false;
+    });
+  }
+  static QImage Part(const QImage& picture, const QRect& r, QPoint panel = {}) {
+    return picture.copy(r.translated(panel));
+  }
+  static void Keep(const QImage& picture, const char* name) {
+    picture.save(QString::fromStdString(std::string(std::getenv("ORVIX_ARTIFACTS")) + "/" + name), "PNG");
+  }
+  QImage shot_;
+};
+
+}  // namespace
+
+TEST_F(OrvixAlarmDisplaysTest, AnAlarmShowsAndGoesWhileTheWindowStaysUp) {
+  const char* program = std::getenv("ORVIX_PROGRAM");
+  const char* artifacts = std::getenv("ORVIX_ARTIFACTS");
+  if (!program || !*program || !artifacts || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
+  CompileAlarmProject();
+
+  // The window as the kernel draws it before any alarm, to find the panel in
+  // the program's window: the set bits' texts are drawn, the displays show
+  // nothing yet.
+  StartWith(" -ma -c0 -b4 -frun.qob");
+  const QImage start = SettledScreen([] {
+    for (INT y = kSwitchOn.top(); y <= kSwitchOn.bottom(); ++y)
+      for (INT x = kSwitchOn.left(); x <= kSwitchOn.right(); ++x)
+        if (*ScreenPixelAddress(x, y) == kTextColour) return true;
+    return false;
+  });
+  doc_->CloseDown();
+  doc_.reset();
+  KernelRunning = 0;
+  ASSERT_FALSE(start.isNull()) << "the kernel drew window 10 with its set bits";
+  Keep(start, "alarms_kernel.png");
+
+  const pid_t pid = SpawnOnDisplay({program, "-ma", "-c0", "-b4", "-f" + dir_ + "/run.qob"}, "orvix.stderr");
+  ASSERT_GT(pid, 0);
+  StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/alarms_orvix.stderr");
+  const std::string window = AwaitOfflineWindow(dir_ + "/run.qob");
+  ASSERT_FALSE(window.empty()) << "Orvix shows its window";
+  std::optional<QPoint> panel;
+  const bool shown = ShotUntil(window, "the window to show window 10 as the kernel draws it",
+                               [&](const QImage& shot) { return (panel = Find(shot, start)).has_value(); });
+  Keep(shot_, "alarms_start.png");
+  ASSERT_TRUE(shown) << "the window shows window 10 as the kernel draws it";
+  const QImage alarmsEmpty = Part(start, kAlarmDisplay), eventsEmpty = Part(start, kEventDisplay);
+
+  QImage eventsOccurred;
+  const bool occurred = ClickUntil(window, *panel, kSwitchOn, "the alarm and the event shown", [&](const QImage& shot) {
+    eventsOccurred = Part(shot, kEventDisplay, *panel);
+    return Part(shot, kAlarmDisplay, *panel) != alarmsEmpty && eventsOccurred != eventsEmpty;
+  });
+  Keep(shot_, "alarms_shown.png");
+  ASSERT_TRUE(occurred) << "clicked \"On\" until the deadline, waiting for the alarm display to show \"Pressure high\" ("
+                        << (Part(shot_, kAlarmDisplay, *panel) != alarmsEmpty ? "shown" : "empty")
+                        << ") and the event display \"Pressure event\" ("
+                        << (Part(shot_, kEventDisplay, *panel) != eventsEmpty ? "shown" : "empty") << ")";
+
+  const bool cleared = ClickUntil(window, *panel, kSwitchOff, "the alarm gone and the event recovered", [&](const QImage& shot) {
+    const QImage events = Part(shot, kEventDisplay, *panel);
+    return Part(shot, kAlarmDisplay, *panel) == alarmsEmpty && events != eventsEmpty && events != eventsOccurred;
+  });
+  Keep(shot_, "alarms_cleared.png");
+  ASSERT_TRUE(cleared) << "clicked \"Off\" until the deadline, waiting for the alarm display to let \"Pressure high\" go ("
+                       << (Part(shot_, kAlarmDisplay, *panel) == alarmsEmpty ? "gone" : "still shown")
+                       << ") and the event display to show it recovered";
+  EXPECT_EQ(AwaitOfflineWindow(dir_ + "/run.qob"), window) << "the window stayed up throughout";
+  EXPECT_TRUE(SameAt(shot_, Part(start, kSwitchOn), *panel + kSwitchOn.topLeft())) << "window 10 stayed on screen";
 }
