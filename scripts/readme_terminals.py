@@ -151,7 +151,7 @@ class Master:
             time.sleep(0.1)
         self.fd = os.open(device, os.O_RDWR | os.O_NOCTTY)
 
-    def ask(self, pdu, reply_length, seconds=1.0):
+    def ask(self, pdu, reply_length, seconds=3.0):
         """One request; the reply of reply_length bytes, or None."""
         frame = bytes([1]) + pdu
         termios.tcflush(self.fd, termios.TCIFLUSH)
@@ -186,8 +186,11 @@ class Master:
             time.sleep(0.2)
 
     def write(self, number, value):
-        if not self.ask(struct.pack(">BHH", 6, number - 1, value), 8):
-            fail(f"the slave did not answer the write of {value} into 4x{number}")
+        # Asked again when no answer came: writing the value twice is harmless.
+        for _ in range(3):
+            if self.ask(struct.pack(">BHH", 6, number - 1, value), 8):
+                return
+        fail(f"the slave did not answer the write of {value} into 4x{number}")
 
     def close(self):
         os.close(self.fd)
