@@ -65,6 +65,7 @@ class Terminal:
         self.output = ""
         self.log = open(transcript, "w", encoding="utf-8")
         env = dict(os.environ, PS1=PROMPT, TERM="dumb", HISTFILE="/dev/null")
+        env.pop("PROMPT_COMMAND", None)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(folder)
