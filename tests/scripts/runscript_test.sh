@@ -21,7 +21,10 @@ log=$work/calls.log
 mkdir -p "$clone/scripts" "$clone/build/bin" "$work/stand-ins" "$work/caller/plant"
 cp "$run_script" "$clone/scripts/run.sh"
 printf '#!/usr/bin/env bash\necho "setup" >>%q\n' "$log" >"$clone/scripts/setup.sh"
+# The stand-ins expand their own arguments and folder when they run.
+# shellcheck disable=SC2016
 printf '#!/usr/bin/env bash\necho "cmake $*" >>%q\n' "$log" >"$work/stand-ins/cmake"
+# shellcheck disable=SC2016
 printf '#!/usr/bin/env bash\necho "Orvix in $PWD: $*" >>%q\n' "$log" >"$clone/build/bin/Orvix"
 chmod +x "$work/stand-ins/cmake" "$clone/build/bin/Orvix"
 echo object >"$work/caller/plant/first.qob"
