@@ -214,9 +214,17 @@ await_window() {
   while :; do
     id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1) || true
     if [ -n "$id" ] || [ "$SECONDS" -ge "$until" ]; then break; fi
+    program_runs || fail "the program ended while the script waited for a window shown: $*"
     sleep 0.1
   done
   echo "$id"
+}
+# Whether the program started last still runs (true when none was started).
+program_runs() {
+  local state
+  [ -n "$program_pid" ] || return 0
+  state=$(ps -o stat= -p "$program_pid" 2>/dev/null) || return 1
+  case $state in Z*) return 1 ;; esac
 }
 # The dialog titled $1 once it shows, focused.
 dialog() {
