@@ -164,24 +164,28 @@ TEST_F(PlcMonitorTest, TheLogFeedsTheActivityListWhileCapturingAndEscCopiesIt) {
   EXPECT_NE(line.find("[" + std::string(DeviceTypeName(2)) + "]"), std::string::npos) << line;
 
   // A line names its block: choosing it selects the block in the tree. The
-  // line taken is one logged after the tree was built: a line the refresh
-  // thread still held from before (a busy machine delays it) names the block
-  // as it was numbered then.
+  // line taken is one of a request queued after the tree was built: a
+  // request queued before carries the block's number of then (the link
+  // copies the range when it queues it), and on a busy machine the first
+  // lines can all be such.
   int chosen = -1;
   INT block = -1;
   HTREEITEM item = nullptr;
-  for (int i = 0; i < list->GetCount() && !item; ++i) {
-    block = INT(LPARAM(list->GetItemData(i)));
-    if ((item = dlg.BlockItem(block)) != nullptr) chosen = i;
-  }
-  ASSERT_NE(item, nullptr) << "no line names a block of the tree";
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::processEvents();
+    for (int i = 0; i < list->GetCount() && !item; ++i) {
+      block = INT(LPARAM(list->GetItemData(i)));
+      if ((item = dlg.BlockItem(block)) != nullptr) chosen = i;
+    }
+    return item != nullptr;
+  })) << "no line names a block of the tree";
+  dlg.OnBlockCapture();
   EXPECT_EQ(std::string(tree->GetItemText(item).GetString()).rfind("PLC Block 0:", 0), 0u);
   list->SetCurSel(chosen);
   dlg.OnActivityChange();
   EXPECT_EQ(tree->GetSelectedItem(), item);
 
   // Esc: every line with CR LF on the clipboard, however long; the dialog stays.
-  dlg.OnBlockCapture();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   list->InsertString(0, std::string(200, 'x').c_str());
   const int lines = list->GetCount();
