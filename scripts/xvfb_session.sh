@@ -267,7 +267,7 @@ await_colour() {
 save_as() {
   local save presses=0
   save=$(dialog "${2:-Save As}")
-  type_text "$save" "$1"
+  type_text "$save" "$1" "the file name" path
   while visible_windows | grep -qx "$save"; do
     in_time || fail "the dialog \"${2:-Save As}\" stayed open after $presses Returns"
     [ "$presses" -eq 0 ] || say "  the dialog is still open: Return again (the name's completion list took the last one)"
@@ -333,7 +333,9 @@ field_text() {
 # Types $2 over the whole text of the field that has the keyboard in window
 # $1 (its focus made sure of first) and checks that it arrived: the field's
 # copy must be $2, else the script fails showing what the field holds
-# ($3 names the field in the message).
+# ($3 names the field in the message). A file dialog's name field may have
+# gone to a folder of the path as it was typed, keeping the rest of it: with
+# $4 = path, the name that follows a folder of $2 is also what arrived.
 type_text() {
   local got
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1"
@@ -341,7 +343,9 @@ type_text() {
   xdotool type --delay 5 "$2"
   settle "$1"
   got=$(field_text "$1")
-  if [ "$got" != "$2" ]; then
+  if [ "${4:-}" = path ] && [ -n "$got" ] && [ "${2%/"$got"}" != "$2" ]; then
+    say "  the dialog went to the folder of the path as it was typed; the field holds \"$got\""
+  elif [ "$got" != "$2" ]; then
     window_picture "typed-step$step_number" "$1" 2>/dev/null || true
     fail "typed \"$2\" into ${3:-the field} of window $1, and it holds \"$got\""
   fi
