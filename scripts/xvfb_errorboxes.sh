@@ -25,7 +25,7 @@ start_bare() {
   mkdir -p "$XDG_CONFIG_HOME"
   cd "$bare"
   "$bin_dir/$1" >"$work/editor.out" 2>"$program_err" &
-  editor_pid=$!
+  program_pid=$!
 }
 
 # The model dialog of the first File > New is cancelled; File > Exit ends

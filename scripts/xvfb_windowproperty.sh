@@ -29,7 +29,7 @@ for program in Kaldor70 Kaldor; do
   mkdir -p "$XDG_CONFIG_HOME"
   cd "$bin_dir"
   "./$program" "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
-  editor_pid=$!
+  program_pid=$!
   main=$(await_window --name "^$program")
   [ -n "$main" ] || fail "the main window of $program did not show"
 
