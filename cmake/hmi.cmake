@@ -128,22 +128,28 @@ function(hmi_test name)
   hmi_suite_tests(${name} ${T_WORKING_DIRECTORY} ${T_CASE_PER_PROCESS})
 endfunction()
 
-# hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir> [MALLOC_LIMIT_MB <n>])
+# hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir> [MALLOC_LIMIT_MB <n>] [MS_PER_KB <n>])
 # The entry point LLVMFuzzerTestOneInput is replayed over its seed corpus as a
 # test under the sanitizers; with clang and HMI_FUZZ=ON a real libFuzzer binary
 # is built too. MALLOC_LIMIT_MB bounds a single allocation: the replay fails on
 # a larger one (AddressSanitizer's max_allocation_size_mb), and the fuzzer's
-# <name>_fuzzer.options names the same -malloc_limit_mb to fuzz with.
+# <name>_fuzzer.options names the same -malloc_limit_mb to fuzz with. MS_PER_KB
+# bounds each seed's processor time in the replay to a second plus that many ms
+# per KB of the seed, so a seed whose cost grows faster than its size fails.
 function(hmi_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS;MALLOC_LIMIT_MB" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;MALLOC_LIMIT_MB;MS_PER_KB" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES})
   target_link_libraries(${name}_replay PRIVATE hmi_fuzz_replay ${F_LIBS})
   hmi_test_sources(${name}_replay)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
-  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
+  set(bound)
+  if(F_MS_PER_KB)
+    set(bound --ms-per-kb=${F_MS_PER_KB})
+  endif()
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${bound} ${F_CORPUS})
   if(F_MALLOC_LIMIT_MB)
     set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT_MODIFICATION
-                         "ASAN_OPTIONS=string_append::max_allocation_size_mb=${F_MALLOC_LIMIT_MB}")
+                         "ASAN_OPTIONS=path_list_append:max_allocation_size_mb=${F_MALLOC_LIMIT_MB}")
   endif()
   if(HMI_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzzer ${F_SOURCES})
@@ -155,6 +161,45 @@ function(hmi_fuzz name)
       file(WRITE ${PROJECT_BINARY_DIR}/fuzz-bin/${name}_fuzzer.options
            "[libfuzzer]\nmalloc_limit_mb = ${F_MALLOC_LIMIT_MB}\n")
     endif()
+  endif()
+endfunction()
+
+# hmi_xvfb_test(<name> <script> [STEPS <n>] [SKIP_RETURN_CODE <code>] ARGS <arguments...>)
+# A test that drives a real program on a virtual X display through
+# scripts/<script> (bash). Each step of such a script may take
+# HMI_XVFB_DEADLINE seconds (the script's own deadline, which fails the step
+# with what it waited for); the test's time-out is that deadline times the
+# script's steps (its `step` lines, or STEPS where the steps are a test
+# program's) and eight more for the shared helpers' steps, a backstop that a
+# step's own deadline always comes before. At most HMI_XVFB_PARALLEL of these
+# tests run at once, however many jobs ctest is given: each takes one of that
+# many resource locks in turn, so a busy machine is not crowded with virtual
+# displays and sanitized programs all starting together.
+set(HMI_XVFB_DEADLINE 120 CACHE STRING "Seconds a step of an Xvfb test may take")
+set(HMI_XVFB_PARALLEL 3 CACHE STRING "How many Xvfb tests run at once")
+set_property(GLOBAL PROPERTY HMI_XVFB_TESTS 0)
+function(hmi_xvfb_test name script)
+  cmake_parse_arguments(X "" "STEPS;SKIP_RETURN_CODE" "ARGS" ${ARGN})
+  set(path ${PROJECT_SOURCE_DIR}/scripts/${script})
+  add_test(NAME ${name} COMMAND bash ${path} ${X_ARGS})
+  if(NOT X_STEPS)
+    file(STRINGS ${path} steps REGEX "^[ \t]*step ")
+    list(LENGTH steps X_STEPS)
+  endif()
+  math(EXPR timeout "${HMI_XVFB_DEADLINE} * (${X_STEPS} + 8)")
+  get_property(count GLOBAL PROPERTY HMI_XVFB_TESTS)
+  math(EXPR slot "${count} % ${HMI_XVFB_PARALLEL}")
+  math(EXPR count "${count} + 1")
+  set_property(GLOBAL PROPERTY HMI_XVFB_TESTS ${count})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK hmi_xvfb_${slot} LABELS xvfb
+                       ENVIRONMENT "HMI_XVFB_DEADLINE_DEFAULT=${HMI_XVFB_DEADLINE}")
+  # Without the X client library's headers the tool is not built and the
+  # scripts say so.
+  if(TARGET xsettle)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "HMI_XSETTLE=$<TARGET_FILE:xsettle>")
+  endif()
+  if(X_SKIP_RETURN_CODE)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${X_SKIP_RETURN_CODE})
   endif()
 endfunction()
 

@@ -8,7 +8,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   liblzo2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -30,6 +30,7 @@ mkdir -p "$work/projects"
 start_editor
 
 show_whole_window
+step "Draw > Rectangle: the pen colour and a dotted line on the Attributes bar"
 # Draw > Rectangle; on its Attributes bar the pen colour's arrow opens the
 # Color picker: the fourth Basic cell, OK; then the dotted line cell.
 menu d r
@@ -44,6 +45,7 @@ closed "$picker"
 at "$bar" 28 123
 window_picture attributes_bar "$bar"
 # The rectangle: a press at each corner.
+step "the rectangle: a press at each corner"
 point 100 100
 xdotool click 1
 point 160 140
@@ -55,6 +57,7 @@ picture rectangle
 
 # Parts > Bit Lamp: on the Label page "OFF" for state 0, "ON" for state 1;
 # OK, and a press places it.
+step "Parts > Bit Lamp: labels OFF and ON, OK, a press places it"
 menu p l
 sheet=$(dialog "Create Bit Lamp Object")
 at "$sheet" 148 23
@@ -71,6 +74,7 @@ xdotool click 1
 
 # Parts > Bar Graph: on the Bar Graph page the direction Right, alarm limits
 # 20 and 80, zero 0 and span 100; OK, and a press places it.
+step "Parts > Bar Graph: Right, limits 20 and 80, zero 0, span 100; OK, a press places it"
 menu p g
 sheet=$(dialog "Create Bar Graph Object")
 at "$sheet" 158 23
@@ -90,6 +94,7 @@ picture window
 
 save_compile_exit
 cp "$work/projects/main.qob" "$artifacts/main.qob"
+step "the compiled project on the panel"
 
 "$kernelrun" "$work/projects/main.qob" 100 --zeros --png "$artifacts/panel.png" >"$artifacts/kernelrun.txt" ||
   fail "kernelrun did not run the object file"

@@ -32,6 +32,7 @@ black=000000
 
 # Draw > Rectangle: a press at one corner, a press at the other (the tool
 # stays); the rectangle's top edge shows.
+step "Draw > Rectangle: a press at each corner"
 menu d r
 [ -n "$(await_window --name '^Attributes$')" ] || fail "no Attributes bar for the rectangle"
 point 100 100
@@ -44,6 +45,7 @@ picture rectangle
 
 # Parts > Bit Lamp: OK on the new lamp's sheet, then the lamp's outline
 # follows the pointer and a press puts it there.
+step "Parts > Bit Lamp, OK, a press at (300, 220)"
 menu p l
 sheet=$(dialog "Create Bit Lamp Object")
 window_picture new_lamp_sheet "$sheet"
@@ -57,6 +59,7 @@ picture placed
 
 if [ "$run" = place ]; then
   # A double click on the lamp is Change Attribute: its sheet, OK.
+  step "a double click on the lamp: its sheet, OK"
   point 320 240
   xdotool click --repeat 2 --delay 80 1
   sheet=$(dialog "Bit Lamp Object's Attributes")
@@ -66,6 +69,7 @@ if [ "$run" = place ]; then
   expected=("rectangle@100,100,220,180" "lamp@300,220")
 else
   # A rubber band around both, then the keys.
+  step "a rubber band around both; copy, paste, nudges, undo"
   point 60 60
   xdotool mousedown 1
   point 200 200

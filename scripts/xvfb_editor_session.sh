@@ -14,6 +14,7 @@ declare -n editor_pid=program_pid
 menu() {
   local key=$1
   shift
+  say "  menu alt+$key, then $*"
   focus "$main"
   open_popup xdotool key "alt+$key"
   xdotool key "$@"
@@ -22,6 +23,7 @@ menu() {
 # Starts the editor from $bin_dir on $work/projects/main.qpj; $main is its
 # main window once shown.
 start_editor() {
+  step "start Kaldor70 on the project"
   cd "$bin_dir" || fail "no program directory $bin_dir"
   ./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
   editor_pid=$!
@@ -35,6 +37,7 @@ start_editor() {
 # at (238, 109) of the screen: `point X Y` moves the pointer to the window's
 # point (x, y), `await_point X Y is|not C` waits on its colour there.
 show_whole_window() {
+  step "make the main window 1270 x 1000"
   xdotool windowsize "$main" 1270 1000
   await_pixel 500 588 is 606060
 }
@@ -44,15 +47,17 @@ await_point() { await_pixel $((238 + $1)) $((109 + $2)) "$3" "$4"; }
 # File > Save, Tools > Compile ...: Compile and Close once $work/projects/main.qob is there, then
 # File > Exit (exit_editor).
 save_compile_exit() {
-  local compile deadline
+  local compile
+  step "File > Save"
   menu f s
+  step "Tools > Compile ..., Compile"
   menu t c
   compile=$(dialog "Compiling")
   xdotool key Return
-  deadline=$((SECONDS + 120))
-  while [ ! -s "$work/projects/main.qob" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-  [ -s "$work/projects/main.qob" ] || fail "the project was not compiled"
+  await_file "$work/projects/main.qob"
   picture compiled
+  step "close the Compiling dialog"
+  focus "$compile"
   xdotool key Escape
   closed "$compile"
 
@@ -62,6 +67,7 @@ save_compile_exit() {
 # File > Exit; fails unless the editor ends cleanly without a sanitizer report.
 # Its error output is kept as $artifacts/NAME.stderr.
 exit_editor() {
+  step "File > Exit"
   menu f x
   await_end "$1"
 }

@@ -23,10 +23,16 @@ script_name=xvfb_emulator
 # shellcheck source=scripts/xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
 
+# The test program says each of its waits on stderr and keeps the screen's
+# picture in ARTIFACT_DIR when one gives up (tests/support/xvfbwait.h).
 export ORVIX_PROGRAM=$orvix ORVIX_ARTIFACTS=$artifacts
+export HMI_XVFB_DEADLINE=$xvfb_deadline
 if [ -n "$filter" ]; then
-  HMI_TEST_QPA=xcb "$test_program" --gtest_filter="$filter"
+  step "the test program: $filter"
+  HMI_TEST_QPA=xcb "$test_program" --gtest_filter="$filter" || fail "$filter failed"
 else
-  "$test_program" --gtest_filter='OrvixProgramTest.*:KovaniOrvixTest.*' --gtest_also_run_disabled_tests
+  step "the test program: Orvix and Kovani on the display"
+  "$test_program" --gtest_filter='OrvixProgramTest.*:KovaniOrvixTest.*' --gtest_also_run_disabled_tests ||
+    fail "the emulator program's tests failed"
 fi
 echo "xvfb_emulator: pictures in $artifacts"

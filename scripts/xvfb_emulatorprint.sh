@@ -38,6 +38,7 @@ printf '[EMULATOR]\nMODE=0\n' >"$HMI_WINDIR/Kovani.ini"
 # type file (the table's PLC addresses are written by its names); the
 # kernel's files go there too.
 cp "$bin_dir/PLCType.plb" "$work/projects/"
+step "start Orvix off-line on the project; window 10 shows"
 cd "$work/projects"
 program_err=$work/orvix.err
 "$bin_dir/Orvix" -ma -c0 -b4 -fmain.qob >"$work/orvix.out" 2>"$program_err" &
@@ -71,6 +72,7 @@ print_menu() {
 # A fresh settings file starts in Image mode; the dialog keeps the mode.
 print_window() {
   local mode_key=$1 name=$2 chooser
+  step "Print > Print Window, the $name into $name.pdf"
   print_menu 4
   chooser=$(dialog "Print Window")
   xdotool key Tab "$mode_key"
@@ -86,20 +88,24 @@ print_window Up picture
 # Print Window To File: Image mode only, then the picture file's name,
 # typed without an extension as users do (and unlike any name in the
 # folder, so the name's completion list offers nothing).
+step "Print > Print Window To File win10"
 print_menu 2
 chooser=$(dialog "Print Window")
 xdotool key Return
 closed "$chooser"
 save_as "$work/win10"
 # Print Screen To File: the file's name only.
+step "Print > Print Screen To File screen1"
 print_menu 5
 save_as "$work/screen1"
 
 # Tool > Exit, the Tool menu's last item: the picture file is written whole
 # once the program has taken the command after it.
+step "Tool > Exit"
 menu_bar
 xdotool key Up Return
 await_end orvix
+step "the printed pages and picture files"
 
 # The pages: not blank, and their text the window's heading.
 for name in table picture; do

@@ -40,6 +40,7 @@ readme_picture() {
 }
 
 # 1. A new project: the model dialog at start, OK.
+step "1. start Kaldor70: the model dialog, OK"
 cd "$bin_dir" || fail "no program directory $bin_dir"
 ./Kaldor70 >"$work/editor.out" 2>"$program_err" &
 editor_pid=$!
@@ -53,6 +54,7 @@ show_whole_window
 picture new_project
 
 # 2. The PLC link: the template's Modbus RTU link as it stands, OK.
+step "2. Edit > System Parameters..., OK"
 menu e y
 sheet=$(dialog "System Parameter Setting")
 window_picture system_parameters "$sheet"
@@ -74,9 +76,10 @@ place_part() {
 # OK on a part's sheet; when it stays open, a picture of every window shown
 # says why.
 sheet_ok() {
-  local deadline=$((SECONDS + 60)) id
+  local id
   at "$1" 292 326
-  while visible_windows | grep -qx "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+  waits_for "the sheet $1 to close on OK"
+  while visible_windows | grep -qx "$1" && in_time; do sleep 0.1; done
   visible_windows | grep -qx "$1" || return 0
   for id in $(visible_windows); do
     echo "window $id: $(xdotool getwindowname "$id" 2>/dev/null)" >&2
@@ -84,6 +87,7 @@ sheet_ok() {
   done
   fail "the sheet $1 did not close on OK"
 }
+step "3. Parts > Numeric Data: 4x 1, OK, a press at (300, 100)"
 menu p d
 sheet=$(dialog "Create Numeric Data Object")
 choose "$sheet" 163 96 4
@@ -92,6 +96,7 @@ window_picture numeric_data_sheet "$sheet"
 sheet_ok "$sheet"
 place_part 300 100
 
+step "3. Parts > Numeric Input Extend: 4x 2, trigger 0x 1, OK, a press at (300, 200)"
 menu p u
 sheet=$(dialog "Create Numeric Input Extend Object")
 retype "$sheet" 163 118 2
@@ -105,21 +110,12 @@ place_part 300 200
 # 4. The keypad: Library > Group > Call up library, Select Lib. ..., the
 # shipped library, Place ...: the keypad lands at the window's top left
 # corner.
+step "4. Library > Group > Call up library, Select Lib. ..., Keypad.glb"
 menu l Down Down Right c
 library=$(dialog "Group Library")
 at "$library" 524 52
-open=$(dialog Open)
-xdotool key ctrl+a
-xdotool type --delay 5 "$bin_dir/Library/Keypad.glb"
-# The name's completion list may take the first Return, as in Save As.
-for _ in $(seq 1 10); do
-  visible_windows | grep -qx "$open" || break
-  focus "$open"
-  xdotool key Return
-  deadline=$((SECONDS + 5))
-  while visible_windows | grep -qx "$open" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-done
-closed "$open"
+save_as "$bin_dir/Library/Keypad.glb" Open
+step "4. Place ...: the keypad lands at the window's top left corner"
 focus "$library"
 await_colour "$library" a0a0a0 2000
 window_picture group_library "$library"
@@ -130,32 +126,37 @@ picture editor
 readme_picture editor editor
 
 # 5. and 6. Save as first.qpj, compile.
+step "6. File > Save as first.qpj"
 menu f s
 save_as "$project.qpj"
-[ -s "$project.qpj" ] || fail "the project was not saved"
+await_file "$project.qpj"
+step "6. Tools > Compile ..., Compile"
 menu t c
 compile=$(dialog "Compiling")
 xdotool key Return
-deadline=$((SECONDS + 120))
-while [ ! -s "$project.qob" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-[ -s "$project.qob" ] || fail "the project was not compiled"
+await_file "$project.qob"
 window_picture compiled "$compile"
+focus "$compile"
 xdotool key Escape
 closed "$compile"
 exit_editor kaldor70
 
 # 9. No PLC at hand: a Modbus RTU slave on a pseudo-terminal pair, and the
 # emulator on-line on its other end.
+step "9. a Modbus slave on a pseudo-terminal pair"
 socat pty,raw,echo=0,link="$work/panel" pty,raw,echo=0,link="$work/plc" 2>"$work/socat.err" &
 socat_pid=$!
 mkfifo "$work/slave.in"
-for _ in $(seq 1 100); do [ -e "$work/plc" ] && break; sleep 0.1; done
+waits_for "the pseudo-terminal $work/plc"
+until [ -e "$work/plc" ]; do in_time || fail "socat made no pseudo-terminal"; sleep 0.1; done
 /usr/bin/python3 -u "$slave_script" "$work/plc" <"$work/slave.in" >"$work/slave.out" 2>&1 &
 slave_pid=$!
 exec 7>"$work/slave.in"
-trap 'exec 7>&-; kill $slave_pid $socat_pid 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 1 100); do grep -q "slave 1" "$work/slave.out" && break; sleep 0.1; done
+trap 'exec 7>&-; end_child "$slave_pid"; end_child "$socat_pid"; cleanup' EXIT
+waits_for "the slave to serve station 1"
+until grep -q "slave 1" "$work/slave.out"; do in_time || fail "the slave did not start: $(cat "$work/slave.out")"; sleep 0.1; done
 
+step "9. Orvix on-line on the panel's end"
 program_err=$work/orvix.err
 HMI_COM1=$work/panel ./Orvix -md -c0 -b0 -f"$project.qob" >"$work/orvix.out" 2>"$program_err" &
 program_pid=$!
@@ -177,16 +178,18 @@ value_pixels() {
 # Waits until the numeric data's box shows a value other than the one with
 # $1 blue pixels; prints the new count.
 await_value_other_than() {
-  local deadline=$((SECONDS + 60)) now
+  local now
+  waits_for "the numeric data to show a value other than the one of $1 blue pixels"
   while :; do
     now=$(value_pixels)
     if [ "$now" -gt 0 ] && [ "$now" -ne "$1" ]; then echo "$now"; return 0; fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "the numeric data still shows $now blue pixels"
+    in_time || fail "the numeric data still shows $now blue pixels"
     sleep 0.2
   done
 }
 
 # The slave's 1234 in 4x 1 shows; a new value of the slave's shows too.
+step "9. the panel shows the slave's 4x 1, and its change"
 first=$(await_value_other_than 0)
 window_picture emulator "$orvix"
 readme_picture emulator emulator
@@ -196,19 +199,23 @@ await_value_other_than "$first" >/dev/null
 # A touch on the numeric input, 7 7 ENT on the keypad (keys 44 pixels apart
 # from the window's top left corner: 7 is the first, ENT the last of four
 # rows of four), and the slave has 77 in 4x 2.
+step "9. a touch on the input, 7 7 ENT on the keypad: the slave gets 77 in 4x 2"
+# shellcheck disable=SC2046
 xdotool mousemove --window $(panel 328 228) click 1
+settle "$orvix"
 for key in "20 20" "20 20" "152 152"; do
   # shellcheck disable=SC2086
   xdotool mousemove --window $(panel $key) click 1
-  sleep 0.3
+  settle "$orvix"
 done
-deadline=$((SECONDS + 30))
-while ! grep -qx "4x2 = 77" "$work/slave.out" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+waits_for "the slave to print 4x2 = 77"
+while ! grep -qx "4x2 = 77" "$work/slave.out" && in_time; do sleep 0.2; done
 cp "$work/slave.out" "$artifacts/slave.out"
 grep -qx "4x2 = 77" "$work/slave.out" || fail "the slave did not receive 77 in 4x 2 (it has: $(tr '\n' ' ' <"$work/slave.out"))"
 window_picture typed "$orvix"
 
 # The slave's next value shows too.
+step "9. a value typed to the slave shows"
 shown=$(value_pixels)
 echo "4x1=4321" >&7
 await_value_other_than "$shown" >/dev/null

@@ -20,7 +20,9 @@ script_name=xvfb_instances
 source "$(dirname "$0")/xvfb_editor_session.sh"
 
 fail() {
+  say "FAILED in step $step_number ($step_name): $program: $*"
   echo "$script_name: $program: $*"
+  picture "failed-step$step_number" 2>/dev/null || true
   for log in "$work"/*.err; do
     [ -s "$log" ] && { echo "--- $log"; cat "$log"; }
   done
@@ -29,12 +31,13 @@ fail() {
 
 others=()
 stop_others() {
-  for pid in "${others[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${others[@]}"; do end_child "$pid"; done
   cleanup
 }
 trap stop_others EXIT
 
 # A second virtual display.
+step "a second virtual display"
 mkfifo "$work/display2"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display2" >"$work/xvfb2.log" 2>&1 &
 others+=($!)
@@ -47,19 +50,22 @@ cd "$bin_dir"
 # The program's window on a display, once shown ("" when it never shows or
 # the process ends first).
 window_on() {
-  local display=$1 pid=$2 id="" deadline=$((SECONDS + 60))
-  while [ -z "$id" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
+  local display=$1 pid=$2 id=""
+  waits_for "the \"$title\" window of process $pid on display $display"
+  while [ -z "$id" ] && in_time && kill -0 "$pid" 2>/dev/null; do
     id=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" --name "^$title\$" 2>/dev/null | head -1) || true
   done
   echo "$id"
 }
 
 # The first instance, on the first display.
+step "the first start, on the first display"
 "./$program" >"$work/first.out" 2>"$work/first.err" &
 editor_pid=$!
 [ -n "$(window_on "$first_display" "$editor_pid")" ] || fail "the first start showed no \"$title\" window"
 
 # The same program on the second display runs there on its own.
+step "a start on the second display runs on its own"
 DISPLAY=$second_display "./$program" >"$work/second.out" 2>"$work/second.err" &
 second_pid=$!
 others+=("$second_pid")
@@ -75,11 +81,12 @@ fi
 
 # Without a display: its own socket appears in the shared temporary folder
 # (a start that handed over would end instead).
+step "an offscreen start runs on its own"
 QT_QPA_PLATFORM=offscreen "./$program" >"$work/offscreen.out" 2>"$work/offscreen.err" &
 offscreen_pid=$!
 others+=("$offscreen_pid")
-deadline=$((SECONDS + 60))
-while ! compgen -G "$TMPDIR/*-offscreen$offscreen_pid" >/dev/null && [ "$SECONDS" -lt "$deadline" ] &&
+waits_for "the offscreen start's own instance socket"
+while ! compgen -G "$TMPDIR/*-offscreen$offscreen_pid" >/dev/null && in_time &&
   kill -0 "$offscreen_pid" 2>/dev/null; do
   sleep 0.1
 done
@@ -88,8 +95,9 @@ compgen -G "$TMPDIR/*-offscreen$offscreen_pid" >/dev/null ||
 kill -0 "$offscreen_pid" 2>/dev/null || fail "the offscreen start ended"
 
 # A second start on the first display is the one the first takes over.
+step "a second start on the first display hands over"
 status=0
-timeout 60 "./$program" >"$work/third.out" 2>"$work/third.err" || status=$?
+timeout "$xvfb_deadline" "./$program" >"$work/third.out" 2>"$work/third.err" || status=$?
 [ "$status" -eq 0 ] || fail "the second start on the first display ended with status $status"
 kill -0 "$editor_pid" 2>/dev/null || fail "the first instance ended"
 kill -0 "$second_pid" 2>/dev/null || fail "the instance on the second display ended"

@@ -17,23 +17,18 @@ mkdir -p "$artifacts"
 script_name=xvfb_kaldor
 # shellcheck source=scripts/xvfb_editor_session.sh
 source "$(dirname "$0")/xvfb_editor_session.sh"
-fail() {
-  echo "xvfb_kaldor: $1"
-  [ -f "$work/editor.err" ] && cat "$work/editor.err"
-  exit 1
-}
 
 mkdir -p "$work/projects"
 "$fixture" make "$bin_dir" "$work/projects" >/dev/null || fail "the fixture project was not made"
 
 cd "$bin_dir"
+step "start Kaldor on the project"
 [ -x ./Kaldor ] || fail "build/bin has no Kaldor"
-./Kaldor "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
+./Kaldor "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
 editor_pid=$!
 main=$(await_window --name 'Kaldor')
 [ -n "$main" ] || fail "the main window did not show"
 focus "$main"
-sleep 2
 picture kaldor_tree_bar
 
 # The Tree Bar stands at the left of the main window, below the window
@@ -42,17 +37,20 @@ picture kaldor_tree_bar
 # manager, so the window keeps its first size).
 eval "$(xdotool getwindowgeometry --shell "$main")"
 click_at() {
-  xdotool mousemove --window "$main" "$1" "$2" click 1
-  sleep 1
+  at "$main" "$1" "$2"
+  settle "$main"
 }
+step "the Tree Bar's Objects tab"
 click_at 148 "$((HEIGHT - 40))"
 picture kaldor_objects_tab
 # The first entry below the tree's root "Objects" is the bottom part.
+step "a click on the first part of the tree"
 click_at 90 331
 picture kaldor_part_picked
 
+step "Edit > Delete, File > Save"
 menu e d
-sleep 1
+settle "$main"
 picture kaldor_part_deleted
 menu f s
 exit_editor kaldor

@@ -25,7 +25,7 @@ start_editor
 
 # The sheet's own picture (the root picture does not show a modal sheet).
 page_picture() {
-  sleep 0.5
+  settle "$sheet"
   window_picture "$1" "$sheet"
 }
 
@@ -34,10 +34,12 @@ page_picture() {
 show_whole_window
 picture window
 # A double click the view takes as two single clicks (a busy machine can
-# space them apart) is given again until the sheet shows.
+# space them apart) is given again, said, until the sheet shows.
+step "a double click on the part: its sheet"
 title="Numeric Input Extend Object's Attributes"
 sheet=""
-for _ in 1 2 3; do
+for try in 1 2 3; do
+  [ "$try" -eq 1 ] || say "  no sheet after the double click: it went as two clicks, double click again"
   xdotool mousemove 400 300 click --repeat 2 --delay 80 1
   sheet=$(window_wait=20 await_window --name "^$title\$")
   [ -n "$sheet" ] && break
@@ -46,17 +48,22 @@ done
 focus "$sheet"
 
 # General: the read device combo (its second entry), the read address.
+step "the General page: the second word device, address 123"
 page_picture general_before
 choose "$sheet" 163 96 1
 retype "$sheet" 163 118 123
 page_picture general
 # Numeric: "Mask", 4 digits above the point, input low and high.
+step "the Numeric page: Mask, 4 digits, range 5 to 500"
 at "$sheet" 100 23
+settle "$sheet"
 at "$sheet" 39 129
+settle "$sheet"
 retype "$sheet" 328 72 4
 retype "$sheet" 343 127 5
 retype "$sheet" 343 154 500
 page_picture numeric
+step "the Shape, Font and Profile pages"
 at "$sheet" 158 23
 page_picture shape
 at "$sheet" 209 23
@@ -64,10 +71,12 @@ page_picture font
 at "$sheet" 258 23
 page_picture profile
 # OK.
+step "OK on the sheet"
 at "$sheet" 292 326
 closed "$sheet"
 
 save_compile_exit
 
+step "the compiled record"
 "$fixture" check "$bin_dir" "$work/projects" || fail "the compiled numeric input is not what the pages made"
 echo "xvfb_partpages: numeric input set on its pages, saved, compiled and its record checked"

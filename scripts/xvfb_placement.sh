@@ -39,6 +39,7 @@ start_zoom() {
 # device point (x, y) of the view, where a press puts the lamp.
 place_lamp() {
   local sheet
+  step "Parts > Bit Lamp, OK, a press at ($1, $2)"
   menu p l
   sheet=$(dialog "Create Bit Lamp Object")
   xdotool key Return
@@ -57,6 +58,7 @@ case $run in
     place_lamp 100 300
     picture lamp
     # Parts > Animation: each press marks its point, the right button ends the path.
+    step "Parts > Animation: four presses and the right button"
     menu p n
     for at in "300 100" "400 120" "380 200" "310 180"; do
       # shellcheck disable=SC2086
@@ -64,6 +66,7 @@ case $run in
       xdotool click 1
     done
     xdotool click 3
+    settle "$main"
     picture animation
     expected=("lamp@100,300" "animation@300,100,400,200")
     ;;
@@ -73,11 +76,13 @@ case $run in
     start_zoom "$zoom"
     start_editor
     # The window's lower frame line shows once the view has its size.
+    step "make the main window 1270 x 1000"
     xdotool windowsize "$main" 1270 1000
     await_point 262 $((240 * zoom - 1)) is 606060
     place_lamp $((300 * zoom)) $((220 * zoom))
     picture placed
     # The lamp is selected and inside the window, so a nudge moves it.
+    step "a nudge to the left moves the lamp"
     focus "$main"
     xdotool key Left
     await_point $((263 * zoom)) $((184 * zoom + 20)) not "$black"

@@ -57,30 +57,35 @@ shows_drawing() {
 }
 
 cd "$bin_dir"
+step "start Kaldor70: the model dialog, OK"
 ./Kaldor70 >"$work/editor.out" 2>"$program_err" &
 editor_pid=$!
 new_project 0
 main=$(await_window --name 'Kaldor70')
 [ -n "$main" ] || fail "the main window did not show"
 # The view shows the first 320 points of a 640 x 480 window: no right edge.
+step "the first new project shows its drawing"
 shows_drawing first_new
 
+step "File > New of a 320 x 240 model"
 menu f n
 new_project 3
+step "the second new project shows its drawing"
 shows_drawing second_new 320
 
+step "File > Save As second.qpj"
 menu f a
 save_as "$work/projects/second.qpj"
+step "File > Close"
 menu f c
 await_point 10 10 not "$canvas"
+step "File > 1 reopens it"
 menu f 1
 shows_drawing recent_file 320
 
+step "File > Open opened.qpj"
 menu f o
-open=$(dialog "Open")
-xdotool type --delay 5 "$work/projects/opened.qpj"
-xdotool key Return
-closed "$open"
+save_as "$work/projects/opened.qpj" Open
 shows_drawing file_open 240
 
 exit_editor projects

@@ -7,21 +7,71 @@
 # given the suite's xwdpicture tool ($xwdpicture): no outside converter is
 # called, since a `convert` on the path need not be ImageMagick;
 # `window_picture NAME ID` does the same for one window (the root picture
-# shows the program's main window only, not its dialogs). The helpers below
-# wait on the program's windows and the screen's pixels, never on the
-# clock; `fail MESSAGE` ends the script with the message, a picture of the
-# screen and what the program wrote to stderr.
-for tool in Xvfb xdotool xwd; do
+# shows the program's main window only, not its dialogs).
+#
+# What the script does is told as it goes, one line a step on standard
+# error (`step TEXT`, numbered, with the seconds since the start), and one
+# line for every wait saying what it waits for, so a run that is cut short
+# shows where it stood. The helpers below wait on the program's windows,
+# its answers and the screen's pixels, never on the clock. Every wait ends
+# at the deadline of its step: $HMI_XVFB_DEADLINE seconds (120 unless set)
+# from the step's start; a wait that gives up fails the script with what it
+# waited for. `fail MESSAGE` ends the script with the step and the message,
+# a picture of the screen (failed-step<N>), the windows shown and what the
+# program and Xvfb wrote to stderr.
+for tool in Xvfb xdotool xwd xclip; do
   command -v "$tool" >/dev/null || { echo "$script_name: $tool is not installed (scripts/setup.sh)"; exit 1; }
 done
+
+# The suite's xsettle tool (tools/xsettle): CTest names it; a script run by
+# hand finds it beside the programs or the xwdpicture tool.
+xsettle=${HMI_XSETTLE:-}
+for candidate in "${bin_dir:-}/xsettle" "$(dirname "${xwdpicture:-.}")/xsettle" "$(dirname "${orvix:-.}")/xsettle"; do
+  if [ -z "$xsettle" ] && [ -x "$candidate" ]; then xsettle=$candidate; fi
+done
+[ -n "$xsettle" ] || { echo "$script_name: the xsettle tool is not built (tools/xsettle; set HMI_XSETTLE)"; exit 1; }
+
+xvfb_deadline=${HMI_XVFB_DEADLINE:-${HMI_XVFB_DEADLINE_DEFAULT:-120}}
+step_number=0
+step_name="setting up"
+step_deadline_at=$((SECONDS + xvfb_deadline))
+script_start=$SECONDS
+
+say() { echo "$script_name [$((SECONDS - script_start))s]: $*" >&2; }
+# Starts the next step of the script: its line, and its deadline.
+step() {
+  step_number=$((step_number + 1))
+  step_name=$*
+  step_deadline_at=$((SECONDS + xvfb_deadline))
+  say "step $step_number: $*"
+}
+# Says what the wait that starts now waits for.
+waits_for() { say "  waits for $*"; }
+# Whether the current step's deadline is still ahead; the seconds left (at
+# least 1) in $left.
+in_time() {
+  left=$((step_deadline_at - SECONDS))
+  [ "$left" -gt 0 ] || return 1
+}
 
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
 program_err=""
+# Ends a process this shell started, only while it is still this shell's
+# child: a process that ended and was reaped leaves its number free, and
+# the number may already name another program's process (another test's
+# display, say).
+end_child() {
+  local parent
+  [ -n "${1:-}" ] || return 0
+  parent=$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ') || return 0
+  [ "$parent" = "$$" ] && kill "$1" 2>/dev/null
+  return 0
+}
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  end_child "$program_pid"
+  end_child "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,42 +90,72 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 # Xvfb takes a display number nobody uses and names it once it accepts
 # connections, so test runs side by side never meet on one display.
+say "starts Xvfb"
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r number <"$work/display" || true
 [ -n "$number" ] || { echo "$script_name: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$number
+say "Xvfb (process $xvfb_pid) serves display $DISPLAY; each step may take ${xvfb_deadline} s (HMI_XVFB_DEADLINE)"
 
 picture() {
-  xwd -root -silent -out "$artifacts/$1.xwd"
+  timeout 60 xwd -root -silent -out "$artifacts/$1.xwd"
   if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
 }
 
+# The windows shown on the display, with their names, for a failure's report.
+shown_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "  window $id: \"$(xdotool getwindowname "$id" 2>/dev/null)\""
+  done
+}
 fail() {
+  say "FAILED in step $step_number ($step_name): $1"
   echo "$script_name: $1" >&2
-  picture failed 2>/dev/null || true
-  [ -n "$program_err" ] && [ -f "$program_err" ] && cat "$program_err"
+  picture "failed-step$step_number" 2>/dev/null && say "the screen then: $artifacts/failed-step$step_number.xwd" || true
+  {
+    echo "$script_name: the windows shown:"
+    shown_windows
+    if kill -0 "$xvfb_pid" 2>/dev/null; then echo "$script_name: Xvfb runs on"; else echo "$script_name: Xvfb has ended"; fi
+    [ -s "$work/xvfb.log" ] && { echo "--- Xvfb's output"; cat "$work/xvfb.log"; }
+    [ -n "$program_err" ] && [ -f "$program_err" ] && { echo "--- the program's error output"; cat "$program_err"; }
+  } >&2 2>/dev/null || true
   exit 1
 }
 window_picture() {
-  xwd -id "$2" -silent -out "$artifacts/$1.xwd"
+  timeout 60 xwd -id "$2" -silent -out "$artifacts/$1.xwd"
   if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
 }
+
+# Waits until the program that owns window $1 has taken in every event sent
+# to it before: it answers two pings (tools/xsettle), the second in a later
+# pass of its event loop than the first, so what the first pass read (a
+# click, a key) has reached its widgets too.
+settle() {
+  local _
+  for _ in 1 2; do
+    in_time || fail "the program did not answer on window $1 before the step's deadline"
+    "$xsettle" "$1" "$left" 2>/dev/null || fail "the program did not answer on window $1 within the step's deadline"
+  done
+}
+
 # The screen's colour at (x, y) as rrggbb (needs $xwdpicture).
 pixel() {
-  xwd -root -silent -out "$work/probe.xwd"
+  timeout 60 xwd -root -silent -out "$work/probe.xwd"
   "$xwdpicture" --pixel "$work/probe.xwd" "$1" "$2"
 }
 # Waits until the screen at (x, y) shows colour C (`await_pixel X Y is C`) or
 # any other colour (`await_pixel X Y not C`).
 await_pixel() {
-  local deadline=$((SECONDS + 60)) now
+  local now
+  waits_for "the screen at ($1, $2) to show $3 $4"
   while :; do
     now=$(pixel "$1" "$2")
     if [ "$3" = is ] && [ "$now" = "$4" ]; then return 0; fi
     if [ "$3" = not ] && [ "$now" != "$4" ]; then return 0; fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "the screen at ($1, $2) shows $now, not $3 $4"
+    in_time || fail "the screen at ($1, $2) shows $now, not $3 $4"
     sleep 0.1
   done
 }
@@ -88,40 +168,63 @@ visible_windows() {
   [ -n "$ids" ] && echo "$ids" | sort
   return 0
 }
-# Gives the window the keyboard. Without a window manager the X focus is
+# Gives window $1 the keyboard and waits until the program has taken that in
+# and the focus stays there. There is no window manager: the X focus is
 # first handed to the root window, so that the window surely gets a focus
 # event and Qt makes it the active window again (after a modal dialog of a
 # modeless one, Qt may hold another window active while the X focus is
-# already here).
+# already here). A program may move the focus itself while it catches up
+# (a window it mapped earlier takes the focus once it sees it mapped): the
+# focus is given again until, the program settled, it stays on the window.
 focus() {
-  xdotool windowactivate --sync "$1" 2>/dev/null && return 0
-  xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null || true
-  xdotool windowfocus --sync "$1"
+  local now root
+  waits_for "window $1 to keep the keyboard focus"
+  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+  while :; do
+    in_time || fail "window $1 did not keep the keyboard focus (it is on window ${now:-none})"
+    xdotool windowfocus "$root" 2>/dev/null || true
+    timeout "$left" xdotool windowfocus --sync "$1" 2>/dev/null || true
+    settle "$1"
+    now=$(xdotool getwindowfocus 2>/dev/null) || now=""
+    [ "$now" = "$1" ] && return 0
+  done
 }
 # Runs the command given and waits until a window of the program that was not
-# shown before shows (a menu, a combo box's list).
+# shown before shows (a menu, a combo box's list); its id goes in $popup.
 open_popup() {
-  local before opened="" deadline=$((SECONDS + 60))
+  local before
   before=$(visible_windows)
   "$@"
-  while [ -z "$opened" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    opened=$(comm -13 <(echo "$before") <(visible_windows))
+  waits_for "a new window after: $*"
+  popup=""
+  while [ -z "$popup" ]; do
+    popup=$(comm -13 <(echo "$before") <(visible_windows) | head -1)
+    [ -n "$popup" ] || in_time || fail "nothing opened on $*"
   done
-  [ -n "$opened" ] || fail "nothing opened on $*"
 }
 # The first shown window that `xdotool search` finds with the words given,
-# once there is one (empty after $window_wait seconds, 60 unless set). The
-# search is asked again and again instead of left waiting (--sync): a window
-# that goes while a search walks the window tree ends that search with an X
-# error (BadWindow).
+# once there is one (empty once the step's deadline passed, or after
+# $window_wait seconds when that is set). The search is asked again and
+# again instead of left waiting (--sync): a window that goes while a search
+# walks the window tree ends that search with an X error (BadWindow).
 await_window() {
-  local id="" deadline=$((SECONDS + ${window_wait:-60}))
+  local id="" until=$step_deadline_at
+  [ -z "${window_wait:-}" ] || until=$((SECONDS + window_wait))
+  waits_for "a window shown: $*"
   while :; do
     id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1) || true
-    if [ -n "$id" ] || [ "$SECONDS" -ge "$deadline" ]; then break; fi
+    if [ -n "$id" ] || [ "$SECONDS" -ge "$until" ]; then break; fi
+    program_runs || fail "the program ended while the script waited for a window shown: $*"
     sleep 0.1
   done
   echo "$id"
+}
+# Whether the program started last still runs (true when none was started).
+program_runs() {
+  local state
+  [ -n "$program_pid" ] || return 0
+  state=$(ps -o stat= -p "$program_pid" 2>/dev/null) || return 1
+  case $state in Z*) return 1 ;; esac
 }
 # The dialog titled $1 once it shows, focused.
 dialog() {
@@ -131,48 +234,65 @@ dialog() {
   focus "$id"
   echo "$id"
 }
-# Waits until the dialog's window is no longer shown.
+# Waits until window $1 is no longer shown (named $2 in the messages).
 closed() {
-  local deadline=$((SECONDS + 60))
-  while visible_windows | grep -qx "$1" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-  if visible_windows | grep -qx "$1"; then fail "the dialog $1 did not close"; fi
+  local name=${2:-$(xdotool getwindowname "$1" 2>/dev/null)}
+  waits_for "the window $1 (\"$name\") to close"
+  while visible_windows | grep -qx "$1"; do
+    in_time || { window_picture "not-closed-$1" "$1" 2>/dev/null || true; fail "the window $1 (\"$name\") did not close"; }
+    sleep 0.1
+  done
 }
 
 # Waits until window $1 shows at least $3 pixels of colour $2 (rrggbb),
 # wherever they lie (needs $xwdpicture).
 await_colour() {
-  local deadline=$((SECONDS + 60)) count=0
+  local count=0
+  waits_for "window $1 to show $3 pixels of $2"
   while :; do
-    xwd -id "$1" -silent -out "$work/probe.xwd" 2>/dev/null &&
+    timeout 60 xwd -id "$1" -silent -out "$work/probe.xwd" 2>/dev/null &&
       count=$("$xwdpicture" --count "$work/probe.xwd" "$2") || count=0
     [ "$count" -ge "$3" ] && return 0
-    [ "$SECONDS" -lt "$deadline" ] || fail "window $1 shows $count pixels of $2, not $3"
+    in_time || fail "window $1 shows $count pixels of $2, not $3"
     sleep 0.1
   done
 }
 
-# Answers the platform's print or file dialog titled "Save As" with the
-# path $1 and waits until it goes. The name's completion list may take the
-# first Return: it is pressed again until the dialog goes.
+# Answers the platform's print or file dialog titled $2 ("Save As" unless
+# given) with the path $1 and waits until it goes. The file name's
+# completion list may show over the dialog and take a Return for itself
+# (it shows when the file model has read the folder, which comes when it
+# comes): while the dialog stays, each Return that went to the list is said
+# and another given.
 save_as() {
-  local save deadline
-  save=$(dialog "Save As")
-  xdotool key ctrl+a
-  xdotool type --delay 5 "$1"
-  for _ in $(seq 1 10); do
-    visible_windows | grep -qx "$save" || break
+  local save presses=0
+  save=$(dialog "${2:-Save As}")
+  type_text "$save" "$1"
+  while visible_windows | grep -qx "$save"; do
+    in_time || fail "the dialog \"${2:-Save As}\" stayed open after $presses Returns"
+    [ "$presses" -eq 0 ] || say "  the dialog is still open: Return again (the name's completion list took the last one)"
     focus "$save"
     xdotool key Return
-    deadline=$((SECONDS + 5))
-    while visible_windows | grep -qx "$save" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    presses=$((presses + 1))
+    local until=$((SECONDS + 5))
+    while visible_windows | grep -qx "$save" && [ "$SECONDS" -lt "$until" ]; do sleep 0.1; done
   done
-  closed "$save"
 }
 # Waits until the PDF file $1 is written whole.
 await_pdf() {
-  local deadline=$((SECONDS + 60))
-  while ! tail -c 8 "$1" 2>/dev/null | grep -q '%%EOF' && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-  tail -c 8 "$1" 2>/dev/null | grep -q '%%EOF' || fail "no PDF file $1 was written"
+  waits_for "the PDF file $1"
+  while ! tail -c 8 "$1" 2>/dev/null | grep -q '%%EOF'; do
+    in_time || fail "no PDF file $1 was written"
+    sleep 0.2
+  done
+}
+# Waits until the file $1 is there and not empty.
+await_file() {
+  waits_for "the file $1"
+  while [ ! -s "$1" ]; do
+    in_time || fail "no file $1 was written"
+    sleep 0.1
+  done
 }
 # The number of dark pixels of page $2 of the PDF file $1 at 30 dots an
 # inch (poppler's pdftoppm), to tell a page that shows something from a
@@ -184,19 +304,70 @@ dark_pixels() {
 
 # A click at (x, y) of window $1, in its own pixels.
 at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-# Replaces the text of the edit at (x, y) of window $1.
-retype() {
-  at "$1" "$2" "$3"
+
+# The clipboard's text, as a program that owns it gives it (empty when
+# nobody answers).
+clipboard() { timeout 10 xclip -selection clipboard -o 2>/dev/null || true; }
+# The text of the field that has the keyboard in window $1, as a copy of it
+# gives (Ctrl+A, Ctrl+C): the clipboard first holds a mark of this script's,
+# so a field that copies nothing is told from an empty one.
+field_text() {
+  local mark="nothing-copied-$RANDOM$RANDOM" now
+  printf %s "$mark" | xclip -selection clipboard -i >/dev/null 2>&1
+  waits_for "the clipboard to hold the script's mark"
+  until [ "$(clipboard)" = "$mark" ]; do
+    in_time || fail "the clipboard does not take the script's mark"
+    sleep 0.1
+  done
+  xdotool key ctrl+a ctrl+c
+  settle "$1"
+  waits_for "the field's copy in the clipboard"
+  while :; do
+    now=$(clipboard)
+    [ "$now" = "$mark" ] || break
+    in_time || { echo "(the field copied nothing)"; return 0; }
+    sleep 0.1
+  done
+  echo "$now"
+}
+# Types $2 over the whole text of the field that has the keyboard in window
+# $1 (its focus made sure of first) and checks that it arrived: the field's
+# copy must be $2, else the script fails showing what the field holds
+# ($3 names the field in the message).
+type_text() {
+  local got
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1"
   xdotool key ctrl+a
-  xdotool type --delay 5 "$4"
+  xdotool type --delay 5 "$2"
+  settle "$1"
+  got=$(field_text "$1")
+  if [ "$got" != "$2" ]; then
+    window_picture "typed-step$step_number" "$1" 2>/dev/null || true
+    fail "typed \"$2\" into ${3:-the field} of window $1, and it holds \"$got\""
+  fi
+}
+# Replaces the text of the edit at (x, y) of window $1 with $4: the window
+# keeps the keyboard, the click has reached the edit before the keys go,
+# and the text that arrived is checked.
+retype() {
+  say "  types \"$4\" into the field at ($2, $3) of window $1"
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1"
+  at "$1" "$2" "$3"
+  settle "$1"
+  type_text "$1" "$4" "the field at ($2, $3)"
 }
 # Picks the entry $4 steps below the current one in the combo box at (x, y)
-# of window $1, once its list shows.
+# of window $1, once its list shows, and waits until the list has gone (a
+# click given while it is still open would only close it).
 choose() {
+  say "  picks the entry $4 below in the list at ($2, $3) of window $1"
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1"
   open_popup at "$1" "$2" "$3"
-  local keys=()
+  local list=$popup keys=()
   for _ in $(seq 1 "$4"); do keys+=(Down); done
   xdotool key "${keys[@]}" Return
+  closed "$list" "the list at ($2, $3)"
+  settle "$1"
 }
 
 
@@ -205,11 +376,11 @@ choose() {
 # $artifacts/NAME.stderr.
 await_end() {
   local status
-  for _ in $(seq 1 300); do
-    kill -0 "$program_pid" 2>/dev/null || break
+  waits_for "the program (process $program_pid) to end"
+  while kill -0 "$program_pid" 2>/dev/null; do
+    in_time || fail "the program did not end on its exit command"
     sleep 0.2
   done
-  if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on its exit command"; fi
   status=0
   wait "$program_pid" || status=$?
   program_pid=""

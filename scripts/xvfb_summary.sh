@@ -18,26 +18,17 @@ for tool in pdftoppm pdftotext; do
 done
 # shellcheck source=scripts/xvfb_editor_session.sh
 source "$(dirname "$0")/xvfb_editor_session.sh"
-fail() {
-  echo "$script_name: $1"
-  picture summary_failure || true
-  [ -f "$work/editor.err" ] && cat "$work/editor.err"
-  exit 1
-}
 
 mkdir -p "$work/projects"
 cp "$bin_dir/Project/template70.qpj" "$work/projects/main.qpj"
 pdf=$work/projects/summary.pdf
 
-cd "$bin_dir"
-./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$work/editor.err" &
-editor_pid=$!
-main=$(await_window --name 'Kaldor70')
-[ -n "$main" ] || fail "the main window did not show"
-sleep 1
+start_editor
+settle "$main"
 picture summary_editor
 
 # File > Print Object Summary (Ctrl+P): the pages go to the file the dialog names.
+step "Ctrl+P: the pages into $pdf"
 focus "$main"
 xdotool key ctrl+p
 save_as "$pdf"
@@ -47,6 +38,7 @@ cp "$pdf" "$artifacts/summary.pdf"
 # Both pages as PNG artifacts. The project page is not blank (the template's
 # window page may hold its heading alone), and each page's text holds its
 # heading.
+step "read the summary's pages"
 for page in 1 2; do
   pdftoppm -png -r 50 -f "$page" -l "$page" -singlefile "$pdf" "$artifacts/summary_page$page"
 done

@@ -22,29 +22,30 @@ mkdir -p "$work/projects"
 
 start_editor
 
+step "Edit > Window Copy...: the source project and window"
 # Edit > Window Copy... is the item above Find/Replace, the Edit menu's last
 # item: Up wraps to the last item, Up again reaches it.
 menu e Up Up Return
 copy=$(dialog "Window Copy")
 # Source project (focused first), Browse..., source window; the destination
 # is the project's remembered one, 12.
-xdotool key ctrl+a
-xdotool type --delay 5 "$work/projects/source.qpj"
-xdotool key Tab Tab ctrl+a
-xdotool type --delay 5 "11"
+type_text "$copy" "$work/projects/source.qpj" "the source project"
+xdotool key Tab Tab
+type_text "$copy" 11 "the source window"
 picture window_copy
 xdotool key Return
 closed "$copy"
 
 # Edit > Find/Replace Addr...: bit devices, the first device on both sides.
+step "Edit > Find/Replace Addr...: replace bit address 10 by 20"
 menu e f
 find=$(dialog "Find/Replace")
 # Bit address, window, find device, find address.
 xdotool key Tab Tab Tab
-xdotool type --delay 5 "10"
+type_text "$find" 10 "the find address"
 # Replace device, replace address; Return is Find.
 xdotool key Tab Tab
-xdotool type --delay 5 "20"
+type_text "$find" 20 "the replace address"
 xdotool key Return
 # Match whole, Find, Replace, Replace All.
 xdotool key Tab Tab Tab Tab space

@@ -1,8 +1,9 @@
 // Compile time of long macros: a Select of n cases (each case a constant of
-// its own, used again by its statement) and n global declarations each
-// assigned once. Both grow linearly with n when constants and names are
-// looked up by hash. (The sizes stay inside the 64 KB constant pool and
-// global area.)
+// its own, used again by its statement), n global declarations each
+// assigned once, n procedures (each looked up as it is defined) and n lines
+// that are each an error. All grow linearly with n when constants, names and
+// procedures are looked up by hash and each error's character offset is kept
+// running. (The sizes stay inside the 64 KB constant pool and global area.)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -26,6 +27,19 @@ std::string DeclarationMacro(int names) {
     source += "Macro_Command main()\r\n";
     for (int n = 0; n < names; ++n) source += "v" + std::to_string(n) + " = 1\r\n";
     return source + "End Macro_Command\r\n";
+}
+
+std::string ProcedureMacro(int procedures) {
+    std::string source;
+    for (int n = 0; n < procedures; ++n) source += "Sub s" + std::to_string(n) + "()\r\nEnd Sub\r\n";
+    return source + "Macro_Command main()\r\ns0()\r\nEnd Macro_Command\r\n";
+}
+
+// A loop end without its loop on every line: one error a line.
+std::string ErrorMacro(int lines) {
+    std::string source = "Macro_Command main()\r\n";
+    for (int n = 0; n < lines; ++n) source += "Wend\r\n";
+    return source;
 }
 
 // FNV-1a over the linked instructions and the constant pool, so that a
@@ -68,10 +82,34 @@ void Compile(benchmark::State& state, const std::string& source) {
     state.counters["digest"] = digest;  // in full with --benchmark_format=json
 }
 
+// The errors' count and a digest of their codes, lines and character offsets.
+void CompileWithErrors(benchmark::State& state, const std::string& source) {
+    const CString text(source.c_str());
+    size_t errors = 0;
+    std::uint32_t h = 2166136261u;
+    for (auto _ : state) {
+        CMacroCompiler compiler;
+        compiler.SetSource(text);
+        compiler.Compile();
+        errors = compiler.GetErrorList().size();
+        state.PauseTiming();
+        h = 2166136261u;
+        for (const MacroError& e : compiler.GetErrorList())
+            for (int v : {e.code, e.lineIndex, e.charOffset, e.sourceLine}) h = (h ^ std::uint32_t(v)) * 16777619u;
+        state.ResumeTiming();
+    }
+    state.counters["errors"] = double(errors);
+    state.counters["digest"] = double(h);
+}
+
 void BM_SelectCases(benchmark::State& state) { Compile(state, CaseMacro(int(state.range(0)))); }
 void BM_Declarations(benchmark::State& state) { Compile(state, DeclarationMacro(int(state.range(0)))); }
+void BM_Procedures(benchmark::State& state) { Compile(state, ProcedureMacro(int(state.range(0)))); }
+void BM_ErrorLines(benchmark::State& state) { CompileWithErrors(state, ErrorMacro(int(state.range(0)))); }
 
 }  // namespace
 
 BENCHMARK(BM_SelectCases)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Declarations)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Procedures)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErrorLines)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);

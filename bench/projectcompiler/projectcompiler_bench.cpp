@@ -14,12 +14,16 @@
 #include <string>
 
 #include "editor/compiler/projectcompiler.h"
+#include "editor/compiler/projectdecompiler.h"
 #include "editor/document/kddoc.h"
 #include "editor/model/drawobject.h"
+#include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/pointobject.h"
+#include "formats/objectfile.h"
+#include "platform/base/byteappend.h"
 #include "platform/base/paths.h"
 #include "tests/support/objectfilebuilder.h"
 
@@ -132,5 +136,30 @@ void BM_CompileLargeProject(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 200 * 100);
 }
 BENCHMARK(BM_CompileLargeProject)->Unit(benchmark::kMillisecond);
+
+// The decompiler on a hostile file: n packed bitmaps of 32 states, each
+// claiming 640 x 480 pixels at 8 bits with no packed data (10 bytes a state).
+// Such a state is damage, so the run stops at the first one; a reader that
+// made a picture of it would keep 300 KB per 10 bytes of input.
+void BM_DecompilePackedBitmapsWithoutData(benchmark::State& state) {
+    std::vector<BYTE> record;
+    hmi::AppendLE16(record, hmi::objfile::kTagBitmapPacked);
+    hmi::AppendLE16(record, 32);
+    for (int s = 0; s < 32; ++s)
+        for (WORD v : {WORD(640), WORD(480), WORD(8), WORD(0), WORD(0)}) hmi::AppendLE16(record, v);
+    std::vector<BYTE> bitmaps;
+    for (int64_t k = 0; k < state.range(0); ++k) bitmaps.insert(bitmaps.end(), record.begin(), record.end());
+    ObjectFileBuilder builder;
+    builder.AddRawSection("BL", WORD(state.range(0)), bitmaps);
+    const std::vector<BYTE> file = builder.Plain();
+    g_context.m_startDir = "/nonexistent-program-folder";
+    for (auto _ : state) {
+        CProjectDecompiler decompiler(nullptr, 1);
+        decompiler.m_projectPath = "C:\\Work\\Demo.qpj";
+        benchmark::DoNotOptimize(decompiler.Decompile(file));
+    }
+    state.counters["file_bytes"] = double(file.size());
+}
+BENCHMARK(BM_DecompilePackedBitmapsWithoutData)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,11 +24,7 @@ public:
     void Add(std::string_view name, int position) { m_positions.emplace(Fold(name), position); }
     void Clear() { m_positions.clear(); }
 
-    static std::string Fold(std::string_view name) {
-        std::string folded(name);
-        for (char& c : folded) c = FoldAscii(c);
-        return folded;
-    }
+    static std::string Fold(std::string_view name) { return FoldedAscii(name); }
 
 private:
     std::unordered_map<std::string, int> m_positions;

@@ -17,7 +17,7 @@ void CMacroCompiler::SetPlcLookup(const MacroPlcLookup* lookup, const MacroPlcSe
 void CMacroCompiler::SetSource(const CString& source) {
     m_lines.clear();
     m_lineNumbers.clear();
-    m_lineIndex = m_pos = m_tokenStart = 0;
+    m_lineIndex = m_lineOffset = m_pos = m_tokenStart = 0;
     CString text = source;
     if (text.IsEmpty() || text[text.GetLength() - 1] != '\n') text += "\r\n";
     // Every CR and every LF ends an entry; a CR LF pair gives two entries but
@@ -43,7 +43,7 @@ void CMacroCompiler::ReportError(int code, const CString& detail) {
     MacroError error;
     error.code = code;
     error.lineIndex = m_lineIndex - 1;
-    for (int i = 0; i < m_lineIndex && i < int(m_lines.size()); ++i) error.charOffset += m_lines[size_t(i)].GetLength();
+    error.charOffset = m_lineOffset;
     if (error.lineIndex >= 0 && error.lineIndex < int(m_lineNumbers.size()))
         error.sourceLine = m_lineNumbers[size_t(error.lineIndex)];
     error.detail = detail;
@@ -54,7 +54,7 @@ void CMacroCompiler::ReportError(int code, const CString& detail) {
 void CMacroCompiler::Begin() {
     Reset();
     m_errors.clear();
-    m_lineIndex = m_pos = m_tokenStart = 0;
+    m_lineIndex = m_lineOffset = m_pos = m_tokenStart = 0;
     m_procEnded = m_mainEnded = false;
     m_mainCount = 0;
     m_globalSize = 0;
@@ -144,6 +144,8 @@ void CMacroCompiler::Reset() {
     m_locals.Clear();
     m_globals.Clear();
     m_procs.clear();
+    m_procNames.clear();
+    m_procIndex.Clear();
     m_curProc = nullptr;
     m_code.clear();
     m_initCode.clear();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/compiler/foldednameindex.h"
@@ -275,6 +276,7 @@ private:
     void BalanceTypes(Operand& l, Operand& r);
     bool IsCallable(const CString& name) const;
     Procedure* FindProcedure(const CString& name);
+    void AddProcedure(std::unique_ptr<Procedure> proc);
     const Variable* FindVariable(const CString& name) const;
     Operand AddConstant(const CString& text);
     const Constant* ConstantAt(int offset) const;
@@ -311,6 +313,8 @@ private:
     int m_globalSize = 0;
     Scope m_globals;
     int m_lineIndex = 0;
+    // The characters of the line entries before m_lineIndex: an error's offset.
+    int m_lineOffset = 0;
     std::vector<CString> m_lines;
     std::vector<int> m_lineNumbers;
     CString m_line;
@@ -328,6 +332,10 @@ private:
     // without regard to case.
     std::unordered_map<std::string, int> m_constantIndex;
     std::vector<std::unique_ptr<Procedure>> m_procs;
+    // The procedures' names: as written (IsCallable compares them so) and
+    // without regard to case, each at its first procedure (FindProcedure).
+    std::unordered_set<std::string> m_procNames;
+    hmi::macro::FoldedNameIndex m_procIndex;
     Procedure* m_curProc = nullptr;
     std::vector<ReturnAddress> m_retAddrs;
     int m_entry = 0;

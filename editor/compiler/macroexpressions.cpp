@@ -289,14 +289,19 @@ void CMacroCompiler::BalanceTypes(Operand& l, Operand& r) {
 
 bool CMacroCompiler::IsCallable(const CString& name) const {
     if (name == "GetData" || name == "SetData") return true;
-    return std::any_of(m_procs.begin(), m_procs.end(), [&](const auto& p) { return p->name == name; });
+    return m_procNames.count(std::string(name.view())) != 0;
 }
 
 CMacroCompiler::Procedure* CMacroCompiler::FindProcedure(const CString& name) {
     if (name.IsEmpty()) return nullptr;
-    for (const auto& p : m_procs)
-        if (EqualNoCase(p->name.view(), name.view())) return p.get();
-    return nullptr;
+    const int at = m_procIndex.Find(name.view());
+    return at < 0 ? nullptr : m_procs[size_t(at)].get();
+}
+
+void CMacroCompiler::AddProcedure(std::unique_ptr<Procedure> proc) {
+    m_procNames.emplace(proc->name.view());
+    m_procIndex.Add(proc->name.view(), int(m_procs.size()));
+    m_procs.push_back(std::move(proc));
 }
 
 // Arguments are stored straight into the callee's frame by each call, and

@@ -19,8 +19,10 @@ bool StartsHex(const CString& t) { return t.GetLength() >= 2 && t[0] == '0' && (
 void CMacroCompiler::NextLine() {
     m_pos = m_tokenStart = 0;
     m_parenDepth = m_parenOpen = m_parenClose = 0;
-    if (m_lineIndex < int(m_lines.size()))
+    if (m_lineIndex < int(m_lines.size())) {
         m_line = m_lines[size_t(m_lineIndex++)];
+        m_lineOffset += m_line.GetLength();
+    }
     else if (!m_lines.empty())
         m_line = m_lines.back();
     const int comment = m_line.Find("//");

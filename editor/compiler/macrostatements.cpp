@@ -177,7 +177,7 @@ void CMacroCompiler::CompileProcedure(bool isMain) {
     if (isMain)
         for (const auto& p : m_procs)
             if (p->isMain) ReportError(kErrSecondEntry);
-    m_procs.push_back(std::move(owned));
+    AddProcedure(std::move(owned));
     m_curProc = &proc;
     NextToken();
     if (!IsDelim(kDelimParenOpen)) {

@@ -191,6 +191,22 @@ size_t SearchTag(const std::vector<BYTE>& file, size_t from, WORD tag) {
     return dc::ResourceSections::kNotFound;
 }
 
+// Expands a "C0" image's data, segments of a u16 length (its own two bytes
+// counted) and (count, value) pairs, into `out` when given; answers the
+// number of bytes the runs give.
+size_t PackedRunBytes(const BYTE* data, DWORD length, BYTE* out) {
+    size_t total = 0;
+    for (DWORD i = 0; i + 2 <= length;) {
+        const WORD segment = GetLE16(data + i);
+        i += 2;
+        for (DWORD used = 2; used < segment && i + 2 <= length; used += 2, i += 2) {
+            if (out) std::memset(out + total, data[i + 1], data[i]);
+            total += data[i];
+        }
+    }
+    return total;
+}
+
 }  // namespace
 
 void CProjectDecompiler::WriteLibrary(bool shapes, int slot, int position) {
@@ -229,23 +245,20 @@ CDIB* CProjectDecompiler::ReadStateImage(dc::FileCursor& at, bool packed) {
         if (!palette) return nullptr;
         indexes.assign(palette, palette + colours);
     }
-    std::vector<BYTE> rows(size_t(stored) * height, 0);
+    const size_t rowBytes = size_t(stored) * height;
+    std::vector<BYTE> rows;
     if (!packed) {
-        const BYTE* data = at.Take(rows.size());
+        const BYTE* data = at.Take(rowBytes);
         if (!data) return nullptr;
-        rows.assign(data, data + rows.size());
+        rows.assign(data, data + rowBytes);
     } else {
         const DWORD length = at.U32();
         const BYTE* data = at.Take(length);
-        if (!data) return nullptr;
-        // Segments of a u16 length (its own two bytes counted) and (count, value) pairs.
-        size_t out = 0;
-        for (DWORD i = 0; i + 2 <= length;) {
-            const WORD segment = GetLE16(data + i);
-            i += 2;
-            for (DWORD used = 2; used < segment && i + 2 <= length; used += 2, i += 2)
-                for (BYTE n = 0; n < data[i] && out < rows.size(); ++n) rows[out++] = data[i + 1];
-        }
+        // The runs give exactly the rows' bytes: short or surplus data is
+        // damage, and no picture is made of it.
+        if (!data || PackedRunBytes(data, length, nullptr) != rowBytes) return nullptr;
+        rows.resize(rowBytes);
+        PackedRunBytes(data, length, rows.data());
     }
 
     BITMAPINFOHEADER header{};

@@ -255,16 +255,15 @@ AlarmHistory* AlarmHistoryEntry(INT k) {
 }
 
 void AlarmDisplayRegister(INT window, INT index, INT category) {
+  // A display registers while its window loads, before the window counts as
+  // open: a node is therefore kept whatever its window's state, until
+  // AlarmDisplayUnregisterWindow takes it out as the window goes. The same
+  // display registered again takes its old node's place.
   AlarmHistoryState& h = H();
   AlarmDisplayNode* slot = nullptr;
   for (AlarmDisplayNode& node : h.aDisplays) {
-    const bool gone = node.nWindow < 0 || !IsWindowOpen(node.nWindow) ||
-                      GetWindowPatternId(node.nWindow) != node.nPatternId;
-    const bool same = node.nWindow == window && node.nIndex == index;
-    if (gone || same) {
-      node.nWindow = -1;
-      if (!slot) slot = &node;
-    }
+    if (node.nWindow == window && node.nIndex == index) node.nWindow = -1;
+    if (node.nWindow < 0 && !slot) slot = &node;
   }
   if (!slot) return;   // a full table registers no more displays
   *slot = {window, index, BYTE(category), GetWindowPatternId(window), ++h.dwDisplayOrder};

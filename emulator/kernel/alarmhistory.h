@@ -70,9 +70,10 @@ inline constexpr INT kAlarmDisplaySlots = 64;
 
 enum AlarmEntryState : BYTE { kAlarmOccurred = 0, kAlarmAcknowledged = 1, kAlarmRecovered = 2 };
 
-// A registered alarm or event display, kept in the history's own table and
-// checked against its window's pattern id, so a display whose window went is
-// never called.
+// A registered alarm or event display, kept in the history's own table from
+// its window's load until AlarmDisplayUnregisterWindow as the window goes. It
+// is called only while its window is open under the pattern id it registered
+// with, so a display whose window went is never called.
 struct AlarmDisplayNode {
   INT nWindow = -1;
   INT nIndex = 0;

@@ -1,5 +1,7 @@
 #include "platform/base/inidocument.h"
 
+#include <algorithm>
+
 #include "platform/base/nocase.h"
 
 namespace hmi {
@@ -39,6 +41,13 @@ IniDocument::IniDocument(std::string_view text) {
     lines_.push_back(ParseLine(std::string(text.substr(start, stop - start)), end, start == 0));
     start = lf == kNone ? text.size() : lf + 1;
   }
+  IndexSections();
+}
+
+void IniDocument::IndexSections() {
+  headers_.clear();
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].kind == Kind::kSection) headers_.emplace(FoldedAscii(lines_[i].name), i);
 }
 
 IniDocument::Line IniDocument::ParseLine(std::string text, std::string end, bool fileStart) {
@@ -72,10 +81,8 @@ std::string IniDocument::Text() const {
 }
 
 size_t IniDocument::FindSection(std::string_view section) const {
-  const std::string_view name = Trim(section);
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].kind == Kind::kSection && EqualNoCase(lines_[i].name, name)) return i;
-  return kNone;
+  const auto it = headers_.find(FoldedAscii(Trim(section)));
+  return it == headers_.end() ? kNone : it->second;
 }
 
 size_t IniDocument::SectionEnd(size_t header) const {
@@ -112,6 +119,7 @@ std::optional<std::vector<std::string>> IniDocument::KeyNames(std::string_view s
 void IniDocument::InsertLine(size_t at, std::string text) {
   if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = newline_;
   lines_.insert(lines_.begin() + std::ptrdiff_t(at), ParseLine(std::move(text), newline_, false));
+  IndexSections();
 }
 
 void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -139,15 +147,28 @@ void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
   const size_t header = FindSection(section);
   if (header == kNone) return;
   const std::string_view name = Trim(key);
-  for (size_t i = SectionEnd(header); i > header + 1; --i) {
-    const Line& line = lines_[i - 1];
-    if (line.kind == Kind::kKey && EqualNoCase(line.name, name)) lines_.erase(lines_.begin() + std::ptrdiff_t(i - 1));
-  }
+  const auto first = lines_.begin() + std::ptrdiff_t(header + 1);
+  const auto last = lines_.begin() + std::ptrdiff_t(SectionEnd(header));
+  lines_.erase(std::remove_if(first, last,
+                              [&](const Line& line) { return line.kind == Kind::kKey && EqualNoCase(line.name, name); }),
+               last);
+  IndexSections();
 }
 
 void IniDocument::DeleteSection(std::string_view section) {
-  for (size_t header = FindSection(section); header != kNone; header = FindSection(section))
-    lines_.erase(lines_.begin() + std::ptrdiff_t(header), lines_.begin() + std::ptrdiff_t(SectionEnd(header)));
+  if (FindSection(section) == kNone) return;
+  const std::string_view name = Trim(section);
+  // One pass: the lines from a header of the name up to the next header go.
+  size_t kept = 0;
+  bool inSection = false;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind == Kind::kSection) inSection = EqualNoCase(lines_[i].name, name);
+    if (inSection) continue;
+    if (kept != i) lines_[kept] = std::move(lines_[i]);
+    ++kept;
+  }
+  lines_.resize(kept);
+  IndexSections();
 }
 
 }  // namespace hmi

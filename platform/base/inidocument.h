@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace hmi {
@@ -51,8 +52,12 @@ class IniDocument {
   size_t FindSection(std::string_view section) const;
   size_t SectionEnd(size_t header) const;
   void InsertLine(size_t at, std::string text);
+  // Renews headers_ after lines came or went.
+  void IndexSections();
 
   std::vector<Line> lines_;
+  // The line of each section name's first header, by its ASCII-folded name.
+  std::unordered_map<std::string, size_t> headers_;
   std::string newline_ = "\r\n";
 };
 

@@ -74,6 +74,13 @@ std::optional<RegistryFile::Value> ParseValue(std::string_view text) {
   return value;
 }
 
+// The index of a list of named things after some left it.
+template <class Named>
+void Reindex(const std::vector<Named>& list, std::unordered_map<std::string, size_t>& index) {
+  index.clear();
+  for (size_t i = 0; i < list.size(); ++i) index.emplace(FoldedAscii(list[i].name), i);
+}
+
 std::string FormatValue(const RegistryFile::Value& value) {
   switch (value.type) {
     case RegistryFile::Type::kNumber: {
@@ -121,7 +128,7 @@ RegistryFile::RegistryFile(std::string_view text) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       section = line.back() == ']' && line.size() >= 2 ? Unescape(line.substr(1, line.size() - 2)) : std::nullopt;
-      if (section && !FindSection(*section)) sections_.push_back({*section, {}});
+      if (section) SectionOf(*section);
       continue;
     }
     const size_t eq = line.find('=');
@@ -142,42 +149,51 @@ std::string RegistryFile::Text() const {
 }
 
 RegistryFile::Section* RegistryFile::FindSection(std::string_view section) {
-  for (Section& s : sections_)
-    if (EqualNoCase(s.name, section)) return &s;
-  return nullptr;
+  const auto it = index_.find(FoldedAscii(section));
+  return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 const RegistryFile::Section* RegistryFile::FindSection(std::string_view section) const {
   return const_cast<RegistryFile*>(this)->FindSection(section);
 }
 
+RegistryFile::Section& RegistryFile::SectionOf(std::string_view section) {
+  const auto [it, added] = index_.emplace(FoldedAscii(section), sections_.size());
+  if (added) sections_.push_back(Section{std::string(section), {}, {}});
+  return sections_[it->second];
+}
+
+const RegistryFile::Entry* RegistryFile::FindEntry(const Section& section, std::string_view name) {
+  const auto it = section.index.find(FoldedAscii(name));
+  return it == section.index.end() ? nullptr : &section.entries[it->second];
+}
+
 const RegistryFile::Value* RegistryFile::Find(std::string_view section, std::string_view name) const {
   const Section* s = FindSection(section);
-  if (!s) return nullptr;
-  for (const Entry& entry : s->entries)
-    if (EqualNoCase(entry.name, name)) return &entry.value;
-  return nullptr;
+  const Entry* entry = s ? FindEntry(*s, name) : nullptr;
+  return entry ? &entry->value : nullptr;
 }
 
 void RegistryFile::Set(std::string_view section, std::string_view name, Value value) {
-  Section* s = FindSection(section);
-  if (!s) s = &sections_.emplace_back(Section{std::string(section), {}});
-  for (Entry& entry : s->entries) {
-    if (EqualNoCase(entry.name, name)) {
-      entry.value = std::move(value);
-      return;
-    }
-  }
-  s->entries.push_back({std::string(name), std::move(value)});
+  Section& s = SectionOf(section);
+  const auto [it, added] = s.index.emplace(FoldedAscii(name), s.entries.size());
+  if (added)
+    s.entries.push_back({std::string(name), std::move(value)});
+  else
+    s.entries[it->second].value = std::move(value);
 }
 
 void RegistryFile::Delete(std::string_view section, std::string_view name) {
-  if (Section* s = FindSection(section))
-    std::erase_if(s->entries, [&](const Entry& entry) { return EqualNoCase(entry.name, name); });
+  Section* s = FindSection(section);
+  if (!s || !s->index.erase(FoldedAscii(name))) return;
+  std::erase_if(s->entries, [&](const Entry& entry) { return EqualNoCase(entry.name, name); });
+  Reindex(s->entries, s->index);
 }
 
 void RegistryFile::DeleteSection(std::string_view section) {
+  if (!index_.erase(FoldedAscii(section))) return;
   std::erase_if(sections_, [&](const Section& s) { return EqualNoCase(s.name, section); });
+  Reindex(sections_, index_);
 }
 
 }  // namespace hmi

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -45,15 +46,23 @@ class RegistryFile {
     std::string name;
     Value value;
   };
+  // Names found through an index of their ASCII-folded spellings; the
+  // vectors keep file order for writing.
+  using NameIndex = std::unordered_map<std::string, size_t>;
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    NameIndex index;  // entry positions
   };
 
   Section* FindSection(std::string_view section);
   const Section* FindSection(std::string_view section) const;
+  // The section of the name, added at the end when there is none.
+  Section& SectionOf(std::string_view section);
+  static const Entry* FindEntry(const Section& section, std::string_view name);
 
   std::vector<Section> sections_;
+  NameIndex index_;  // section positions
 };
 
 // Binary values as text: two lower-case hexadecimal digits per byte. Decoding

@@ -19,8 +19,4 @@ struct Install {
 } install;
 }  // namespace
 
-// Fonts and the platform plugin keep caches for the life of the process (on
-// a real display also the session bus connection).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libdbus-1\n";
-}
+// The leak checker's suppressions are the programs' own (platform/ui/qtapp.cpp).

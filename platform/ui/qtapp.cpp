@@ -18,10 +18,13 @@ QApplication& StartQt(int& argc, char** argv) {
 
 }  // namespace hmi::ui
 
-// Fonts and the platform plugin keep caches for the life of the process (on an
-// X display also the session bus connection), which the leak checker of
-// sanitizer builds would report when a program ends. Weak, so a program or
-// test main may give its own list.
+// fontconfig keeps its caches for the life of the process, and on an X display
+// the session bus connection stays too: the leak checker of sanitizer builds
+// would report them when a program ends. Only those outside libraries are
+// named: a library on the event loop's way (Qt's, glib) would also hide what
+// our own event and paint handlers leak, since their blocks are allocated
+// below its frames (tests/platform/ui/paintleak.cpp checks that such a leak
+// is reported). Weak, so a program or test main may give its own list.
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libdbus-1\n";
+  return "leak:libfontconfig\nleak:libdbus-1\n";
 }

@@ -103,6 +103,27 @@ TEST(MacroCompiler, SourceEntriesAndErrorPositions) {
     EXPECT_EQ(compiler.GetLineLength(8), -1);
 }
 
+// Each error's character offset is the length of the line entries up to and
+// including its own, for errors on many lines, after the last line and in a
+// second compile of the same source.
+TEST(MacroCompiler, ErrorOffsetsCountTheEntriesUpToTheirLine) {
+    CMacroCompiler compiler;
+    compiler.SetSource("Macro_Command main()\r\nWend\nint y\r\nx\r\n\r\n  Wend // no loop\r\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        compiler.Compile();
+        std::vector<int> lines, offsets, expected;
+        for (const MacroError& e : compiler.GetErrorList()) {
+            lines.push_back(e.lineIndex);
+            offsets.push_back(e.charOffset);
+            int sum = 0;
+            for (int i = 0; i <= e.lineIndex; ++i) sum += compiler.GetLineLength(i);
+            expected.push_back(sum);
+        }
+        EXPECT_EQ(lines, (std::vector<int>{2, 5, 9, 10})) << "pass " << pass;
+        EXPECT_EQ(offsets, expected) << "pass " << pass;
+    }
+}
+
 TEST(MacroCompiler, EntryProcedureMustAppearOnceAndEnd) {
     EXPECT_EQ(CompileMacro("").errors, std::vector<int>{kErrEntryCount});
     EXPECT_EQ(CompileMacro("Macro_Command main()").errors, std::vector<int>{kErrEntryCount});

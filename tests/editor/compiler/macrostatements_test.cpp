@@ -102,6 +102,32 @@ TEST(MacroStatements, ProcedureErrors) {
     EXPECT_EQ(errors("x = 1\nMacro_Command m()\nEnd Macro_Command\n"), (std::vector<int>{1}));
 }
 
+// Procedures are found without regard to case (a second definition, a call),
+// but a statement opening with a name is a call only when that name is a
+// procedure's exactly as written. A second compile knows only its own.
+TEST(MacroStatements, ProcedureNames) {
+    const std::string subs = "Sub int Twice(int v)\nReturn v + v\nEnd Sub\nSub Note()\nEnd Sub\n";
+    auto errors = [&](const char* rest) { return CompileMacro((subs + rest).c_str()).errors; };
+    const std::string main = "Macro_Command m()\nint r\n";
+    EXPECT_EQ(errors("Sub twice()\nEnd Sub\nMacro_Command m()\nEnd Macro_Command\n"), (std::vector<int>{3}));
+    EXPECT_EQ(errors("Sub NOTE()\nEnd Sub\nSub Note()\nEnd Sub\nMacro_Command m()\nEnd Macro_Command\n"),
+              (std::vector<int>{3, 3}));
+    EXPECT_EQ(errors((main + "r = TWICE(4)\nnote()\nEnd Macro_Command\n").c_str()), (std::vector<int>{}));
+    // As written: a call missing its parentheses; in another case: an undeclared variable.
+    EXPECT_EQ(errors((main + "Note = 1\nEnd Macro_Command\n").c_str()), (std::vector<int>{37, 1}));
+    EXPECT_EQ(errors((main + "note = 1\nEnd Macro_Command\n").c_str()), (std::vector<int>{37}));
+    const auto called = CompileMacro(("int g\n" + subs + "Macro_Command m()\ng = twice(21)\nEnd Macro_Command\n").c_str());
+    ASSERT_TRUE(called.errors.empty());
+    EXPECT_EQ(GlobalInt(RunMacro(called), 0), 42);
+
+    CMacroCompiler compiler;
+    compiler.SetSource(CString((subs + "Macro_Command m()\nEnd Macro_Command\n").c_str()));
+    for (int pass = 0; pass < 2; ++pass) {
+        compiler.Compile();
+        EXPECT_TRUE(compiler.HasNoErrors()) << "pass " << pass;
+    }
+}
+
 TEST(MacroStatements, InitialisersOfGlobals) {
     // A bool initialised with 1 is converted first; an array list stores each
     // element through the index slot; int constants of float elements are converted.

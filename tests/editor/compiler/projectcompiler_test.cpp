@@ -8,7 +8,9 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -637,6 +639,59 @@ TEST_F(ProjectCompilerTest, DecompilerSplitsLibraryBitmapsIntoSlotsOf48) {
     EXPECT_FALSE(again.Decompile(damaged));
     ASSERT_GE(again.m_messages.GetSize(), 1);
     EXPECT_EQ(again.m_messages[0], "Damaged library bitmap : 0");
+    g_context.m_startDir = startDir;
+    g_context.m_quietLoad = 0;
+}
+
+// A packed state image's runs must give exactly its rows; short or surplus
+// data is damage, and no picture is made of it.
+TEST_F(ProjectCompilerTest, DecompilerTakesPackedBitmapsWhoseRunsGiveExactlyTheirRows) {
+    doc->SetBitmapLibName("Pics", 0);
+    doc->SetWindowExists(10, 1);
+    CDIB* original = compilertest::MakeDib(3, 2);
+    doc->m_bitmapLib.m_groupBitmaps[0][0].AddTail(original);
+    doc->m_bitmapLib.SetCompressFlag(0, 0, 1);
+    CPartObject* part = MakePart(hmi::kBitmap, CRect(0, 0, 20, 20));
+    part->m_bitmapLib = 0;
+    part->m_bitmapNo = 0;
+    doc->m_windowObjects[10].AddTail(part);
+    const std::string bytes = Compile();
+    ASSERT_FALSE(bytes.empty());
+    // "C0", one state of 3 x 2 pixels at 8 bits, the u32 length, the first row's u16 length, its first run.
+    const size_t record = bytes.find(std::string("C0\x01\0\x03\0\x02\0\x08\0", 10));
+    ASSERT_NE(record, std::string::npos);
+    const size_t length = record + 10, firstRun = length + 4 + 2;
+    ASSERT_GT(BYTE(bytes[firstRun]), 1);
+
+    const CString startDir = g_context.m_startDir;
+    g_context.m_startDir = CString(dir);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<BYTE>&)> change;
+        bool whole;
+    } cases[] = {
+        {"as compiled", [](std::vector<BYTE>&) {}, true},
+        {"no data", [&](std::vector<BYTE>& f) { hmi::PutLE32(&f[length], 0); }, false},
+        {"a byte short", [&](std::vector<BYTE>& f) { --f[firstRun]; }, false},
+        {"a byte over", [&](std::vector<BYTE>& f) { ++f[firstRun]; }, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> file(bytes.begin(), bytes.end());
+        c.change(file);
+        CProjectDecompiler decompiler(nullptr, 1);
+        decompiler.m_projectPath = "C:\\Work\\Demo.qpj";
+        EXPECT_EQ(decompiler.Decompile(file), c.whole) << c.what;
+        const CDIB* rebuilt = decompiler.GetDocument().m_bitmapLib.GetBitmap(0, 0, 0);
+        if (c.whole) {
+            ASSERT_NE(rebuilt, nullptr) << c.what;
+            ASSERT_EQ(rebuilt->m_imageSize, original->m_imageSize);
+            EXPECT_TRUE(std::equal(rebuilt->m_bits, rebuilt->m_bits + rebuilt->m_imageSize, original->m_bits));
+        } else {
+            EXPECT_EQ(rebuilt, nullptr) << c.what;
+            ASSERT_GE(decompiler.m_messages.GetSize(), 1) << c.what;
+            EXPECT_EQ(decompiler.m_messages[0], "Damaged library bitmap : 0") << c.what;
+        }
+    }
     g_context.m_startDir = startDir;
     g_context.m_quietLoad = 0;
 }

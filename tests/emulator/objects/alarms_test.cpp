@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/textrender.h"
 #include "emulator/objects/alarmdisplays.h"
+#include "emulator/objects/windowservices.h"
 #include "formats/objectfile.h"
 #include "formats/systemparameters.h"
 #include "platform/base/bytes.h"
@@ -62,6 +64,41 @@ std::vector<BYTE> List(WORD l, WORD t, WORD r, WORD b, BYTE lines, bool events, 
 }
 
 std::vector<BYTE> AlarmBar(WORD l, WORD t, WORD r, WORD b) { return RectBody(10, l, t, r, b); }
+
+// The three kinds of display, each at a place of its own in a 320 x 240
+// window: one place in the window that holds it, another in the common
+// window, so that every display of a panel can be looked at alone.
+enum class Shows { kAlarms, kEvents, kBar };
+
+ObjectRect PlaceOf(Shows kind, bool common) {
+  const INT top = common ? 100 : 10;
+  switch (kind) {
+    case Shows::kAlarms: return {10, top, 150, top + 50};
+    case Shows::kEvents: return {160, top, 310, top + 50};
+    case Shows::kBar: return common ? ObjectRect{160, 210, 319, 229} : ObjectRect{0, 210, 159, 229};
+  }
+  return {};
+}
+
+std::pair<std::string, std::vector<BYTE>> DisplayRecord(Shows kind, bool common) {
+  const ObjectRect r = PlaceOf(kind, common);
+  const WORD l = WORD(r.nLeft), t = WORD(r.nTop), rt = WORD(r.nRight), b = WORD(r.nBottom);
+  switch (kind) {
+    case Shows::kAlarms: return {"AL", List(l, t, rt, b, 3, false)};
+    case Shows::kEvents: return {"ED", List(l, t, rt, b, 3, true)};
+    case Shows::kBar: return {"AB", AlarmBar(l, t, rt, b)};
+  }
+  return {};
+}
+
+const char* NameOf(Shows kind) {
+  switch (kind) {
+    case Shows::kAlarms: return "alarm display";
+    case Shows::kEvents: return "event display";
+    case Shows::kBar: return "alarm bar";
+  }
+  return "";
+}
 
 class AlarmsTest : public PlcObjectFixture {
  protected:
@@ -119,6 +156,60 @@ class AlarmsTest : public PlcObjectFixture {
   static void SaveRecipeFile() {
     std::ofstream out("Orvix.rcp", std::ios::binary);
     out.write(reinterpret_cast<const char*>(RecipeMemoryBytes()), kRecipeMemorySize);
+  }
+  // The pixels of a window's buffer over a rectangle, row by row; the
+  // common window draws into the base window's buffer.
+  static std::vector<BYTE> WindowPixels(INT window, const ObjectRect& r) {
+    if (window == GetCommonPage() && IsCommonPageEnabled()) window = GetBaseWindow();
+    INT width = 0;
+    const BYTE* pixels = GetWindowPixels(window, &width);
+    std::vector<BYTE> out;
+    for (INT y = r.nTop; y <= r.nBottom; ++y)
+      for (INT x = r.nLeft; x <= r.nRight; ++x) out.push_back(pixels ? pixels[y * width + x] : 0);
+    return out;
+  }
+  // Whether the rectangle shows nothing but the background of the buffer
+  // (its point (300, 170), where no display lies).
+  static bool WindowBlank(INT window, const ObjectRect& r) {
+    const BYTE background = WindowPixels(window, {300, 170, 300, 170})[0];
+    for (BYTE pixel : WindowPixels(window, r))
+      if (pixel != background) return false;
+    return true;
+  }
+  // Entry 0 an alarm on bit 0, entry 1 an event on bit 1 of the watched word.
+  static Records AlarmAndEvent() { return {Entry(false, 0, 1, 0), Entry(true, 1, 1, 1)}; }
+
+  struct Placed {
+    INT window;
+    Shows kind;
+    bool common;
+  };
+  // Every display of `shown` follows the scan while its window stays up: the
+  // alarm and the event appear, then the alarm goes and the event shows as
+  // recovered. The scroll words have arrived; only window 0 is read after.
+  void ExpectDisplaysFollowTheScan(const std::vector<Placed>& shown) {
+    Ticks(30);   // the bars have started
+    for (const Placed& p : shown)
+      ASSERT_TRUE(WindowBlank(p.window, PlaceOf(p.kind, p.common))) << NameOf(p.kind) << " starts empty";
+    Watch(0x3, {}, false);
+    Ticks(10);
+    std::vector<std::vector<BYTE>> occurred;
+    for (const Placed& p : shown) {
+      EXPECT_FALSE(WindowBlank(p.window, PlaceOf(p.kind, p.common)))
+          << NameOf(p.kind) << " of window " << p.window << " shows the occurrence";
+      occurred.push_back(WindowPixels(p.window, PlaceOf(p.kind, p.common)));
+    }
+    Watch(0x0, {}, false);
+    Ticks(60);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const Placed& p = shown[i];
+      if (p.kind == Shows::kEvents)
+        EXPECT_NE(WindowPixels(p.window, PlaceOf(p.kind, p.common)), occurred[i])
+            << NameOf(p.kind) << " of window " << p.window << " shows the recovery";
+      else
+        EXPECT_TRUE(WindowBlank(p.window, PlaceOf(p.kind, p.common)))
+            << NameOf(p.kind) << " of window " << p.window << " lets the alarm go";
+    }
   }
   static void Persist(ObjectFileBuilder& b, BYTE signature) {
     b.SetParam8(sp::kAlarmHistoryKept, 1);
@@ -315,6 +406,139 @@ TEST_F(AlarmsTest, AlarmBarRunsTheActiveAlarmsThroughItsLine) {
   Watch(0x0, {}, false);
   Ticks(60);
   EXPECT_TRUE(Blank(0, 210, 159, 229)) << "recovered alarms scroll out and do not come round again";
+}
+
+// Displays sharing a window: each registers at the window's load, before the
+// window counts as open, and each follows the scan while the window is up.
+TEST_F(AlarmsTest, EveryDisplayOfAWindowFollowsTheScan) {
+  enum class Holder { kBase, kPopup, kCommonFirst, kCommonAfter };
+  const std::vector<std::vector<Shows>> sets = {
+      {Shows::kAlarms}, {Shows::kEvents}, {Shows::kBar},
+      {Shows::kAlarms, Shows::kEvents}, {Shows::kEvents, Shows::kBar}, {Shows::kBar, Shows::kAlarms},
+      {Shows::kAlarms, Shows::kEvents, Shows::kBar}, {Shows::kBar, Shows::kEvents, Shows::kAlarms}};
+  constexpr INT kPopup = 11, kCommon = 6;
+  for (Holder holder : {Holder::kBase, Holder::kPopup, Holder::kCommonFirst, Holder::kCommonAfter}) {
+    for (size_t s = 0; s < sets.size(); ++s) {
+      const bool common = holder == Holder::kCommonFirst || holder == Holder::kCommonAfter;
+      // The common window's display: each kind in turn.
+      const Shows commonKind = Shows(s % 3);
+      SCOPED_TRACE("holder " + std::to_string(INT(holder)) + ", set " + std::to_string(s));
+      const INT own = holder == Holder::kPopup ? kPopup : kBase;
+      Records records;
+      std::vector<Placed> shown;
+      for (Shows kind : sets[s]) {
+        records.push_back(DisplayRecord(kind, false));
+        shown.push_back({own, kind, false});
+      }
+      if (common) shown.push_back({kCommon, commonKind, true});
+      Restart();
+      StartAlarms(AlarmAndEvent(), holder == Holder::kPopup ? Records{} : records, [&](ObjectFileBuilder& b) {
+        b.SetParam8(sp::kAlarmBarStep, 8);
+        b.SetParam8(sp::kAlarmBarPeriod, 1);
+        b.SetParam8(sp::kCommonWindowAbove, holder == Holder::kCommonAfter ? 1 : 0);
+        if (holder == Holder::kPopup) {
+          auto& popup = b.AddWindow(kPopup, 320, 240);
+          for (const auto& [tag, body] : records) popup.Add(tag.c_str(), body);
+        }
+        if (common) {
+          const auto [tag, body] = DisplayRecord(commonKind, true);
+          b.AddWindow(kCommon, 320, 240).Add(tag.c_str(), body);
+        }
+      });
+      if (holder == Holder::kPopup) ASSERT_EQ(OpenPopupWindow(0, kBase, kPopup, 0), 1);
+      for (INT window : {kBase, kPopup, kCommon}) link.AnswerReads(window);
+      Pump();
+      ExpectDisplaysFollowTheScan(shown);
+    }
+  }
+}
+
+// Every way a window holding displays goes gives their nodes back: more
+// windows with displays than the display table has room for, brought up one
+// after the other, each register their displays, which follow the scan.
+TEST_F(AlarmsTest, WindowsThatGoGiveTheirDisplaysBack) {
+  constexpr DWORD kWord = 100;
+  constexpr INT kFirst = 20, kWindows = kAlarmDisplaySlots / 2 + 1;
+  const Records displays = {DisplayRecord(Shows::kAlarms, false), DisplayRecord(Shows::kEvents, false)};
+  auto holding = [&](ObjectFileBuilder& b) {
+    for (INT n = kFirst; n < kFirst + kWindows; ++n) {
+      auto& w = b.AddWindow(n, 320, 240);
+      for (const auto& [tag, body] : displays) w.Add(tag.c_str(), body);
+    }
+  };
+  // An embedded-window object over the whole base window on `word`.
+  auto embedding = [](const char* tag, BYTE qualifier, DWORD word, WORD window) {
+    std::vector<BYTE> body = PlcBody(16, 0, 0, 319, 239, qualifier, word);
+    hmi::PutLE16(&body[14], window);
+    return std::make_pair(std::string(tag), body);
+  };
+  Records direct;
+  for (INT i = 0; i < kWindows; ++i) direct.push_back(embedding("WC", BYTE(i % 16), kWord + i / 16, WORD(kFirst + i)));
+  auto setWord = [&](DWORD word, WORD value) {
+    link.plc[{kPlc, INT(word)}] = value;
+    AnswerReads();
+  };
+  auto nodesOf = [](INT window) {
+    return std::count_if(std::begin(g_stAlarmHistory.aDisplays), std::end(g_stAlarmHistory.aDisplays),
+                         [&](const AlarmDisplayNode& node) { return node.nWindow == window; });
+  };
+  struct Road {
+    const char* name;
+    Records base;
+    std::function<void(ObjectFileBuilder&)> more;
+    std::function<INT(INT window)> up;      // brings `window` up; 1 when done
+    std::function<void(INT window)> away;   // nothing where the next window's coming takes it away
+  };
+  const Road roads[] = {
+      {"pop-up closed", {}, holding, [](INT w) { return OpenPopupWindow(0, kBase, w, 0); },
+       [](INT w) { ClosePopupWindow(w, 0, 0); }},
+      {"base window changed", {}, holding, [](INT w) { return ChangeBaseWindow(GetBaseWindow(), w, 0, 0, 0, 3); },
+       [](INT) {}},
+      {"indirect window replaced", {embedding("WP", 1, kWord, 0)}, holding,
+       [&](INT w) {
+         setWord(kWord, WORD(w));
+         return INT(IsWindowOpen(w));
+       },
+       [](INT) {}},
+      {"indirect window removed", {embedding("WP", 1, kWord, 0)}, holding,
+       [&](INT w) {
+         setWord(kWord, WORD(w));
+         return INT(IsWindowOpen(w));
+       },
+       [&](INT) { setWord(kWord, 5); }},
+      {"direct window hidden", direct, holding,
+       [&](INT w) {
+         const INT i = w - kFirst;
+         setWord(kWord + i / 16, WORD(1u << (i % 16)));
+         return INT(IsWindowOpen(w));
+       },
+       [&](INT w) { setWord(kWord + (w - kFirst) / 16, 0); }},
+      {"fast-select window changed", {},
+       [&](ObjectFileBuilder& b) {
+         b.SetParam8(sp::kTaskBar, 1);
+         b.AddWindow(2, 60, 20);
+         b.AddWindow(4, 320, 240);
+         holding(b);
+       },
+       [](INT w) { return ChangeFastSelectWindow(3, kBase, w); }, [](INT) {}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Restart();
+    StartAlarms(AlarmAndEvent(), road.base, road.more);
+    for (INT w = kFirst; w < kFirst + kWindows; ++w) {
+      if (w > kFirst) road.away(w - 1);
+      ASSERT_EQ(road.up(w), 1) << "window " << w;
+      ASSERT_EQ(nodesOf(w), 2) << "window " << w;
+      if (w == kFirst) continue;
+      ASSERT_FALSE(IsWindowOpen(w - 1));
+      ASSERT_EQ(nodesOf(w - 1), 0) << "window " << w - 1 << " went: its displays are unregistered";
+    }
+    const INT last = kFirst + kWindows - 1;
+    link.AnswerReads(last);
+    Pump();
+    ExpectDisplaysFollowTheScan({{last, Shows::kAlarms, false}, {last, Shows::kEvents, false}});
+  }
 }
 
 }  // namespace

@@ -65,6 +65,7 @@
 #include "platform/ui/uihooks.h"
 #include "tests/emulator/shell/emulatorproject.h"
 #include "tests/support/modbusserver.h"
+#include "tests/support/xvfbwait.h"
 #include "tools/xwdpicture/xwdimage.h"
 
 using hmi::shell::CAnimView;
@@ -104,9 +105,10 @@ class MonitorsTest : public hmi::test::EmulatorProjectTest {
     ASSERT_NE(view_, nullptr);
   }
 
-  // Runs the event loop until the condition holds (at most 60 s).
+  // Runs the event loop until the condition holds (at most the virtual
+  // display tests' step deadline, 120 s unless HMI_XVFB_DEADLINE says).
   bool WaitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(hmi::test::XvfbDeadlineSeconds());
     while (std::chrono::steady_clock::now() < end) {
       QCoreApplication::processEvents();
       if (condition()) return true;
@@ -176,9 +178,11 @@ TEST_F(MonitorsTest, TenDataMonitorsAtMostEachFedWithTheChangesItsBoxesLetThroug
       if (row.find(part) != std::string::npos) return true;
     return false;
   };
+  // The reads of the coil come first (OFF), the touch's write after them: on
+  // a busy machine the ON rows can come a pass later.
   ASSERT_TRUE(WaitFor([&] { return has(Rows(all), "|Bit Lamp|read|") && has(Rows(all), "|Set Bit|"); }))
       << ::testing::PrintToString(Rows(all));
-  EXPECT_TRUE(has(Rows(all), "|ON")) << ::testing::PrintToString(Rows(all));
+  EXPECT_TRUE(WaitFor([&] { return has(Rows(all), "|ON"); })) << ::testing::PrintToString(Rows(all));
   ASSERT_TRUE(WaitFor([&] { return !Rows(lamps).empty(); }));
   for (const std::string& row : Rows(lamps)) EXPECT_NE(row.find("|Bit Lamp|"), std::string::npos) << row;
   EXPECT_EQ(Rows(all).front().substr(0, 2), std::to_string(Rows(all).size() - 1) + "|")

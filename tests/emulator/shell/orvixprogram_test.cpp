@@ -41,6 +41,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/wait.h"
 #include "tests/emulator/shell/emulatorproject.h"
+#include "tests/support/xvfbwait.h"
 #include "tools/xwdpicture/xwdimage.h"
 
 extern char** environ;
@@ -86,23 +87,15 @@ bool SameAt(const QImage& whole, const QImage& part, QPoint at) {
   return true;
 }
 
-bool Poll(const std::function<bool()>& condition, int seconds = 60) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return false;
+// Waits until `condition` holds, trying every 200 ms (`Poll`) or one try
+// after another when each is a command's run, a window picture (`Retry`);
+// says what it waits for and, on giving up, keeps the screen's picture.
+std::string g_artifacts;
+bool Poll(const std::string& what, const std::function<bool()>& condition) {
+  return hmi::test::AwaitOnDisplay(what, condition, g_artifacts);
 }
-
-// Tries `condition` until it holds or `seconds` have passed; each try is a
-// command's run (a window picture), so nothing sleeps.
-bool Retry(const std::function<bool()>& condition, int seconds = 120) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  do {
-    if (condition()) return true;
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
+bool Retry(const std::string& what, const std::function<bool()>& condition) {
+  return hmi::test::AwaitOnDisplay(what, condition, g_artifacts, std::chrono::milliseconds(0));
 }
 
 // A program the test started and waits for: when the test ends before it is
@@ -138,6 +131,40 @@ class StartedProgram {
   pid_t pid_;
   const std::string stderrFile_, keptAs_;
 };
+
+// Starts `words` (the program first) on the display with its error output in
+// `stderrFile`; its process id, or 0.
+pid_t SpawnOnDisplay(std::vector<std::string> words, const char* stderrFile) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, stderrFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return pid;
+}
+
+// The visible window of the off-line Orvix on `objectFile` (titled with the
+// whole path); empty when none comes within a minute.
+std::string AwaitOfflineWindow(const std::string& objectFile) {
+  std::string window;
+  std::string pattern;
+  for (char c : objectFile) {
+    if (c == '.') pattern += "\\";
+    pattern += c;
+  }
+  Poll("the Orvix window titled with " + objectFile + ", off-line", [&] {
+    window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + pattern +
+                   "    -   off-line$' 2>/dev/null | head -1");
+    return !window.empty();
+  });
+  return window;
+}
 
 class OrvixProgramTest : public hmi::test::EmulatorProjectTest {
  protected:
@@ -208,30 +235,16 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
   std::filesystem::create_directory(dir_ + "/plant-2");
   std::filesystem::copy_file(dir_ + "/run.qob", dir_ + "/plant-2/run.qob");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  std::vector<std::string> words = {program, "-ma", "-c0", "-b4", "-f" + dir_ + "/plant-2/run.qob"};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "orvix.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const pid_t pid = SpawnOnDisplay({program, "-ma", "-c0", "-b4", "-f" + dir_ + "/plant-2/run.qob"}, "orvix.stderr");
+  ASSERT_GT(pid, 0);
   StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/orvix_xvfb.stderr");
 
-  std::string window;
-  ASSERT_TRUE(Poll([&] {
-    // Titled with the whole path.
-    window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
-                   "/plant-2/run\\.qob    -   off-line$' 2>/dev/null | head -1");
-    return !window.empty();
-  }));
+  g_artifacts = artifacts;
+  const std::string window = AwaitOfflineWindow(dir_ + "/plant-2/run.qob");
+  ASSERT_FALSE(window.empty()) << "Orvix shows its window";
   QImage shot;
   std::optional<QPoint> at;
-  const bool shown = Poll([&] {
+  const bool shown = Poll("the window to show the kernel's screen", [&] {
     shot = Screenshot(window);
     at = shot.isNull() ? std::nullopt : Find(shot, before);
     return at.has_value();
@@ -246,7 +259,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
 
   Shell("xdotool mousemove --window " + window + " " + std::to_string(at->x() + 250) + " " +
       std::to_string(at->y() + 100) + " click 1");
-  ASSERT_TRUE(Poll([&] {
+  ASSERT_TRUE(Poll("the lamp to follow the click on the set bit", [&] {
     shot = Screenshot(window);
     return !shot.isNull() && SameAt(shot, after, *at);
   })) << "the click reached the set bit and the lamp followed";
@@ -263,7 +276,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   };
   const std::set<std::string> windowsBefore = visibleWindows();
   Shell("xdotool mousemove --window " + window + " 12 " + std::to_string(std::max(at->y() / 2, 1)) + " click 1");
-  const bool menuOpen = Poll([&] {
+  const bool menuOpen = Poll("the Tool menu's window", [&] {
     for (const std::string& id : visibleWindows())
       if (!windowsBefore.count(id)) return true;
     return false;
@@ -271,7 +284,7 @@ TEST_F(OrvixProgramTest, RunsACompiledProjectOnARealDisplay) {
   EXPECT_TRUE(menuOpen) << "the Tool menu opened";
   Shell("xdotool key Up Return");
   int status = -1;
-  const bool ended = Poll([&] { return orvix.Ended(&status); }, 60);
+  const bool ended = Poll("Orvix to end on Tool > Exit", [&] { return orvix.Ended(&status); });
   if (!ended) orvix.End(&status);
   std::ifstream errors("orvix.stderr");
   std::stringstream text;
@@ -296,6 +309,7 @@ class KovaniOrvixTest : public OrvixProgramTest {
     OrvixProgramTest::SetUp();
     program_ = std::getenv("ORVIX_PROGRAM");
     artifacts_ = std::getenv("ORVIX_ARTIFACTS");
+    if (artifacts_) g_artifacts = artifacts_;
     if (!program_ || !artifacts_ || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
     CompileProject(true, true);
 
@@ -363,9 +377,12 @@ class KovaniOrvixTest : public OrvixProgramTest {
   // the project as the kernel draws it and follows a touch. The pictures
   // are kept as `name`.png and `name`_touched.png.
   void ExpectOrvixRunsTheProject(pid_t parent, const std::string& name) {
-    const std::string window =
-        Shell("timeout 120 xdotool search --sync --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
-              "/plant-2/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
+    std::string window;
+    Poll("the Orvix window the launcher started", [&] {
+      window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
+                     "/plant-2/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
+      return !window.empty();
+    });
     std::vector<pid_t> started;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       std::ifstream stat(entry.path() / "stat");
@@ -391,7 +408,7 @@ class KovaniOrvixTest : public OrvixProgramTest {
 
     QImage shot;
     std::optional<QPoint> at;
-    const bool shown = Retry([&] {
+    const bool shown = Retry("the window to show the project as the kernel draws it", [&] {
       shot = Screenshot(window);
       at = shot.isNull() ? std::nullopt : Find(shot, rectangle_);
       return at.has_value();
@@ -403,7 +420,7 @@ class KovaniOrvixTest : public OrvixProgramTest {
     const QImage lampBefore = shot.copy(panel.x() + 200, panel.y() + 20, 101, 41);
     Shell("xdotool mousemove --window " + window + " " + std::to_string(panel.x() + 250) + " " +
           std::to_string(panel.y() + 100) + " click 1");
-    EXPECT_TRUE(Retry([&] {
+    EXPECT_TRUE(Retry("the lamp to follow the touch", [&] {
       shot = Screenshot(window);
       return !shot.isNull() && shot.copy(panel.x() + 200, panel.y() + 20, 101, 41) != lampBefore;
     })) << "the lamp follows the touch";
@@ -443,8 +460,11 @@ TEST_F(KovaniOrvixTest, ALauncherAlreadyOpenRunsTheLineAStartHandsIt) {
       CloseHandle(process);
     }
   } closer{first, firstPid};
-  const std::string dialog = Shell("timeout 120 xdotool search --sync --onlyvisible --pid " +
-                                   std::to_string(firstPid) + " --name '^Kovani$' 2>/dev/null | head -1");
+  std::string dialog;
+  Poll("the first Kovani's dialog", [&] {
+    dialog = Shell("xdotool search --onlyvisible --pid " + std::to_string(firstPid) + " --name '^Kovani$' 2>/dev/null | head -1");
+    return !dialog.empty();
+  });
   ASSERT_FALSE(dialog.empty()) << "the first Kovani shows its dialog";
 
   HANDLE second = StartKovani(std::string(line_));
@@ -454,4 +474,172 @@ TEST_F(KovaniOrvixTest, ALauncherAlreadyOpenRunsTheLineAStartHandsIt) {
   QImage launcher = Screenshot(dialog);
   launcher.save(QString::fromStdString(std::string(artifacts_) + "/kovani_open_launcher.png"), "PNG");
   EXPECT_TRUE(WaitForSingleObject(first, 0) == WAIT_TIMEOUT) << "the open launcher stays open";
+}
+
+// An alarm display and an event display side by side in one window of a
+// compiled project, run by the program under Xvfb: an alarm switched on by a
+// touch shows in both, and switched off it leaves the alarm display while
+// the event display shows it recovered, all while the window stays up. Run
+// by scripts/xvfb_emulator.sh with the filter OrvixAlarmDisplaysTest.*.
+namespace {
+
+// Window 10's parts: the two displays, and set bits that switch coil 3 on and off.
+const QRect kAlarmDisplay(10, 10, 141, 101);
+const QRect kEventDisplay(160, 10, 151, 101);
+const QRect kSwitchOn(20, 150, 81, 41);
+const QRect kSwitchOff(120, 150, 81, 41);
+constexpr BYTE kTextColour = 9, kAcknowledgedColour = 11, kRecoveredColour = 12, kSelectionColour = 13;
+
+class OrvixAlarmDisplaysTest : public OrvixProgramTest {
+ protected:
+  // Window 0 holds an alarm scan entry "Pressure high" and an event log entry
+  // "Pressure event" on coil 3 (both on while the coil is 1); window 10 the
+  // displays (scroll words 4x 20 and 21, the event display's write word 4x
+  // 22) and the set bits "On" and "Off".
+  void CompileAlarmProject() {
+    CompileModbusProject([](CKDDoc& project) {
+      project.SetWindowExists(0, 1);
+      auto part = [](BYTE type, const QRect& at) {
+        return compilertest::MakePart(type, CRect(at.left(), at.top(), at.right(), at.bottom()));
+      };
+      auto address = [](CPartObject* p, int which, BYTE device, const char* text) {
+        p->m_addrDevice[size_t(which)] = device;
+        p->m_addrText[size_t(which)] = text;
+        p->m_addrWords[size_t(which)] = 1;
+      };
+      auto text = [](CPartObject* p, const char* words) {
+        p->m_hasText = 1;
+        p->m_stateCount = 1;
+        p->m_stateText[0] = words;
+        p->m_fontSize = {1};
+        p->m_textColor = {kTextColour};
+      };
+      for (const auto& [type, words] : {std::pair{hmi::kAlarmScan, "Pressure high"},
+                                        std::pair{hmi::kEventLog, "Pressure event"}}) {
+        CPartObject* entry = part(type, QRect(0, 0, 100, 20));
+        address(entry, 0, 2, "3");  // coil 3
+        text(entry, words);
+        entry->m_paramA = 0x01;    // on while the bit is 1, not printed
+        entry->m_paramB = 0;
+        entry->m_valueA = 0;
+        entry->m_style = 0;
+        project.m_windowObjects[0].AddTail(entry);
+      }
+      CPartObject* alarms = part(hmi::kAlarmDisplay, kAlarmDisplay);
+      address(alarms, 0, 5, "20");
+      alarms->m_paramA = 5;  // lines
+      alarms->m_paramB = 0;
+      project.m_windowObjects[10].AddTail(alarms);
+      CPartObject* events = part(hmi::kEventDisplay, kEventDisplay);
+      address(events, 0, 5, "21");
+      address(events, 1, 5, "22");
+      events->m_paramA = 5;
+      events->m_paramB = 0;
+      events->m_option = 0;  // line spacing
+      events->m_textColor = {kAcknowledgedColour, kRecoveredColour, kSelectionColour};
+      events->m_style = 0;   // no sequence, date or times
+      events->m_keyFunction = 0;
+      project.m_windowObjects[10].AddTail(events);
+      for (const auto& [at, style, words] : {std::tuple{kSwitchOn, 0, "On"}, std::tuple{kSwitchOff, 1, "Off"}}) {
+        CPartObject* key = part(hmi::kSetBit, at);
+        address(key, 0, 2, "3");
+        text(key, words);
+        key->m_style = WORD(style);  // 0 sets the bit, 1 clears it
+        project.m_windowObjects[10].AddTail(key);
+      }
+    });
+  }
+  // The window's picture, taken until `holds` (what is awaited, said as
+  // `what`), at most the step deadline of the display tests.
+  bool ShotUntil(const std::string& window, const std::string& what, const std::function<bool(const QImage&)>& holds) {
+    return Retry(what, [&] {
+      shot_ = Screenshot(window);
+      return !shot_.isNull() && holds(shot_);
+    });
+  }
+  // Clicks the set bit `key` of the panel at `panel` in `window` until the
+  // window's picture shows what `holds`, at most the step deadline: a set bit
+  // refuses touches until the link is up, so a click is given again every 3 s
+  // while the picture does not change.
+  bool ClickUntil(const std::string& window, QPoint panel, const QRect& key, const std::string& what,
+                  const std::function<bool(const QImage&)>& holds) {
+    const QPoint at = key.center() + panel;
+    std::fprintf(stderr, "  clicks at (%d, %d) every 3 s until %s\n", at.x(), at.y(), what.c_str());
+    return Retry(what, [&] {
+      Shell("xdotool mousemove --window " + window + " " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+            " click 1");
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      do {
+        shot_ = Screenshot(window);
+        if (!shot_.isNull() && holds(shot_)) return true;
+      } while (std::chrono::steady_clock::now() < end);
+      return false;
+    });
+  }
+  static QImage Part(const QImage& picture, const QRect& r, QPoint panel = {}) {
+    return picture.copy(r.translated(panel));
+  }
+  static void Keep(const QImage& picture, const char* name) {
+    picture.save(QString::fromStdString(std::string(std::getenv("ORVIX_ARTIFACTS")) + "/" + name), "PNG");
+  }
+  QImage shot_;
+};
+
+}  // namespace
+
+TEST_F(OrvixAlarmDisplaysTest, AnAlarmShowsAndGoesWhileTheWindowStaysUp) {
+  const char* program = std::getenv("ORVIX_PROGRAM");
+  const char* artifacts = std::getenv("ORVIX_ARTIFACTS");
+  if (!program || !*program || !artifacts || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
+  CompileAlarmProject();
+
+  // The window as the kernel draws it before any alarm, to find the panel in
+  // the program's window: the set bits' texts are drawn, the displays show
+  // nothing yet.
+  StartWith(" -ma -c0 -b4 -frun.qob");
+  const QImage start = SettledScreen([] {
+    for (INT y = kSwitchOn.top(); y <= kSwitchOn.bottom(); ++y)
+      for (INT x = kSwitchOn.left(); x <= kSwitchOn.right(); ++x)
+        if (*ScreenPixelAddress(x, y) == kTextColour) return true;
+    return false;
+  });
+  doc_->CloseDown();
+  doc_.reset();
+  KernelRunning = 0;
+  ASSERT_FALSE(start.isNull()) << "the kernel drew window 10 with its set bits";
+  Keep(start, "alarms_kernel.png");
+
+  const pid_t pid = SpawnOnDisplay({program, "-ma", "-c0", "-b4", "-f" + dir_ + "/run.qob"}, "orvix.stderr");
+  ASSERT_GT(pid, 0);
+  StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/alarms_orvix.stderr");
+  const std::string window = AwaitOfflineWindow(dir_ + "/run.qob");
+  ASSERT_FALSE(window.empty()) << "Orvix shows its window";
+  std::optional<QPoint> panel;
+  const bool shown = ShotUntil(window, "the window to show window 10 as the kernel draws it",
+                               [&](const QImage& shot) { return (panel = Find(shot, start)).has_value(); });
+  Keep(shot_, "alarms_start.png");
+  ASSERT_TRUE(shown) << "the window shows window 10 as the kernel draws it";
+  const QImage alarmsEmpty = Part(start, kAlarmDisplay), eventsEmpty = Part(start, kEventDisplay);
+
+  QImage eventsOccurred;
+  const bool occurred = ClickUntil(window, *panel, kSwitchOn, "the alarm and the event shown", [&](const QImage& shot) {
+    eventsOccurred = Part(shot, kEventDisplay, *panel);
+    return Part(shot, kAlarmDisplay, *panel) != alarmsEmpty && eventsOccurred != eventsEmpty;
+  });
+  Keep(shot_, "alarms_shown.png");
+  ASSERT_TRUE(occurred) << "clicked \"On\" until the deadline, waiting for the alarm display to show \"Pressure high\" ("
+                        << (Part(shot_, kAlarmDisplay, *panel) != alarmsEmpty ? "shown" : "empty")
+                        << ") and the event display \"Pressure event\" ("
+                        << (Part(shot_, kEventDisplay, *panel) != eventsEmpty ? "shown" : "empty") << ")";
+
+  const bool cleared = ClickUntil(window, *panel, kSwitchOff, "the alarm gone and the event recovered", [&](const QImage& shot) {
+    const QImage events = Part(shot, kEventDisplay, *panel);
+    return Part(shot, kAlarmDisplay, *panel) == alarmsEmpty && events != eventsEmpty && events != eventsOccurred;
+  });
+  Keep(shot_, "alarms_cleared.png");
+  ASSERT_TRUE(cleared) << "clicked \"Off\" until the deadline, waiting for the alarm display to let \"Pressure high\" go ("
+                       << (Part(shot_, kAlarmDisplay, *panel) == alarmsEmpty ? "gone" : "still shown")
+                       << ") and the event display to show it recovered";
+  EXPECT_EQ(AwaitOfflineWindow(dir_ + "/run.qob"), window) << "the window stayed up throughout";
+  EXPECT_TRUE(SameAt(shot_, Part(start, kSwitchOn), *panel + kSwitchOn.topLeft())) << "window 10 stayed on screen";
 }

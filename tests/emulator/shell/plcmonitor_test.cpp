@@ -163,17 +163,29 @@ TEST_F(PlcMonitorTest, TheLogFeedsTheActivityListWhileCapturingAndEscCopiesIt) {
   EXPECT_NE(line.find(" WIN-010  "), std::string::npos) << line;
   EXPECT_NE(line.find("[" + std::string(DeviceTypeName(2)) + "]"), std::string::npos) << line;
 
-  // A line names its block: choosing it selects the block in the tree.
-  const INT block = INT(LPARAM(list->GetItemData(0)));
-  HTREEITEM item = dlg.BlockItem(block);
-  ASSERT_NE(item, nullptr);
+  // A line names its block: choosing it selects the block in the tree. The
+  // line taken is one of a request queued after the tree was built: a
+  // request queued before carries the block's number of then (the link
+  // copies the range when it queues it), and on a busy machine the first
+  // lines can all be such.
+  int chosen = -1;
+  INT block = -1;
+  HTREEITEM item = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::processEvents();
+    for (int i = 0; i < list->GetCount() && !item; ++i) {
+      block = INT(LPARAM(list->GetItemData(i)));
+      if ((item = dlg.BlockItem(block)) != nullptr) chosen = i;
+    }
+    return item != nullptr;
+  })) << "no line names a block of the tree";
+  dlg.OnBlockCapture();
   EXPECT_EQ(std::string(tree->GetItemText(item).GetString()).rfind("PLC Block 0:", 0), 0u);
-  list->SetCurSel(0);
+  list->SetCurSel(chosen);
   dlg.OnActivityChange();
   EXPECT_EQ(tree->GetSelectedItem(), item);
 
   // Esc: every line with CR LF on the clipboard, however long; the dialog stays.
-  dlg.OnBlockCapture();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   list->InsertString(0, std::string(200, 'x').c_str());
   const int lines = list->GetCount();

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
+#include "platform/base/inidocument.h"
 #include "platform/base/profile.h"
 #include "platform/test/test_env.h"
 
@@ -222,6 +225,29 @@ TEST_F(ProfileTest, ReplacesTheTargetOfALinkAndKeepsItsMode) {
   EXPECT_STREQ(buffer, "w");
   EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);  // no temporary left
+}
+
+// A name repeated in headers: lookups and changes use its first section,
+// deleting removes every one; what the index answers stays right as lines
+// come and go before it.
+TEST(IniDocument, RepeatedSectionsAnswerWithTheFirstAndGoTogether) {
+  hmi::IniDocument document("; head\r\n[A]\r\nk=1\r\n[b]\r\nx=2\r\n[ a ]\r\nk=3\r\nj=4\r\n[B]\r\ny=5\r\n");
+  EXPECT_EQ(document.SectionNames(), (std::vector<std::string>{"A", "b", "a", "B"}));
+  EXPECT_EQ(document.Value("a", "K"), std::optional<std::string>("1"));
+  EXPECT_EQ(document.Value(" A ", "j"), std::nullopt);
+  EXPECT_EQ(document.KeyNames("B"), std::optional<std::vector<std::string>>({"x"}));
+  document.SetValue("a", "j", "6");
+  document.DeleteKey("A", "K");
+  EXPECT_EQ(document.Text(), "; head\r\n[A]\r\nj=6\r\n[b]\r\nx=2\r\n[ a ]\r\nk=3\r\nj=4\r\n[B]\r\ny=5\r\n");
+  document.DeleteSection("a");
+  EXPECT_EQ(document.Text(), "; head\r\n[b]\r\nx=2\r\n[B]\r\ny=5\r\n");
+  EXPECT_EQ(document.Value("A", "j"), std::nullopt);
+  EXPECT_EQ(document.Value("B", "x"), std::optional<std::string>("2"));
+  document.SetValue("B", "z", "7");
+  document.SetValue("c", "w", "8");
+  document.DeleteSection("b");
+  EXPECT_EQ(document.Text(), "; head\r\n[c]\r\nw=8\r\n");
+  EXPECT_EQ(document.Value("C", "W"), std::optional<std::string>("8"));
 }
 
 }  // namespace

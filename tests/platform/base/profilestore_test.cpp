@@ -127,6 +127,26 @@ TEST(RegistryFile, ReadsWhatItWritesAndDropsWhatItCannotRead) {
   EXPECT_EQ(hmi::RegistryFile(file.Text()).Text(), file.Text());
 }
 
+// Deleting values and sections leaves the others found where they now are;
+// a section deleted and set again comes back at the end.
+TEST(RegistryFile, FindsWhatIsLeftAfterDeletions) {
+  hmi::RegistryFile file("[A]\na=dword:00000001\nb=dword:00000002\nc=dword:00000003\n[B]\nx=str:x\n[C]\ny=str:y\n");
+  file.Delete("a", "B");
+  ASSERT_NE(file.Find("A", "C"), nullptr);
+  EXPECT_EQ(file.Find("A", "C")->number, 3u);
+  EXPECT_EQ(file.Find("A", "b"), nullptr);
+  file.DeleteSection("b");
+  ASSERT_NE(file.Find("c", "Y"), nullptr);
+  EXPECT_EQ(file.Find("c", "Y")->bytes, "y");
+  EXPECT_EQ(file.Find("B", "x"), nullptr);
+  file.Set("C", "z", {hmi::RegistryFile::Type::kString, 0, "z"});
+  file.Set("b", "X", {hmi::RegistryFile::Type::kNumber, 4, {}});
+  file.Set("a", "A", {hmi::RegistryFile::Type::kNumber, 5, {}});
+  file.Delete("A", "nothing");
+  file.DeleteSection("nothing");
+  EXPECT_EQ(file.Text(), "[A]\na=dword:00000005\nc=dword:00000003\n[C]\ny=str:y\nz=str:z\n[b]\nX=dword:00000004\n");
+}
+
 TEST(ProfileStore, AnUnreadableStoreIsNeverReplaced) {
   CProfileStore store("Blocked");
   store.SetRegistryKey("Blocked Co");

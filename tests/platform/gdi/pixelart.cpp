@@ -42,10 +42,14 @@ void EnsureGuiApplication() {
 
 }  // namespace hmi::test
 
-// Fonts and glib keep caches for the life of the process. The PDF writer
-// loads image plugins whose thread-local blocks the leak checker cannot walk
-// (its tracer crashes on them), so thread-local storage is not scanned here.
+// fontconfig keeps its caches for the life of the process, and glib the
+// tables it makes while it is loaded, through its own allocator (g_malloc0;
+// the quick unwinder records no frame below it): that allocator is named,
+// not glib, whose event loop lies below every handler of ours. The
+// PDF writer loads image plugins whose thread-local blocks the leak checker
+// cannot walk (its tracer crashes on them), so thread-local storage is not
+// scanned here.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libglib-2.0\n";
+    return "leak:libfontconfig\nleak:g_malloc\n";
 }
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
