@@ -32,6 +32,7 @@ start_bare() {
 # build $1, which wrote neither missing file to stderr.
 cancel_model_and_exit() {
   local model
+  step "$1: Escape in the model dialog, File > Exit"
   model=$(dialog "Kaldor")
   xdotool key Escape
   closed "$model"
@@ -43,6 +44,7 @@ cancel_model_and_exit() {
 
 for program in Kaldor70 Kaldor; do
   # The boxes' texts, answered by the script.
+  step "start $program in the bare folder, its boxes answered by the script"
   echo "*=OK" >"$work/boxes"
   rm -f "$work/boxes.log"
   HMI_MESSAGEBOX_SCRIPT=$work/boxes start_bare "$program"
@@ -53,8 +55,10 @@ for program in Kaldor70 Kaldor; do
   sed -n 2p "$work/boxes.log" | grep -q "PLCType\.plb !" || fail "the second box is not the PLC type file's"
 
   # The real boxes, one after the other.
+  step "start $program in the bare folder again"
   start_bare "$program"
   for which in fonts plctype; do
+    step "$program: the $which box, OK"
     box=$(dialog "Fatal Error")
     window_picture "$program-$which" "$box"
     xdotool key Return

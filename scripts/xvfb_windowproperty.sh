@@ -27,12 +27,14 @@ window_property() {
 for program in Kaldor70 Kaldor; do
   rm -rf "$HMI_REGISTRY" "$XDG_CONFIG_HOME"
   mkdir -p "$XDG_CONFIG_HOME"
+  step "start $program on the project"
   cd "$bin_dir"
   "./$program" "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
   program_pid=$!
   main=$(await_window --name "^$program")
   [ -n "$main" ] || fail "the main window of $program did not show"
 
+  step "$program: Option > Window Property..., Escape"
   property=$(window_property)
   picture "${program}_window_property"
   xdotool key Escape
@@ -40,6 +42,7 @@ for program in Kaldor70 Kaldor; do
 
   # The first control that takes the keys is the grid colour's arrow; Tab
   # moves on to "Object ID".
+  step "$program: Option > Window Property..., Tab, Space on \"Object ID\", Enter"
   property=$(window_property)
   xdotool key Tab space
   focus "$property"
