@@ -15,6 +15,7 @@
 #include "editor/model/modelclasses.h"
 #include "editor/model/objectservices.h"
 #include "editor/sysparams/sysparamvalues.h"
+#include "editor/ui/messageboxes.h"
 #include "editor/view/kdview.h"
 #include "platform/base/cfile.h"
 #include "platform/base/codepage.h"
@@ -106,6 +107,10 @@ BOOL CKaldor70App::InitInstance() {
     UseResourceLibrary(g_resourceLibrary, startup.resourceLibrary);
     RegisterModelClasses();
     RegisterCompilerClasses();
+    // Messages of the code below the user interface are shown in the
+    // editor's boxes from here on, before the first File > New opens the
+    // fonts and the PLC type file.
+    hmi::InstallEditorMessageBoxes(g_context.PlcTypeLib());
     if (startup.splashWindow && GetSystemDefaultLangID() == kChinesePrc) CSplashWindow::Enable(1);
     g_context.m_olderBuild = startup.olderSettings ? 1 : 0;
     // Without communication defaults a PLC type change keeps the link settings.

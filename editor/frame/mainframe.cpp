@@ -324,8 +324,11 @@ void CMainFrame::RefreshTreeTexts() {
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != kStatusTimer) return;
+    // The pointer flag first: it is cheap, and outside a view (an idle
+    // editor) finding the active view is all the tick would cost.
+    if (!g_context.m_pointerInWindow) return;
     CKDView* view = ActiveEditingView();
-    if (!view || !g_context.m_pointerInWindow) return;
+    if (!view) return;
     const CString widthPrefix = PrefixOf(ID_INDICATOR_WIDTH);
     const CString heightPrefix = PrefixOf(ID_INDICATOR_HEIGHT);
     CString t0, t2, t3;

@@ -1,5 +1,7 @@
 #include "editor/libdialogs/librarygrid.h"
 
+#include <QWidget>
+
 #include "editor/libdialogs/libdialogids.h"
 #include "editor/libdialogs/newlibrarydialog.h"
 #include "editor/model/editorcontext.h"
@@ -27,6 +29,11 @@ void CPaintedBox::OnPaint() {
     CRect r;
     GetClientRect(&r);
     m_paint(dc, r.Width(), r.Height());
+}
+
+void CPaintedBox::PreSubclassWindow() {
+    QWidget* widget = GetQWidget();
+    if (widget) widget->setFocusPolicy(Qt::NoFocus);
 }
 
 void CLibraryCell::OnLButtonDown(UINT, CPoint) { m_owner.OnCellClicked(m_cell); }

@@ -28,11 +28,17 @@ private:
     int m_cell;
 };
 
-// A box the dialog paints through `paint` (client width and height).
+// A box the dialog paints through `paint` (client width and height). It
+// shows a value and takes no keyboard input: it never holds the focus, so
+// the dialog's keys (Escape, Enter, Tab) reach the dialog even when the box
+// is its first control.
 class CPaintedBox : public CWnd {
 public:
     explicit CPaintedBox(std::function<void(CDC&, int, int)> paint) : m_paint(std::move(paint)) {}
     void OnPaint() override;
+
+protected:
+    void PreSubclassWindow() override;
 
 private:
     std::function<void(CDC&, int, int)> m_paint;

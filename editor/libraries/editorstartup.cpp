@@ -31,8 +31,13 @@ void Provide(Member*& member, std::unique_ptr<CObject>& owner) {
 
 }  // namespace
 
-void CEditorContext::Init(CProfileStore& profile) {
+CPLCTypeLIB& CEditorContext::PlcTypeLib() {
     Provide<CPLCTypeLIB>(m_plcTypeLib, m_ownedPlcTypeLib);
+    return *m_plcTypeLib;
+}
+
+void CEditorContext::Init(CProfileStore& profile) {
+    PlcTypeLib();
     Provide<CGroupLIB>(m_groupLib, m_ownedGroupLib);
     Provide<CBaseObject>(m_drawTemplate, m_ownedDrawTemplate);
     Provide<CPartObject>(m_partTemplate, m_ownedPartTemplate);

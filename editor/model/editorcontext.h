@@ -60,6 +60,9 @@ public:
     void Shutdown(CProfileStore& profile);
     // The PLC type file, the driver packages and the communication defaults.
     void LoadPlcData();
+    // The PLC type library Init fills, made on first use: the application
+    // gives it its error box before Init reads the PLC type file.
+    CPLCTypeLIB& PlcTypeLib();
 
     // Settings in the application's profile, and the model list file.
     void LoadSettings(CProfileStore& profile);

@@ -12,7 +12,10 @@ constexpr LPCTSTR kWarningCaption = "Error";
 }  // namespace
 
 BYTE CErrorBox::Show(int code, int kind, const CString& text) {
-    const CString message = CMessageBuilder().BuildMessage(code, text);
+    return ShowText(code, kind, CMessageBuilder().BuildMessage(code, text));
+}
+
+BYTE CErrorBox::ShowText(int code, int kind, const CString& message) {
     switch (kind) {
     case 3:
         return BYTE(hmi::ui::ShowMessageBox(nullptr, message, kQuestionCaption, MB_YESNOCANCEL | MB_ICONQUESTION));

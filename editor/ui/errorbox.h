@@ -19,6 +19,9 @@ public:
     // The button pressed (IDYES, IDNO, IDCANCEL; a ConfirmAnswer for the
     // confirmation; 0 for the error and warning boxes), low byte only.
     BYTE Show(int code, int kind, const CString& text);
+    // The same box for a message already built (code chooses only the
+    // confirmation dialog).
+    BYTE ShowText(int code, int kind, const CString& message);
 };
 
 // The confirmation dialog: the message in a read-only edit and the buttons

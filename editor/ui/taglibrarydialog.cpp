@@ -187,16 +187,23 @@ bool CTagLibraryDialog::CheckTagInUse(const CString& name, bool modeChange) {
     return used;
 }
 
+void CTagLibraryDialog::PartChanged(CKDDoc& doc, int window) {
+    m_partsChanged = 1;
+    // The parts are rewritten without an undo step: an Undo must not bring
+    // back their old tag names and addresses.
+    doc.ChangedWithoutUndoStep(window);
+}
+
 void CTagLibraryDialog::RenameTagUsers(const CString& from, const CString& to) {
     CKDDoc* doc = Doc();
     if (!doc || from == to) return;
     ForEachPart(
         *doc, [](int) { return true; },
-        [&](int, CPartObject& part) {
+        [&](int w, CPartObject& part) {
             for (size_t i = 0; i < part.m_addrTag.size(); ++i) {
                 if (std::as_const(part.m_addrTag)[i] != from) continue;
                 part.m_addrTag.Set(i, to);
-                m_partsChanged = 1;
+                PartChanged(*doc, w);
             }
             return true;
         });
@@ -208,11 +215,11 @@ void CTagLibraryDialog::UpdateTagUsers(const CTagObject& tag) {
     const CString text = DeviceName(tag.m_device) + tag.m_address;
     ForEachPart(
         *doc, [&](int w) { return doc->WindowExists(w) != 0; },
-        [&](int, CPartObject& part) {
+        [&](int w, CPartObject& part) {
             for (int i = 0; i < CPartObject::kAddresses; ++i) {
                 if (!part.m_addrUseTag[size_t(i)] || part.m_addrTag[size_t(i)] != tag.m_name) continue;
                 part.m_addrText[size_t(i)] = text;
-                m_partsChanged = 1;
+                PartChanged(*doc, w);
             }
             return true;
         });

@@ -44,6 +44,8 @@ private:
     void UpdateTagUsers(const CTagObject& tag);
     // Puts `to` in place of every tag name `from` that a part carries.
     void RenameTagUsers(const CString& from, const CString& to);
+    // A part of `window` was rewritten by one of the two above.
+    void PartChanged(CKDDoc& doc, int window);
     CTagObject* SelectedTag() const;
     CKDDoc* Doc() const;
     void MarkModified();

@@ -560,6 +560,7 @@ void CKDView::OnUpdatePlcName(CCmdUI* pCmdUI) {
 }
 
 void CKDView::OnUpdatePaneX(CCmdUI* pCmdUI) {
+    FollowRestingPointer();
     const CRect& r = m_edit.m_rcWindow;
     if (m_ptCursor.x >= 0 && m_ptCursor.x <= r.right && m_ptCursor.y >= 0 && m_ptCursor.y <= r.bottom) {
         pCmdUI->Enable(TRUE);
@@ -573,6 +574,7 @@ void CKDView::OnUpdatePaneX(CCmdUI* pCmdUI) {
 }
 
 void CKDView::OnUpdatePaneY(CCmdUI* pCmdUI) {
+    FollowRestingPointer();
     const CRect& r = m_edit.m_rcWindow;
     if (m_ptCursor.x >= 0 && m_ptCursor.x <= r.right && m_ptCursor.y >= 0 && m_ptCursor.y <= r.bottom) {
         pCmdUI->Enable(TRUE);

@@ -348,6 +348,8 @@ public:
     int m_bPainted = 0;
     int m_bDragging = 0;
     CPoint m_ptCursor;
+    // A mouse event has placed m_ptCursor.
+    int m_bPointerNoted = 0;
     CPoint m_ptAnchor;
     CPoint m_ptCurrent;
     CEditState m_edit;
@@ -381,6 +383,14 @@ private:
     void PressMulti(CDC& dc, UINT nFlags, CPoint point);
     void TrackSelection(CDC& dc, CPoint device);
     void EndFigure(CDC& dc);
+    // The tool is given up while its figure is drawn: the outline, lines and
+    // point markers go, and the operation ends.
+    void AbandonFigure();
+    // A mouse event at `device` (`point` logical): the pointer's place for the
+    // status panes and the main frame's status tick.
+    void NotePointer(CPoint device, CPoint point);
+    // Before the first mouse event the panes show where the pointer rests.
+    void FollowRestingPointer();
     void ShowContextMenu(CPoint device);
     // The figure of the current tool from the anchor to `to`, inverted.
     void DrawFigure(CDC& dc, CPoint to);

@@ -50,6 +50,7 @@ void CKDView::OnUpdateToolCommand(CCmdUI* pCmdUI) {
 }
 
 void CKDView::OnSelectTool() {
+    AbandonFigure();
     if (CKDDoc* doc = GetDocument()) doc->m_currentTool = 0;
     CloseAttributesBar();
 }

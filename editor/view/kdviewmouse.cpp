@@ -185,6 +185,39 @@ void CKDView::EndFigure(CDC& dc) {
     }
 }
 
+void CKDView::AbandonFigure() {
+    CKDDoc* doc = GetDocument();
+    if (!doc || !m_bDragging || !doc->m_currentTool) return;
+    if (CollectsPoints(doc->m_currentTool)) {
+        // Lines and point markers of the points taken so far: the window is
+        // drawn again without them.
+        doc->ClearPendingPoints();
+        OnRedraw();
+    } else {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        EndFigure(dc);
+    }
+    ReleaseCursorClip();
+    m_bDragging = 0;
+}
+
+void CKDView::NotePointer(CPoint device, CPoint point) {
+    m_ptCursor = point;
+    m_bPointerNoted = 1;
+    g_context.m_pointerInWindow = m_edit.m_bActive && m_edit.m_rcVisible.PtInRect(device);
+}
+
+void CKDView::FollowRestingPointer() {
+    if (m_bPointerNoted) return;
+    POINT at;
+    if (!GetCursorPos(&at)) return;
+    ScreenToClient(&at);
+    CPoint point = CPoint(at) + GetScrollPosition();
+    if (g_context.m_snapToGrid) SnapToGrid(point);
+    m_ptCursor = point;
+}
+
 void CKDView::OnLButtonDown(UINT nFlags, CPoint device) {
     CKDDoc* doc = GetDocument();
     if (!doc) return;
@@ -197,6 +230,9 @@ void CKDView::OnLButtonDown(UINT nFlags, CPoint device) {
     GetClientRect(&client);
     dc.LPtoDP(&extent);
     m_edit.m_rcVisible.IntersectRect(&client, &extent);
+    // A press is the pointer's news as a move is: a click on an empty spot
+    // brings the status panes up to date at once.
+    NotePointer(device, point);
     CRect accept = m_edit.m_rcVisible;
     if (tool) {
         ++accept.right;
@@ -523,9 +559,8 @@ void CKDView::OnMouseMove(UINT nFlags, CPoint device) {
     CClientDC dc(this);
     OnPrepareDC(&dc);
     CPoint point = LogicalPoint(dc, device, true);
-    m_ptCursor = point;
+    NotePointer(device, point);
     const BYTE tool = doc->m_currentTool;
-    g_context.m_pointerInWindow = m_edit.m_bActive && m_edit.m_rcVisible.PtInRect(device);
     if (g_context.m_pointerInWindow && tool) {
         if (CWnd::GetCapture() != this) SetCapture();
         ::SetCursor(LoadStandardCursor(tool == hmi::kText ? IDC_IBEAM : IDC_CROSS));
@@ -534,6 +569,9 @@ void CKDView::OnMouseMove(UINT nFlags, CPoint device) {
         OnSetCursor(this, CRectTracker::kHitClient, 0);
     }
     if (!m_bDragging) return;
+    // The pointer cannot be confined (ClipCursorToView): the operation
+    // follows it only as far as the window's edge.
+    point = KeptInside(point, CSize(0, 0), m_edit.m_rcWindow);
     if ((nFlags & MK_SHIFT) && tool < 10) {
         const int least = 3 * Zoom();
         const LONG dx = std::abs(point.x - m_ptAnchor.x), dy = std::abs(point.y - m_ptAnchor.y);

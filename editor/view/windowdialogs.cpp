@@ -191,15 +191,19 @@ bool EditWindowSettings(int n) {
     dialog.m_nWindowHeight = size.cy;
     for (int k = 0; k < 3; ++k) dialog.m_nUnderlay[size_t(k)] = doc->GetUnderlayWindow(n, k);
     CPartObject* attributes = FindAttributeObject(*doc, n);
-    if (attributes) {
-        LoadAttributes(dialog, *attributes);
-    } else {
+    if (attributes) LoadAttributes(dialog, *attributes);
+    if (dialog.DoModal() != IDOK) return false;
+    // A window without its attribute object gets one only when the dialog
+    // is left with OK.
+    if (!attributes) {
         attributes = NewAttributeObject(134, 4);
         doc->m_windowObjects[size_t(n)].AddHead(attributes);
     }
-    if (dialog.DoModal() != IDOK) return false;
     StoreWindowValues(*doc, n, dialog);
     StoreAttributes(dialog, *attributes);
+    // The attribute object is one of the window's objects, changed without
+    // an undo step.
+    doc->ChangedWithoutUndoStep(n);
     if (doc->IsWindowOpen(n)) {
         SetTreeText(n, ItemText(*doc, n));
         if (CKDView* view = Host().viewOfWindow ? Host().viewOfWindow(n) : nullptr) view->UpdateWindowTitles();

@@ -487,6 +487,13 @@ HCURSOR LoadStandardCursor(LPCTSTR name) {
   return &arrow;
 }
 
+BOOL GetCursorPos(LPPOINT lpPoint) {
+  if (!lpPoint) return FALSE;
+  const QPoint at = QCursor::pos();
+  *lpPoint = POINT{at.x(), at.y()};
+  return TRUE;
+}
+
 HCURSOR SetCursor(HCURSOR hCursor) {
   static HCURSOR current = LoadStandardCursor(IDC_ARROW);
   HCURSOR previous = current;

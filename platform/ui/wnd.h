@@ -250,6 +250,8 @@ HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName);
 // Sets the cursor of the window that has the mouse (the capture, else the one
 // whose mouse handler runs).
 HCURSOR SetCursor(HCURSOR hCursor);
+// Where the pointer is, in screen coordinates.
+BOOL GetCursorPos(LPPOINT lpPoint);
 // Shift, Ctrl and Alt (VK_SHIFT, VK_CONTROL, VK_MENU) as the input being
 // handled found them: the high bit is set while the key is down.
 SHORT GetKeyState(int nVirtKey);

@@ -445,5 +445,31 @@ TEST_F(ContextMenuTest, PartEntriesNameTheirAddresses) {
     g_context.m_plcTypeLib = nullptr;
 }
 
+// A figure's outline on a 320 x 240 window at zoom 1, with the client area
+// reaching far beyond the window: it stops at the window's edge however far
+// the pointer goes, and Edit > Select takes it away with the tool.
+TEST_F(MouseTest, AnOutlineStaysInsideTheWindowAndGoesWithTheTool) {
+    m_doc->SetWindowSize(10, 320, 240);
+    Open();
+    const QImage before = Paint();
+    for (BYTE tool : {hmi::kRectangle, hmi::kLine, hmi::kEllipse, hmi::kPolygon}) {
+        SCOPED_TRACE(int(tool));
+        m_doc->m_currentTool = tool;
+        Click(CPoint(100, 100));
+        Move(CPoint(600, 500));
+        EXPECT_EQ(m_view->m_ptCurrent, CPoint(319, 239));
+        EXPECT_EQ(Pixel(CPoint(450, 100)), before.pixel(450, 100)) << "the outline went past the window";
+        EXPECT_EQ(Pixel(CPoint(319, 400)), before.pixel(319, 400));
+        EXPECT_EQ(Pixel(CPoint(450, 239)), before.pixel(450, 239));
+
+        m_view->OnCmdMsg(CKDView::kSelectToolCommand, int(CN_COMMAND), nullptr, nullptr);
+        EXPECT_EQ(m_doc->m_currentTool, 0);
+        EXPECT_EQ(m_view->m_bDragging, 0);
+        EXPECT_EQ(m_doc->m_pendingPoints.GetCount(), 0);
+        EXPECT_TRUE(Paint() == before) << "the outline stayed on the screen";
+        EXPECT_TRUE(Shapes().empty());
+    }
+}
+
 }  // namespace
 }  // namespace viewtest

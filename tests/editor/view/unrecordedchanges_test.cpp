@@ -8,10 +8,14 @@
 
 #include "editor/document/kddoc.h"
 #include "editor/libdialogs/libdialogids.h"
+#include "editor/model/namedrecords.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
-#include "editor/sheets/objectsheets.h"
+#include "editor/model/tagobject.h"
 #include "editor/sheets/attributeids.h"
+#include "editor/sheets/objectsheets.h"
+#include "editor/view/windowdialogids.h"
+#include "editor/view/windowdialogs.h"
 #include "editor/view/windowtoolids.h"
 #include "platform/test/uiscript.h"
 #include "tests/editor/libraries/plctypetext.h"
@@ -21,6 +25,12 @@ namespace viewtest {
 namespace {
 
 using hmi::test::UiScript;
+
+// The Tag Library's Modify button and the Tag dialog's address edit
+// (editor/ui/taglabelids.h, whose label ids share names with the attribute
+// pages' ones included here).
+constexpr int kTagModifyButton = 3;
+constexpr int kTagAddressEdit = 1556;
 
 class UnrecordedChangeTest : public ViewTest {
 protected:
@@ -79,6 +89,8 @@ protected:
 struct UnrecordedChange {
     const char* name;
     std::function<void(UiScript&)> change;
+    // Made before the step that is undone, so that it is in its snapshot.
+    std::function<void()> prepare = nullptr;
 };
 
 TEST_F(UnrecordedChangeTest, AnUndoAfterTheNextStepKeepsAChangeThatRecordedNone) {
@@ -148,10 +160,28 @@ TEST_F(UnrecordedChangeTest, AnUndoAfterTheNextStepKeepsAChangeThatRecordedNone)
              ui.Dialog("IDD_WINDOW_COPY").Type(IDC_WC_SOURCE_WINDOW, "11").Ok();
              Command(CKDView::kWindowCopyCommand);
          }},
+        {"tag modified",
+         [this](UiScript& ui) {
+             ui.Dialog("IDD_TAG_LIBRARY").Click(kTagModifyButton).Cancel();
+             ui.Dialog("IDD_TAG").Type(kTagAddressEdit, "5").Ok();
+             Command(CKDView::kTagCommand);
+         },
+         [this] {
+             hmi::InsertByName(m_doc->m_tagList, new CTagObject("Valve", 0, 0, "0"));
+             auto* lamp = static_cast<CPartObject*>(First(hmi::kBitLamp));
+             lamp->m_addrUseTag[0] = 1;
+             lamp->m_addrTag[0] = "Valve";
+         }},
+        {"window setting",
+         [](UiScript& ui) {
+             ui.Dialog("IDD_WINDOW_SETTING").Choose(IDC_WS_FRAME_WIDTH, 3).Ok();
+             EditWindowSettings(10);
+         }},
     };
     for (const UnrecordedChange& c : cases) {
         SCOPED_TRACE(c.name);
         MakeProject();
+        if (c.prepare) c.prepare();
         Open(10);
         // A step undone: its snapshot is what the window shows.
         Select(hmi::kRectangle);

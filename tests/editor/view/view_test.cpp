@@ -3,6 +3,8 @@
 // dirty rectangle, inactive views, titles, the missing-library reports.
 #include <gtest/gtest.h>
 
+#include <QCursor>
+
 #include "editor/document/kddoc.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
@@ -306,6 +308,31 @@ TEST_F(ViewPanesTest, PointerPanesShowPanelPixelsInsideTheWindow) {
     outside.m_nID = CKDView::kPaneX;
     outside.DoUpdate(m_view, FALSE);
     EXPECT_EQ(outside.m_text, "");
+}
+
+// The status panes learn where the pointer is without waiting for a move: a
+// press on an empty spot tells the main frame's tick (Width/Height), and a
+// view opened under a resting pointer shows its place (X/Y).
+TEST_F(ViewPanesTest, PanesFollowAPressAndAPointerAtRest) {
+    Open();
+    CPoint screen(101, 51);
+    m_view->ClientToScreen(&screen);
+    QCursor::setPos(screen.x, screen.y);
+    for (UINT id : {CKDView::kPaneX, CKDView::kPaneY}) {
+        CPaneUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(m_view, FALSE);
+        EXPECT_EQ(ui.m_text, id == CKDView::kPaneX ? "X = 101" : "Y = 51") << "before any move";
+    }
+
+    g_context.m_pointerInWindow = 0;
+    Click(CPoint(500, 400));
+    EXPECT_EQ(g_context.m_pointerInWindow, 1);
+    EXPECT_EQ(m_view->m_ptCursor, CPoint(500, 400));
+    CPaneUI x;
+    x.m_nID = CKDView::kPaneX;
+    x.DoUpdate(m_view, FALSE);
+    EXPECT_EQ(x.m_text, "X = 500") << "a press wins over the resting place";
 }
 
 TEST_F(ViewPanesTest, FontSizeSelectorFollowsATextObject) {

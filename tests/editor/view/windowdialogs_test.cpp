@@ -320,7 +320,7 @@ TEST_F(WindowDialogTest, StyleFrameAndUnderlayControls) {
     EXPECT_EQ(a->m_penColor, 133);
 }
 
-TEST_F(WindowDialogTest, SettingAWindowWithoutAttributesMakesThemAtTheHead) {
+TEST_F(WindowDialogTest, SettingAWindowWithoutAttributesMakesThemAtTheHeadOnOk) {
     Define(15);
     Put(15, hmi::kRectangle, CRect(0, 0, 10, 10));
     UiScript ui;
@@ -329,18 +329,18 @@ TEST_F(WindowDialogTest, SettingAWindowWithoutAttributesMakesThemAtTheHead) {
         .Cancel();
     EXPECT_FALSE(EditWindowSettings(15));
     ui.Verify();
-    ASSERT_EQ(Objects(15).front()->m_type, hmi::kWindowAttribute);
-    CPartObject* a = Attributes(15);
-    EXPECT_EQ(a->m_penColor, 134);
-    EXPECT_EQ(a->m_style, 4);
+    EXPECT_EQ(Attributes(15), nullptr) << "Cancel adds no attribute object";
+    EXPECT_EQ(Objects(15).size(), 1u);
 
     UiScript ok;
     ok.Dialog("IDD_WINDOW_SETTING").Type(IDC_WS_NAME, "Pumps").Type(IDC_WS_X, "12").Ok();
     EXPECT_FALSE(EditWindowSettings(15)) << "not open in a view";
     ok.Verify();
+    ASSERT_EQ(Objects(15).front()->m_type, hmi::kWindowAttribute);
+    CPartObject* a = Attributes(15);
     EXPECT_STREQ(m_doc->GetWindowName(15), "Pumps");
     EXPECT_EQ(a->GetTextPos(0, 0, FALSE).x, 12);
-    EXPECT_EQ(a->m_penColor, 134);
+    EXPECT_EQ(a->m_penColor, 127) << "the frame colour the dialog showed";
     EXPECT_EQ(m_items.back(), "15= 15: Pumps");
 }
 
