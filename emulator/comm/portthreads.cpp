@@ -252,7 +252,15 @@ DWORD CCommPort::DebugWindowThreadProc(LPVOID parameter) {
 void CCommPort::ClosePlcSocket() {
   std::lock_guard lock(m_socketLock);
   m_connected = FALSE;
-  if (m_plcSocket != INVALID_SOCKET) closesocket(m_plcSocket);
+  if (m_plcSocket != INVALID_SOCKET) {
+    // Reset rather than closed in order: the PLC closed first (or never
+    // connected). Our own close in order would leave its end of the
+    // connection waiting out the close for a minute, and a PLC server
+    // started again meanwhile finds its port in use and cannot listen.
+    const linger reset{1, 0};
+    setsockopt(m_plcSocket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    closesocket(m_plcSocket);
+  }
   if (m_plcSocketEvent) WSACloseEvent(m_plcSocketEvent);
   if (m_sockets[0] == m_plcSocket) {
     m_sockets[0] = INVALID_SOCKET;
