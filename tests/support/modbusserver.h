@@ -47,10 +47,10 @@ int PickServerPort();
 int ListenOnLoopbackPort(int port, std::chrono::milliseconds patience);
 
 // How long a server started again waits for its port: the connections of the
-// one before are gone once the client has reset them (in milliseconds), while
-// one the client closed in order waits out its close and holds the port for a
-// minute.
-inline constexpr std::chrono::milliseconds kRestartPatience{2000};
+// one before are gone once the client has reset them (in milliseconds, longer
+// on a loaded machine), while one the client closed in order waits out its
+// close and holds the port for a minute.
+inline constexpr std::chrono::milliseconds kRestartPatience{10000};
 
 // A libmodbus TCP server on loopback: a thread that accepts one client at a
 // time and answers its requests from its own map. On `port` when given (a

@@ -183,19 +183,24 @@ class ModbusTcpRestartTest : public ModuleTest {
       case ServerStop::kAcceptAndClose: {
         server_.reset();
         BareListener listener(port_);
-        if (!listener.Listening()) return false;
-        int taken = 0;
-        const auto until = SteadyClock::now() + 3 * kReplyTimeout;
-        while (SteadyClock::now() < until) {
-          if (!listener.Pending(10)) continue;
-          const int peer = listener.Accept();
-          if (peer >= 0) close(peer);
-          ++taken;
-        }
-        return taken > 0;
+        return listener.Listening() && AcceptAndClose(listener, 3 * kReplyTimeout) > 0;
       }
     }
     return false;
+  }
+
+  // Takes each connection that comes within `span` and closes it at once;
+  // how many came.
+  static int AcceptAndClose(const BareListener& listener, std::chrono::milliseconds span) {
+    int taken = 0;
+    const auto until = SteadyClock::now() + span;
+    while (SteadyClock::now() < until) {
+      if (!listener.Pending(10)) continue;
+      const int peer = listener.Accept();
+      if (peer >= 0) close(peer);
+      ++taken;
+    }
+    return taken;
   }
 
   static inline ModbusTcpRestartTest* s_restart = nullptr;
@@ -232,4 +237,24 @@ TEST_F(ModbusTcpRestartTest, PollingComesBackAfterEveryKindOfServerStop) {
       EXPECT_LE(timeouts, 2) << where;
     }
   }
+}
+
+// A server that takes each connection and closes it at once, before a byte
+// came: the link connects again at each reply time-out (and once at once, on
+// the close of the connection that had served), not in a loop of hundreds a
+// second that the server would have to take and close.
+TEST_F(ModbusTcpRestartTest, AServerThatClosesEachConnectionAtOnceIsConnectedToOncePerReplyTimeout) {
+  StartServer(1);
+  OpenLink();
+  ASSERT_GE(AwaitValue(1, std::chrono::seconds(20)), 0);
+  server_.reset();
+  BareListener listener(port_);
+  ASSERT_TRUE(listener.Listening());
+  const DWORD before = Timeouts();
+  const int taken = AcceptAndClose(listener, 6 * kReplyTimeout);
+  const long timeouts = long(Timeouts() - before);
+  EXPECT_GE(timeouts, 3);
+  EXPECT_GE(taken, 2);
+  // One connection may be under way as the count ends.
+  EXPECT_LE(taken, timeouts + 2);
 }
