@@ -221,7 +221,7 @@ TEST_F(ModbusTcpRestartTest, PollingComesBackAfterEveryKindOfServerStop) {
   OpenLink();
   ASSERT_GE(AwaitValue(1, std::chrono::seconds(20)), 0);
   const ServerStop stops[] = {ServerStop::kBetweenRequests, ServerStop::kRequestInFlight, ServerStop::kRequestUnread,
-                        ServerStop::kDuringConnect, ServerStop::kAcceptAndClose};
+                              ServerStop::kDuringConnect, ServerStop::kAcceptAndClose};
   WORD value = 1;
   for (int round = 0; round < 4; ++round) {
     for (ServerStop stop : stops) {
