@@ -192,6 +192,7 @@ void CCommPort::ConnectPlcSocket(bool enterInTable) {
     std::lock_guard lock(m_socketLock);
     m_plcSocket = s;
     m_plcSocketEvent = event;
+    m_plcSocketHeard = false;
     if (enterInTable) {
       m_sockets[0] = s;
       m_socketEvents[0] = event;
@@ -430,6 +431,7 @@ DWORD CCommPort::ReceivedByteCount() const { return m_receivedBytes.load(); }
 void CCommPort::ReceivePlcSocket(SOCKET s) {
   const ssize_t n = recv(s, m_plcReceive, sizeof m_plcReceive, MSG_DONTWAIT);
   if (n <= 0) return;
+  m_plcSocketHeard = true;
   std::lock_guard lock(KernelLock());
   HandOver(m_plcReceive, INT(n));
 }

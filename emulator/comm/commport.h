@@ -188,6 +188,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
   void ServerSocketLoop();
   void PlcSocketLoop(bool client);
   void ClosePlcSocket();
+  void PlcSocketClosed(bool enterInTable);
   bool OnWorkerThread() const;
   // KernelWake no longer reaches this port's kernel thread.
   void ForgetKernelWake();
@@ -222,6 +223,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
   bool m_listenInTable = false;
   std::atomic<BOOL> m_connected{FALSE};
   std::atomic<bool> m_reconnect{false};
+  bool m_plcSocketHeard = false;       // bytes came since the connect (socket thread)
   mutable std::mutex m_socketLock;     // the table, between the socket thread and senders
 
   std::atomic<DWORD> m_receivedBytes{0};

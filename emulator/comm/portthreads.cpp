@@ -252,7 +252,15 @@ DWORD CCommPort::DebugWindowThreadProc(LPVOID parameter) {
 void CCommPort::ClosePlcSocket() {
   std::lock_guard lock(m_socketLock);
   m_connected = FALSE;
-  if (m_plcSocket != INVALID_SOCKET) closesocket(m_plcSocket);
+  if (m_plcSocket != INVALID_SOCKET) {
+    // Reset rather than closed in order: the PLC closed first (or never
+    // connected). Our own close in order would leave its end of the
+    // connection waiting out the close for a minute, and a PLC server
+    // started again meanwhile finds its port in use and cannot listen.
+    const linger reset{1, 0};
+    setsockopt(m_plcSocket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    closesocket(m_plcSocket);
+  }
   if (m_plcSocketEvent) WSACloseEvent(m_plcSocketEvent);
   if (m_sockets[0] == m_plcSocket) {
     m_sockets[0] = INVALID_SOCKET;
@@ -260,6 +268,16 @@ void CCommPort::ClosePlcSocket() {
   }
   m_plcSocket = INVALID_SOCKET;
   m_plcSocketEvent = nullptr;
+}
+
+// The PLC closed its socket. A connection that brought bytes is made anew at
+// once; one closed before it brought any (a server that takes connections and
+// closes them at once, a queued connection turned away) is made anew by the
+// next reply time-out's retry, not hundreds of times a second.
+void CCommPort::PlcSocketClosed(bool enterInTable) {
+  const bool heard = m_plcSocketHeard;
+  ClosePlcSocket();
+  if (heard) ConnectPlcSocket(enterInTable);
 }
 
 // Roles 0 (Ethernet PLC) and 2 (client of the server panel): one socket.
@@ -278,10 +296,7 @@ void CCommPort::PlcSocketLoop(bool client) {
     if (WSAEnumNetworkEvents(m_plcSocket, m_plcSocketEvent, &ne) != 0) continue;
     if ((ne.lNetworkEvents & FD_CONNECT) && ne.iErrorCode[FD_CONNECT_BIT] == 0) m_connected = TRUE;
     if ((ne.lNetworkEvents & FD_READ) && ne.iErrorCode[FD_READ_BIT] == 0) ReceivePlcSocket(m_plcSocket);
-    if (ne.lNetworkEvents & FD_CLOSE) {
-      ClosePlcSocket();
-      ConnectPlcSocket(!client);
-    }
+    if (ne.lNetworkEvents & FD_CLOSE) PlcSocketClosed(!client);
   }
 }
 
@@ -355,8 +370,7 @@ void CCommPort::ServerSocketLoop() {
     }
     if (ne.lNetworkEvents & FD_CLOSE) {
       if (plcEntry) {
-        ClosePlcSocket();
-        ConnectPlcSocket(true);
+        PlcSocketClosed(true);
       } else if (s != m_listenSocket) {
         CloseTableEntry(entry);
       }

@@ -195,6 +195,7 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   if (!m_comm) m_comm = std::make_unique<CPanelLink>(nullptr, kNotifyMessage);
   m_comm->SetPortNumber(m_switches.nPortIndex + 1);
   m_comm->SetLinkMode(m_switches.bLinkMode);
+  if (m_plcSocketPort) m_comm->SetPeerPortOverride(m_plcSocketPort);
   m_comm->SetReportRoutine([this](const std::string& text) { ShowMessage(text); });
   // The refresh thread empties the communication log into the PLC Monitor,
   // the data changes for the Data Monitors and the recorded events for the

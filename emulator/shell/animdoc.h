@@ -63,6 +63,9 @@ class CAnimDoc : public CDocument, public KernelHost {
   void DetachView(CAnimView* view);
   // Starts the launcher for a boot-ROM update (replaceable by tests).
   void SetLauncherStart(std::function<void(const std::string&)> start) { m_launch = std::move(start); }
+  // The port an Ethernet PLC is reached on instead of the Modbus TCP port
+  // (set before the start; tests: a server on a free port).
+  void SetPlcSocketPort(WORD port) { m_plcSocketPort = port; }
 
   const EmulatorSwitches& Switches() const { return m_switches; }
   BYTE LinkMode() const { return m_switches.bLinkMode; }
@@ -114,6 +117,7 @@ class CAnimDoc : public CDocument, public KernelHost {
   CSprite* m_marker = nullptr;
   CAnimView* m_view = nullptr;
   std::function<void(const std::string&)> m_launch;
+  WORD m_plcSocketPort = 0;
   std::function<void(const std::string&)> m_message;
   std::function<void(INT, const std::string&)> m_info;
 };

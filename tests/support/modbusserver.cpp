@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <stdexcept>
+#include <string>
 
 namespace hmi::test {
 
@@ -41,18 +44,62 @@ void ModbusRtuServer::Run() {
   }
 }
 
-ModbusTcpServer::ModbusTcpServer() {
-  map_ = modbus_mapping_new(4096, 4096, 4096, 4096);
-  // The listening socket is the test's own (a free port); libmodbus serves
-  // the accepted connection.
-  listen_ = socket(AF_INET, SOCK_STREAM, 0);
+namespace {
+
+sockaddr_in Loopback(int port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(uint16_t(port));
+  return a;
+}
+
+}  // namespace
+
+int PickServerPort() {
+  int low = 32768, high = 60999;
+  if (std::FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+    if (std::fscanf(f, "%d %d", &low, &high) != 2) low = 32768;
+    std::fclose(f);
+  }
+  constexpr int kFirst = 10000;
+  if (low <= kFirst + 1) return 0;
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  std::uniform_int_distribution<int> ports(kFirst, low - 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int port = ports(pick);
+    const int fd = ListenOnLoopbackPort(port, std::chrono::milliseconds(0));
+    if (fd < 0) continue;
+    close(fd);
+    return port;
+  }
+  return 0;
+}
+
+int ListenOnLoopbackPort(int port, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    const sockaddr_in a = Loopback(port);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && listen(fd, 4) == 0) return fd;
+    const int error = errno;
+    close(fd);
+    if (error != EADDRINUSE || std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+ModbusTcpServer::ModbusTcpServer(int port) {
+  map_ = modbus_mapping_new(4096, 4096, 4096, 4096);
+  // The listening socket is the test's own; libmodbus serves the accepted
+  // connection.
+  listen_ = ListenOnLoopbackPort(port, kRestartPatience);
+  sockaddr_in a{};
   socklen_t size = sizeof a;
-  if (!map_ || listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 2) != 0 ||
-      getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
-    throw std::runtime_error("libmodbus TCP server");
+  if (!map_ || listen_ < 0 || getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+    throw std::runtime_error("libmodbus TCP server: port " + std::to_string(port) + " not to be had");
   port_ = ntohs(a.sin_port);
   ctx_ = modbus_new_tcp("127.0.0.1", port_);
   if (!ctx_) throw std::runtime_error("libmodbus context");

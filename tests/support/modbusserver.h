@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -33,11 +34,30 @@ class ModbusRtuServer {
   std::thread thread_;
 };
 
-// A libmodbus TCP server on a free loopback port: a thread that accepts one
-// client at a time and answers its requests from its own map.
+// A free loopback port below the range the system hands out to outgoing
+// connections: a client that connects there while nothing listens is never
+// given that port itself (and so never connected to itself), so a server may
+// be stopped and started again on it. 0 when none was found.
+int PickServerPort();
+
+// A socket listening on the loopback port (0: a free one), bound as a plain
+// server binds, without reusing the address: while the connections of an
+// earlier server on the port have not closed the bind is tried again for up
+// to `patience`. -1 when the port is not to be had.
+int ListenOnLoopbackPort(int port, std::chrono::milliseconds patience);
+
+// How long a server started again waits for its port: the connections of the
+// one before are gone once the client has reset them (in milliseconds, longer
+// on a loaded machine), while one the client closed in order waits out its
+// close and holds the port for a minute.
+inline constexpr std::chrono::milliseconds kRestartPatience{10000};
+
+// A libmodbus TCP server on loopback: a thread that accepts one client at a
+// time and answers its requests from its own map. On `port` when given (a
+// server started again where an earlier one ran), else on a free port.
 class ModbusTcpServer {
  public:
-  ModbusTcpServer();
+  explicit ModbusTcpServer(int port = 0);
   ~ModbusTcpServer();
   ModbusTcpServer(const ModbusTcpServer&) = delete;
   ModbusTcpServer& operator=(const ModbusTcpServer&) = delete;

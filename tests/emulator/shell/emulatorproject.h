@@ -81,13 +81,20 @@ class EmulatorProjectTest : public ::testing::Test {
   }
 
   // A Modbus RTU project (station 1, 8 data bits) whose window 10 "Run" holds
-  // what `addParts` puts there, compiled to run.qob.
-  void CompileModbusProject(const std::function<void(CKDDoc&)>& addParts) {
+  // what `addParts` puts there, compiled to run.qob. With `tcp` the PLC is a
+  // Modbus TCP server on the loopback address, asked with a reply time-out of
+  // `replyTimeout` (100 ms units).
+  void CompileModbusProject(const std::function<void(CKDDoc&)>& addParts, bool tcp = false, WORD replyTimeout = 15) {
     CKDDoc project;
     project.SetTitle("run.qpj");
-    project.m_plcTypeId = 4;
+    project.m_plcTypeId = tcp ? 58 : 4;
     project.m_plcDataBits = 1;
     project.m_plcStation = 1;
+    if (tcp) {
+      project.m_plcPort = 4;  // Ethernet
+      project.m_serverIp = "127.0.0.1";
+      project.m_plcTimeout = replyTimeout;
+    }
     project.SetWindowExists(10, 1);
     project.SetWindowName(10, "Run");
     addParts(project);
@@ -128,6 +135,7 @@ class EmulatorProjectTest : public ::testing::Test {
   // Starts the compiled project with the launcher's switches; frames wake WaitFor.
   void StartWith(const char* switches) {
     doc_ = std::make_unique<hmi::shell::CAnimDoc>();
+    doc_->SetPlcSocketPort(WORD(plcSocketPort_));
     doc_->Screen().SetPresenter([this](const KernelRect&) {
       std::lock_guard lock(frameMutex_);
       ++frames_;
@@ -161,6 +169,7 @@ class EmulatorProjectTest : public ::testing::Test {
   CPLCTypeLIB& plcTypes_ = tools_.plcTypes;
   CPLCDefault& plcDefaults_ = tools_.plcDefaults;
   std::unique_ptr<hmi::shell::CAnimDoc> doc_;
+  int plcSocketPort_ = 0;   // the port an Ethernet PLC is reached on, when not 0
 };
 
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "tests/support/modbusserver.h"
 #include "editor/model/objecttypes.h"
 #include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkstate.h"
 #include "emulator/comm/panellink.h"
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernel.h"
@@ -348,6 +350,63 @@ TEST_F(EmulatorRunTest, AModbusServerThatStopsAnsweringShowsNoResponseUntilItRet
   server = std::make_unique<hmi::test::ModbusRtuServer>(pty.MasterFd(), 1);
   EXPECT_TRUE(waitFor([&] { return !showing(); })) << "the message goes once the server answers";
   EXPECT_GE(RaisedCount(10100), 1);
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+// The Ethernet PLC's server is stopped and started again on its port twenty
+// times, every other time while a request of the panel's waits for its reply:
+// after each start the input shows the register's new value, at the latest
+// two reply time-outs after the server came back (the one whose failure
+// connects anew, the next that sends the request again).
+TEST_F(EmulatorRunTest, AModbusTcpServerStartedAgainTwentyTimesIsPolledAgainEachTime) {
+  CompileModbusProject(AddTypedInput, true, 5);
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  plcSocketPort_ = hmi::test::PickServerPort();
+  ASSERT_NE(plcSocketPort_, 0);
+  auto start = [this](WORD value) {
+    auto server = std::make_unique<hmi::test::ModbusTcpServer>(plcSocketPort_);
+    std::lock_guard lock(server->Lock());
+    server->Map()->tab_registers[0] = value;
+    server->Map()->tab_bits[16] = 1;
+    return server;
+  };
+  auto server = start(1000);
+  StartOnline();
+  CPanelLink* port = doc_->CommObject();
+  ASSERT_NE(port, nullptr);
+  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
+  auto timeouts = [port] {
+    std::lock_guard lock(port->KernelLock());
+    return g_stLinkState.dwTimeoutTotal;
+  };
+  auto shows = [](WORD value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%5u", unsigned(value));
+    return [shown = std::string(text)] { return InputText() == shown; };
+  };
+  ASSERT_TRUE(waitFor(shows(1000))) << "the input holds the register";
+  int polledAgain = 0;
+  for (int restart = 1; restart <= 20; ++restart) {
+    if (restart % 2 == 0) {
+      server->SetSilent(true);
+      const int asked = server->Requests();
+      EXPECT_TRUE(waitFor([&] { return server->Requests() > asked; })) << "restart " << restart;
+    }
+    server.reset();
+    // The panel finds the server gone: a reply time-out runs out.
+    const DWORD down = timeouts();
+    EXPECT_TRUE(waitFor([&] { return timeouts() > down; })) << "restart " << restart;
+    const WORD value = WORD(1000 + restart);
+    server = start(value);
+    const DWORD before = timeouts();
+    const bool polled = waitFor(shows(value));
+    EXPECT_TRUE(polled) << "restart " << restart << ": the input stays at " << InputText();
+    EXPECT_LE(timeouts() - before, 2u) << "restart " << restart;
+    polledAgain += polled;
+  }
+  EXPECT_EQ(polledAgain, 20);
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
 }
