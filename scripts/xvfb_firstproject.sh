@@ -4,7 +4,8 @@
 # System Parameters keep the template's Modbus RTU link, Parts > Numeric
 # Data reads 4x 1, Parts > Numeric Input Extend writes 4x 2 and is enabled
 # by 0x 1, Library > Group > Call up library attaches the shipped
-# Library/Keypad.glb and places its numeric keypad, File > Save, Tools >
+# Library/Keypad.glb and places its numeric keypad, File > Save as
+# ~/plant/first.qpj (HOME in the work folder), Tools >
 # Compile, File > Exit. Then Orvix runs the object file on-line (-md) with
 # COM1 on one end of a socat pseudo-terminal pair and scripts/modbus_slave.py
 # on the other: the panel shows the slave's 4x 1 and follows a change of it,
@@ -29,8 +30,10 @@ done
 slave_script=$(cd "$(dirname "$0")" && pwd)/modbus_slave.py
 # shellcheck source=scripts/xvfb_editor_session.sh
 source "$(dirname "$0")/xvfb_editor_session.sh"
-project=$work/projects/first
-mkdir -p "$work/projects"
+# The user's home folder lies in the work folder; step 6 saves into ~/plant.
+export HOME=$work/home
+mkdir -p "$HOME"
+project=$HOME/plant/first
 
 # Keeps a picture for the README, when asked for.
 readme_picture() {
@@ -126,9 +129,12 @@ picture editor
 readme_picture editor editor
 
 # 5. and 6. Save as first.qpj, compile.
-step "6. File > Save as first.qpj"
+step "6. File > Save as ~/plant/first.qpj"
 menu f s
-save_as "$project.qpj"
+mkdir -p ~/plant
+# The name is typed as the README gives it, tilde and all.
+# shellcheck disable=SC2088
+save_as "~/plant/first.qpj"
 await_file "$project.qpj"
 step "6. Tools > Compile ..., Compile"
 menu t c
