@@ -345,6 +345,7 @@ int CCommPort::QueueWriteRequest(WriteRequest request) {
   {
     std::lock_guard lock(m_writeLock);
     if (!m_queueReady) return 0;
+    if (request.kind != kWritePause && m_lineSilence.Kept()) request.frame = ++m_framesQueued;
     m_writeQueue.push_back(std::move(request));
   }
   if (!SetEvent(m_writeEvent)) ReportError("SetEvent( writer packet )");
@@ -369,8 +370,8 @@ void CCommPort::ServiceWriteQueue() {
       request = m_writeQueue.front();
     }
     switch (request.kind) {
-      case kWriteByte: WriteFrame(&request.byte, 1); break;
-      case kWriteBlock: WriteFrame(request.bytes.data(), DWORD(request.bytes.size())); break;
+      case kWriteByte: WriteFrame(&request.byte, 1, request.frame); break;
+      case kWriteBlock: WriteFrame(request.bytes.data(), DWORD(request.bytes.size()), request.frame); break;
       case kWritePause: ::Sleep(request.count); break;
       default: ReportError("Bad write request"); break;
     }
@@ -384,12 +385,17 @@ void CCommPort::KeepFrameSilence() {
   m_lineSilence.Keep(FrameTimingOf(m_dcb));
 }
 
-void CCommPort::WriteFrame(const BYTE* bytes, DWORD length) {
+void CCommPort::WriteFrame(const BYTE* bytes, DWORD length, DWORD frame) {
   if (m_lineSilence.Kept() && length > 0) {
     hmi::sys::Clock& clock = hmi::sys::GetClock();
     const std::uint64_t start = m_lineSilence.FrameStartUs();
     const std::uint64_t now = clock.NowUs();
     if (start > now) clock.SleepUs(start - now);
+    // Whatever came before this request is no reply to it.
+    if (frame != 0) {
+      if (m_port) m_port->PurgeComm(PURGE_RXCLEAR);
+      m_framesWritten = frame;
+    }
     // Noted before the bytes go: a reply can only come after them.
     m_lineSilence.Sent(clock.NowUs(), length);
   }
@@ -413,8 +419,7 @@ void CCommPort::WriterGeneric(const BYTE* bytes, DWORD length) {
 
 void CCommPort::HandOver(const BYTE* bytes, INT length) {
   if (length <= 0) return;
-  m_receivedBytes += DWORD(length);
-  ::ReceivedByteCount += DWORD(length);
+  CountReceived(length);
   if (g_stLinkHooks.pfnReceivePlcReply) {
     if (g_nByteWiseReceive == 1) {
       for (INT i = 0; i < length; ++i) g_stLinkHooks.pfnReceivePlcReply(bytes + i, 1);
@@ -424,6 +429,17 @@ void CCommPort::HandOver(const BYTE* bytes, INT length) {
   }
   if (m_steps.pfnKernelScan) m_steps.pfnKernelScan();
   WakeKernel();
+}
+
+void CCommPort::HandOverRead(const BYTE* bytes, INT length, DWORD writtenAtRead) {
+  std::lock_guard lock(KernelLock());
+  if (writtenAtRead == m_framesQueued.load()) HandOver(bytes, length);
+  else if (length > 0) CountReceived(length);
+}
+
+void CCommPort::CountReceived(INT length) {
+  m_receivedBytes += DWORD(length);
+  ::ReceivedByteCount += DWORD(length);
 }
 
 DWORD CCommPort::ReceivedByteCount() const { return m_receivedBytes.load(); }

@@ -65,6 +65,12 @@ struct TickAccount {
   // Milliseconds until the next 100 ms step falls due.
   DWORD MsToHundred() const;
 };
+// One pass of the kernel thread at the time `now`: the tick and scan of every
+// elapsed millisecond, then every due 100 ms step (tick, backlight count-down,
+// scan), each under its own hold of the kernel lock. A pass with more than
+// one millisecond to catch up tells the link (BeginCatchUp), so that its
+// ticks do not time out a request sent while it runs.
+void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD now);
 // The longest the kernel thread sleeps while the kernel is quiet; the
 // refresh thread's wait then.
 inline constexpr DWORD kKernelQuietWaitMs = 100;
@@ -166,6 +172,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
     DWORD count = 0;
     BYTE byte = 0;
     std::vector<BYTE> bytes;
+    DWORD frame = 0;    // its number on a line that keeps the frame silence
   };
   static DWORD ReaderAndStatusProc(LPVOID port);
   static DWORD WriterThreadProc(LPVOID port);
@@ -176,8 +183,15 @@ class CCommPort : public hmi::sys::CCommPortBase {
   int QueueWriteRequest(WriteRequest request);
   void ServiceWriteQueue();
   void WriterGeneric(const BYTE* bytes, DWORD length);
-  // Writes a frame after the line's silence, where it keeps one.
-  void WriteFrame(const BYTE* bytes, DWORD length);
+  // Writes a frame after the line's silence, where it keeps one; there the
+  // bytes received up to then are dropped first (see m_framesQueued).
+  void WriteFrame(const BYTE* bytes, DWORD length, DWORD frame);
+  // The reader's bytes taken in when `writtenAtRead` frames had gone out:
+  // handed over, or dropped when a frame queued since (under the kernel lock)
+  // went out after them.
+  void HandOverRead(const BYTE* bytes, INT length, DWORD writtenAtRead);
+  // Adds received bytes to the counters (under the kernel lock).
+  void CountReceived(INT length);
   int CloseComPort();
   int CloseSockets();
   bool ThreadWanted(int which) const;
@@ -232,6 +246,12 @@ class CCommPort : public hmi::sys::CCommPortBase {
   BYTE m_peerReceive[kPeerReceiveSize] = {};
 
   LineSilence m_lineSilence;
+  // On a line that keeps the frame silence every frame is a request: frames
+  // are numbered as they are queued and noted as they go out. Bytes received
+  // before the latest queued frame went out answer an earlier one (a request
+  // sent again): the writer drops those still unread, the reader those it took.
+  std::atomic<DWORD> m_framesQueued{0};
+  std::atomic<DWORD> m_framesWritten{0};
   std::deque<WriteRequest> m_writeQueue;
   CRITICAL_SECTION m_writeLock;
   std::function<void()> m_refresh;

@@ -53,6 +53,8 @@ struct LinkState {
   INT nRefreshCounter = 0;
   INT nRefreshPeriod = 1;         // 100 ms ticks: the link's cycle divider
   INT nZeroTimeSuccesses = 0;
+  BYTE bCatchingUp = 0;           // the kernel thread runs the ticks of a late pass
+  BYTE bSentCatchingUp = 0;       // the current request went out while one ran
 
   BYTE bDriverStartError = 0;     // set by a driver or module whose start failed
   BYTE abStationReenable[kStationSlots] = {};   // stations switched on again by an object

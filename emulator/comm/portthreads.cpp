@@ -10,6 +10,7 @@
 #include "emulator/comm/commport.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkparameters.h"
+#include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "formats/systemparameters.h"
@@ -82,6 +83,7 @@ BOOL CCommPort::StartThreads() {
     std::lock_guard lock(m_writeLock);
     m_writeQueue.clear();
     m_queueReady = true;
+    m_framesWritten = m_framesQueued.load();
   }
   ResetEvent(m_exitEvent);
   m_threadsStarted = true;
@@ -150,9 +152,9 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
       return 0;
     }
     if (got > 0) {
+      const DWORD written = port->m_framesWritten.load();
       port->m_lineSilence.Received(hmi::sys::GetClock().NowUs());
-      std::lock_guard lock(port->KernelLock());
-      port->HandOver(port->m_serialReceive, INT(got));
+      port->HandOverRead(port->m_serialReceive, INT(got), written);
     }
   }
 }
@@ -166,6 +168,32 @@ DWORD CCommPort::WriterThreadProc(LPVOID parameter) {
     if (r == WAIT_OBJECT_0) return 0;
     if (r == WAIT_OBJECT_0 + 1) port->ServiceWriteQueue();
     else if (r != WAIT_TIMEOUT) port->ReportError(kWaitFailed);
+  }
+}
+
+void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD now) {
+  DWORD msSteps = 0, hundredSteps = 0;
+  // Every elapsed millisecond gets its tick and scan, also after a sleep.
+  account.Advance(now, &msSteps, &hundredSteps);
+  const bool late = msSteps > 1;
+  if (late) {
+    std::lock_guard lock(KernelLock());
+    BeginCatchUp();
+  }
+  for (DWORD i = 0; i < msSteps; ++i) {
+    std::lock_guard lock(KernelLock());
+    if (steps.pfnTick1ms) steps.pfnTick1ms();
+    if (steps.pfnKernelScan) steps.pfnKernelScan();
+  }
+  for (DWORD i = 0; i < hundredSteps; ++i) {
+    std::lock_guard lock(KernelLock());
+    if (steps.pfnTick100ms) steps.pfnTick100ms();
+    if (steps.pfnBacklightSaverTick) steps.pfnBacklightSaverTick();
+    if (steps.pfnKernelScan) steps.pfnKernelScan();
+  }
+  if (late) {
+    std::lock_guard lock(KernelLock());
+    EndCatchUp();
   }
 }
 
@@ -192,20 +220,7 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
   account.dwLast = GetTickCount();
   const HANDLE events[2] = {port->m_exitEvent, port->m_kernelWake};
   for (;;) {
-    DWORD msSteps = 0, hundredSteps = 0;
-    // Every elapsed millisecond gets its tick and scan, also after a sleep.
-    account.Advance(GetTickCount(), &msSteps, &hundredSteps);
-    for (DWORD i = 0; i < msSteps; ++i) {
-      std::lock_guard lock(port->KernelLock());
-      if (steps.pfnTick1ms) steps.pfnTick1ms();
-      if (steps.pfnKernelScan) steps.pfnKernelScan();
-    }
-    for (DWORD i = 0; i < hundredSteps; ++i) {
-      std::lock_guard lock(port->KernelLock());
-      if (steps.pfnTick100ms) steps.pfnTick100ms();
-      if (steps.pfnBacklightSaverTick) steps.pfnBacklightSaverTick();
-      if (steps.pfnKernelScan) steps.pfnKernelScan();
-    }
+    RunKernelPass(steps, account, GetTickCount());
     // With nothing but counting due, sleep until the next thing that is (at
     // the latest the next 100 ms step) or until another thread wakes us.
     DWORD wait = kKernelWaitMs;

@@ -54,6 +54,7 @@ void SwitchStationOff() {
 
 void SendCurrentRequest() {
   g_stLinkState.stCurrent.dwSendTick = Now();
+  g_stLinkState.bSentCatchingUp = g_stLinkState.bCatchingUp;
   if (g_stLinkHooks.pfnSendPlcRequest) g_stLinkHooks.pfnSendPlcRequest();
 }
 
@@ -63,6 +64,9 @@ bool PlcReplyTimeoutTick() {
     s.nRefreshCounter = 0;
     s.bRefreshDue = 1;
   }
+  // A resend of the late pass's own would otherwise be timed out by ticks of
+  // the stall before it and go out a second time in the same pass.
+  if (s.bCatchingUp && s.bSentCatchingUp) return false;
   const INT limit = s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
   if (++s.nTimeoutCounter <= limit) return false;
   s.nTimeoutCounter = 0;
@@ -94,6 +98,13 @@ bool PlcReplyTimeoutTick() {
   PlcRequestFailed();
   if (linkparam::MultiStation()) ++s.bStationFailures;
   return true;
+}
+
+void BeginCatchUp() { g_stLinkState.bCatchingUp = 1; }
+
+void EndCatchUp() {
+  g_stLinkState.bCatchingUp = 0;
+  g_stLinkState.bSentCatchingUp = 0;
 }
 
 void ScheduleRequestRetry() {

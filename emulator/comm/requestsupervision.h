@@ -13,8 +13,15 @@ inline constexpr DWORD kZeroTimePauseMs = 5;
 
 // Stamps the send tick and hands the current request to the send dispatcher.
 void SendCurrentRequest();
-// Every 100 ms; true when a time-out was handled.
+// Every 100 ms; true when a time-out was handled. While a late pass catches
+// up, its ticks stand for time before a request sent during that pass: they
+// neither count towards its time-out nor time it out.
 bool PlcReplyTimeoutTick();
+// The kernel thread brackets the ticks of a pass that catches up more than
+// one millisecond with these (under the kernel lock); a request sent in
+// between, from those ticks or from another thread's scan, is marked.
+void BeginCatchUp();
+void EndCatchUp();
 void ScheduleRequestRetry();
 void PlcRequestFailed();
 void PlcRequestSucceeded();

@@ -40,7 +40,12 @@ void ModbusRtuServer::Run() {
     if (n <= 0) continue;
     std::lock_guard lock(mutex_);
     ++requests_;
-    modbus_reply(ctx_, query, n, map_);
+    if (refuse_ > 0) {
+      --refuse_;
+      modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+    } else {
+      modbus_reply(ctx_, query, n, map_);
+    }
   }
 }
 

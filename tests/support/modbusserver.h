@@ -23,6 +23,8 @@ class ModbusRtuServer {
   std::mutex& Lock() { return mutex_; }
   modbus_mapping_t* Map() { return map_; }
   int Requests() const { return requests_.load(); }
+  // The next `count` requests are answered with the exception "illegal data address".
+  void RefuseNext(int count) { refuse_ = count; }
 
  private:
   void Run();
@@ -31,6 +33,7 @@ class ModbusRtuServer {
   std::mutex mutex_;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
+  std::atomic<int> refuse_{0};
   std::thread thread_;
 };
 

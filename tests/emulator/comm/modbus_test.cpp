@@ -427,6 +427,45 @@ TEST_F(ModbusTest, TheNextRequestKeepsTheLineSilenceAfterAReply) {
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
 }
 
+// A reply that comes late, to a request sent again meanwhile, is no reply to
+// the request after it: bytes the reader took in before the next request went
+// out are not handed over to it, and the register shows its own value.
+TEST_F(ModbusTest, BytesReceivedBeforeARequestWentOutAreNoReplyToIt) {
+  TestPanelLink& p = OpenPort();
+  // At 1200 baud a frame keeps 32 ms of silence after the line's last byte.
+  p.SetBaudRate(1200);
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[5] = 1234;
+  }
+  {
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+  }
+  // A byte on the idle line, which the module ignores, starts the silence.
+  const DWORD before = p.ReceivedByteCount();
+  ASSERT_TRUE(pty_.Write(Bytes({0})));
+  ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return p.ReceivedByteCount() > before; }));
+  WORD out = 0;
+  {
+    std::lock_guard lock(p.KernelLock());
+    idle = false;
+    PlcRequest read = Read(11, 5, 1);
+    read.pData = reinterpret_cast<BYTE*>(&out);
+    PlcCommandQueuePut(read, 0, 0);
+    PlcRequestScheduler(1);
+    ASSERT_EQ(GetLinkState(), LINK_READ);
+    // Within the silence, before the request goes out, a late reply comes.
+    ASSERT_TRUE(pty_.Write(Sealed(Bytes({1, 3, 2, 0x99, 0x99}))));
+  }
+  ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); }));
+  EXPECT_EQ(out, 1234);
+  EXPECT_EQ(server.Requests(), 1);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+}
+
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
   OpenPort();
   g_stImageTables.wDriverKind = 3;

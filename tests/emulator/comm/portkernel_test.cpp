@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "emulator/comm/commkernellink.h"
+#include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/panellink.h"
@@ -272,3 +273,76 @@ TEST_F(PortKernelTest, AWriteRefusedByTheModuleLeavesItsWindowFreeToChange) {
   EXPECT_EQ(ChangeBaseWindow(0, 12, 0, 1, 0, 0), 1);
   EXPECT_EQ(GetBaseWindow(), 12);
 }
+
+namespace {
+
+// Every request the send dispatcher was given, counted on its way there.
+int g_sends = 0;
+void CountedSend() {
+  ++g_sends;
+  SendPlcRequest();
+}
+
+// A stall of the emulator (the kernel thread's next pass comes `stallMs` late),
+// with or without an exception reply just before it, and the time-outs the
+// late pass may count (of a request sent before it only).
+struct Stall {
+  DWORD stallMs;
+  bool exceptionBefore;
+  DWORD timeouts;
+};
+
+void PrintTo(const Stall& c, std::ostream* out) {
+  *out << c.stallMs << " ms" << (c.exceptionBefore ? " after an exception reply" : "");
+}
+
+class LatePassTest : public PortKernelTest, public ::testing::WithParamInterface<Stall> {};
+
+}  // namespace
+
+// A request in flight over a stall: the late pass that catches up the missed
+// ticks sends it once. The retry after an exception reply, or the time-out of
+// the request sent before the stall, resends it; the rest of the pass's
+// 100 ms ticks lie before that send and neither time it out nor count.
+TEST_P(LatePassTest, ALatePassSendsTheRequestInFlightOnce) {
+  const Stall& c = GetParam();
+  ObjectFileBuilder b = Panel(4);
+  b.SetParam8(sp::kPlcStation, 1);
+  b.SetParam8(sp::kReplyTimeout, 3);
+  b.SetParam8(sp::kRetryCount, 3);
+  ASSERT_TRUE(b.Write("flash.rom", false));
+  host_.runMode = 20;
+  KernelInit();
+  ASSERT_TRUE(KernelStart());
+  g_stLinkHooks.pfnSendPlcRequest = CountedSend;
+  g_sends = 0;
+  PlcRequest r;
+  r.nWindow = -1;
+  r.bTarget = 1;
+  r.bDeviceType = 11;
+  r.nAddress = 100;
+  r.nCount = 1;
+  r.wStation = 1;
+  Link().PlcCommandQueuePut(r, 0, 0);
+  ASSERT_EQ(PlcCommandQueueCount(), 1);
+  PlcRequestScheduler(1);
+  ASSERT_EQ(g_sends, 1);
+  ASSERT_EQ(GetLinkState(), LINK_READ);
+  if (c.exceptionBefore) {
+    const BYTE exception[] = {0x01, 0x83, 0x02, 0xC0, 0xF1};
+    EXPECT_EQ(ReceivePlcReply(exception, 5), 0);
+    ASSERT_EQ(g_stLinkState.bRetryPending, 1);
+  }
+  TickAccount account;
+  account.dwLast = 5000;
+  account.dwAccumulator = 50;
+  RunKernelPass(RealKernelSteps(), account, 5000 + c.stallMs);
+  EXPECT_EQ(g_sends, 2);
+  EXPECT_EQ(LocalReadDword(9032), c.timeouts);
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+  EXPECT_EQ(g_stLinkState.bCatchingUp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, LatePassTest,
+                         ::testing::Values(Stall{500, false, 1}, Stall{500, true, 0}, Stall{1500, false, 1},
+                                           Stall{1500, true, 0}, Stall{5000, false, 1}, Stall{5000, true, 0}));

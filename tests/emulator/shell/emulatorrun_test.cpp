@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "editor/compiler/projectcompiler.h"
@@ -214,25 +215,29 @@ bool ShowsText(hmi::shell::CAnimDoc& doc, INT l, INT t, INT r, INT b, const std:
 
 constexpr BYTE kInputColour = 11;
 
-// The value text the numeric input of window 10 holds.
-std::string InputText() {
+// The value texts of window 10's numeric inputs, in their order.
+std::vector<std::string> InputTexts() {
   std::lock_guard kernel(KernelLock());
+  std::vector<std::string> texts;
   for (INT i = 0; i < GetWindowObjectCount(10); ++i)
     if (const NumericInputFields* f = NumericInputOf(GetWindowObject(10, i)))
-      return std::string(f->szText, size_t(std::max<int>(f->cLength, 0)));
-  return {};
+      texts.emplace_back(f->szText, size_t(std::max<int>(f->cLength, 0)));
+  return texts;
 }
 
-// A numeric input on holding register 1 ("4x", 0 to 9999) at (20, 20)-(120, 50)
-// in window 10, with the keys "7" at (20, 100)-(60, 140) and Enter at
-// (80, 100)-(120, 140) for the operator's typing.
-void AddTypedInput(CKDDoc& project) {
-  CPartObject* input = compilertest::MakePart(hmi::kNumericInput, CRect(20, 20, 120, 50));
+// The value text the (first) numeric input of window 10 holds.
+std::string InputText() {
+  const std::vector<std::string> texts = InputTexts();
+  return texts.empty() ? std::string() : texts.front();
+}
+
+// A numeric input of five digits on holding register `address` ("4x", 0 to
+// 9999) at `at` in window 10.
+CPartObject* AddRegisterInput(CKDDoc& project, const CRect& at, const char* address) {
+  CPartObject* input = compilertest::MakePart(hmi::kNumericInput, at);
   input->m_addrDevice[0] = 5;
-  input->m_addrText[0] = "1";
+  input->m_addrText[0] = address;
   input->m_addrWords[0] = 1;
-  input->m_addrDevice[1] = 2;   // enabled by coil 17
-  input->m_addrText[1] = "17";
   input->m_digits = 5;
   input->m_decimals = 0;
   input->m_limitLow = 0;
@@ -241,6 +246,16 @@ void AddTypedInput(CKDDoc& project) {
   input->m_textColor = {kInputColour, kInputColour};
   input->m_textPos[0] = POINT{18, 8};
   project.m_windowObjects[10].AddTail(input);
+  return input;
+}
+
+// A numeric input on holding register 1 at (20, 20)-(120, 50) in window 10,
+// with the keys "7" at (20, 100)-(60, 140) and Enter at (80, 100)-(120, 140)
+// for the operator's typing.
+void AddTypedInput(CKDDoc& project) {
+  CPartObject* input = AddRegisterInput(project, CRect(20, 20, 120, 50), "1");
+  input->m_addrDevice[1] = 2;   // enabled by coil 17
+  input->m_addrText[1] = "17";
   const struct {
     BYTE code;
     INT left;
@@ -281,6 +296,78 @@ TEST_F(EmulatorRunTest, AValueTypedIntoAHoldingRegisterReachesTheModbusServer) {
   const int asked = server.Requests();
   ASSERT_TRUE(waitFor([&] { return server.Requests() > asked + 2; }));
   EXPECT_EQ(InputText(), "   77");
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+namespace {
+
+// Every holding register a good read reply delivered, with its value.
+std::vector<std::pair<INT, WORD>> g_delivered;
+void (*g_logAdd)(INT, const PlcRequest&) = nullptr;
+
+void NoteDelivery(INT status, const PlcRequest& r) {
+  if (status == 0 && (r.bKind & 1) == 0 && r.bDeviceType == 5) g_delivered.push_back({r.nAddress, g_stLinkState.awReplyData[0]});
+  g_logAdd(status, r);
+}
+
+}  // namespace
+
+// Numeric inputs on holding registers 1 to 3 of a libmodbus server, which
+// refuses one read with an exception; the emulator stalls 1.5 s while that
+// read waits for its retry. The late pass sends it once, and no late reply is
+// taken for another register: every value delivered and shown is its own
+// register's.
+TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
+  CompileModbusProject([](CKDDoc& project) {
+    project.m_plcTimeout = 3;
+    for (INT i = 0; i < 3; ++i) AddRegisterInput(project, CRect(20, 20 + 40 * i, 120, 50 + 40 * i), std::to_string(i + 1).c_str());
+  });
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
+  const WORD values[3] = {111, 222, 333};
+  {
+    std::lock_guard lock(server.Lock());
+    for (INT i = 0; i < 3; ++i) server.Map()->tab_registers[i] = values[i];
+  }
+  StartOnline();
+  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
+  const std::vector<std::string> shown = {"  111", "  222", "  333"};
+  ASSERT_TRUE(waitFor([&] { return InputTexts() == shown; }));
+  {
+    std::lock_guard kernel(KernelLock());
+    g_delivered.clear();
+    g_logAdd = g_stLinkHooks.pfnCommLogAdd;
+    g_stLinkHooks.pfnCommLogAdd = NoteDelivery;
+  }
+  server.RefuseNext(1);
+  // The stall: the kernel lock held 1.5 s from the moment the refused read
+  // waits for its retry, so the kernel thread's next pass comes that late.
+  bool stalled = false;
+  for (int i = 0; i < 20000 && !stalled; ++i) {
+    {
+      std::unique_lock kernel(KernelLock());
+      if (g_stLinkState.bRetryPending) {
+        stalled = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      }
+    }
+    if (!stalled) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(stalled);
+  const int asked = server.Requests();
+  ASSERT_TRUE(waitFor([&] { return server.Requests() > asked + 12; }));
+  EXPECT_EQ(InputTexts(), shown);
+  {
+    std::lock_guard kernel(KernelLock());
+    g_stLinkHooks.pfnCommLogAdd = g_logAdd;
+    EXPECT_GT(g_delivered.size(), 10u);
+    for (const auto& [address, value] : g_delivered) {
+      ASSERT_TRUE(address >= 1 && address <= 3) << address;
+      EXPECT_EQ(value, values[address - 1]) << "register " << address;
+    }
+  }
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
 }
