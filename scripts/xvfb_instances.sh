@@ -36,10 +36,10 @@ stop_others() {
 }
 trap stop_others EXIT
 
-# A second virtual display.
+# A second virtual display, which never resets either (xvfb_session.sh).
 step "a second virtual display"
 mkfifo "$work/display2"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display2" >"$work/xvfb2.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display2" >"$work/xvfb2.log" 2>&1 &
 others+=($!)
 read -r number2 <"$work/display2" || true
 [ -n "$number2" ] || fail "the second Xvfb did not start"

@@ -89,10 +89,14 @@ mkdir -p "$XDG_CONFIG_HOME" "$HMI_WINDIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 # Xvfb takes a display number nobody uses and names it once it accepts
-# connections, so test runs side by side never meet on one display.
+# connections, so test runs side by side never meet on one display. It
+# never resets (-noreset): by default an X server starts over each time its
+# last client leaves, and a client that connects while it does (every
+# xdotool call is a client of its own) is refused ("could not connect to
+# display", "Can't open display") or, accepted, never answered.
 say "starts Xvfb"
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r number <"$work/display" || true
 [ -n "$number" ] || { echo "$script_name: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
