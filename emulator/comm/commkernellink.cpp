@@ -1,5 +1,7 @@
 #include "emulator/comm/commkernellink.h"
 
+#include <algorithm>
+
 #include "emulator/comm/bcdcodec.h"
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/commpause.h"
@@ -112,12 +114,24 @@ class CommLink final : public KernelLink {
   void PlcReplyTimeoutTick() override { ::PlcReplyTimeoutTick(); }
   DWORD LinkQuietMs() override {
     const LinkState& s = g_stLinkState;
-    if (s.bState != LINK_IDLE || s.bRetryPending || s.bPause || s.bRefreshDue) return 1;
-    if (PendingRequestCount() > 0 || InternalRequestCount() > 0 || OfflineReplyCountdown() > 0) return 1;
+    // Internal readers and requests are answered, a peer's request taken, by the next scan.
+    if (s.bRefreshDue || InternalRequestCount() > 0) return 1;
     if (g_stLinkHooks.pfnIsNetworkRequestPending && g_stLinkHooks.pfnIsNetworkRequestPending()) return 1;
     // Off-line nothing reaches a line, so a driver's tick may run late.
     if (!g_bOfflineSimulation && CommTickRuns()) return 1;
-    return kKernelQuietForever;
+    // Otherwise the link's next step has its own time: the simulated reply
+    // at the end of its count-down, the end of a pause, the next request once
+    // parameter 214's gap has passed. A request in flight ends with its reply
+    // (the hand-over wakes the kernel thread), its retry timer or a time-out
+    // at a 100 ms step, which the kernel thread's sleep keeps to.
+    DWORD quiet = kKernelQuietForever;
+    if (OfflineReplyCountdown() > 0) quiet = DWORD(OfflineReplyCountdown());
+    if (s.bPause) {
+      quiet = std::min(quiet, DWORD(std::max(s.nPauseCountdown, 1)));
+    } else if (s.bState == LINK_IDLE && !s.bRetryPending && PendingRequestCount() > 0) {
+      quiet = std::min(quiet, RequestGapRemainingMs());
+    }
+    return quiet;
   }
 
   BYTE GetLinkState() override { return ::GetLinkState(); }

@@ -27,7 +27,7 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
-constexpr DWORD kReaderFirstByteMs = 5;
+constexpr DWORD kReaderFirstByteMs = 100;
 constexpr DWORD kQueueBytes = 4096;
 constexpr DWORD kHundredMs = 100;
 
@@ -112,8 +112,9 @@ CCommPort::~CCommPort() {
 }
 
 void CCommPort::SetDefaultTimeouts() {
-  // A read returns as soon as bytes are there, or after 5 ms without any, so
-  // the reader sees the exit event at once.
+  // A read returns as soon as bytes are there, or after 100 ms without any;
+  // the stop's purge ends a read in progress, so the reader sees the exit
+  // event at once.
   m_portTimeouts = COMMTIMEOUTS();
   m_portTimeouts.ReadIntervalTimeout = MAXDWORD;
   m_portTimeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
@@ -427,8 +428,13 @@ void CCommPort::HandOver(const BYTE* bytes, INT length) {
       g_stLinkHooks.pfnReceivePlcReply(bytes, length);
     }
   }
-  if (m_steps.pfnKernelScan) m_steps.pfnKernelScan();
-  WakeKernel();
+  {
+    ScanWakeDeferral deferred;
+    if (m_steps.pfnKernelScan) m_steps.pfnKernelScan();
+  }
+  // The kernel thread is woken only when the scan left something due before
+  // it means to wake (ScanLeftWorkDue): most bytes only add to a reply.
+  if (ScanLeftWorkDue()) WakeKernel();
 }
 
 void CCommPort::HandOverRead(const BYTE* bytes, INT length, DWORD writtenAtRead) {

@@ -74,6 +74,9 @@ void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD n
 // The longest the kernel thread sleeps while the kernel is quiet; the
 // refresh thread's wait then.
 inline constexpr DWORD kKernelQuietWaitMs = 100;
+// The refresh thread's period while no one watches and work comes: the
+// communication log ring's 1000 entries take far longer to fill.
+inline constexpr DWORD kRefreshBatchMs = 50;
 
 class CCommPort : public hmi::sys::CCommPortBase {
  public:
@@ -88,7 +91,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
   BYTE GetLinkMode() const { return m_linkMode; }
   bool IsOffline() const { return m_linkMode == kLinkModeOffline; }
 
-  // Reads return at once with what arrived, or after 5 ms without a byte.
+  // Reads return at once with what arrived, or after 100 ms without a byte.
   void SetDefaultTimeouts();
   // The COM number of the next open, "COM<index>"; valid 0 to 9.
   void SetPortNumber(int index) { m_portIndex = index; }
@@ -142,6 +145,15 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // lock). With it, the refresh thread sleeps while the kernel does until a
   // quiet kernel pass leaves it work; without it, it looks every 100 ms.
   void SetRefreshDueRoutine(std::function<bool()> due) { m_refreshDue = std::move(due); }
+  // Whether anyone watches what the refresh routine delivers (a monitor is
+  // open; called under the kernel lock). While someone does, a request in
+  // flight keeps the kernel thread's passes of every millisecond and the
+  // refresh thread takes each pass's leftovers at once. While no one does,
+  // the kernel thread sleeps through the request and the refresh thread
+  // takes what comes in batches, every kRefreshBatchMs, sleeping without a
+  // deadline once a batch found none (a kernel pass that leaves work wakes
+  // it). Without this routine someone is taken to watch.
+  void SetRefreshWatchedRoutine(std::function<bool()> watched) { m_refreshWatched = std::move(watched); }
   // The kernel thread's steps (the kernel's by default).
   void SetKernelSteps(const KernelThreadSteps& steps) { m_steps = steps; }
   // The address the server listens on; empty (the default) listens on every
@@ -160,6 +172,10 @@ class CCommPort : public hmi::sys::CCommPortBase {
   void WakeKernel();
   // Whether the kernel thread sleeps with nothing due (its last pass said so).
   bool KernelQuiet() const { return m_kernelQuiet.load(); }
+  // After a hand-over's scan (under the kernel lock): whether something is
+  // now due before the kernel thread means to wake (a reply before parameter
+  // 214's gap has passed leaves the next request to it, a message).
+  bool ScanLeftWorkDue() const;
   enum ThreadIndex { kReader = 0, kWriter, kKernel, kRefresh, kSocket, kThreadCount };
 
  protected:
@@ -206,6 +222,8 @@ class CCommPort : public hmi::sys::CCommPortBase {
   bool OnWorkerThread() const;
   // KernelWake no longer reaches this port's kernel thread.
   void ForgetKernelWake();
+  // Whether a monitor watches the refresh routine's work (under the kernel lock).
+  bool RefreshWatched() const;
 
   CWnd* m_owner;
   UINT m_notifyMessage;
@@ -256,5 +274,13 @@ class CCommPort : public hmi::sys::CCommPortBase {
   CRITICAL_SECTION m_writeLock;
   std::function<void()> m_refresh;
   std::function<bool()> m_refreshDue;
+  std::function<bool()> m_refreshWatched;
+  // The refresh thread sleeps without a deadline (set and read under the
+  // kernel lock; the kernel thread takes it when it wakes it).
+  bool m_refreshIdle = false;
+  // How long the kernel thread's last quiet reckoning let it sleep, from its
+  // last pass (set and read under the kernel lock): a hand-over's scan wakes
+  // it only when it made something due sooner.
+  DWORD m_kernelSleepMs = kKernelQuietWaitMs;
   KernelThreadSteps m_steps;
 };

@@ -197,9 +197,21 @@ PlcRequest TakeInternalRequest() {
 
 void RequestGapTick() { ++g_stPlcQueues.dwGapCounter; }
 
-bool RequestGapElapsed() {
+namespace {
+
+// The gap of parameter 214 in milliseconds; 0 for none.
+DWORD RequestGapMs() {
   const INT gap = SHORT(SystemParameterWord(linkparam::kRequestGap));
-  return gap <= 0 || g_stPlcQueues.dwGapCounter / 10 >= DWORD(gap);
+  return gap <= 0 ? 0 : DWORD(gap) * 10;
+}
+
+}  // namespace
+
+bool RequestGapElapsed() { return g_stPlcQueues.dwGapCounter >= RequestGapMs(); }
+
+DWORD RequestGapRemainingMs() {
+  const DWORD gap = RequestGapMs(), counted = g_stPlcQueues.dwGapCounter;
+  return counted >= gap ? 1 : gap - counted;
 }
 
 void RequestGapReset() { g_stPlcQueues.dwGapCounter = 0; }

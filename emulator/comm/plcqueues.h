@@ -62,4 +62,6 @@ PlcRequest TakeInternalRequest();
 
 void RequestGapTick();
 bool RequestGapElapsed();
+// Milliseconds of ticks until the gap has passed (1 once it has).
+DWORD RequestGapRemainingMs();
 void RequestGapReset();

@@ -10,6 +10,7 @@
 #include "emulator/comm/commport.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkparameters.h"
+#include "emulator/comm/linkstate.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
@@ -63,6 +64,10 @@ bool CCommPort::ThreadWanted(int which) const {
     default: return true;
   }
 }
+
+bool CCommPort::ScanLeftWorkDue() const { return !m_steps.pfnQuietMs || m_steps.pfnQuietMs() < m_kernelSleepMs; }
+
+bool CCommPort::RefreshWatched() const { return !m_refreshWatched || m_refreshWatched(); }
 
 void CCommPort::ForgetKernelWake() {
   CCommPort* self = this;
@@ -164,7 +169,9 @@ DWORD CCommPort::WriterThreadProc(LPVOID parameter) {
   MarkPortWorkerThread();
   const HANDLE events[2] = {port->m_exitEvent, port->m_writeEvent};
   for (;;) {
-    const DWORD r = WaitForMultipleObjects(2, events, FALSE, kWorkerWaitMs);
+    // Every queued write sets the event, the stop sets the exit event: there
+    // is nothing to look at in between.
+    const DWORD r = WaitForMultipleObjects(2, events, FALSE, INFINITE);
     if (r == WAIT_OBJECT_0) return 0;
     if (r == WAIT_OBJECT_0 + 1) port->ServiceWriteQueue();
     else if (r != WAIT_TIMEOUT) port->ReportError(kWaitFailed);
@@ -226,18 +233,32 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
     DWORD wait = kKernelWaitMs;
     if (steps.pfnQuietMs) {
       DWORD quiet;
-      bool refreshDue;
+      bool refreshDue, watched, wakeIdle = false;
       {
         std::lock_guard lock(port->KernelLock());
         quiet = steps.pfnQuietMs();
+        // An open monitor shows the link's traffic as it flows: while one is,
+        // a request in flight keeps the passes of every millisecond.
+        if (port->m_refreshWatched && port->m_refreshWatched() && GetLinkState() != LINK_IDLE) quiet = kKernelWaitMs;
+        wait = std::max<DWORD>(kKernelWaitMs, std::min({quiet, account.MsToHundred(), kKernelQuietWaitMs}));
+        // Reckoned under this hold, so a hand-over after it sees the sleep it may have to shorten.
+        port->m_kernelSleepMs = wait;
         refreshDue = !port->m_refreshDue || port->m_refreshDue();
+        watched = port->RefreshWatched();
+        // Unwatched, the refresh thread comes by itself while work comes;
+        // from its sleep without a deadline it is woken for work, or because
+        // a monitor opened meanwhile.
+        if (port->m_refreshIdle && (watched || refreshDue)) {
+          port->m_refreshIdle = false;
+          wakeIdle = true;
+        }
       }
-      wait = std::max<DWORD>(kKernelWaitMs, std::min({quiet, account.MsToHundred(), kKernelQuietWaitMs}));
       const bool quietNow = wait > kKernelWaitMs;
       const bool wasQuiet = port->m_kernelQuiet.exchange(quietNow);
-      // The refresh thread sleeps while we do: wake it when work comes again,
-      // and before a quiet sleep when this pass left it something to take.
-      if ((wasQuiet && !quietNow) || (quietNow && refreshDue && port->m_refreshDue)) SetEvent(port->m_refreshWake);
+      // Watched, the refresh thread sleeps while we do: wake it when work
+      // comes again, and before a quiet sleep when this pass left it something to take.
+      const bool wakeWatched = watched && ((wasQuiet && !quietNow) || (quietNow && refreshDue && port->m_refreshDue));
+      if (wakeIdle || wakeWatched) SetEvent(port->m_refreshWake);
     }
     const DWORD r = WaitForMultipleObjects(2, events, FALSE, wait);
     if (r == WAIT_OBJECT_0) return 0;
@@ -251,12 +272,34 @@ DWORD CCommPort::DebugWindowThreadProc(LPVOID parameter) {
   if (WaitForSingleObject(port->m_exitEvent, kRefreshFirstWaitMs) == WAIT_OBJECT_0) return 0;
   const HANDLE events[2] = {port->m_exitEvent, port->m_refreshWake};
   for (;;) {
+    bool watched = true, hadWork = false;
+    if (port->m_refreshDue) {
+      std::lock_guard lock(port->KernelLock());
+      watched = port->RefreshWatched();
+      hadWork = !watched && port->m_refreshDue();
+    }
     if (port->m_refresh) port->m_refresh();
-    // While the kernel sleeps with nothing due, no log entries or data
-    // changes come; the kernel thread wakes this one when work comes again
-    // or when a quiet pass left some (it can tell only with a due routine).
-    const DWORD wait = !port->KernelQuiet() ? kRefreshWaitMs : port->m_refreshDue ? INFINITE : kKernelQuietWaitMs;
+    DWORD wait;
+    if (watched) {
+      // While the kernel sleeps with nothing due, no log entries or data
+      // changes come; the kernel thread wakes this one when work comes again
+      // or when a quiet pass left some (it can tell only with a due routine).
+      wait = !port->KernelQuiet() ? kRefreshWaitMs : port->m_refreshDue ? INFINITE : kKernelQuietWaitMs;
+    } else if (hadWork) {
+      // No monitor watches: what comes is taken in batches.
+      wait = kRefreshBatchMs;
+    } else {
+      // None came: sleep until a kernel pass leaves some (asked under the
+      // same lock hold as the kernel thread asks, so no wake-up is lost).
+      std::lock_guard lock(port->KernelLock());
+      port->m_refreshIdle = !port->m_refreshDue();
+      wait = port->m_refreshIdle ? INFINITE : kRefreshBatchMs;
+    }
     const DWORD r = WaitForMultipleObjects(2, events, FALSE, wait);
+    if (wait == INFINITE) {
+      std::lock_guard lock(port->KernelLock());
+      port->m_refreshIdle = false;
+    }
     if (r == WAIT_OBJECT_0) return 0;
     if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1 && NetworkFlag() == 0) port->ReportError(kWaitFailed);
   }

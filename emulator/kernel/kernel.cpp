@@ -96,12 +96,16 @@ namespace {
 
 std::atomic<void (*)()> s_pfnKernelWake{nullptr};
 thread_local bool t_bKernelThread = false;
+thread_local bool t_bScanWakeDeferred = false;
 
 }  // namespace
 
 void SetKernelWakeRoutine(void (*routine)()) { s_pfnKernelWake = routine; }
 
 void MarkKernelThread() { t_bKernelThread = true; }
+
+ScanWakeDeferral::ScanWakeDeferral() { t_bScanWakeDeferred = true; }
+ScanWakeDeferral::~ScanWakeDeferral() { t_bScanWakeDeferred = false; }
 
 void KernelWake() {
   if (t_bKernelThread) return;
@@ -172,7 +176,7 @@ BOOL KernelStart() {
 
 BOOL KernelScan() {
   // A scan of another thread (received bytes, a touch) may leave work due.
-  KernelWake();
+  if (!t_bScanWakeDeferred) KernelWake();
   if (!KernelRunning) return TRUE;
   KernelLink& link = Link();
   link.CommPauseUpdate();

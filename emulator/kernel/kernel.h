@@ -35,6 +35,16 @@ std::recursive_mutex& KernelLock();
 // the routine that does so and marks its kernel thread, whose own calls need
 // no waking.
 void SetKernelWakeRoutine(void (*routine)());
+// While one lives in a thread, that thread's scans do not wake the kernel
+// thread by themselves: the caller (the port's hand-over of received bytes)
+// decides after the scan whether it left anything due.
+class ScanWakeDeferral {
+ public:
+  ScanWakeDeferral();
+  ~ScanWakeDeferral();
+  ScanWakeDeferral(const ScanWakeDeferral&) = delete;
+  ScanWakeDeferral& operator=(const ScanWakeDeferral&) = delete;
+};
 void MarkKernelThread();
 void KernelWake();
 // After a pass: for how many milliseconds from now nothing but counting is

@@ -214,6 +214,11 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
     CAnimView* view = m_view;
     return view ? view->RefreshDue() : GetCommLogState().nCount > 0;
   });
+  // With no monitor open nothing waits for it: the log is emptied in batches.
+  m_comm->SetRefreshWatchedRoutine([this] {
+    CAnimView* view = m_view;
+    return view && view->MonitorWatching();
+  });
 
   // The off-screen bitmap follows the panel's screen; a screen of no
   // known class keeps the 16 x 16 background.

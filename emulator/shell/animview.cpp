@@ -526,6 +526,10 @@ bool CAnimView::RefreshDue() const {
          (m_messageMonitor.IsOpen() && g_stEventRing.nCount > 0);
 }
 
+bool CAnimView::MonitorWatching() const {
+  return m_plcMonitor.m_open.load() || m_dataMonitorCount > 0 || m_messageMonitor.IsOpen();
+}
+
 void CAnimView::FlushCommLog() {
   // Lines are made only while the PLC Monitor captures; the log is emptied
   // all the same.

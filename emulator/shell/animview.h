@@ -114,6 +114,9 @@ class CAnimView : public COSBView {
   // Whether the three flushes above have anything to take (under the kernel
   // lock), so the refresh thread may sleep while nothing waits.
   bool RefreshDue() const;
+  // Whether a monitor is open that shows what the refresh thread delivers
+  // (the PLC Monitor, a Data Monitor, the Message Monitor).
+  bool MonitorWatching() const;
 
   // The popup's items for a panel point (menu-bar flag and open monitors
   // decide the fixed part; the objects under the point follow).

@@ -19,7 +19,7 @@ BOOL SetEvent(HANDLE handle) {
   if (!event) return FALSE;
   std::lock_guard lock(hmi::sys::waitcore::Mutex());
   event->Set(true);
-  hmi::sys::waitcore::NotifyAll();
+  hmi::sys::NotifyWaitersOf(*event);
   return TRUE;
 }
 
@@ -37,6 +37,6 @@ BOOL PulseEvent(HANDLE handle) {
   std::lock_guard lock(hmi::sys::waitcore::Mutex());
   hmi::sys::PulseWaiters(*event);
   event->Set(false);
-  hmi::sys::waitcore::NotifyAll();
+  hmi::sys::NotifyWaitersOf(*event);
   return TRUE;
 }

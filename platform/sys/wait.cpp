@@ -67,7 +67,7 @@ DWORD Wait(Waiter& waiter, DWORD ms) {
       }
     }
     if (GetClock().NowMs() >= deadline) break;
-    waitcore::WaitUntil(lock, deadline);
+    waitcore::WaitUntil(lock, deadline, &waiter);
   }
   g_waiters.Remove(waiter);
   return result;
@@ -88,6 +88,14 @@ void AwaitWaiters(HANDLE handle, std::size_t count) {
     waitcore::WaitUntil(lock, kNoDeadline);
   }
   --g_awaiting;
+}
+
+void NotifyWaitersOf(const KernelObject& object) {
+  waitcore::NotifySome(
+      [](const void* tag, const void* changed) {
+        return static_cast<const Waiter*>(tag)->Holds(static_cast<const KernelObject*>(changed));
+      },
+      &object);
 }
 
 void PulseWaiters(Event& event) {

@@ -20,6 +20,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 namespace hmi::sys {
 
 class Event;
+class KernelObject;
 
 // Blocks until at least count threads wait on object: a test knows then that
 // a worker is parked before it sets an event or moves a ManualClock.
@@ -28,5 +29,8 @@ void AwaitWaiters(HANDLE object, std::size_t count);
 // Hands a pulse of event to the threads waiting on it now; the caller holds
 // the wait core's mutex. Returns after marking them; the event stays reset.
 void PulseWaiters(Event& event);
+// Wakes the threads whose wait holds `object` (the caller holds the wait
+// core's lock): a change of one object leaves the others' waiters asleep.
+void NotifyWaitersOf(const KernelObject& object);
 
 }  // namespace hmi::sys

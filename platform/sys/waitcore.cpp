@@ -19,9 +19,15 @@ namespace {
 // back and forth on the way out.
 struct Sleeper {
   std::atomic<std::uint32_t> word{0};
+  const void* tag = nullptr;
   Sleeper* prev = nullptr;
   Sleeper* next = nullptr;
 };
+
+void Wake(Sleeper& s) {
+  s.word.fetch_add(1, std::memory_order_relaxed);
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&s.word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
               std::atomic<std::uint32_t>::is_always_lock_free);
@@ -49,16 +55,19 @@ std::mutex& Mutex() {
 }
 
 void NotifyAll() {
-  for (Sleeper* s = g_sleepers.first; s; s = s->next) {
-    s->word.fetch_add(1, std::memory_order_relaxed);
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&s->word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-  }
+  for (Sleeper* s = g_sleepers.first; s; s = s->next) Wake(*s);
 }
 
-void WaitUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs) {
+void NotifySome(bool (*wanted)(const void* tag, const void* context), const void* context) {
+  for (Sleeper* s = g_sleepers.first; s; s = s->next)
+    if (!s->tag || wanted(s->tag, context)) Wake(*s);
+}
+
+void WaitUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs, const void* tag) {
   const std::uint64_t ms = GetClock().SleepMsUntil(deadlineMs);
   if (ms == 0) return;
   Sleeper self;
+  self.tag = tag;
   g_sleepers.Append(self);
   // A notification after the unlock changes the word, so the sleep ends at once.
   lock.unlock();

@@ -2,6 +2,7 @@
 
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/commkernellink.h"
+#include "emulator/comm/linkparameters.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcqueues.h"
@@ -71,9 +72,12 @@ TEST_F(CommKernelLinkTest, AnswersFromTheLinkCore) {
   EXPECT_EQ(link.ResponseErrorCount(), 0u);
 }
 
-// The link lets the kernel thread sleep only with nothing queued, in flight,
-// paused or waiting to be delivered.
-TEST_F(CommKernelLinkTest, QuietOnlyWithNothingQueuedOrInFlight) {
+// The link lets the kernel thread sleep until its next step is due: at
+// once for a queued request or internal readers to refresh; until the end of
+// a pause, or the gap of parameter 214 before a queued request; without a
+// bound of its own while a request is in flight or waits for its retry (its
+// reply wakes the thread, its time-out and retry timer bound the sleep).
+TEST_F(CommKernelLinkTest, QuietUntilTheLinksNextStepIsDue) {
   InstallCommKernelLink();
   KernelLink& link = Link();
   Parameters({{sp::kPlcType, 4}});
@@ -82,17 +86,26 @@ TEST_F(CommKernelLinkTest, QuietOnlyWithNothingQueuedOrInFlight) {
   link.CommInit();   // the panel's information block is asked for first
   ASSERT_EQ(PlcCommandQueueCount(), 1);
   EXPECT_EQ(link.LinkQuietMs(), 1u);
-  PlcCommandQueueReset();
-  EXPECT_EQ(link.LinkQuietMs(), kKernelQuietForever);
+  // With a gap of 30 ms between requests, 12 of them gone.
+  SetSystemParameterWord(linkparam::kRequestGap, 3);
+  for (int i = 0; i < 12; ++i) RequestGapTick();
+  EXPECT_EQ(link.LinkQuietMs(), 18u);
   struct Case {
     BYTE LinkState::*flag;
     BYTE value;
-  } cases[] = {{&LinkState::bState, 1}, {&LinkState::bState, 2}, {&LinkState::bPause, 1},
-               {&LinkState::bRetryPending, 1}, {&LinkState::bRefreshDue, 1}};
+    DWORD quiet;   // with the request still queued
+  } cases[] = {{&LinkState::bState, 1, kKernelQuietForever}, {&LinkState::bState, 2, kKernelQuietForever},
+               {&LinkState::bRetryPending, 1, kKernelQuietForever}, {&LinkState::bPause, 1, 1},
+               {&LinkState::bRefreshDue, 1, 1}};
   for (const Case& c : cases) {
     g_stLinkState.*c.flag = c.value;
-    EXPECT_EQ(link.LinkQuietMs(), 1u);
+    EXPECT_EQ(link.LinkQuietMs(), c.quiet);
     g_stLinkState.*c.flag = 0;
   }
+  g_stLinkState.bPause = 1;
+  g_stLinkState.nPauseCountdown = 700;
+  EXPECT_EQ(link.LinkQuietMs(), 700u);
+  g_stLinkState.bPause = 0;
+  PlcCommandQueueReset();
   EXPECT_EQ(link.LinkQuietMs(), kKernelQuietForever);
 }

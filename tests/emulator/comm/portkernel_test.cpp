@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 
@@ -34,6 +36,7 @@
 #include "formats/systemparameters.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
+#include "platform/sys/manualclock.h"
 #include "platform/test/test_env.h"
 #include "tests/support/objectfilebuilder.h"
 
@@ -81,6 +84,13 @@ class PortKernelTest : public ::testing::Test {
     b.AddWindow(10, 320, 240);
     return b;
   }
+  // A Modbus RTU panel at baud code `baud`, written and taken by KernelInit.
+  void LoadPanel(BYTE baud) {
+    ObjectFileBuilder b = Panel(4);
+    b.SetParam8(sp::kBaud, baud);
+    ASSERT_TRUE(b.Write("flash.rom", false));
+    KernelInit();
+  }
   hmi::test::ScopedWorkDir workDir_{"PortKernel"};
   FakeKernelHost host_;
 };
@@ -115,11 +125,7 @@ class RefreshedPort {
 }  // namespace
 
 TEST_F(PortKernelTest, OfflinePortLoadsTypesStartsTheKernelAndDrivesItsTicks) {
-  ObjectFileBuilder b = Panel(4);
-  b.SetParam8(sp::kBaud, 2);
-  ASSERT_TRUE(b.Write("flash.rom", false));
-  KernelInit();
-
+  ASSERT_NO_FATAL_FAILURE(LoadPanel(2));
   RefreshedPort run;
   CPanelLink& port = run.port;
   ASSERT_EQ(port.OpenComPort(TRUE), 1);
@@ -168,6 +174,97 @@ TEST_F(PortKernelTest, AQuietKernelSleepsAndCatchesUpEveryTick) {
     EXPECT_LE(ms, steps * 100 + 200);
   }
   EXPECT_EQ(port.OpenComPort(FALSE), 1);
+}
+
+namespace {
+
+// The kernel thread's passes, counted where it asks how long it may sleep.
+std::atomic<int> g_passes{0};
+DWORD CountedQuietMs() {
+  ++g_passes;
+  return KernelQuietMs();
+}
+
+// The kernel's millisecond count and the clock's time when the test's timer fired.
+constexpr INT kTestTimer = kCommCodeFirst + 50;
+DWORD g_firedAtTick = 0;
+std::uint64_t g_firedAtMs = 0;
+void NoteTimer(INT code, INT, LPARAM) {
+  if (code != kTestTimer) return;
+  g_firedAtTick = LocalReadDword(9030);
+  g_firedAtMs = hmi::sys::GetClock().NowMs();
+}
+
+}  // namespace
+
+// Off-line, a read of 100 words is answered after 202 ms (at baud code 0);
+// while it is in flight the kernel thread sleeps until the next thing due,
+// and a timer due in that sleep wakes it at its own millisecond: on a clock
+// that moves only when the test moves it, one millisecond at a time, the
+// timer has fired once the clock reaches it, on its own tick, after one pass
+// (and one more at a 100 ms step that fell in those 40 ms).
+TEST_F(PortKernelTest, ATimerDueDuringALongSleepFiresAtItsOwnMillisecond) {
+  hmi::sys::ManualClock clock(10000);
+  hmi::sys::ScopedClock installed(clock);
+  g_firedAtTick = 0;
+  g_firedAtMs = 0;
+  ASSERT_NO_FATAL_FAILURE(LoadPanel(0));
+  RefreshedPort run;
+  CPanelLink& port = run.port;
+  KernelThreadSteps steps = RealKernelSteps();
+  steps.pfnQuietMs = CountedQuietMs;
+  port.SetKernelSteps(steps);
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  // Whether `done` came to hold (under the kernel lock) within 10 s of real
+  // time, the clock moved a millisecond each time with `advance`.
+  auto within = [&](auto done, bool advance) {
+    for (int i = 0; i < 5000; ++i) {
+      {
+        std::lock_guard kernel(port.KernelLock());
+        if (done()) return true;
+      }
+      if (advance) clock.Advance(1);
+      ::usleep(2000);
+    }
+    return false;
+  };
+  ASSERT_TRUE(within([&] { return KernelRunning == 1 && port.KernelQuiet(); }, true));
+  DWORD started = 0, hundreds = 0;
+  std::uint64_t startedAt = 0;
+  int before = 0;
+  {
+    std::lock_guard kernel(port.KernelLock());
+    g_stLinkHooks.pfnDriverNotify = NoteTimer;
+    PlcRequest r;
+    r.nWindow = -1;
+    r.bTarget = 1;
+    r.bDeviceType = 11;
+    r.nCount = 100;
+    Link().PlcCommandQueuePut(r, 0, 0);
+    PlcRequestScheduler(1);
+    ASSERT_EQ(OfflineReplyCountdown(), 202);
+    TimerStartMs(kTestTimer, 0, kTimerOneShotConnected, 40, 0);
+    started = LocalReadDword(9030);
+    hundreds = LocalReadDword(9034);
+    startedAt = clock.NowMs();
+    before = g_passes.load();
+  }
+  // The pass the queued request and the timer's start woke.
+  ASSERT_TRUE(within([&] { return g_passes.load() > before && port.KernelQuiet(); }, false));
+  const int passes = g_passes.load();
+  for (int ms = 1; ms <= 40; ++ms) {
+    clock.Advance(1);
+    // Time for a pass a wake-up would run.
+    ::usleep(2000);
+  }
+  EXPECT_TRUE(within([] { return g_firedAtTick != 0; }, false));
+  std::lock_guard kernel(port.KernelLock());
+  EXPECT_EQ(g_firedAtTick, started + 40);
+  EXPECT_EQ(g_firedAtMs, startedAt + 40);
+  // The timer's pass, and one at a 100 ms step if one fell in the 40 ms.
+  EXPECT_LE(DWORD(g_passes.load() - passes), 1 + LocalReadDword(9034) - hundreds)
+      << "the kernel thread woke before the timer was due";
+  EXPECT_EQ(GetLinkState(), LINK_READ) << "the reply is still 162 ms away";
 }
 
 // Given a routine that tells whether it has work, the refresh thread sleeps

@@ -41,6 +41,7 @@
 #include "emulator/objects/inputobjects.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/shell/animdoc.h"
+#include "emulator/shell/commlog.h"
 #include "platform/base/cfile.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
@@ -368,6 +369,29 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
       EXPECT_EQ(value, values[address - 1]) << "register " << address;
     }
   }
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+// Off-line at the fastest simulated line (a one-word read answered in 2 ms)
+// three numeric inputs keep the link busy; with no monitor open the refresh
+// thread empties the communication log in batches, and the ring never fills:
+// not one entry of three rings' worth is dropped.
+TEST_F(EmulatorRunTest, TheLogRingNeverOverflowsOnABusyLinkWithNoMonitorOpen) {
+  CompileModbusProject([](CKDDoc& project) {
+    project.m_plcBaud = 4;
+    for (INT i = 0; i < 3; ++i) AddRegisterInput(project, CRect(20, 20 + 40 * i, 120, 50 + 40 * i), std::to_string(i + 1).c_str());
+  });
+  StartWith(" -ma -c0 -b4 -frun.qob");
+  auto logged = [] {
+    std::lock_guard kernel(KernelLock());
+    return hmi::shell::GetCommLogState();
+  };
+  EXPECT_TRUE(WaitFor([&] { return logged().dwSequence >= 3 * hmi::shell::kCommLogSize; }));
+  EXPECT_EQ(g_nOfflineBaudFactor, 12);
+  const hmi::shell::CommLogState state = logged();
+  EXPECT_EQ(state.dwOverflow, 0u);
+  EXPECT_LT(state.nCount, hmi::shell::kCommLogSize / 2);
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
 }
