@@ -15,19 +15,9 @@ title=$3
 artifacts=$4
 xwdpicture=${5:-}
 mkdir -p "$artifacts"
-script_name=xvfb_instances
+script_name="xvfb_instances ($program)"
 # shellcheck source=scripts/xvfb_editor_session.sh
 source "$(dirname "$0")/xvfb_editor_session.sh"
-
-fail() {
-  say "FAILED in step $step_number ($step_name): $program: $*"
-  echo "$script_name: $program: $*"
-  picture "failed-step$step_number" 2>/dev/null || true
-  for log in "$work"/*.err; do
-    [ -s "$log" ] && { echo "--- $log"; cat "$log"; }
-  done
-  exit 1
-}
 
 others=()
 stop_others() {
@@ -102,4 +92,4 @@ timeout "$xvfb_deadline" "./$program" >"$work/third.out" 2>"$work/third.err" || 
 kill -0 "$editor_pid" 2>/dev/null || fail "the first instance ended"
 kill -0 "$second_pid" 2>/dev/null || fail "the instance on the second display ended"
 picture "$program-first-display"
-echo "$script_name: $program runs once per desktop: second display and offscreen on their own, the first display's second start handed over"
+echo "$script_name: runs once per desktop: second display and offscreen on their own, the first display's second start handed over"

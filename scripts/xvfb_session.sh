@@ -17,8 +17,8 @@
 # at the deadline of its step: $HMI_XVFB_DEADLINE seconds (120 unless set)
 # from the step's start; a wait that gives up fails the script with what it
 # waited for. `fail MESSAGE` ends the script with the step and the message,
-# a picture of the screen (failed-step<N>), the windows shown and what the
-# program and Xvfb wrote to stderr.
+# a picture of the screen (failed-step<N>), the windows shown and what Xvfb
+# and the programs wrote to stderr (every $work/*.err).
 for tool in Xvfb xdotool xwd xclip; do
   command -v "$tool" >/dev/null || { echo "$script_name: $tool is not installed (scripts/setup.sh)"; exit 1; }
 done
@@ -103,10 +103,16 @@ read -r number <"$work/display" || true
 export DISPLAY=:$number
 say "Xvfb (process $xvfb_pid) serves display $DISPLAY; each step may take ${xvfb_deadline} s (HMI_XVFB_DEADLINE)"
 
-picture() {
-  timeout 60 xwd -root -silent -out "$artifacts/$1.xwd"
-  if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
+# Keeps xwd's picture (xwd options after the name) as $artifacts/NAME.xwd,
+# and as NAME.png given the xwdpicture tool.
+keep_picture() {
+  local name=$1
+  shift
+  timeout 60 xwd "$@" -silent -out "$artifacts/$name.xwd"
+  if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$name.xwd" "$artifacts/$name.png"; fi
 }
+picture() { keep_picture "$1" -root; }
+window_picture() { keep_picture "$1" -id "$2"; }
 
 # The windows shown on the display, with their names, for a failure's report.
 shown_windows() {
@@ -124,13 +130,11 @@ fail() {
     shown_windows
     if kill -0 "$xvfb_pid" 2>/dev/null; then echo "$script_name: Xvfb runs on"; else echo "$script_name: Xvfb has ended"; fi
     [ -s "$work/xvfb.log" ] && { echo "--- Xvfb's output"; cat "$work/xvfb.log"; }
-    [ -n "$program_err" ] && [ -f "$program_err" ] && { echo "--- the program's error output"; cat "$program_err"; }
+    for log in "$work"/*.err; do
+      [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; }
+    done
   } >&2 2>/dev/null || true
   exit 1
-}
-window_picture() {
-  timeout 60 xwd -id "$2" -silent -out "$artifacts/$1.xwd"
-  if [ -n "${xwdpicture:-}" ]; then "$xwdpicture" "$artifacts/$1.xwd" "$artifacts/$1.png"; fi
 }
 
 # Waits until the program that owns window $1 has taken in every event sent
@@ -193,6 +197,8 @@ focus() {
     [ "$now" = "$1" ] && return 0
   done
 }
+# Gives window $1 the keyboard unless it has it already.
+keep_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1"; }
 # Runs the command given and waits until a window of the program that was not
 # shown before shows (a menu, a combo box's list); its id goes in $popup.
 open_popup() {
@@ -342,7 +348,7 @@ field_text() {
 # $4 = path, the name that follows a folder of $2 is also what arrived.
 type_text() {
   local got
-  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1"
+  keep_focus "$1"
   xdotool key ctrl+a
   xdotool type --delay 5 "$2"
   settle "$1"
@@ -359,7 +365,7 @@ type_text() {
 # and the text that arrived is checked.
 retype() {
   say "  types \"$4\" into the field at ($2, $3) of window $1"
-  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1"
+  keep_focus "$1"
   at "$1" "$2" "$3"
   settle "$1"
   type_text "$1" "$4" "the field at ($2, $3)"
@@ -369,7 +375,7 @@ retype() {
 # click given while it is still open would only close it).
 choose() {
   say "  picks the entry $4 below in the list at ($2, $3) of window $1"
-  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1"
+  keep_focus "$1"
   open_popup at "$1" "$2" "$3"
   local list=$popup keys=()
   for _ in $(seq 1 "$4"); do keys+=(Down); done
