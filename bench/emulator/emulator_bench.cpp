@@ -281,6 +281,7 @@ void RunFirstProject(benchmark::State& state, bool online) {
   const std::filesystem::path dir = EnterScratchDir();
   if (!CompileProject(dir, "first.qpj", [](CKDDoc& project, CPLCTypeLIB&) {
         project.m_plcDataBits = 1;   // 8 data bits
+        project.m_plcParity = 1;     // even, as the paced line below
         project.m_plcStation = 1;
         auto* display = new CPartObject;
         display->m_type = hmi::kNumericDisplay;
