@@ -39,7 +39,11 @@ thread_local bool t_bPortWorker = false;
 
 }  // namespace
 
-void MarkPortWorkerThread() { t_bPortWorker = true; }
+void MarkPortWorkerThread() {
+  t_bPortWorker = true;
+  // The line's silences and the kernel's ticks are kept to the microsecond where the system can.
+  hmi::sys::KeepTimersTight();
+}
 
 KernelThreadSteps RealKernelSteps() {
   KernelThreadSteps s;
@@ -391,7 +395,11 @@ void CCommPort::WriteFrame(const BYTE* bytes, DWORD length, DWORD frame) {
     hmi::sys::Clock& clock = hmi::sys::GetClock();
     const std::uint64_t start = m_lineSilence.FrameStartUs();
     const std::uint64_t now = clock.NowUs();
-    if (start > now) clock.SleepUs(start - now);
+    // A slow line's character is long enough that a quiet machine's usual
+    // lateness need not be spent spinning: only that much of the silence's
+    // end is yielded through there; on faster lines a busy machine's.
+    const bool slowLine = m_lineSilence.CharacterUs() >= 10 * hmi::sys::kSleepLatenessUs;
+    if (start > now) clock.SleepUs(start - now, slowLine ? hmi::sys::kSleepLatenessUs : hmi::sys::kSleepYieldUs);
     // Whatever came before this request is no reply to it.
     if (frame != 0) {
       if (m_port) m_port->PurgeComm(PURGE_RXCLEAR);
@@ -437,10 +445,11 @@ void CCommPort::HandOver(const BYTE* bytes, INT length) {
   if (ScanLeftWorkDue()) WakeKernel();
 }
 
-void CCommPort::HandOverRead(const BYTE* bytes, INT length, DWORD writtenAtRead) {
+INT CCommPort::HandOverRead(const BYTE* bytes, INT length, DWORD writtenAtRead) {
   std::lock_guard lock(KernelLock());
   if (writtenAtRead == m_framesQueued.load()) HandOver(bytes, length);
   else if (length > 0) CountReceived(length);
+  return g_stLinkHooks.pfnReplyBytesDue ? g_stLinkHooks.pfnReplyBytesDue() : 0;
 }
 
 void CCommPort::CountReceived(INT length) {

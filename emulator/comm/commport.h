@@ -204,8 +204,9 @@ class CCommPort : public hmi::sys::CCommPortBase {
   void WriteFrame(const BYTE* bytes, DWORD length, DWORD frame);
   // The reader's bytes taken in when `writtenAtRead` frames had gone out:
   // handed over, or dropped when a frame queued since (under the kernel lock)
-  // went out after them.
-  void HandOverRead(const BYTE* bytes, INT length, DWORD writtenAtRead);
+  // went out after them. Returns the bytes the reply in progress still
+  // needs at the least, as its receiver knows (0 when unknown).
+  INT HandOverRead(const BYTE* bytes, INT length, DWORD writtenAtRead);
   // Adds received bytes to the counters (under the kernel lock).
   void CountReceived(INT length);
   int CloseComPort();

@@ -532,6 +532,15 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
   return CompleteSuccess();
 }
 
+INT ReplyBytesDue() {
+  const LinkState& s = g_stLinkState;
+  if (g_bOfflineSimulation || Stopped() || (s.bState != LINK_READ && s.bState != LINK_WRITE)) return 0;
+  if (s.bDeviceType >= kPanelDeviceTypes || AuxCurrent() || NetworkClient() || g_binding.bExternal) return 0;
+  const ProtocolModule* m = Module();
+  if (!m || !m->bBuilt || !m->pfnReplyBytesDue) return 0;
+  return std::max<INT>(0, m->pfnReplyBytesDue());
+}
+
 void CompleteCurrentRequest() {
   if (GetLinkState() == LINK_IDLE) return;
   PlcRequestSucceeded();
@@ -563,6 +572,7 @@ void InstallDriverDispatch() {
   h.pfnTimeoutDispatch = DrvTimeoutDispatch;
   h.pfnDriverWindowNotify = DriverWindowNotify;
   h.pfnReceivePlcReply = ReceivePlcReply;
+  h.pfnReplyBytesDue = ReplyBytesDue;
   h.pfnQueryPortMode = QueryPortMode;
   h.pfnBindPlcDriver = BindPlcDriver;
   h.pfnBindAuxDriver = BindAuxDriver;

@@ -36,6 +36,9 @@ void DriverNotify(INT code, INT event, LPARAM data);
 void DriverWindowNotify(INT window, INT plcRanges);
 void SendPlcRequest();
 INT ReceivePlcReply(const BYTE* bytes, INT length);
+// Bytes the reply in progress still needs at the least, as the built-in
+// module receiving it knows (0 where it is another receiver's, or unknown).
+INT ReplyBytesDue();
 void CommTick();
 // Whether CommTick calls a driver's or module's own tick.
 bool CommTickRuns();

@@ -5,3 +5,4 @@ LinkHooks g_stLinkHooks;
 INT g_nByteWiseReceive = 0;
 BYTE g_bOfflineSimulation = 0;
 INT g_nOfflineBaudFactor = 1;
+BYTE g_bBatchOfflineSteps = 0;

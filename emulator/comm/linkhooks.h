@@ -24,6 +24,9 @@ struct LinkHooks {
   // Receive dispatcher: the port hands received bytes here under the kernel
   // lock (1 when a reply completed); the off-line delay calls it with none.
   INT (*pfnReceivePlcReply)(const BYTE* bytes, INT length) = nullptr;
+  // Bytes the reply in progress still needs at the least (0: unknown, or
+  // none), asked under the kernel lock after each hand-over.
+  INT (*pfnReplyBytesDue)() = nullptr;
   // The link's own port interface answer (1 RS-485 4-wire, 2 RS-485 2-wire).
   INT (*pfnQueryPortMode)() = nullptr;
   // Kernel start and the scan: driver binding, the module or driver init,
@@ -52,3 +55,9 @@ extern LinkHooks g_stLinkHooks;
 extern INT g_nByteWiseReceive;
 extern BYTE g_bOfflineSimulation;
 extern INT g_nOfflineBaudFactor;
+// Set by the kernel thread while off-line with no monitor open: the
+// simulated link's steps (reply count-downs, pauses, request gaps) may then
+// be taken in batches of kOfflineBatchMs, caught up tick by tick; as long as
+// the refresh thread's batch of the log.
+extern BYTE g_bBatchOfflineSteps;
+inline constexpr DWORD kOfflineBatchMs = 50;

@@ -27,6 +27,8 @@ namespace {
 
 constexpr DWORD kWorkerWaitMs = 5;
 constexpr DWORD kKernelWaitMs = 1;
+// The longest the reader waits for a reply's announced bytes before it looks again.
+constexpr std::uint64_t kMostReadPauseUs = 100000;
 constexpr DWORD kRefreshWaitMs = 2;
 constexpr DWORD kFirstWaitMs = 5;
 constexpr DWORD kKernelFirstWaitMs = 100;
@@ -159,7 +161,15 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
     if (got > 0) {
       const DWORD written = port->m_framesWritten.load();
       port->m_lineSilence.Received(hmi::sys::GetClock().NowUs());
-      port->HandOverRead(port->m_serialReceive, INT(got), written);
+      const INT due = port->HandOverRead(port->m_serialReceive, INT(got), written);
+      // The rest of a reply comes at the line's pace: rather than wake for
+      // each of its bytes, wait until all but the last should be in. The
+      // last one is awaited as it comes, so the line's silence after the
+      // reply is measured from its arrival, not from a late wake-up.
+      const std::uint64_t characterUs = port->m_lineSilence.CharacterUs();
+      const std::uint64_t pauseUs = due >= 2 ? std::uint64_t(due - 1) * characterUs : 0;
+      if (pauseUs > hmi::sys::kSleepLatenessUs)
+        port->m_port->PauseInput(std::min(pauseUs - hmi::sys::kSleepLatenessUs, kMostReadPauseUs));
     }
   }
 }
@@ -236,10 +246,12 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
       bool refreshDue, watched, wakeIdle = false;
       {
         std::lock_guard lock(port->KernelLock());
+        const bool monitorOpen = port->m_refreshWatched && port->m_refreshWatched();
+        g_bBatchOfflineSteps = port->IsOffline() && !monitorOpen;
         quiet = steps.pfnQuietMs();
         // An open monitor shows the link's traffic as it flows: while one is,
         // a request in flight keeps the passes of every millisecond.
-        if (port->m_refreshWatched && port->m_refreshWatched() && GetLinkState() != LINK_IDLE) quiet = kKernelWaitMs;
+        if (monitorOpen && GetLinkState() != LINK_IDLE) quiet = kKernelWaitMs;
         wait = std::max<DWORD>(kKernelWaitMs, std::min({quiet, account.MsToHundred(), kKernelQuietWaitMs}));
         // Reckoned under this hold, so a hand-over after it sees the sleep it may have to shorten.
         port->m_kernelSleepMs = wait;

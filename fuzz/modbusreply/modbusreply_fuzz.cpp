@@ -1,6 +1,6 @@
 // The Modbus RTU masters' reply readers over arbitrary bytes: the built-in
 // module of the main link and the auxiliary driver library, through the
-// receive dispatcher, for a request chosen by the first bytes (device type,
+// receive dispatcher, and the bytes they say are still due, for a request chosen by the first bytes (device type,
 // read or write, count, station), the rest handed over in chunks.
 #include <algorithm>
 #include <cstddef>
@@ -67,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = std::min<size_t>(data[at] % 40 + 1, size - at - 1);
     ++at;
     if (ReceivePlcReply(data + at, INT(n)) == 1) SetLinkState(r.bKind ? LINK_WRITE : LINK_READ);
+    // What the port's reader waits for next stays within the receive frame.
+    const INT due = ReplyBytesDue();
+    if (due < 0 || g_stLinkState.nReceivedLength + due > kReceiveFrameSize) __builtin_trap();
     at += n;
   }
   g_stImageTables.wDriverKind = 1;

@@ -1,5 +1,7 @@
 #include "platform/sys/clock.h"
 
+#include <sys/prctl.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -37,16 +39,19 @@ void SystemClock::Sleep(DWORD ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void SystemClock::SleepUs(std::uint64_t us) {
-  // A sleeping thread wakes a scheduler's latency late, on a busy machine a
-  // good part of a millisecond: the last stretch is spent yielding instead,
-  // so the wait ends close to its time.
-  constexpr std::uint64_t kYieldUs = 300;
+void SystemClock::SleepUs(std::uint64_t us, std::uint64_t yieldUs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-  if (us > kYieldUs) std::this_thread::sleep_until(deadline - std::chrono::microseconds(kYieldUs));
+  // A sleeping thread wakes a scheduler's latency late, on a busy machine a
+  // good part of a millisecond: the last stretch is spent yielding instead.
+  if (us > yieldUs) std::this_thread::sleep_until(deadline - std::chrono::microseconds(yieldUs));
   do {
     std::this_thread::yield();
   } while (std::chrono::steady_clock::now() < deadline);
+}
+
+void KeepTimersTight() {
+  // One nanosecond, the least: 0 would restore the process's default slack.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 std::uint64_t SystemClock::SleepMsUntil(std::uint64_t deadlineMs) const {

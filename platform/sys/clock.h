@@ -20,6 +20,12 @@ namespace hmi::sys {
 // A deadline that never comes.
 constexpr std::uint64_t kNoDeadline = UINT64_MAX;
 
+// How late a sleeping thread typically wakes on a quiet machine (the
+// scheduler's latency), and the end of a microsecond wait spent yielding
+// by default: enough for a busy machine's latency.
+inline constexpr std::uint64_t kSleepLatenessUs = 100;
+inline constexpr std::uint64_t kSleepYieldUs = 300;
+
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -33,8 +39,13 @@ class Clock {
   virtual std::int64_t WallMs() const = 0;
   virtual void Sleep(DWORD ms) = 0;
   // Blocks for us microseconds (whole milliseconds, rounded up, where the
-  // clock sleeps no finer).
-  virtual void SleepUs(std::uint64_t us) { Sleep(DWORD((us + 999) / 1000)); }
+  // clock sleeps no finer). The system clock sleeps until yieldUs before
+  // the end and yields the processor through the rest, so that the wait
+  // ends close to its time though a sleeping thread wakes late.
+  virtual void SleepUs(std::uint64_t us, std::uint64_t yieldUs = kSleepYieldUs) {
+    (void)yieldUs;
+    Sleep(DWORD((us + 999) / 1000));
+  }
   // How many milliseconds of real time a waiter sleeps, unless woken, before
   // this clock reaches deadlineMs: 0 once it has, kNoDeadline when only a
   // wake-up can end the wait (no deadline, or a clock that real time does not move).
@@ -48,13 +59,18 @@ class SystemClock : public Clock {
   std::uint64_t NowUs() const override;
   std::int64_t WallMs() const override;
   void Sleep(DWORD ms) override;
-  void SleepUs(std::uint64_t us) override;
+  void SleepUs(std::uint64_t us, std::uint64_t yieldUs = kSleepYieldUs) override;
   std::uint64_t SleepMsUntil(std::uint64_t deadlineMs) const override;
 };
 
 Clock& GetClock();
 // Installs clock (nullptr: the system clock). Only while no thread waits on a time-out.
 void SetClock(Clock* clock);
+
+
+// Asks the system to end the calling thread's timed waits at their time,
+// without the slack it may add to group wake-ups.
+void KeepTimersTight();
 
 // The deadline that lies ms after now on the installed clock (kNoDeadline for INFINITE).
 std::uint64_t DeadlineAfter(DWORD ms);

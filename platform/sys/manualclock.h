@@ -21,7 +21,7 @@ class ManualClock : public Clock {
   std::uint64_t NowUs() const override { return nowUs_.load(); }
   std::int64_t WallMs() const override { return wallStart_ + std::int64_t(NowMs() - start_); }
   void Sleep(DWORD ms) override { Advance(ms); }
-  void SleepUs(std::uint64_t us) override { AdvanceUs(us); }
+  void SleepUs(std::uint64_t us, std::uint64_t = kSleepYieldUs) override { AdvanceUs(us); }
   // Real time does not count: a waiter sleeps until Advance wakes it.
   std::uint64_t SleepMsUntil(std::uint64_t deadlineMs) const override {
     return NowMs() >= deadlineMs ? 0 : kNoDeadline;

@@ -139,6 +139,14 @@ bool SerialPort::Write(const void* data, DWORD size, DWORD* written) {
   return true;
 }
 
+bool SerialPort::PauseInput(std::uint64_t us) {
+  std::shared_lock use(useMutex_);
+  if (closed_) return FailWith(EBADF, false);
+  const unsigned aborts = rxAborts_;
+  if (PauseReads(us, aborts) == Ready::kAborted || closed_) return FailWith(ECANCELED, false);
+  return true;
+}
+
 DWORD SerialPort::InputCount() { return closed_ ? 0 : Pending(); }
 
 void SerialPort::Close() {

@@ -42,6 +42,12 @@ class SerialPort {
   bool Read(void* buffer, DWORD size, DWORD* got);
   // Writes size bytes; true with *written < size when the write time-out ended it.
   bool Write(const void* data, DWORD size, DWORD* written);
+  // Waits us microseconds of real time without looking at the input: bytes
+  // arriving meanwhile stay for the next Read, so a reader that knows how
+  // many more are on their way takes them in one wake-up. False (ECANCELED)
+  // when PURGE_RXABORT or the close ended the wait. A line that does not pace
+  // its bytes (the virtual line) returns at once.
+  bool PauseInput(std::uint64_t us);
   // Bytes received and not yet read.
   DWORD InputCount();
   // Ends reads and writes in progress and releases the device; later calls fail with EBADF.
@@ -66,6 +72,12 @@ class SerialPort {
   // installed clock, or the abort count moves from abortSeen.
   virtual Ready WaitInput(std::uint64_t deadlineMs, unsigned abortSeen) = 0;
   virtual Ready WaitOutput(std::uint64_t deadlineMs, unsigned abortSeen) = 0;
+  // Waits us microseconds of real time or until the read abort count moves.
+  virtual Ready PauseReads(std::uint64_t us, unsigned abortSeen) {
+    (void)us;
+    (void)abortSeen;
+    return Ready::kTimeOut;
+  }
   // Wakes the waits above so they see a new abort count.
   virtual void WakeWaiters() = 0;
   virtual void Release() = 0;

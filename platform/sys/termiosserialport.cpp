@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 
 #include "platform/sys/clock.h"
@@ -130,6 +131,22 @@ class TermiosSerialPort : public SerialPort {
   }
   Ready WaitOutput(std::uint64_t deadlineMs, unsigned abortSeen) override {
     return Wait(POLLOUT, wakeWrite_, txAborts_, deadlineMs, abortSeen);
+  }
+
+  Ready PauseReads(std::uint64_t us, unsigned abortSeen) override {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + microseconds(us);
+    for (;;) {
+      if (rxAborts_ != abortSeen) return Ready::kAborted;
+      const auto left = duration_cast<nanoseconds>(end - steady_clock::now()).count();
+      if (left <= 0) return Ready::kTimeOut;
+      const timespec timeout{time_t(left / 1000000000), long(left % 1000000000)};
+      pollfd wake{wakeRead_, POLLIN, 0};
+      if (::ppoll(&wake, 1, &timeout, nullptr) > 0 && (wake.revents & POLLIN)) {
+        std::uint64_t count;
+        (void)!::read(wakeRead_, &count, sizeof count);
+      }
+    }
   }
 
   void WakeWaiters() override {

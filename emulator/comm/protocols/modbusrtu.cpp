@@ -184,3 +184,18 @@ INT ModbusRtuReceive(const BYTE* bytes, INT length) {
   if (s.bState == LINK_WRITE) return ReceiveWrite(bytes, length);
   return 0;
 }
+
+INT ModbusRtuReplyBytesDue() {
+  const LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  // Before its first byte, when the reply comes is the station's affair.
+  if (!Served(r.bDeviceType) || s.nReceivedLength <= 0) return 0;
+  INT length = 0;
+  if (s.bState == LINK_READ) length = modbus::ReadReplyLength(std::max<INT>(r.nCount, 0));
+  else if (s.bState == LINK_WRITE) length = modbus::kWriteReplyLength;
+  else return 0;
+  // An exception reply is shorter: once its function byte says so.
+  if (s.nReceivedLength >= 2 && (s.abReceiveFrame[1] & modbus::kExceptionBit))
+    length = std::min(length, modbus::kExceptionLength);
+  return std::max<INT>(0, std::min(length, kReceiveFrameSize) - s.nReceivedLength);
+}

@@ -98,6 +98,7 @@ ModuleTable BuildTable() {
     m.pfnInit = ModbusRtuInit;
     m.pfnSend = ModbusRtuSend;
     m.pfnReceive = ModbusRtuReceive;
+    m.pfnReplyBytesDue = ModbusRtuReplyBytesDue;
     m.bBuilt = true;
   }
   t[4].pfnPortMode = VariantPortMode;

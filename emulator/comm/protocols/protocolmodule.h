@@ -20,6 +20,8 @@ struct ProtocolModule {
   // ends it (a write gives its window's count back).
   BOOL (*pfnSend)() = nullptr;
   INT (*pfnReceive)(const BYTE* bytes, INT length) = nullptr;  // 1 = reply complete and good
+  // Bytes the reply in progress still needs at the least; empty: unknown.
+  INT (*pfnReplyBytesDue)() = nullptr;
   // Byte receiver (1 when a unit or frame is complete) and the frame handler
   // that then gives the receive result; device types from
   // nByteReceiverBelow up bypass the byte receiver.
@@ -88,6 +90,7 @@ INT VariantPortMode();
 void ModbusRtuInit();
 BOOL ModbusRtuSend();
 INT ModbusRtuReceive(const BYTE* bytes, INT length);
+INT ModbusRtuReplyBytesDue();
 
 // Character protocol modules (one source each, sharing charframe.h).
 // STX hex-address modules (types 10 and 11).

@@ -4,6 +4,8 @@
 // libmodbus RTU server through the real port on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -170,6 +172,42 @@ TEST_F(ModbusTest, ReadReplyInPiecesIsDeliveredOnceComplete) {
   EXPECT_EQ(out[2], 0x1234);
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
   EXPECT_TRUE(raised.empty());
+}
+
+// How many more bytes the reply in progress needs, which lets the port's
+// reader take them in one piece: none before its first byte (when that comes
+// is the station's affair) nor once it ends; an exception's function byte
+// shortens it.
+TEST_F(ModbusTest, ReplyBytesDueFollowTheFrame) {
+  DriverCommInit();
+  BYTE on[2] = {1, 0};
+  const struct Case {
+    bool write;
+    std::vector<int> received;
+    INT due;
+  } cases[] = {
+      {false, {}, 0},  {false, {1}, 10},   {false, {1, 3}, 9},     {false, {1, 3, 6, 0, 10, 0, 20, 0x12}, 3},
+      {false, {1, 0x83}, 3}, {false, {1, 0x83, 2, 0xC0}, 1}, {true, {}, 0}, {true, {1}, 7},
+      {true, {1, 5, 0, 53, 0xFF}, 3}, {true, {1, 0x85}, 3},
+  };
+  for (const Case& c : cases) {
+    PlcRequest r = Read(5, 1, 3);
+    if (c.write) {
+      r = Read(2, 3, 5);
+      r.bKind = 1;
+      r.bAccess = 0;
+      r.pData = on;
+    }
+    Start(r);
+    std::string bytes;
+    for (int b : c.received) bytes += char(b);
+    if (!bytes.empty()) EXPECT_EQ(Receive(bytes), 0);
+    EXPECT_EQ(ReplyBytesDue(), c.due) << (c.write ? "write" : "read") << " after " << bytes.size();
+  }
+  // A complete reply leaves nothing due.
+  Start(Read(5, 1, 3));
+  EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 6, 0, 10, 0, 20, 0x12, 0x34}))), 1);
+  EXPECT_EQ(ReplyBytesDue(), 0);
 }
 
 // The reply's completion hands the next queued request to the line in the
@@ -424,6 +462,53 @@ TEST_F(ModbusTest, TheNextRequestKeepsTheLineSilenceAfterAReply) {
   EXPECT_EQ(server.Requests(), 4);
   EXPECT_TRUE(raised.empty());
   // The port's threads end before the clock they wait on goes.
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+}
+
+// The reader takes the rest of a reply, whose length the module knows, in
+// few pieces: after its first byte it leaves the line to bring all but the
+// last of the others, then awaits the last as it comes, so the silence after
+// the reply runs from its arrival. At 1200 baud the 12 bytes of a 4-word
+// reply after its first take about 100 ms; the test writes them one at a
+// time, 2 ms apart, well within that: read as they came, they would be 12
+// pieces.
+TEST_F(ModbusTest, TheReaderTakesTheRestOfAReplyInFewPieces) {
+  TestPanelLink& p = OpenPort();
+  p.SetBaudRate(1200);
+  {
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+    g_stLinkHooks.pfnReceivePlcReply = NoteHandOver;
+    std::lock_guard times(g_handOverMutex);
+    g_handOverUs.clear();
+  }
+  auto handOvers = [] {
+    std::lock_guard times(g_handOverMutex);
+    return g_handOverUs.size();
+  };
+  WORD out[4] = {};
+  {
+    std::lock_guard lock(p.KernelLock());
+    idle = false;
+    PlcRequest read = Read(11, 0, 4);
+    read.pData = reinterpret_cast<BYTE*>(out);
+    PlcCommandQueuePut(read, 0, 0);
+    PlcRequestScheduler(1);
+  }
+  ASSERT_EQ(pty_.Read(8, 10000).size(), 8u) << "the request did not go out";
+  const std::string reply = Sealed(Bytes({1, 3, 8, 0, 1, 0, 2, 0, 3, 0, 4}));
+  ASSERT_TRUE(pty_.Write(reply.substr(0, 1)));
+  for (int i = 0; i < 10000 && handOvers() == 0; ++i) ::usleep(1000);
+  ASSERT_EQ(handOvers(), 1u);
+  for (size_t i = 1; i < reply.size(); ++i) {
+    ASSERT_TRUE(pty_.Write(reply.substr(i, 1)));
+    ::usleep(2000);
+  }
+  ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); }));
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[3], 4);
+  EXPECT_LE(handOvers(), 3u) << "the reply's bytes were handed over as they came";
+  EXPECT_TRUE(raised.empty());
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "emulator/comm/commkernellink.h"
 #include "emulator/comm/driverdispatch.h"
@@ -70,6 +71,7 @@ class PortKernelTest : public ::testing::Test {
     SetMemoryByteOrderFlag(nullptr);
     g_stLinkHooks = LinkHooks{};
     g_bOfflineSimulation = 0;
+    g_bBatchOfflineSteps = 0;
     g_nOfflineBaudFactor = 1;
     SetKernelHost(nullptr);
     SetKernelLink(nullptr);
@@ -195,6 +197,34 @@ void NoteTimer(INT code, INT, LPARAM) {
   g_firedAtMs = hmi::sys::GetClock().NowMs();
 }
 
+// The kernel thread on a clock that moves only when the test moves it, its
+// passes counted.
+class ClockedPort : public RefreshedPort {
+ public:
+  explicit ClockedPort(hmi::sys::ManualClock& clock) : clock_(clock) {
+    KernelThreadSteps steps = RealKernelSteps();
+    steps.pfnQuietMs = CountedQuietMs;
+    port.SetKernelSteps(steps);
+  }
+  // Whether `done` came to hold (under the kernel lock) within 10 s of real
+  // time, the clock moved a millisecond each time with `advance`.
+  template <class Done>
+  bool Within(Done done, bool advance) {
+    for (int i = 0; i < 5000; ++i) {
+      {
+        std::lock_guard kernel(port.KernelLock());
+        if (done()) return true;
+      }
+      if (advance) clock_.Advance(1);
+      ::usleep(2000);
+    }
+    return false;
+  }
+
+ private:
+  hmi::sys::ManualClock& clock_;
+};
+
 }  // namespace
 
 // Off-line, a read of 100 words is answered after 202 ms (at baud code 0);
@@ -209,25 +239,10 @@ TEST_F(PortKernelTest, ATimerDueDuringALongSleepFiresAtItsOwnMillisecond) {
   g_firedAtTick = 0;
   g_firedAtMs = 0;
   ASSERT_NO_FATAL_FAILURE(LoadPanel(0));
-  RefreshedPort run;
+  ClockedPort run(clock);
   CPanelLink& port = run.port;
-  KernelThreadSteps steps = RealKernelSteps();
-  steps.pfnQuietMs = CountedQuietMs;
-  port.SetKernelSteps(steps);
   ASSERT_EQ(port.OpenComPort(TRUE), 1);
-  // Whether `done` came to hold (under the kernel lock) within 10 s of real
-  // time, the clock moved a millisecond each time with `advance`.
-  auto within = [&](auto done, bool advance) {
-    for (int i = 0; i < 5000; ++i) {
-      {
-        std::lock_guard kernel(port.KernelLock());
-        if (done()) return true;
-      }
-      if (advance) clock.Advance(1);
-      ::usleep(2000);
-    }
-    return false;
-  };
+  auto within = [&](auto done, bool advance) { return run.Within(done, advance); };
   ASSERT_TRUE(within([&] { return KernelRunning == 1 && port.KernelQuiet(); }, true));
   DWORD started = 0, hundreds = 0;
   std::uint64_t startedAt = 0;
@@ -266,6 +281,83 @@ TEST_F(PortKernelTest, ATimerDueDuringALongSleepFiresAtItsOwnMillisecond) {
       << "the kernel thread woke before the timer was due";
   EXPECT_EQ(GetLinkState(), LINK_READ) << "the reply is still 162 ms away";
 }
+
+namespace {
+
+// The kernel's millisecond count at each request the link logs as ended.
+std::vector<DWORD> g_endedAtTick;
+void NoteEnded(INT status, const PlcRequest&) {
+  if (status == 0) g_endedAtTick.push_back(LocalReadDword(9030));
+}
+
+}  // namespace
+
+// Off-line with no monitor open, nothing outside sees when a simulated
+// reply lands, so the kernel thread takes several in one wake-up; each still
+// lands on its own tick, as with a monitor open, where the thread wakes for
+// every millisecond a request is in flight. The clock moves a millisecond at
+// a time, with time for a pass between.
+class OfflineBatchTest : public PortKernelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OfflineBatchTest, RepliesLandOnTheirOwnTicks) {
+  const bool monitorOpen = GetParam();
+  hmi::sys::ManualClock clock(10000);
+  hmi::sys::ScopedClock installed(clock);
+  ASSERT_NO_FATAL_FAILURE(LoadPanel(2));
+  g_endedAtTick.clear();
+  ClockedPort run(clock);
+  CPanelLink& port = run.port;
+  std::atomic<bool> watched{false};
+  port.SetRefreshWatchedRoutine([&] { return watched.load(); });
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  auto within = [&](auto done, bool advance) { return run.Within(done, advance); };
+  ASSERT_TRUE(within([&] { return KernelRunning == 1 && port.KernelQuiet(); }, true));
+  constexpr int kReads = 6;
+  INT countdown = 0;
+  DWORD started = 0;
+  int before = 0;
+  {
+    std::lock_guard kernel(port.KernelLock());
+    watched = monitorOpen;
+    g_stLinkHooks.pfnCommLogAdd = NoteEnded;
+    for (int i = 0; i < kReads; ++i) {
+      PlcRequest r;
+      r.nWindow = -1;
+      r.bTarget = 1;
+      r.bDeviceType = 11;
+      r.nAddress = i;
+      r.nCount = 1;
+      Link().PlcCommandQueuePut(r, 0, 0);
+    }
+    PlcRequestScheduler(1);
+    countdown = OfflineReplyCountdown();
+    started = LocalReadDword(9030);
+    before = g_passes.load();
+  }
+  ASSERT_GT(countdown, 0);
+  ASSERT_LT(countdown * kReads, 100) << "the batches need replies shorter than they are";
+  // The pass the queued requests woke; with a monitor open the thread then
+  // waits for the clock's next millisecond.
+  ASSERT_TRUE(within([&] { return g_passes.load() > before && (monitorOpen || port.KernelQuiet()); }, false));
+  const int passes = g_passes.load();
+  ASSERT_TRUE(within([&] { return g_endedAtTick.size() >= size_t(kReads); }, true));
+  std::lock_guard kernel(port.KernelLock());
+  // Each reply ends its count-down after the one before; the next request
+  // goes out on the same tick.
+  for (int i = 0; i < kReads; ++i)
+    EXPECT_EQ(g_endedAtTick[size_t(i)], started + DWORD((i + 1) * countdown)) << "reply " << i;
+  const int woke = g_passes.load() - passes;
+  if (monitorOpen) {
+    EXPECT_GE(woke, kReads * countdown - 1) << "a monitor sees every millisecond of the traffic";
+  } else {
+    // A batch, and a 100 ms step that may fall among them.
+    EXPECT_LE(woke, (kReads * countdown) / int(kOfflineBatchMs) + 2) << "the kernel woke for single replies";
+  }
+  g_stLinkHooks.pfnCommLogAdd = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, OfflineBatchTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MonitorOpen" : "NoMonitor"; });
 
 // Given a routine that tells whether it has work, the refresh thread sleeps
 // while the kernel is quiet, through any number of 100 ms steps, and runs
