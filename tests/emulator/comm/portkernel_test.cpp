@@ -296,7 +296,8 @@ void NoteEnded(INT status, const PlcRequest&) {
 // reply lands, so the kernel thread takes several in one wake-up; each still
 // lands on its own tick, as with a monitor open, where the thread wakes for
 // every millisecond a request is in flight. The clock moves a millisecond at
-// a time, with time for a pass between.
+// a time, with time for a pass between (with a monitor open, until the pass
+// has come).
 class OfflineBatchTest : public PortKernelTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(OfflineBatchTest, RepliesLandOnTheirOwnTicks) {
@@ -340,19 +341,32 @@ TEST_P(OfflineBatchTest, RepliesLandOnTheirOwnTicks) {
   // waits for the clock's next millisecond.
   ASSERT_TRUE(within([&] { return g_passes.load() > before && (monitorOpen || port.KernelQuiet()); }, false));
   const int passes = g_passes.load();
+  if (monitorOpen) {
+    // While a request is in flight, each millisecond the clock moves wakes
+    // the thread for a pass.
+    auto allEnded = [&] { return g_endedAtTick.size() >= size_t(kReads); };
+    auto endedNow = [&] {
+      std::lock_guard kernel(port.KernelLock());
+      return allEnded();
+    };
+    for (int ms = 1; !endedNow(); ++ms) {
+      ASSERT_LE(ms, kReads * countdown);
+      const int seen = g_passes.load();
+      clock.Advance(1);
+      ASSERT_TRUE(within([&] { return g_passes.load() > seen || allEnded(); }, false))
+          << "no pass after millisecond " << ms;
+    }
+  }
   ASSERT_TRUE(within([&] { return g_endedAtTick.size() >= size_t(kReads); }, true));
   std::lock_guard kernel(port.KernelLock());
   // Each reply ends its count-down after the one before; the next request
   // goes out on the same tick.
   for (int i = 0; i < kReads; ++i)
     EXPECT_EQ(g_endedAtTick[size_t(i)], started + DWORD((i + 1) * countdown)) << "reply " << i;
-  const int woke = g_passes.load() - passes;
-  if (monitorOpen) {
-    EXPECT_GE(woke, kReads * countdown - 1) << "a monitor sees every millisecond of the traffic";
-  } else {
-    // A batch, and a 100 ms step that may fall among them.
-    EXPECT_LE(woke, (kReads * countdown) / int(kOfflineBatchMs) + 2) << "the kernel woke for single replies";
-  }
+  // Without a monitor: a batch, and a 100 ms step that may fall among them.
+  if (!monitorOpen)
+    EXPECT_LE(g_passes.load() - passes, (kReads * countdown) / int(kOfflineBatchMs) + 2)
+        << "the kernel woke for single replies";
   g_stLinkHooks.pfnCommLogAdd = nullptr;
 }
 
