@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "platform/sys/lasterror.h"
@@ -146,6 +148,44 @@ TEST(SerialPort, PseudoTerminalCarriesBytesBothWays) {
   EXPECT_FALSE(port->Read(&c, 1, &got));
   EXPECT_EQ(GetLastError(), DWORD(EBADF));
   EXPECT_TRUE(OpenSerialPort("COM3")) << "closing released the port";
+}
+
+// A pause leaves the input alone: bytes that come meanwhile wait for the
+// next read. A purge abort or the close ends a pause at once; the virtual
+// line, which does not pace its bytes, does not pause at all.
+TEST(SerialPort, APauseLeavesTheInputAndEndsOnAnAbort) {
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(3);
+  auto port = OpenSerialPort("COM3");
+  ASSERT_TRUE(port) << hmi::sys::SystemErrorText(GetLastError());
+  ASSERT_TRUE(port->SetCommTimeouts({MAXDWORD, MAXDWORD, 5000, 0, 0}));
+  ASSERT_TRUE(pty.Write("ab"));
+  EXPECT_TRUE(port->PauseInput(2000));
+  while (port->InputCount() < 2) std::this_thread::yield();
+  EXPECT_EQ(ReadAll(*port, 8), "ab");
+
+  for (const bool close : {false, true}) {
+    std::atomic<bool> paused{true};
+    DWORD error = 0;
+    std::thread pausing([&] {
+      paused = port->PauseInput(30000000);
+      error = GetLastError();
+    });
+    // Until the pause has begun, an abort would find nothing to end: repeat it.
+    for (int i = 0; i < 200 && paused; ++i) {
+      if (close) port->Close();
+      else port->PurgeComm(PURGE_RXABORT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pausing.join();
+    EXPECT_FALSE(paused) << (close ? "close" : "abort");
+    EXPECT_TRUE(error == DWORD(ECANCELED) || (close && error == DWORD(EBADF))) << error;
+  }
+
+  auto line = VirtualSerialLine::Attach("COM5");
+  auto virtualPort = OpenSerialPort("COM5");
+  ASSERT_TRUE(virtualPort);
+  EXPECT_TRUE(virtualPort->PauseInput(30000000));
 }
 
 TEST(SerialPort, MissingDeviceAndBadSettingsFail) {
