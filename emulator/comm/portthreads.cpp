@@ -247,7 +247,8 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
       {
         std::lock_guard lock(port->KernelLock());
         const bool monitorOpen = port->m_refreshWatched && port->m_refreshWatched();
-        g_bBatchOfflineSteps = port->IsOffline() && !monitorOpen;
+        // Batched only where the view can tell that no monitor is open.
+        g_bBatchOfflineSteps = port->IsOffline() && port->m_refreshWatched && !monitorOpen;
         quiet = steps.pfnQuietMs();
         // An open monitor shows the link's traffic as it flows: while one is,
         // a request in flight keeps the passes of every millisecond.
