@@ -131,11 +131,6 @@ class CommLink final : public KernelLink {
     } else if (s.bState == LINK_IDLE && !s.bRetryPending && PendingRequestCount() > 0) {
       quiet = std::min(quiet, RequestGapRemainingMs());
     }
-    // Off-line with no one watching, nothing outside sees when a simulated
-    // reply lands: the kernel thread may take several in one wake-up, each
-    // at its own tick.
-    if (g_bBatchOfflineSteps && g_bOfflineSimulation && quiet != kKernelQuietForever)
-      quiet = std::max(quiet, kOfflineBatchMs);
     return quiet;
   }
 

@@ -5,4 +5,3 @@ LinkHooks g_stLinkHooks;
 INT g_nByteWiseReceive = 0;
 BYTE g_bOfflineSimulation = 0;
 INT g_nOfflineBaudFactor = 1;
-BYTE g_bBatchOfflineSteps = 0;

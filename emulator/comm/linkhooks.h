@@ -55,9 +55,3 @@ extern LinkHooks g_stLinkHooks;
 extern INT g_nByteWiseReceive;
 extern BYTE g_bOfflineSimulation;
 extern INT g_nOfflineBaudFactor;
-// Set by the kernel thread while off-line with no monitor open: the
-// simulated link's steps (reply count-downs, pauses, request gaps) may then
-// be taken in batches of kOfflineBatchMs, caught up tick by tick; as long as
-// the refresh thread's batch of the log.
-extern BYTE g_bBatchOfflineSteps;
-inline constexpr DWORD kOfflineBatchMs = 50;

@@ -246,9 +246,9 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
       bool refreshDue, watched, wakeIdle = false;
       {
         std::lock_guard lock(port->KernelLock());
+        // Without a watched routine someone is taken to watch, but no monitor to be open.
         const bool monitorOpen = port->m_refreshWatched && port->m_refreshWatched();
-        // Batched only where the view can tell that no monitor is open.
-        g_bBatchOfflineSteps = port->IsOffline() && port->m_refreshWatched && !monitorOpen;
+        watched = !port->m_refreshWatched || monitorOpen;
         quiet = steps.pfnQuietMs();
         // An open monitor shows the link's traffic as it flows: while one is,
         // a request in flight keeps the passes of every millisecond.
@@ -257,7 +257,6 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
         // Reckoned under this hold, so a hand-over after it sees the sleep it may have to shorten.
         port->m_kernelSleepMs = wait;
         refreshDue = !port->m_refreshDue || port->m_refreshDue();
-        watched = port->RefreshWatched();
         // Unwatched, the refresh thread comes by itself while work comes;
         // from its sleep without a deadline it is woken for work, or because
         // a monitor opened meanwhile.

@@ -67,7 +67,6 @@ Clock& GetClock();
 // Installs clock (nullptr: the system clock). Only while no thread waits on a time-out.
 void SetClock(Clock* clock);
 
-
 // Asks the system to end the calling thread's timed waits at their time,
 // without the slack it may add to group wake-ups.
 void KeepTimersTight();

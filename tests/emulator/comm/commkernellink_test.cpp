@@ -2,7 +2,6 @@
 
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/commkernellink.h"
-#include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkparameters.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/plcaddress.h"
@@ -106,18 +105,6 @@ TEST_F(CommKernelLinkTest, QuietUntilTheLinksNextStepIsDue) {
   g_stLinkState.bPause = 1;
   g_stLinkState.nPauseCountdown = 700;
   EXPECT_EQ(link.LinkQuietMs(), 700u);
-  // Off-line with no monitor open, the link's own steps come in batches;
-  // what the next scan answers does not wait for one.
-  g_bOfflineSimulation = 1;
-  g_stLinkState.nPauseCountdown = 3;
-  EXPECT_EQ(link.LinkQuietMs(), 3u);
-  g_bBatchOfflineSteps = 1;
-  EXPECT_EQ(link.LinkQuietMs(), kOfflineBatchMs);
-  g_stLinkState.bRefreshDue = 1;
-  EXPECT_EQ(link.LinkQuietMs(), 1u);
-  g_stLinkState.bRefreshDue = 0;
-  g_bBatchOfflineSteps = 0;
-  g_bOfflineSimulation = 0;
   g_stLinkState.bPause = 0;
   PlcCommandQueueReset();
   EXPECT_EQ(link.LinkQuietMs(), kKernelQuietForever);

@@ -71,7 +71,6 @@ class PortKernelTest : public ::testing::Test {
     SetMemoryByteOrderFlag(nullptr);
     g_stLinkHooks = LinkHooks{};
     g_bOfflineSimulation = 0;
-    g_bBatchOfflineSteps = 0;
     g_nOfflineBaudFactor = 1;
     SetKernelHost(nullptr);
     SetKernelLink(nullptr);
@@ -292,15 +291,15 @@ void NoteEnded(INT status, const PlcRequest&) {
 
 }  // namespace
 
-// Off-line with no monitor open, nothing outside sees when a simulated
-// reply lands, so the kernel thread takes several in one wake-up; each still
-// lands on its own tick, as with a monitor open, where the thread wakes for
-// every millisecond a request is in flight. The clock moves a millisecond at
-// a time, with time for a pass between (with a monitor open, until the pass
+// Off-line, each simulated reply lands on its own tick, the next request
+// going out on that tick. With no monitor open the kernel thread wakes once
+// for each reply, at the end of its count-down; with one open, for every
+// millisecond a request is in flight. The clock moves a millisecond at a
+// time, with time for a pass between (with a monitor open, until the pass
 // has come).
-class OfflineBatchTest : public PortKernelTest, public ::testing::WithParamInterface<bool> {};
+class OfflineRepliesTest : public PortKernelTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(OfflineBatchTest, RepliesLandOnTheirOwnTicks) {
+TEST_P(OfflineRepliesTest, LandOnTheirOwnTicks) {
   const bool monitorOpen = GetParam();
   hmi::sys::ManualClock clock(10000);
   hmi::sys::ScopedClock installed(clock);
@@ -336,10 +335,9 @@ TEST_P(OfflineBatchTest, RepliesLandOnTheirOwnTicks) {
     before = g_passes.load();
   }
   ASSERT_GT(countdown, 0);
-  ASSERT_LT(countdown * kReads, 100) << "the batches need replies shorter than they are";
-  // The pass the queued requests woke; with a monitor open the thread then
+  // A pass that saw the queued requests; with a monitor open the thread then
   // waits for the clock's next millisecond.
-  ASSERT_TRUE(within([&] { return g_passes.load() > before && (monitorOpen || port.KernelQuiet()); }, false));
+  ASSERT_TRUE(within([&] { return g_passes.load() > before && (monitorOpen || port.KernelQuiet()); }, true));
   const int passes = g_passes.load();
   if (monitorOpen) {
     // While a request is in flight, each millisecond the clock moves wakes
@@ -363,14 +361,13 @@ TEST_P(OfflineBatchTest, RepliesLandOnTheirOwnTicks) {
   // goes out on the same tick.
   for (int i = 0; i < kReads; ++i)
     EXPECT_EQ(g_endedAtTick[size_t(i)], started + DWORD((i + 1) * countdown)) << "reply " << i;
-  // Without a monitor: a batch, and a 100 ms step that may fall among them.
+  // Without a monitor: a pass for each reply, and a 100 ms step that may fall among them.
   if (!monitorOpen)
-    EXPECT_LE(g_passes.load() - passes, (kReads * countdown) / int(kOfflineBatchMs) + 2)
-        << "the kernel woke for single replies";
+    EXPECT_LE(g_passes.load() - passes, kReads + 1) << "the kernel woke while only counting was due";
   g_stLinkHooks.pfnCommLogAdd = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Monitor, OfflineBatchTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Monitor, OfflineRepliesTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "MonitorOpen" : "NoMonitor"; });
 
 // Given a routine that tells whether it has work, the refresh thread sleeps
