@@ -237,7 +237,8 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
   account.dwLast = GetTickCount();
   const HANDLE events[2] = {port->m_exitEvent, port->m_kernelWake};
   for (;;) {
-    RunKernelPass(steps, account, GetTickCount());
+    const std::uint64_t passMs = GetTickCount64();
+    RunKernelPass(steps, account, DWORD(passMs));
     // With nothing but counting due, sleep until the next thing that is (at
     // the latest the next 100 ms step) or until another thread wakes us.
     DWORD wait = kKernelWaitMs;
@@ -272,7 +273,9 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
       const bool wakeWatched = watched && ((wasQuiet && !quietNow) || (quietNow && refreshDue && port->m_refreshDue));
       if (wakeIdle || wakeWatched) SetEvent(port->m_refreshWake);
     }
-    const DWORD r = WaitForMultipleObjects(2, events, FALSE, wait);
+    // The sleep ends `wait` after the pass's own time, not after the reckoning:
+    // time that went by meanwhile (a wake-up, the clock moved) is not slept again.
+    const DWORD r = hmi::sys::WaitForMultipleObjectsUntil(2, events, FALSE, passMs + wait);
     if (r == WAIT_OBJECT_0) return 0;
     if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1) port->ReportError(kWaitFailed);
   }

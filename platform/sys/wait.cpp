@@ -41,8 +41,7 @@ waitcore::WaitList<Waiter> g_waiters;
 // Threads inside AwaitWaiters; a new wait wakes them only when there are any.
 std::size_t g_awaiting = 0;
 
-DWORD Wait(Waiter& waiter, DWORD ms) {
-  std::uint64_t deadline = DeadlineAfter(ms);
+DWORD Wait(Waiter& waiter, std::uint64_t deadline) {
   std::unique_lock lock(waitcore::Mutex());
   g_waiters.Append(waiter);
   if (g_awaiting) waitcore::NotifyAll();
@@ -120,15 +119,23 @@ void PulseWaiters(Event& event) {
 DWORD WaitForSingleObject(HANDLE handle, DWORD ms) { return WaitForMultipleObjects(1, &handle, FALSE, ms); }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
-  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) return hmi::sys::FailWith(EINVAL, WAIT_FAILED);
-  hmi::sys::Waiter waiter;
+  return hmi::sys::WaitForMultipleObjectsUntil(count, handles, waitAll, hmi::sys::DeadlineAfter(ms));
+}
+
+namespace hmi::sys {
+
+DWORD WaitForMultipleObjectsUntil(DWORD count, const HANDLE* handles, BOOL waitAll, std::uint64_t deadlineMs) {
+  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) return FailWith(EINVAL, WAIT_FAILED);
+  Waiter waiter;
   waiter.all = waitAll != FALSE;
   for (DWORD i = 0; i < count; ++i) {
-    auto object = hmi::sys::LookUpHandle(handles[i]);
+    auto object = LookUpHandle(handles[i]);
     if (!object) return WAIT_FAILED;
     // One object twice in a wait for all could never be acquired consistently.
-    if (waiter.all && waiter.Holds(object.get())) return hmi::sys::FailWith(EINVAL, WAIT_FAILED);
+    if (waiter.all && waiter.Holds(object.get())) return FailWith(EINVAL, WAIT_FAILED);
     waiter.slots[waiter.count++] = std::move(object);
   }
-  return hmi::sys::Wait(waiter, ms);
+  return Wait(waiter, deadlineMs);
 }
+
+}  // namespace hmi::sys

@@ -26,6 +26,12 @@ class KernelObject;
 // a worker is parked before it sets an event or moves a ManualClock.
 void AwaitWaiters(HANDLE object, std::size_t count);
 
+// WaitForMultipleObjects until the installed clock reaches deadlineMs (its
+// NowMs; kNoDeadline: none). A deadline that has passed when the wait begins
+// ends it at once, so a thread that reckoned it from a time read before still
+// wakes when the clock moved on meanwhile.
+DWORD WaitForMultipleObjectsUntil(DWORD count, const HANDLE* handles, BOOL waitAll, std::uint64_t deadlineMs);
+
 // Hands a pulse of event to the threads waiting on it now; the caller holds
 // the wait core's mutex. Returns after marking them; the event stays reset.
 void PulseWaiters(Event& event);

@@ -181,8 +181,11 @@ namespace {
 
 // The kernel thread's passes, counted where it asks how long it may sleep.
 std::atomic<int> g_passes{0};
+// A clock to move on, once, while the kernel thread reckons its sleep.
+std::atomic<hmi::sys::ManualClock*> g_moveWhileReckoning{nullptr};
 DWORD CountedQuietMs() {
   ++g_passes;
+  if (hmi::sys::ManualClock* clock = g_moveWhileReckoning.exchange(nullptr)) clock->Advance(10);
   return KernelQuietMs();
 }
 
@@ -279,6 +282,34 @@ TEST_F(PortKernelTest, ATimerDueDuringALongSleepFiresAtItsOwnMillisecond) {
   EXPECT_LE(DWORD(g_passes.load() - passes), 1 + LocalReadDword(9034) - hundreds)
       << "the kernel thread woke before the timer was due";
   EXPECT_EQ(GetLinkState(), LINK_READ) << "the reply is still 162 ms away";
+}
+
+// The kernel thread's sleep is reckoned from its pass's time: when the clock
+// moves on between the pass and the sleep (here by 10 ms, while it asks how
+// long the kernel may sleep), a timer due 5 ms after the pass still fires at
+// its own millisecond, with no further move of the clock.
+TEST_F(PortKernelTest, TimeThatPassesWhileTheSleepIsReckonedIsNotSleptAgain) {
+  hmi::sys::ManualClock clock(10000);
+  hmi::sys::ScopedClock installed(clock);
+  g_firedAtTick = 0;
+  ASSERT_NO_FATAL_FAILURE(LoadPanel(0));
+  ClockedPort run(clock);
+  CPanelLink& port = run.port;
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  ASSERT_TRUE(run.Within([&] { return KernelRunning == 1 && port.KernelQuiet(); }, true));
+  DWORD started = 0;
+  {
+    std::lock_guard kernel(port.KernelLock());
+    g_stLinkHooks.pfnDriverNotify = NoteTimer;
+    g_moveWhileReckoning = &clock;
+    TimerStartMs(kTestTimer, 0, kTimerOneShotConnected, 5, 0);
+    started = LocalReadDword(9030);
+  }
+  EXPECT_TRUE(run.Within([] { return g_firedAtTick != 0; }, false)) << "the kernel thread slept past the timer";
+  std::lock_guard kernel(port.KernelLock());
+  EXPECT_EQ(g_moveWhileReckoning.load(), nullptr);
+  EXPECT_EQ(g_firedAtTick, started + 5);
+  EXPECT_EQ(LocalReadDword(9030), started + 10);
 }
 
 namespace {
