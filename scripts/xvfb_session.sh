@@ -269,23 +269,59 @@ await_colour() {
 }
 
 # Answers the platform's print or file dialog titled $2 ("Save As" unless
-# given) with the path $1 and waits until it goes. The file name's
-# completion list may show over the dialog and take a Return for itself
-# (it shows when the file model has read the folder, which comes when it
-# comes): while the dialog stays, each Return that went to the list is said
-# and another given.
+# given) with the path $1 and waits until it goes. Before each Return the
+# field is made to hold the path (type_path). The file name's completion
+# list may show over the dialog and take a Return for itself (it shows when
+# the file model has read the folder, which comes when it comes): while the
+# dialog stays, each Return that went to the list is said and another given.
+# A message of the dialog's own (a window of the same name, such as "File
+# not found") is said and closed first.
 save_as() {
-  local save presses=0
-  save=$(dialog "${2:-Save As}")
-  type_text "$save" "$1" "the file name" path
+  local title=${2:-Save As} save presses=0 other
+  save=$(dialog "$title")
   while visible_windows | grep -qx "$save"; do
-    in_time || fail "the dialog \"${2:-Save As}\" stayed open after $presses Returns"
+    in_time || fail "the dialog \"$title\" stayed open after $presses Returns"
+    for other in $(visible_windows); do
+      [ "$other" != "$save" ] && [ "$(xdotool getwindowname "$other" 2>/dev/null)" = "$title" ] || continue
+      window_picture "message-step$step_number" "$other" 2>/dev/null || true
+      say "  the dialog showed a message (window $other): closed with Return"
+      focus "$other"
+      xdotool key Return
+      closed "$other" "the dialog's message"
+    done
     [ "$presses" -eq 0 ] || say "  the dialog is still open: Return again (the name's completion list took the last one)"
     focus "$save"
+    if [ "$presses" -eq 0 ]; then type_path "$save" "$1"; else type_path "$save" "$1" kept; fi
     xdotool key Return
     presses=$((presses + 1))
     local until=$((SECONDS + 5))
     while visible_windows | grep -qx "$save" && [ "$SECONDS" -lt "$until" ]; do sleep 0.1; done
+  done
+}
+# Makes the file name field of the file dialog $1 hold the path $2, typing
+# it (again) until it does. The dialog selects in its list the file a typed
+# path names; when that selection comes while the dialog lacks the keyboard
+# (its file model reads folders when it gets to them, and the focus is
+# handed over through the root window), it puts the file's bare name over
+# the path, which then names a file of the folder the dialog shows, not of
+# the path's.
+type_path() {
+  local got
+  if [ "${3:-}" = kept ]; then
+    keep_focus "$1"
+    got=$(field_text "$1" 5)
+    [ "$got" = "$2" ] && return 0
+    say "  the file name holds \"$got\" now: \"$2\" typed again"
+  fi
+  while :; do
+    keep_focus "$1"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$2"
+    settle "$1"
+    got=$(field_text "$1")
+    [ "$got" = "$2" ] && return 0
+    in_time || fail "typed \"$2\" into the file name of window $1, and it holds \"$got\""
+    say "  the file name holds \"$got\": \"$2\" typed again"
   done
 }
 # Waits until the PDF file $1 is written whole.
@@ -320,7 +356,9 @@ at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 clipboard() { timeout 10 xclip -selection clipboard -o 2>/dev/null || true; }
 # The text of the field that has the keyboard in window $1, as a copy of it
 # gives (Ctrl+A, Ctrl+C): the clipboard first holds a mark of this script's,
-# so a field that copies nothing is told from an empty one.
+# so a field that copies nothing is told from an empty one (an empty field
+# copies nothing: the copy is awaited until the step's deadline, or for $2
+# seconds when given).
 field_text() {
   local mark="nothing-copied-$RANDOM$RANDOM" now
   printf %s "$mark" | xclip -selection clipboard -i >/dev/null 2>&1
@@ -332,10 +370,11 @@ field_text() {
   xdotool key ctrl+a ctrl+c
   settle "$1"
   waits_for "the field's copy in the clipboard"
+  local until=$((SECONDS + ${2:-100000}))
   while :; do
     now=$(clipboard)
     [ "$now" = "$mark" ] || break
-    in_time || { echo "(the field copied nothing)"; return 0; }
+    in_time && [ "$SECONDS" -lt "$until" ] || { echo "(the field copied nothing)"; return 0; }
     sleep 0.1
   done
   echo "$now"
@@ -343,9 +382,7 @@ field_text() {
 # Types $2 over the whole text of the field that has the keyboard in window
 # $1 (its focus made sure of first) and checks that it arrived: the field's
 # copy must be $2, else the script fails showing what the field holds
-# ($3 names the field in the message). A file dialog's name field may have
-# gone to a folder of the path as it was typed, keeping the rest of it: with
-# $4 = path, the name that follows a folder of $2 is also what arrived.
+# ($3 names the field in the message).
 type_text() {
   local got
   keep_focus "$1"
@@ -353,9 +390,7 @@ type_text() {
   xdotool type --delay 5 "$2"
   settle "$1"
   got=$(field_text "$1")
-  if [ "${4:-}" = path ] && [ -n "$got" ] && [ "${2%/"$got"}" != "$2" ]; then
-    say "  the dialog went to the folder of the path as it was typed; the field holds \"$got\""
-  elif [ "$got" != "$2" ]; then
+  if [ "$got" != "$2" ]; then
     window_picture "typed-step$step_number" "$1" 2>/dev/null || true
     fail "typed \"$2\" into ${3:-the field} of window $1, and it holds \"$got\""
   fi
