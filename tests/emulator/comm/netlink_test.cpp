@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -224,14 +225,20 @@ TEST_F(NetLinkTest, TwelfthPeerOfAFullTableIsClosedAndALeavingPeerFreesItsEntry)
   EXPECT_EQ(port->GetSocketCount(), 12);
   close(peers_[0]);
   peers_[0] = -1;
-  const int next = Peer();
-  bool served = false;
   // The leaving peer's entry is freed once its close is seen; until then a
-  // new peer may still find the table full.
-  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
-    const int fd = attempt == 0 ? next : Peer();
+  // new peer may still find the table full. The socket thread takes the
+  // listening socket's events before a peer's, so the attempts leave it time
+  // to see the close (a busy machine may take a while to let it run).
+  bool served = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int attempt = 0; !served && std::chrono::steady_clock::now() < deadline; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int fd = Connect(port->GetListenPort());
+    ASSERT_GE(fd, 0);
     Send(fd, Request(2, 181, 1, 5, {}, 99));
     served = Receive(fd, 7).size() == 7;
+    if (served) peers_.push_back(fd);
+    else close(fd);
   }
   EXPECT_TRUE(served);
 }
