@@ -314,10 +314,7 @@ type_path() {
     say "  the file name holds \"$got\" now: \"$2\" typed again"
   fi
   while :; do
-    keep_focus "$1"
-    xdotool key ctrl+a
-    xdotool type --delay 5 "$2"
-    settle "$1"
+    type_over "$1" "$2"
     got=$(field_text "$1")
     [ "$got" = "$2" ] && return 0
     in_time || fail "typed \"$2\" into the file name of window $1, and it holds \"$got\""
@@ -380,15 +377,20 @@ field_text() {
   echo "$now"
 }
 # Types $2 over the whole text of the field that has the keyboard in window
+# $1, once the window has it, and waits until the program has taken the keys in.
+type_over() {
+  keep_focus "$1"
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$2"
+  settle "$1"
+}
+# Types $2 over the whole text of the field that has the keyboard in window
 # $1 (its focus made sure of first) and checks that it arrived: the field's
 # copy must be $2, else the script fails showing what the field holds
 # ($3 names the field in the message).
 type_text() {
   local got
-  keep_focus "$1"
-  xdotool key ctrl+a
-  xdotool type --delay 5 "$2"
-  settle "$1"
+  type_over "$1" "$2"
   got=$(field_text "$1")
   if [ "$got" != "$2" ]; then
     window_picture "typed-step$step_number" "$1" 2>/dev/null || true

@@ -1,7 +1,8 @@
 // The Modbus RTU masters' reply readers over arbitrary bytes: the built-in
 // module of the main link and the auxiliary driver library, through the
-// receive dispatcher, and the bytes they say are still due, for a request chosen by the first bytes (device type,
-// read or write, count, station), the rest handed over in chunks.
+// receive dispatcher, and the bytes they say are still due, for a request
+// chosen by the first bytes (device type, read or write, count, station),
+// the rest handed over in chunks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
