@@ -17,6 +17,7 @@
 # '&' from an interactive shell it serves the master without being stopped
 # for reading its terminal, and takes typed lines once brought back with fg.
 import errno
+import logging
 import os
 import re
 import signal
@@ -96,6 +97,14 @@ def take_values(store):
         ModbusSequentialDataBlock.setValues(blocks[area], number, [value if area == "4x" else int(value != 0)])
 
 
+def end_quietly(signum, frame):
+    """Ctrl+C: the server's handlers are cancelled on the way out, and pymodbus
+    logs each cancel as an error ("Handler for serial port has been
+    cancelled"); ending is what was asked for, so nothing more is logged."""
+    logging.disable(logging.CRITICAL)
+    raise KeyboardInterrupt
+
+
 def main():
     tcp = len(sys.argv) == 3 and sys.argv[1] == "--tcp"
     if len(sys.argv) < 2 or (sys.argv[1] == "--tcp" and not tcp):
@@ -107,6 +116,7 @@ def main():
         # Moved to the background between the reader's check and its read,
         # the read fails with EIO instead of stopping the slave.
         signal.signal(signal.SIGTTIN, signal.SIG_IGN)
+    signal.signal(signal.SIGINT, end_quietly)
     # Seeded without the log: these are the slave's own values.
     ModbusSequentialDataBlock.setValues(store.store["h"], 1, [1234])
     ModbusSequentialDataBlock.setValues(store.store["c"], 1, [1])

@@ -1,16 +1,34 @@
 #!/usr/bin/env python3
-"""The README's "No PLC at hand" step typed as a user types it: into an
-interactive bash on a pseudo-terminal, with job control, in the clone's
-folder.
+"""The README's terminal steps typed as a user types them: into interactive
+shells on pseudo-terminals, with job control, in the clone's folder, each
+terminal reused as the README reuses it, as whichever account runs this
+(root, or a user with sudo).
 
-The step's first block runs in one terminal: socat's pseudo-terminal pair in
-the background and the Modbus slave in the foreground. The second block is
-the emulator's, in a terminal of its own; here a Modbus RTU master on the
-device that block gives the emulator (HMI_COM1) stands in for the panel
+The "No PLC at hand" step's first block runs in the slave's terminal:
+socat's pseudo-terminal pair in the background and the Modbus slave in the
+foreground. A Modbus RTU master on the device that the emulator's block
+gives the emulator (HMI_COM1) stands in for the panel
 (scripts/xvfb_firstproject.sh runs the emulator itself under Xvfb). The
 master reads the slave's 1234 from holding register 1 and writes 77 into
 register 2, which the slave's terminal must show as "4x2 = 77"; a line
-typed into the slave's terminal, 4x1=4321, must reach the master.
+typed into the slave's terminal, 4x1=4321, must reach the master. Ctrl+C
+must end the slave without an error line, `kill %1` the pair.
+
+The same terminal then takes the Ethernet trial: the port check, the pair
+and the Modbus TCP slave on port 502 (as root directly, else through sudo),
+which a Modbus TCP master reads and writes, and Ctrl+C with the master still
+connected. Root runs it in a network namespace of its own, so that port 502
+is this run's; another user needs sudo without a password and a free port,
+else that part is left out and said so.
+
+The emulator's terminal is one shell that takes, in order, the blocks of
+"On-line against a PLC" (the emulator, then the launcher), the emulator's
+blocks of "No PLC at hand" and of the Ethernet trial, and the Message
+Monitor's SystemPara.reg line: every one must start its program in the
+program directory whatever the one before left, and the record must reach
+the compiler's reader. The clone is a stand-in (the real scripts, stand-in
+programs in build/bin that note where and how they were started), so no
+program needs a display.
 
 Then the slave is started with '&' in an interactive shell, as the step read
 before: it must go on serving the master (not be stopped for reading its
@@ -21,6 +39,7 @@ by side do not share a pair.
 
   scripts/readme_terminals.py SOURCE_DIR WORK_DIR
 """
+import ctypes
 import errno
 import os
 import pty
@@ -28,7 +47,9 @@ import re
 import select
 import shutil
 import signal
+import socket
 import struct
+import subprocess
 import sys
 import termios
 import fcntl
@@ -43,17 +64,28 @@ def fail(text):
     sys.exit(1)
 
 
-def step_blocks(readme):
-    """The fenced blocks of the README's "No PLC at hand" step, in order."""
-    text = open(readme, encoding="utf-8").read()
-    start = text.find("**No PLC at hand.**")
+def block_lines(block):
+    return [line.strip() for line in block.splitlines() if line.strip()]
+
+
+def step_blocks(text, marker):
+    """The fenced blocks of the README's step or section that starts at
+    marker, in order."""
+    start = text.find(marker)
     if start < 0:
-        fail(f'{readme} has no "No PLC at hand." step')
+        fail(f'the README has no "{marker}"')
     # The step ends at the next numbered step or heading.
-    end = re.compile(r"^(\d+\. |#)", re.M).search(text, start)
+    end = re.compile(r"^(\d+\. |#)", re.M).search(text, start + len(marker))
     step = text[start:end.start() if end else len(text)]
-    return [[line.strip() for line in block.splitlines() if line.strip()]
-            for block in re.findall(r"^ *```sh\n(.*?)^ *```", step, re.M | re.S)]
+    return [block_lines(block) for block in re.findall(r"^ *```sh\n(.*?)^ *```", step, re.M | re.S)]
+
+
+def block_with(text, word):
+    """The README's fenced block that holds word."""
+    for block in re.findall(r"^ *```sh\n(.*?)^ *```", text, re.M | re.S):
+        if word in block:
+            return block_lines(block)
+    fail(f"the README has no block with {word}")
 
 
 class Terminal:
@@ -95,15 +127,36 @@ class Terminal:
             self.read(0.1)
 
     def type(self, line, prompt=True):
-        """Types a line; with prompt, waits until the shell asks for the next."""
+        """Types a line; with prompt, waits until the shell asks for the next
+        and fails when the line did not work as typed."""
         mark = len(self.output)
         os.write(self.fd, (line + "\n").encode())
         if prompt:
             self.expect(re.escape(PROMPT) + r"\Z", f"prompt after {line!r}", since=mark)
+            failed = re.search(r"command not found|No such file or directory|syntax error", self.output[mark:])
+            if failed:
+                fail(f"{self.name}: {line!r} failed as typed:\n{self.output[mark:]}")
         return mark
 
     def interrupt(self):
         os.write(self.fd, b"\x03")
+
+    def end_with_ctrl_c(self, what):
+        """Ctrl+C to the foreground job: it must end, with no error line."""
+        mark = len(self.output)
+        self.interrupt()
+        self.expect(re.escape(PROMPT) + r"\Z", f"prompt after Ctrl+C to {what}", since=mark)
+        if re.search(r"ERROR|Error|Traceback|cancel", self.output[mark:]):
+            fail(f"{self.name}: Ctrl+C to {what} printed an error:\n{self.output[mark:]}")
+
+    def end_job(self, line, program):
+        """Types `kill %N` and waits until program is gone from the session."""
+        self.type(line)
+        deadline = time.monotonic() + 20
+        while any(program in cmdline(pid) for pid in session_members(self.pid)):
+            if time.monotonic() > deadline:
+                fail(f"{self.name}: {program} still runs after {line!r}")
+            time.sleep(0.1)
 
     def close(self):
         """Ends the shell and every job it started: all share its session."""
@@ -130,6 +183,14 @@ def session_members(sid):
             except OSError:
                 pass
     return members
+
+
+def cmdline(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().replace(b"\0", b" ").decode(errors="replace")
+    except OSError:
+        return ""
 
 
 def crc16(frame):
@@ -197,6 +258,90 @@ class Master:
         os.close(self.fd)
 
 
+class TcpMaster:
+    """A Modbus TCP master of unit 1 on 127.0.0.1 port 502: the emulator's
+    Ethernet link."""
+
+    def __init__(self, seconds=20):
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                self.socket = socket.create_connection(("127.0.0.1", 502), timeout=5)
+                break
+            except OSError as error:
+                if time.monotonic() > deadline:
+                    fail(f"no Modbus TCP server on 127.0.0.1 port 502: {error}")
+                time.sleep(0.2)
+        self.transaction = 0
+
+    def ask(self, pdu):
+        self.transaction += 1
+        self.socket.sendall(struct.pack(">HHHB", self.transaction, 0, len(pdu) + 1, 1) + pdu)
+        reply = b""
+        while len(reply) < 6 or len(reply) < 6 + struct.unpack(">H", reply[4:6])[0]:
+            chunk = self.socket.recv(256)
+            if not chunk:
+                fail("the Modbus TCP server closed the connection")
+            reply += chunk
+        return reply[7:]
+
+    def holding(self, number):
+        return struct.unpack(">H", self.ask(struct.pack(">BHH", 3, number - 1, 1))[2:4])[0]
+
+    def write(self, number, value):
+        self.ask(struct.pack(">BHH", 6, number - 1, value))
+
+    def close(self):
+        self.socket.close()
+
+
+CLONE_NEWNET = 0x40000000
+
+
+def private_network():
+    """Moves this process into a network namespace of its own with the
+    loopback up: true when it could (root)."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if os.geteuid() != 0 or libc.unshare(CLONE_NEWNET) != 0:
+        return False
+    siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        request = struct.pack("16sH14x", b"lo", 0)
+        flags = struct.unpack("16sH14x", fcntl.ioctl(s, siocgifflags, request))[1]
+        fcntl.ioctl(s, siocsifflags, struct.pack("16sH14x", b"lo", flags | iff_up))
+    return True
+
+
+def port_free(port):
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        return s.connect_ex(("127.0.0.1", port)) != 0
+
+
+def tcp_trial_possible():
+    """Whether this account can run the Ethernet trial's slave on port 502
+    here, and if not, why."""
+    if private_network():
+        return True, ""
+    if os.geteuid() != 0 and (not shutil.which("sudo") or subprocess.run(
+            ["sudo", "-n", "true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0):
+        return False, "sudo asks for a password (or is missing)"
+    if not port_free(502):
+        return False, "something listens on port 502 already"
+    return True, ""
+
+
+def make_clone(source, clone, started):
+    """A clone's folder with the real scripts and stand-in programs in
+    build/bin that note their folder, COM1 device and command line."""
+    os.makedirs(f"{clone}/build/bin")
+    os.symlink(f"{source}/scripts", f"{clone}/scripts")
+    for program in ("Orvix", "Kovani"):
+        path = f"{clone}/build/bin/{program}"
+        with open(path, "w") as stub:
+            stub.write(f"#!/bin/sh\nprintf '%s|%s|%s\\n' \"$PWD\" \"${{HMI_COM1:-}}\" \"{program} $*\" >> '{started}'\n")
+        os.chmod(path, 0o755)
+
+
 def process_state(pid):
     with open(f"/proc/{pid}/stat") as stat:
         return stat.read().rsplit(")", 1)[1].split()[0]
@@ -208,26 +353,41 @@ def main():
     source, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    for tool in ("socat", "/usr/bin/python3", "bash"):
+    for tool in ("socat", "/usr/bin/python3", "bash", "ss"):
         if not shutil.which(tool):
             fail(f"{tool} is not installed (scripts/setup.sh)")
+    # Decided before any terminal starts: a network namespace is taken by
+    # this process and every shell it starts.
+    tcp_trial, why_not = tcp_trial_possible()
 
-    blocks = step_blocks(os.path.join(source, "README.md"))
+    text = open(os.path.join(source, "README.md"), encoding="utf-8").read()
+    private = lambda lines: [re.sub(r"/tmp/(\w+)", lambda m: f"{work}/{m[1]}", line) for line in lines]
+    blocks = step_blocks(text, "**No PLC at hand.**")
     if len(blocks) < 2:
         fail('the "No PLC at hand" step does not give the slave\'s terminal and the emulator\'s terminal '
              f"their own blocks: {blocks}")
-    private = lambda line: re.sub(r"/tmp/(\w+)", lambda m: f"{work}/{m[1]}", line)
-    slave_block = [private(line) for line in blocks[0]]
-    emulator_line = next((private(line) for line in blocks[1] if "Orvix" in line), None)
+    slave_block = private(blocks[0])
+    online = step_blocks(text, "**On-line against a PLC.**")
+    ethernet = step_blocks(text, "### An Ethernet PLC")
+    if len(online) < 2 or len(ethernet) < 3:
+        fail(f"the on-line step gives no emulator and launcher blocks ({online}), or the Ethernet trial "
+             f"no port check, slave and emulator blocks ({ethernet})")
+    port_check, tcp_block = private(ethernet[0]), private(ethernet[1])
+    # The emulator's terminal, in the README's order.
+    emulator_blocks = [private(block) for block in (online[0], online[1], blocks[1], ethernet[2])]
+    emulator_line = next((line for line in emulator_blocks[2] if "Orvix" in line), None)
     if not emulator_line:
         fail(f"the emulator's block starts no Orvix: {blocks[1]}")
     device = re.search(r"HMI_COM1=(\S+)", emulator_line)
     if not device:
         fail(f"the emulator's line names no HMI_COM1 device: {emulator_line}")
     panel = device[1]
+    clone = f"{work}/clone"
+    started = f"{work}/started.txt"
+    make_clone(source, clone, started)
 
-    # The step as written: the slave's terminal.
-    terminal = Terminal(source, "the slave's terminal", f"{work}/slave_terminal.txt")
+    # The step as written: the slave's terminal, then the Ethernet trial in it.
+    terminal = Terminal(clone, "the slave's terminal", f"{work}/slave_terminal.txt")
     try:
         for line in slave_block[:-1]:
             terminal.type(line)
@@ -243,12 +403,63 @@ def main():
             master.await_holding(1, 4321, "after 4x1=4321 typed into the slave's terminal")
         finally:
             master.close()
+        terminal.end_with_ctrl_c("the slave")
+        terminal.end_job("kill %1", "socat")
+
+        if tcp_trial:
+            for line in port_check:
+                mark = terminal.type(line)
+                if re.search(r":502\s", terminal.output[mark:]):
+                    fail(f"the port check shows port 502 taken:\n{terminal.output[mark:]}")
+            for line in tcp_block[:-1]:
+                terminal.type(line)
+            terminal.type(tcp_block[-1], prompt=False)
+            terminal.expect(r"^Modbus TCP server on 127\.0\.0\.1 port 502", "TCP slave's greeting")
+            master = TcpMaster()
+            try:
+                if master.holding(1) != 1234:
+                    fail("the TCP slave's 4x1 is not 1234")
+                mark = len(terminal.output)
+                master.write(2, 77)
+                terminal.expect(r"^4x2 = 77\r?$", '"4x2 = 77" written over TCP', since=mark)
+                # Ended while the emulator is still connected.
+                terminal.end_with_ctrl_c("the TCP slave")
+            finally:
+                master.close()
+            terminal.end_job("kill %1", "socat")
+        else:
+            print(f"{SCRIPT}: the Ethernet trial's slave is left out: {why_not}")
+    finally:
+        terminal.close()
+
+    # The emulator's terminal: each block from where the one before left the shell.
+    terminal = Terminal(clone, "the emulator's terminal", f"{work}/emulator_terminal.txt")
+    try:
+        for block in emulator_blocks:
+            for line in block:
+                terminal.type(line)
+        with open(started) as f:
+            runs = [line.rstrip("\n").split("|", 2) for line in f]
+        expected = [(re.search(r"\./(\w+)", line)[1], re.search(r"HMI_COM1=(\S+)", line)[1])
+                    for block in emulator_blocks for line in block if "./" in line]
+        if [(command.split()[0], com1) for _, com1, command in runs] != expected:
+            fail(f"the emulator's terminal started {runs}, not {expected}")
+        for folder, _, command in runs:
+            if os.path.realpath(folder) != os.path.realpath(f"{clone}/build/bin"):
+                fail(f"{command} was started in {folder}, not in the program directory")
+        for line in block_with(text, "SystemPara.reg"):
+            terminal.type(line)
+        with open(f"{clone}/build/bin/SystemPara.reg", "rb") as f:
+            patches = f.read()
+        # The compiler reads every byte but the last: the record's ';' must come before it.
+        if b'"92" "B" "1";' not in patches[:-1]:
+            fail(f"the README's SystemPara.reg line does not give the compiler byte 92 = 1: {patches!r}")
     finally:
         terminal.close()
 
     # The slave started with '&' from an interactive shell: it serves on,
     # and takes lines after fg.
-    terminal = Terminal(source, "a shell with the slave in the background", f"{work}/background_terminal.txt")
+    terminal = Terminal(clone, "a shell with the slave in the background", f"{work}/background_terminal.txt")
     try:
         socat = next(line for line in slave_block if line.startswith("socat"))
         terminal.type(socat)
@@ -259,8 +470,7 @@ def main():
         master = Master(panel)
         try:
             master.await_holding(1, 1234, "started in the background")
-            slaves = [pid for pid in session_members(terminal.pid)
-                      if "modbus_slave.py" in open(f"/proc/{pid}/cmdline").read()]
+            slaves = [pid for pid in session_members(terminal.pid) if "modbus_slave.py" in cmdline(pid)]
             states = [process_state(pid) for pid in slaves]
             if not slaves or "T" in states:
                 fail(f"the slave in the background is not running on (states {states})")
@@ -268,13 +478,13 @@ def main():
             terminal.expect(r"modbus_slave\.py", "job brought to the foreground", since=mark)
             terminal.type("4x1=4321", prompt=False)
             master.await_holding(1, 4321, "after fg and 4x1=4321 typed")
-            terminal.interrupt()
+            terminal.end_with_ctrl_c("the slave brought back with fg")
         finally:
             master.close()
     finally:
         terminal.close()
-    print(f"{SCRIPT}: the README's slave terminal serves the panel's end and takes typed values "
-          f"(transcripts in {work})")
+    print(f"{SCRIPT}: the README's terminals serve the panel's end, take typed values and start the programs "
+          f"in the program directory (transcripts in {work})")
 
 
 if __name__ == "__main__":

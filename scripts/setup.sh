@@ -13,6 +13,8 @@ PACKAGES=(
   liblzo2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev socat python3 python3-pymodbus python3-serial python3-serial-asyncio
+  # ss: whether something already listens on the Modbus TCP port (README).
+  iproute2
   clang libclang-rt-14-dev
   mold
   # Xvfb, xwd (x11-apps), xdotool, xclip (reads the clipboard); pdftoppm and
