@@ -97,12 +97,14 @@ def take_values(store):
         ModbusSequentialDataBlock.setValues(blocks[area], number, [value if area == "4x" else int(value != 0)])
 
 
-def end_quietly(signum, frame):
-    """Ctrl+C: the server's handlers are cancelled on the way out, and pymodbus
-    logs each cancel as an error ("Handler for serial port has been
-    cancelled"); ending is what was asked for, so nothing more is logged."""
-    logging.disable(logging.CRITICAL)
-    raise KeyboardInterrupt
+class QuietCancels(logging.Filter):
+    """pymodbus logs as an error each request handler it cancels: when a
+    master disconnects (the emulator is closed: "Handler for stream [...] has
+    been canceled") and when Ctrl+C ends the slave ("Handler for serial port
+    has been cancelled"). Both are how the slave is used, not faults."""
+
+    def filter(self, record):
+        return "has been cancel" not in record.getMessage()
 
 
 def main():
@@ -116,7 +118,7 @@ def main():
         # Moved to the background between the reader's check and its read,
         # the read fails with EIO instead of stopping the slave.
         signal.signal(signal.SIGTTIN, signal.SIG_IGN)
-    signal.signal(signal.SIGINT, end_quietly)
+    logging.getLogger("pymodbus.server.async_io").addFilter(QuietCancels())
     # Seeded without the log: these are the slave's own values.
     ModbusSequentialDataBlock.setValues(store.store["h"], 1, [1234])
     ModbusSequentialDataBlock.setValues(store.store["c"], 1, [1])

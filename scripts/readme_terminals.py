@@ -141,13 +141,14 @@ class Terminal:
     def interrupt(self):
         os.write(self.fd, b"\x03")
 
-    def end_with_ctrl_c(self, what):
-        """Ctrl+C to the foreground job: it must end, with no error line."""
-        mark = len(self.output)
+    def end_with_ctrl_c(self, what, since=None):
+        """Ctrl+C to the foreground job: it must end, with no error line from
+        since (the output's end unless given) to its end."""
+        mark = len(self.output) if since is None else since
         self.interrupt()
         self.expect(re.escape(PROMPT) + r"\Z", f"prompt after Ctrl+C to {what}", since=mark)
         if re.search(r"ERROR|Error|Traceback|cancel", self.output[mark:]):
-            fail(f"{self.name}: Ctrl+C to {what} printed an error:\n{self.output[mark:]}")
+            fail(f"{self.name}: {what} printed an error before it ended on Ctrl+C:\n{self.output[mark:]}")
 
     def end_job(self, line, program):
         """Types `kill %N` and waits until program is gone from the session."""
@@ -422,8 +423,17 @@ def main():
                 mark = len(terminal.output)
                 master.write(2, 77)
                 terminal.expect(r"^4x2 = 77\r?$", '"4x2 = 77" written over TCP', since=mark)
+            finally:
+                master.close()
+            # The emulator closed and started again: the slave serves the new
+            # connection, and the one that went is no error.
+            mark = len(terminal.output)
+            master = TcpMaster()
+            try:
+                if master.holding(2) != 77:
+                    fail("the TCP slave's 4x2 is not 77 for a new connection")
                 # Ended while the emulator is still connected.
-                terminal.end_with_ctrl_c("the TCP slave")
+                terminal.end_with_ctrl_c("the TCP slave", since=mark)
             finally:
                 master.close()
             terminal.end_job("kill %1", "socat")
