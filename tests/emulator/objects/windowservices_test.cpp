@@ -423,7 +423,6 @@ TEST_F(WindowServicesTest, ChangesBackAndForthKeepEveryWindowOnTheScreen) {
   used.clear();   // the start opens in its own order; the changes are compared among themselves
   for (INT round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
-    const INT base = GetBaseWindow();
     press(popup11);
     ASSERT_TRUE(IsWindowOpen(11));
     press(popup13);   // through the common window's key
@@ -437,8 +436,19 @@ TEST_F(WindowServicesTest, ChangesBackAndForthKeepEveryWindowOnTheScreen) {
     link.AnswerReads(14);
     expectWhole("pop-ups opened");
 
+    // The base window's pop-up goes with it; the common pop-ups stay.
+    const INT base = GetBaseWindow();
+    press(toOtherBase);
+    ASSERT_NE(GetBaseWindow(), base);
+    EXPECT_FALSE(IsWindowOpen(11));
+    EXPECT_TRUE(IsWindowOpen(13));
+    EXPECT_TRUE(IsWindowOpen(14));
+    expectWhole("base window changed");
+
     // The common pop-up goes with the common window, its child with it; the
     // base window's pop-up stays.
+    press(popup11);
+    ASSERT_TRUE(IsWindowOpen(11));
     const INT common = round % 2 == 0 ? 20 : 6;
     press(round % 2 == 0 ? toCommon20 : toCommon6);
     ASSERT_EQ(GetCommonPage(), common);
@@ -452,11 +462,7 @@ TEST_F(WindowServicesTest, ChangesBackAndForthKeepEveryWindowOnTheScreen) {
     press(otherFast);   // the fast-select window's own key
     ASSERT_EQ(GetFastSelectWindow(), fast);
     expectWhole("fast-select window changed");
-
-    press(toOtherBase);
-    ASSERT_NE(GetBaseWindow(), base);
-    EXPECT_FALSE(IsWindowOpen(11));
-    expectWhole("base window changed");
+    ASSERT_EQ(ClosePopupWindow(11, 0, 0), 1);
   }
 }
 
