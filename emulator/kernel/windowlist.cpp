@@ -132,17 +132,23 @@ BOOL AddOpenWindow(INT n, INT pool, INT mode) {
 }
 
 BOOL InsertOpenWindow(INT old, INT n, INT pool) {
-  OpenWindowNode* at = FindOpenWindowNode(old);
+  const OpenWindowNode* at = FindOpenWindowNode(old);
   if (!at) return FALSE;
+  // The window changes empty old's pool for n before this call, so the new
+  // node may be carved where old's node lies and zero it: its neighbours and
+  // place are read first.
+  OpenWindowNode* const above = at->pPrevious;
+  OpenWindowNode* const below = at->pNext;
+  const INT order = GetWindowOrder(old);
   OpenWindowNode* node = NewNode(n, pool);
   if (!node) return FALSE;
   KernelLockPlaceholder();
-  node->pNext = at->pNext;
-  node->pPrevious = at->pPrevious;
-  if (at->pPrevious) at->pPrevious->pNext = node;
+  node->pNext = below;
+  node->pPrevious = above;
+  if (above) above->pNext = node;
   else M().w_pOpenWindowList = node;
-  if (at->pNext) at->pNext->pPrevious = node;
-  SetWindowOrder(n, GetWindowOrder(old));
+  if (below) below->pPrevious = node;
+  SetWindowOrder(n, order);
   KernelLockPlaceholder();
   return TRUE;
 }

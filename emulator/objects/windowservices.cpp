@@ -89,8 +89,9 @@ INT PageChangeRefusal(INT feedback, INT target, INT old, INT ownNumber, bool ref
 
 bool IsPopupSlotPool(INT pool) { return pool >= kFirstPopupPool && pool < kFirstPopupPool + kPopupSlotCount; }
 
-// The closing steps of a window the base-window change takes away.
-void TakeDownWindow(INT n, INT noInvalidate) {
+// The closing steps of a window that a window change takes away; the
+// base-window change also empties its pool at once.
+void TakeDownWindow(INT n, INT noInvalidate, bool resetPool = true) {
   const INT pool = GetWindowPool(n);
   CloseWindow(noInvalidate, n, 0);
   ProcessPendingCommMessage();
@@ -99,7 +100,33 @@ void TakeDownWindow(INT n, INT noInvalidate) {
   ReleaseWindowRecord(n);
   DropInputFocusOfWindow(n);
   ForgetWindowAlarmDisplays(n);
-  if (pool == POOL_BASE_WINDOW || IsPopupSlotPool(pool)) PoolReset(pool);
+  if (resetPool && (pool == POOL_BASE_WINDOW || IsPopupSlotPool(pool))) PoolReset(pool);
+}
+
+// Calls `close` for each child of `n` in child-list order; the walk stops at
+// the first child that is not open. The list is copied first: closing a child
+// unlinks it.
+template <typename Close>
+void CloseChildWindows(INT n, Close close) {
+  const WindowRecord* w = GetWindowRecord(n);
+  if (!w) return;
+  INT children[kMaxChildWindows];
+  INT count = 0;
+  for (const ChildWindowNode* c = w->pFirstChild; c && count < kMaxChildWindows; c = c->pNext)
+    children[count++] = c->nWindow;
+  for (INT i = 0; i < count; ++i) {
+    if (!IsWindowOpen(children[i])) break;
+    close(children[i]);
+  }
+}
+
+// A common pop-up goes with the common window it was opened over, and the
+// pop-ups opened from it go first, depth first, as closing a pop-up takes
+// them: none is left open over a window that is gone.
+void TakeDownCommonPopup(INT n) {
+  CloseChildWindows(n, TakeDownCommonPopup);
+  TakeDownWindow(n, 0, false);
+  TaskButtonRemove(n);
 }
 
 // Room a window of definition `n` takes from its pool when it opens: its
@@ -415,6 +442,7 @@ INT ChangeCommonWindow(INT feedback, INT caller, INT target) {
   if (target == GetBaseWindow()) return Refuse(kMessageInvalidWindow, target, feedback);
 
   KernelLink& link = Link();
+  const INT order = GetWindowOrder(old);
   // The common popups of the old window go with it; remembered before its
   // record goes.
   INT open[kWindowListLimit];
@@ -442,6 +470,7 @@ INT ChangeCommonWindow(INT feedback, INT caller, INT target) {
   // The old record lay in the pool just emptied.
   ReleaseWindowRecord(old);
   if (!OpenWindow(-1, target, POOL_COMMON_WINDOW)) return 0;
+  SetWindowOrder(target, order);
   SetWindowPool(target, POOL_COMMON_WINDOW);
   link.RegisterWindowReads(target, POOL_COMMON_WINDOW);
   link.PlcRequestScheduler(0);
@@ -450,17 +479,8 @@ INT ChangeCommonWindow(INT feedback, INT caller, INT target) {
   const INT base = GetBaseWindow();
   SetWindowClipRect(target, GetWindowClipRect(base));
   SetWindowScreenArea(target, GetWindowScreenArea(base));
-  for (INT n : popups) {
-    if (IsWindowUnloaded(n) || !IsWindowOpen(n)) continue;
-    const INT pool = GetWindowPool(n);
-    CloseWindow(0, n, 0);
-    ProcessPendingCommMessage();
-    link.UnregisterWindowReads(n);
-    FreeWindowPoolSlot(pool);
-    ReleaseWindowRecord(n);
-    DropInputFocusOfWindow(n);
-    ForgetWindowAlarmDisplays(n);
-  }
+  for (INT n : popups)
+    if (!IsWindowUnloaded(n) && IsWindowOpen(n)) TakeDownCommonPopup(n);
   AddOpenWindow(target, POOL_COMMON_WINDOW, 1);
   DrawWindowFrame(base, base);
   ClearWindow(base);
@@ -539,13 +559,7 @@ INT ClosePopupWindow(INT window, INT poolMode, INT feedback) {
     return 2;
   }
   if (IsWindowBusy(window)) return 0;
-  INT children[kMaxChildWindows];
-  INT count = 0;
-  for (ChildWindowNode* c = w->pFirstChild; c && count < kMaxChildWindows; c = c->pNext) children[count++] = c->nWindow;
-  for (INT i = 0; i < count; ++i) {
-    if (!IsWindowOpen(children[i])) break;
-    ClosePopupWindow(children[i], 0, 0);
-  }
+  CloseChildWindows(window, [](INT child) { ClosePopupWindow(child, 0, 0); });
   ClickFor(feedback);
   ForgetWindowAlarmDisplays(window);
   const INT pool = GetWindowPool(window);

@@ -64,6 +64,19 @@ void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vecto
   Pump();
 }
 
+std::vector<BYTE> RectangleDrawing(WORD l, WORD t, WORD r, WORD b, BYTE line, BYTE fill) {
+  std::vector<BYTE> body(16, 0);
+  hmi::PutLE16(&body[0], l);
+  hmi::PutLE16(&body[2], t);
+  hmi::PutLE16(&body[4], r);
+  hmi::PutLE16(&body[6], b);
+  body[8] = 1;
+  body[9] = fill;
+  body[12] = 1;
+  body[13] = line;
+  return body;
+}
+
 std::vector<BYTE> PlcBody(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE qualifier, DWORD address) {
   std::vector<BYTE> body = RectBody(size, l, t, r, b);
   PutAddress(body, 8, kPlc, qualifier, address);

@@ -34,6 +34,9 @@ constexpr WORD kRaisedFrame = 0x8150;
 // (byte 8) is `address` of the simulated PLC (kPlc) with `qualifier`.
 std::vector<BYTE> PlcBody(size_t size, WORD l, WORD t, WORD r, WORD b, BYTE qualifier, DWORD address);
 
+// A filled rectangle drawing ("DW") with its line and fill colours.
+std::vector<BYTE> RectangleDrawing(WORD l, WORD t, WORD r, WORD b, BYTE line, BYTE fill);
+
 class PlcObjectFixture : public ::testing::Test {
  public:
   static std::vector<std::pair<INT, INT>> raised;

@@ -33,18 +33,7 @@ constexpr BYTE kOnline = 0;
 using Block = std::vector<BYTE>;
 
 // A filled rectangle drawing ("DW"): line colour 5, fill colour 9.
-std::vector<BYTE> Rectangle(WORD x1, WORD y1, WORD x2, WORD y2) {
-  std::vector<BYTE> body(16, 0);
-  hmi::PutLE16(&body[0], x1);
-  hmi::PutLE16(&body[2], y1);
-  hmi::PutLE16(&body[4], x2);
-  hmi::PutLE16(&body[6], y2);
-  body[8] = 1;
-  body[9] = 9;
-  body[12] = 1;
-  body[13] = 5;
-  return body;
-}
+std::vector<BYTE> Rectangle(WORD x1, WORD y1, WORD x2, WORD y2) { return RectangleDrawing(x1, y1, x2, y2, 5, 9); }
 
 PrintRequest WindowRequest(BYTE type, INT window) {
   PrintRequest r;

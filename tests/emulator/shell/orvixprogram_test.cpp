@@ -31,6 +31,7 @@
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/screenmanager.h"
 #include "emulator/kernel/touchintake.h"
 #include "emulator/shell/animdoc.h"
 #include "editor/ui/toolcommands.h"
@@ -207,7 +208,32 @@ class OrvixProgramTest : public hmi::test::EmulatorProjectTest {
     });
     return picture;
   }
+  // Whether scripts/xvfb_emulator.sh runs the test: a display, the program
+  // and the pictures' folder.
+  bool RunByTheScript() {
+    program_ = std::getenv("ORVIX_PROGRAM");
+    artifacts_ = std::getenv("ORVIX_ARTIFACTS");
+    return program_ && *program_ && artifacts_ && std::getenv("DISPLAY");
+  }
+  // Orvix started on the display on run.qob off-line, as the launcher starts
+  // it, its error output kept as `stderrName` with the pictures; its window,
+  // or empty when none shows.
+  std::string StartProgram(const char* stderrName) {
+    const pid_t pid = SpawnOnDisplay({program_, "-ma", "-c0", "-b4", "-f" + dir_ + "/run.qob"}, "orvix.stderr");
+    if (pid <= 0) return {};
+    started_.emplace(pid, "orvix.stderr", std::string(artifacts_) + "/" + stderrName);
+    g_artifacts = artifacts_;
+    return AwaitOfflineWindow(dir_ + "/run.qob");
+  }
+  // Keeps a picture with the artifacts.
+  static void Keep(const QImage& picture, const char* name) {
+    picture.save(QString::fromStdString(std::string(std::getenv("ORVIX_ARTIFACTS")) + "/" + name), "PNG");
+  }
   int lampOff_ = 0;
+  const char* program_ = nullptr;
+  const char* artifacts_ = nullptr;
+  QImage shot_;   // the window's last picture
+  std::optional<StartedProgram> started_;
 };
 
 }  // namespace
@@ -579,18 +605,12 @@ class OrvixAlarmDisplaysTest : public OrvixProgramTest {
   static QImage Part(const QImage& picture, const QRect& r, QPoint panel = {}) {
     return picture.copy(r.translated(panel));
   }
-  static void Keep(const QImage& picture, const char* name) {
-    picture.save(QString::fromStdString(std::string(std::getenv("ORVIX_ARTIFACTS")) + "/" + name), "PNG");
-  }
-  QImage shot_;
 };
 
 }  // namespace
 
 TEST_F(OrvixAlarmDisplaysTest, AnAlarmShowsAndGoesWhileTheWindowStaysUp) {
-  const char* program = std::getenv("ORVIX_PROGRAM");
-  const char* artifacts = std::getenv("ORVIX_ARTIFACTS");
-  if (!program || !*program || !artifacts || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
+  if (!RunByTheScript()) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
   CompileAlarmProject();
 
   // The window as the kernel draws it before any alarm, to find the panel in
@@ -609,10 +629,7 @@ TEST_F(OrvixAlarmDisplaysTest, AnAlarmShowsAndGoesWhileTheWindowStaysUp) {
   ASSERT_FALSE(start.isNull()) << "the kernel drew window 10 with its set bits";
   Keep(start, "alarms_kernel.png");
 
-  const pid_t pid = SpawnOnDisplay({program, "-ma", "-c0", "-b4", "-f" + dir_ + "/run.qob"}, "orvix.stderr");
-  ASSERT_GT(pid, 0);
-  StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts) + "/alarms_orvix.stderr");
-  const std::string window = AwaitOfflineWindow(dir_ + "/run.qob");
+  const std::string window = StartProgram("alarms_orvix.stderr");
   ASSERT_FALSE(window.empty()) << "Orvix shows its window";
   std::optional<QPoint> panel;
   const bool shown = ShotUntil(window, "the window to show window 10 as the kernel draws it",
@@ -642,4 +659,207 @@ TEST_F(OrvixAlarmDisplaysTest, AnAlarmShowsAndGoesWhileTheWindowStaysUp) {
                        << ") and the event display to show it recovered";
   EXPECT_EQ(AwaitOfflineWindow(dir_ + "/run.qob"), window) << "the window stayed up throughout";
   EXPECT_TRUE(SameAt(shot_, Part(start, kSwitchOn), *panel + kSwitchOn.topLeft())) << "window 10 stayed on screen";
+}
+
+// The common window and the fast-select window changed back and forth by
+// function keys, ten times each, in the program under Xvfb: every change
+// shows the panel as the kernel draws it, and afterwards a touch still
+// reaches the base window, the common window and the fast-select window. Run
+// by scripts/xvfb_emulator.sh with the filter OrvixWindowChangesTest.*.
+namespace {
+
+// Window 10's "change common window" keys, to 12 and to 6; the common
+// windows' own key, to the other one; the fast-select windows' own key, to the
+// other one, at their top left corner; and each window's mark, in a colour of
+// its own.
+const QRect kToCommon12(10, 10, 60, 30), kToCommon6(80, 10, 60, 30), kCommonKey(10, 60, 60, 30);
+const QRect kBaseMark(250, 10, 50, 30), kCommonMark(150, 60, 50, 40), kFastKey(0, 0, 25, 25), kFastMark(30, 10, 60, 40);
+constexpr int kFastWidth = 100, kFastHeight = 60, kBarWidth = 60, kBarHeight = 24;
+constexpr BYTE kBaseColour = 9, kCommon6Colour = 40, kCommon12Colour = 100, kFast4Colour = 160, kFast16Colour = 220;
+
+class OrvixWindowChangesTest : public OrvixProgramTest {
+ protected:
+  // Window 10 with its keys and a mark; common windows 6 and 12 (the screen's
+  // size), fast-select windows 4 and 16 (100 x 60), each with a mark of its
+  // own colour and a key to the other; the task bar (window 2) with its two
+  // corner buttons.
+  void CompileWindowChangeProject() {
+    CKDDoc project;
+    project.SetTitle("run.qpj");
+    project.m_plcTypeId = 4;
+    project.m_taskButton = 1;
+    auto mark = [&](int window, const QRect& at, BYTE colour) {
+      auto* rect = new CDrawObject;
+      rect->m_type = hmi::kRectangle;
+      rect->m_rect = CRect(at.left(), at.top(), at.right(), at.bottom());
+      rect->m_penColor = colour;
+      rect->m_filled = 1;
+      rect->m_fillPattern = 1;
+      rect->m_fillColor = colour;
+      project.m_windowObjects[window].AddTail(rect);
+    };
+    auto key = [&](int window, const QRect& at, BYTE function, WORD target) {
+      CPartObject* k = compilertest::MakePart(hmi::kFunctionKey, CRect(at.left(), at.top(), at.right(), at.bottom()));
+      k->m_keyFunction = function;
+      k->m_windowNo = target;
+      project.m_windowObjects[window].AddTail(k);
+    };
+    for (int w : {2, 4, 6, 10, 12, 16}) project.SetWindowExists(w, 1);
+    project.SetWindowName(10, "Run");
+    mark(10, kBaseMark, kBaseColour);
+    key(10, kToCommon12, kChangeCommon, 12);
+    key(10, kToCommon6, kChangeCommon, 6);
+    for (const auto& [w, other, colour] : {std::tuple{6, 12, kCommon6Colour}, std::tuple{12, 6, kCommon12Colour}}) {
+      mark(w, kCommonMark, colour);
+      key(w, kCommonKey, kChangeCommon, WORD(other));
+    }
+    for (const auto& [w, other, colour] : {std::tuple{4, 16, kFast4Colour}, std::tuple{16, 4, kFast16Colour}}) {
+      project.SetWindowSize(w, kFastWidth, kFastHeight);
+      mark(w, kFastMark, colour);
+      key(w, kFastKey, kChangeFastSelect, WORD(other));
+    }
+    project.SetWindowSize(2, kBarWidth, kBarHeight);
+    for (BYTE kind : {0, 1}) {   // the task bar's and the task page's buttons
+      CPartObject* corner = compilertest::MakePart(hmi::kScreenAttributes, CRect(0, 0, 0, 0));
+      corner->m_style = kind;
+      corner->m_paramA = 0;   // moved at once, no slide
+      project.m_windowObjects[2].AddTail(corner);
+    }
+    CProjectCompiler compiler(project, environment_);
+    compiler.SetProjectPath(CString(dir_ + "/run.qpj"));
+    ASSERT_TRUE(compiler.Run());
+    ASSERT_EQ(compiler.GetErrorCount(), 0);
+  }
+  static bool Coloured(const QRect& r, BYTE colour, QPoint origin = {}) {
+    const QPoint at = r.center() + origin;
+    return *ScreenPixelAddress(at.x(), at.y()) == colour;
+  }
+  // Where the fast-select window shows: left on the screen, above the task bar.
+  static QPoint FastOrigin() { return {0, GetScreenHeight() - kBarHeight - kFastHeight}; }
+  static QPoint TaskPage() { return {kBarWidth / 4, GetScreenHeight() - kBarHeight / 2}; }
+  // The panel as the kernel draws it once `drawn` holds, after a tap at `at`.
+  QImage AfterTap(QPoint at, const std::function<bool()>& drawn) {
+    TapPanel(at.x(), at.y());
+    return SettledScreen(drawn);
+  }
+  // Clicks the panel point `at` once and takes the window's picture until
+  // `holds` (said as `what`).
+  bool ClickAndSee(const std::string& window, QPoint at, const std::string& what,
+                   const std::function<bool(const QImage&)>& holds) {
+    const QPoint click = at + panel_;
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(click.x()) + " " +
+          std::to_string(click.y()) + " click 1");
+    return Retry(what, [&] {
+      shot_ = Screenshot(window);
+      return !shot_.isNull() && holds(shot_);
+    });
+  }
+  static constexpr BYTE kChangeCommon = 8, kChangeFastSelect = 7;
+  QPoint panel_;
+};
+
+}  // namespace
+
+TEST_F(OrvixWindowChangesTest, CommonAndFastSelectChangesKeepEveryWindowTouchable) {
+  if (!RunByTheScript()) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
+  CompileWindowChangeProject();
+
+  // What the kernel draws for each window, one change of each kind from the
+  // start: window 10 over common window 6, then over 12; fast-select window 4
+  // brought up by the task page's button and drawn where it shows, then 16.
+  StartWith(" -ma -c0 -b4 -frun.qob");
+  const QImage common6 = SettledScreen([] {
+    return Coloured(kBaseMark, kBaseColour) && Coloured(kCommonMark, kCommon6Colour);
+  });
+  ASSERT_FALSE(common6.isNull()) << "the kernel drew window 10 over common window 6";
+  const QImage common12 = AfterTap(kToCommon12.center(), [] {
+    return Coloured(kBaseMark, kBaseColour) && Coloured(kCommonMark, kCommon12Colour);
+  });
+  ASSERT_FALSE(common12.isNull()) << "the kernel drew window 10 over common window 12";
+  QPoint fast, taskPage;
+  {
+    std::lock_guard kernel(KernelLock());
+    fast = FastOrigin();
+    taskPage = TaskPage();
+  }
+  TapPanel(taskPage.x(), taskPage.y());
+  {
+    // The task page's button moves the window without drawing it there.
+    std::lock_guard kernel(KernelLock());
+    InvalidateWindow(GetFastSelectWindow());
+    RefreshScreen();
+  }
+  const QImage fast4 = SettledScreen([&] { return Coloured(kFastMark, kFast4Colour, fast); });
+  ASSERT_FALSE(fast4.isNull()) << "the kernel drew fast-select window 4 where it shows";
+  const QImage fast16 = AfterTap(kFastKey.center() + fast, [&] {
+    return Coloured(kBaseMark, kBaseColour) && Coloured(kFastMark, kFast16Colour, fast);
+  });
+  ASSERT_FALSE(fast16.isNull()) << "the kernel drew fast-select window 16";
+  doc_->CloseDown();
+  doc_.reset();
+  KernelRunning = 0;
+  ASSERT_NE(common6.copy(kCommonMark), common12.copy(kCommonMark)) << "the common windows look apart";
+  ASSERT_NE(fast4.copy(kFastMark.translated(fast)), fast16.copy(kFastMark.translated(fast)))
+      << "the fast-select windows look apart";
+  Keep(common6, "changes_kernel_common6.png");
+  Keep(common12, "changes_kernel_common12.png");
+  Keep(fast4, "changes_kernel_fast4.png");
+  Keep(fast16, "changes_kernel_fast16.png");
+
+  const std::string window = StartProgram("changes_orvix.stderr");
+  ASSERT_FALSE(window.empty()) << "Orvix shows its window";
+  std::optional<QPoint> panel;
+  const bool shown = Retry("the window to show window 10 over common window 6", [&] {
+    shot_ = Screenshot(window);
+    return !shot_.isNull() && (panel = Find(shot_, common6)).has_value();
+  });
+  Keep(shot_, "changes_start.png");
+  ASSERT_TRUE(shown) << "the window shows the panel as the kernel draws it";
+  panel_ = *panel;
+
+  // The panel shows window 10, the common window `common` and, once it is
+  // up, the fast-select window `fastWindow`, each as the kernel drew it.
+  const QRect fastMark = kFastMark.translated(fast);
+  auto same = [this](const QImage& shot, const QImage& kernel, const QRect& r) {
+    return shot.copy(r.translated(panel_)) == kernel.copy(r);
+  };
+  auto shows = [&, this](const QImage* common, const QImage* fastWindow) {
+    return [=, this](const QImage& shot) {
+      return same(shot, common6, kBaseMark) && same(shot, common6, kToCommon12) && same(shot, *common, kCommonMark) &&
+             (!fastWindow || same(shot, *fastWindow, fastMark));
+    };
+  };
+  for (int i = 1; i <= 10; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_TRUE(ClickAndSee(window, kToCommon12.center(), "common window 12, change " + n,
+                            shows(&common12, nullptr)))
+        << "change " << i << " to common window 12";
+    ASSERT_TRUE(ClickAndSee(window, kToCommon6.center(), "common window 6 again, change " + n,
+                            shows(&common6, nullptr)))
+        << "change " << i << " back to common window 6";
+  }
+  Keep(shot_, "changes_common.png");
+  ClickAndSee(window, taskPage, "the task page's button taken", [](const QImage&) { return true; });
+  for (int i = 1; i <= 10; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_TRUE(ClickAndSee(window, kFastKey.center() + fast, "fast-select window 16, change " + n,
+                            shows(&common6, &fast16)))
+        << "change " << i << " to fast-select window 16";
+    ASSERT_TRUE(ClickAndSee(window, kFastKey.center() + fast, "fast-select window 4 again, change " + n,
+                            shows(&common6, &fast4)))
+        << "change " << i << " back to fast-select window 4";
+  }
+  Keep(shot_, "changes_fast.png");
+
+  // Every window still takes a touch: the common window's own key, the base
+  // window's key, the fast-select window's key.
+  EXPECT_TRUE(ClickAndSee(window, kCommonKey.center(), "the common window's key to 12", shows(&common12, &fast4)))
+      << "a touch reaches common window 6";
+  EXPECT_TRUE(ClickAndSee(window, kToCommon6.center(), "the base window's key to 6", shows(&common6, &fast4)))
+      << "a touch reaches window 10";
+  EXPECT_TRUE(ClickAndSee(window, kFastKey.center() + fast, "the fast-select window's key to 16",
+                          shows(&common6, &fast16)))
+      << "a touch reaches fast-select window 4";
+  Keep(shot_, "changes_end.png");
+  EXPECT_EQ(AwaitOfflineWindow(dir_ + "/run.qob"), window) << "the window stayed up throughout";
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/screenmanager.h"
 #include "tests/emulator/kernel/windows/windowfixture.h"
 
@@ -112,6 +113,44 @@ TEST_F(WindowListTest, InsertTakesTheOldWindowsPlace) {
   EXPECT_TRUE(InsertOpenWindow(4, 14, 1));
   EXPECT_EQ(OpenList(), (std::vector<INT>{14, 10}));
   EXPECT_FALSE(InsertOpenWindow(4, 15, 1));
+}
+
+// The fast-select and common changes empty the replaced window's pool before
+// the new window's node is taken from it: the new node then lies where the
+// old one did, at the top, in the middle or at the bottom of the list.
+TEST_F(WindowListTest, InsertTakesThePlaceOfANodeInThePoolJustEmptied) {
+  constexpr INT kPool = POOL_BASE_WINDOW;
+  const struct Case {
+    std::vector<Step> steps;
+    INT old;
+    std::vector<INT> list;
+  } cases[] = {
+      {{{4, 5, -1}, {2, 4, -1}, {10, 1, -1}, {11, 2, 10}}, 4, {14, 2, 11, 10}},
+      {{{4, 5, -1}, {2, 4, -1}, {10, 1, -1}, {11, 2, 10}}, 2, {4, 14, 11, 10}},
+      {{{4, 5, -1}, {2, 4, -1}, {10, 1, -1}}, 10, {4, 2, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old);
+    ScreenManagerInit();
+    SetBaseWindow(10);
+    for (const Step& s : c.steps) {
+      ASSERT_TRUE(OpenWindow(s.nParent, s.nWindow, 1));
+      SetWindowKind(s.nWindow, s.nKind);
+      if (s.nWindow == c.old) PoolReset(kPool);   // its node first in the pool
+      ASSERT_TRUE(AddOpenWindow(s.nWindow, s.nWindow == c.old ? kPool : 1, 0));
+    }
+    const INT order = GetWindowOrder(c.old);
+    ASSERT_TRUE(OpenWindow(-1, 14, 1));
+    PoolReset(kPool);
+    ASSERT_TRUE(InsertOpenWindow(c.old, 14, kPool));
+    EXPECT_EQ(OpenList(), c.list);
+    EXPECT_EQ(GetWindowOrder(14), order);
+    // Walked from the bottom up, the list holds the same nodes.
+    std::vector<INT> up;
+    const OpenWindowNode* node = FindOpenWindowNode(c.list.back());
+    for (; node; node = node->pPrevious) up.insert(up.begin(), node->nWindow);
+    EXPECT_EQ(up, c.list);
+  }
 }
 
 TEST_F(WindowListTest, ChildListKeepsSixAndASeventhOpensOutsideIt) {
