@@ -166,16 +166,22 @@ endfunction()
 
 # hmi_xvfb_test(<name> <script> [STEPS <n>] [SKIP_RETURN_CODE <code>] ARGS <arguments...>)
 # A test that drives a real program on a virtual X display through
-# scripts/<script> (bash). Each step of such a script may take
+# scripts/<script> (bash). Each wait of such a script may take
 # HMI_XVFB_DEADLINE seconds (the script's own deadline, which fails the step
-# with what it waited for); the test's time-out is that deadline times the
-# script's steps (its `step` lines, or STEPS where the steps are a test
-# program's) and eight more for the shared helpers' steps, a backstop that a
-# step's own deadline always comes before. At most HMI_XVFB_PARALLEL of these
+# naming what it waited for); a step holds as many waits as it needs, so on a
+# slow machine a step may take several deadlines though nothing hangs. The
+# test's time-out is a backstop for a script that stops waiting on anything:
+# HMI_XVFB_WAITS_PER_STEP deadlines for each of the script's steps (its `step`
+# lines, or STEPS where the steps are a test program's) and for eight more of
+# the shared helpers' steps. At most HMI_XVFB_PARALLEL of these
 # tests run at once, however many jobs ctest is given: each takes one of that
 # many resource locks in turn, so a busy machine is not crowded with virtual
 # displays and sanitized programs all starting together.
-set(HMI_XVFB_DEADLINE 120 CACHE STRING "Seconds a step of an Xvfb test may take")
+set(HMI_XVFB_DEADLINE 120 CACHE STRING "Seconds a wait of an Xvfb test may take")
+# Deadlines the time-out allows a step: four, since a step's waits do not
+# all come near the deadline (the fifteen waits of the editor's busiest step
+# took 13-16 s each at load 27-45).
+set(HMI_XVFB_WAITS_PER_STEP 4)
 set(HMI_XVFB_PARALLEL 3 CACHE STRING "How many Xvfb tests run at once")
 set_property(GLOBAL PROPERTY HMI_XVFB_TESTS 0)
 function(hmi_xvfb_test name script)
@@ -186,7 +192,7 @@ function(hmi_xvfb_test name script)
     file(STRINGS ${path} steps REGEX "^[ \t]*step ")
     list(LENGTH steps X_STEPS)
   endif()
-  math(EXPR timeout "${HMI_XVFB_DEADLINE} * (${X_STEPS} + 8)")
+  math(EXPR timeout "${HMI_XVFB_DEADLINE} * ${HMI_XVFB_WAITS_PER_STEP} * (${X_STEPS} + 8)")
   get_property(count GLOBAL PROPERTY HMI_XVFB_TESTS)
   math(EXPR slot "${count} % ${HMI_XVFB_PARALLEL}")
   math(EXPR count "${count} + 1")

@@ -13,11 +13,13 @@
 # error (`step TEXT`, numbered, with the seconds since the start), and one
 # line for every wait saying what it waits for, so a run that is cut short
 # shows where it stood. The helpers below wait on the program's windows,
-# its answers and the screen's pixels, never on the clock. Every wait ends
-# at the deadline of its step: $HMI_XVFB_DEADLINE seconds (120 unless set)
-# from the step's start; a wait that gives up fails the script with what it
-# waited for. `fail MESSAGE` ends the script with the step and the message,
-# a picture of the screen (failed-step<N>), the windows shown and what Xvfb
+# its answers and the screen's pixels, never on the clock. Each wait has a
+# deadline of its own: $HMI_XVFB_DEADLINE seconds (120 unless set) from the
+# wait's start, the longest a program may go without giving what is awaited;
+# a step may hold many waits, and a slow machine makes it long, not failed.
+# A wait that gives up fails the script with what it waited for. `fail
+# MESSAGE` ends the script with the step, the wait and the message, a
+# picture of the screen (failed-step<N>), the windows shown and what Xvfb
 # and the programs wrote to stderr (every $work/*.err).
 for tool in Xvfb xdotool xwd xclip; do
   command -v "$tool" >/dev/null || { echo "$script_name: $tool is not installed (scripts/setup.sh)"; exit 1; }
@@ -34,23 +36,35 @@ done
 xvfb_deadline=${HMI_XVFB_DEADLINE:-${HMI_XVFB_DEADLINE_DEFAULT:-120}}
 step_number=0
 step_name="setting up"
-step_deadline_at=$((SECONDS + xvfb_deadline))
+wait_what="nothing yet"
+wait_until=$((SECONDS + xvfb_deadline))
 script_start=$SECONDS
 
 say() { echo "$script_name [$((SECONDS - script_start))s]: $*" >&2; }
-# Starts the next step of the script: its line, and its deadline.
+# Starts the next step of the script: its line.
 step() {
   step_number=$((step_number + 1))
   step_name=$*
-  step_deadline_at=$((SECONDS + xvfb_deadline))
   say "step $step_number: $*"
 }
-# Says what the wait that starts now waits for.
-waits_for() { say "  waits for $*"; }
-# Whether the current step's deadline is still ahead; the seconds left (at
+# Starts a wait: names what it waits for ($wait_what) and gives it the whole
+# deadline ($wait_until). A helper whose wait holds other waits (a focus
+# that settles the program, a dialog answered by typing) declares `local
+# wait_what wait_until` first: the inner waits get deadlines of their own
+# and, when they return, the outer wait's comes back.
+start_wait() {
+  wait_what=$*
+  wait_until=$((SECONDS + xvfb_deadline))
+}
+# The same, said on its line.
+waits_for() {
+  start_wait "$@"
+  say "  waits for $*"
+}
+# Whether the current wait's deadline is still ahead; the seconds left (at
 # least 1) in $left.
 in_time() {
-  left=$((step_deadline_at - SECONDS))
+  left=$((wait_until - SECONDS))
   [ "$left" -gt 0 ] || return 1
 }
 
@@ -101,7 +115,7 @@ xvfb_pid=$!
 read -r number <"$work/display" || true
 [ -n "$number" ] || { echo "$script_name: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$number
-say "Xvfb (process $xvfb_pid) serves display $DISPLAY; each step may take ${xvfb_deadline} s (HMI_XVFB_DEADLINE)"
+say "Xvfb (process $xvfb_pid) serves display $DISPLAY; each wait may take ${xvfb_deadline} s (HMI_XVFB_DEADLINE)"
 
 # Keeps xwd's picture (xwd options after the name) as $artifacts/NAME.xwd,
 # and as NAME.png given the xwdpicture tool.
@@ -122,7 +136,7 @@ shown_windows() {
   done
 }
 fail() {
-  say "FAILED in step $step_number ($step_name): $1"
+  say "FAILED in step $step_number ($step_name), waiting for $wait_what: $1"
   echo "$script_name: $1" >&2
   picture "failed-step$step_number" 2>/dev/null && say "the screen then: $artifacts/failed-step$step_number.xwd" || true
   {
@@ -142,10 +156,11 @@ fail() {
 # pass of its event loop than the first, so what the first pass read (a
 # click, a key) has reached its widgets too.
 settle() {
-  local _
+  local _ wait_what wait_until
   for _ in 1 2; do
-    in_time || fail "the program did not answer on window $1 before the step's deadline"
-    "$xsettle" "$1" "$left" 2>/dev/null || fail "the program did not answer on window $1 within the step's deadline"
+    start_wait "the program to answer on window $1"
+    "$xsettle" "$1" "$xvfb_deadline" 2>/dev/null ||
+      fail "the program did not answer on window $1 within ${xvfb_deadline} s"
   done
 }
 
@@ -157,7 +172,7 @@ pixel() {
 # Waits until the screen at (x, y) shows colour C (`await_pixel X Y is C`) or
 # any other colour (`await_pixel X Y not C`).
 await_pixel() {
-  local now
+  local now wait_what wait_until
   waits_for "the screen at ($1, $2) to show $3 $4"
   while :; do
     now=$(pixel "$1" "$2")
@@ -185,7 +200,7 @@ visible_windows() {
 # (a window it mapped earlier takes the focus once it sees it mapped): the
 # focus is given again until, the program settled, it stays on the window.
 focus() {
-  local now root
+  local now root wait_what wait_until
   waits_for "window $1 to keep the keyboard focus"
   root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
   while :; do
@@ -202,7 +217,7 @@ keep_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || focus "$1";
 # Runs the command given and waits until a window of the program that was not
 # shown before shows (a menu, a combo box's list); its id goes in $popup.
 open_popup() {
-  local before
+  local before wait_what wait_until
   before=$(visible_windows)
   "$@"
   waits_for "a new window after: $*"
@@ -213,14 +228,15 @@ open_popup() {
   done
 }
 # The first shown window that `xdotool search` finds with the words given,
-# once there is one (empty once the step's deadline passed, or after
+# once there is one (empty once the wait's deadline passed, or after
 # $window_wait seconds when that is set). The search is asked again and
 # again instead of left waiting (--sync): a window that goes while a search
 # walks the window tree ends that search with an X error (BadWindow).
 await_window() {
-  local id="" until=$step_deadline_at
-  [ -z "${window_wait:-}" ] || until=$((SECONDS + window_wait))
+  local id="" until wait_what wait_until
   waits_for "a window shown: $*"
+  until=$wait_until
+  [ -z "${window_wait:-}" ] || until=$((SECONDS + window_wait))
   while :; do
     id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1) || true
     if [ -n "$id" ] || [ "$SECONDS" -ge "$until" ]; then break; fi
@@ -246,7 +262,7 @@ dialog() {
 }
 # Waits until window $1 is no longer shown (named $2 in the messages).
 closed() {
-  local name=${2:-$(xdotool getwindowname "$1" 2>/dev/null)}
+  local name=${2:-$(xdotool getwindowname "$1" 2>/dev/null)} wait_what wait_until
   waits_for "the window $1 (\"$name\") to close"
   while visible_windows | grep -qx "$1"; do
     in_time || { window_picture "not-closed-$1" "$1" 2>/dev/null || true; fail "the window $1 (\"$name\") did not close"; }
@@ -257,7 +273,7 @@ closed() {
 # Waits until window $1 shows at least $3 pixels of colour $2 (rrggbb),
 # wherever they lie (needs $xwdpicture).
 await_colour() {
-  local count=0
+  local count=0 wait_what wait_until
   waits_for "window $1 to show $3 pixels of $2"
   while :; do
     timeout 60 xwd -id "$1" -silent -out "$work/probe.xwd" 2>/dev/null &&
@@ -277,8 +293,9 @@ await_colour() {
 # A message of the dialog's own (a window of the same name, such as "File
 # not found") is said and closed first.
 save_as() {
-  local title=${2:-Save As} save presses=0 other
+  local title=${2:-Save As} save presses=0 other wait_what wait_until
   save=$(dialog "$title")
+  waits_for "the dialog \"$title\" to take the path $1 and close"
   while visible_windows | grep -qx "$save"; do
     in_time || fail "the dialog \"$title\" stayed open after $presses Returns"
     for other in $(visible_windows); do
@@ -306,7 +323,8 @@ save_as() {
 # the path, which then names a file of the folder the dialog shows, not of
 # the path's.
 type_path() {
-  local got
+  local got wait_what wait_until
+  start_wait "the file name of window $1 to hold \"$2\""
   if [ "${3:-}" = kept ]; then
     keep_focus "$1"
     got=$(field_text "$1" 5)
@@ -323,6 +341,7 @@ type_path() {
 }
 # Waits until the PDF file $1 is written whole.
 await_pdf() {
+  local wait_what wait_until
   waits_for "the PDF file $1"
   while ! tail -c 8 "$1" 2>/dev/null | grep -q '%%EOF'; do
     in_time || fail "no PDF file $1 was written"
@@ -331,6 +350,7 @@ await_pdf() {
 }
 # Waits until the file $1 is there and not empty.
 await_file() {
+  local wait_what wait_until
   waits_for "the file $1"
   while [ ! -s "$1" ]; do
     in_time || fail "no file $1 was written"
@@ -354,10 +374,10 @@ clipboard() { timeout 10 xclip -selection clipboard -o 2>/dev/null || true; }
 # The text of the field that has the keyboard in window $1, as a copy of it
 # gives (Ctrl+A, Ctrl+C): the clipboard first holds a mark of this script's,
 # so a field that copies nothing is told from an empty one (an empty field
-# copies nothing: the copy is awaited until the step's deadline, or for $2
+# copies nothing: the copy is awaited until the wait's deadline, or for $2
 # seconds when given).
 field_text() {
-  local mark="nothing-copied-$RANDOM$RANDOM" now
+  local mark="nothing-copied-$RANDOM$RANDOM" now wait_what wait_until
   printf %s "$mark" | xclip -selection clipboard -i >/dev/null 2>&1
   waits_for "the clipboard to hold the script's mark"
   until [ "$(clipboard)" = "$mark" ]; do
@@ -426,7 +446,7 @@ choose() {
 # cleanly without a sanitizer report. Its error output is kept as
 # $artifacts/NAME.stderr.
 await_end() {
-  local status
+  local status wait_what wait_until
   waits_for "the program (process $program_pid) to end"
   while kill -0 "$program_pid" 2>/dev/null; do
     in_time || fail "the program did not end on its exit command"

@@ -1,9 +1,10 @@
 #pragma once
 // Waits of the tests that drive a program on a virtual X display (run by the
 // scripts/xvfb_*.sh scripts): each wait says what it waits for on stderr as
-// it starts, gives up at the scripts' step deadline (HMI_XVFB_DEADLINE, else
-// the default CTest names, else 120 s), and when it gives up keeps a picture
-// of the screen in the artifacts folder and says where.
+// it starts, gives up at the scripts' deadline of a wait (HMI_XVFB_DEADLINE,
+// else the default CTest names, else 120 s) counted from its own start, and
+// when it gives up keeps a picture of the screen in the artifacts folder and
+// says where.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -591,7 +591,7 @@ TEST_F(BinaryProtocolTest, ScriptedPlcFaultsAreRetriedThroughThePort) {
     peer.Start();
     Queue(r);
     ASSERT_TRUE(peer.AwaitDone(5000)) << where << " " << Hex(peer.Received());
-    ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return g_stLinkState.bRetryPending == 1; })) << where;
+    ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return retryPending.load(); })) << where;
     peer.Stop();
     // The retry sends the request again.
     hmi::test::ScriptedPeer again(pty_.MasterFd());
@@ -605,7 +605,7 @@ TEST_F(BinaryProtocolTest, ScriptedPlcFaultsAreRetriedThroughThePort) {
     ASSERT_TRUE(again.AwaitDone(5000)) << where << " " << Hex(again.Received());
     if (f.plcType == 26) {
       // The wrong code of the result fails as well; the third attempt is answered.
-      ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return g_stLinkState.bRetryPending == 1; })) << where;
+      ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return retryPending.load(); })) << where;
       again.Stop();
       hmi::test::ScriptedPeer third(pty_.MasterFd());
       third.Expect(crcRead, kCrcAck);
@@ -620,8 +620,7 @@ TEST_F(BinaryProtocolTest, ScriptedPlcFaultsAreRetriedThroughThePort) {
       ASSERT_TRUE(third.AwaitDone(5000)) << Hex(third.Received());
       third.Stop();
     }
-    ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending; }))
-        << where;
+    ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); })) << where;
     again.Stop();
     std::lock_guard lock(port->KernelLock());
     EXPECT_EQ(out[0], f.delivered) << where;

@@ -154,9 +154,8 @@ TEST_F(ChunkFrameTest, BadRepliesRetryAndTheRetryStartsFromTheFirstFrame) {
 }
 
 TEST_F(ChunkFrameTest, ScriptedPlcServesAReadAcrossFramesAndACorruptedReplyIsRetried) {
-  hmi::sys::ManualClock clock(1000);
-  hmi::sys::ScopedClock installed(clock);
   OpenTimedPort();
+  hmi::sys::ManualClock& clock = *clock_;
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   std::vector<WORD> words(16);
   for (int i = 0; i < 16; ++i) words[size_t(i)] = WORD(0x3000 + i);

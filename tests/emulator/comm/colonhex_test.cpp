@@ -179,9 +179,8 @@ TEST_F(ColonHexTest, BadRepliesRetryAndTheRetryStartsOver) {
 }
 
 TEST_F(ColonHexTest, ScriptedPlcConnectsReadsAndWrites) {
-  hmi::sys::ManualClock clock(1000);
-  hmi::sys::ScopedClock installed(clock);
   OpenTimedPort();
+  hmi::sys::ManualClock& clock = *clock_;
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   const std::vector<WORD> words = {0x1234, 0xABCD};
   peer.Expect(":004AFFB6;", ":08FF;\r\n");

@@ -28,6 +28,15 @@ class PortTest : public PortFixture {
     EXPECT_EQ(p.OpenComPort(TRUE), 1);
     return p;
   }
+  // The link mode is the port's from its start, as the program sets it
+  // before the threads run (the kernel thread reads it as it starts): another
+  // mode takes closing the port and opening it again. Whatever was queued is
+  // dropped then, so a test reads what it queued first.
+  static void Reopen(TestPanelLink& p, BYTE linkMode) {
+    EXPECT_EQ(p.OpenComPort(FALSE), 1);
+    p.SetLinkMode(linkMode);
+    EXPECT_EQ(p.OpenComPort(TRUE), 1);
+  }
   hmi::test::PtyPair pty_;
 };
 
@@ -173,16 +182,17 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
   EXPECT_EQ(pty_.Read(8, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x0F, 0x00, 0x23, 0x01}));
 
   // Direct on-line and an Ethernet PLC send the request alone.
-  p.SetLinkMode(kLinkModeDirect);
+  Reopen(p, kLinkModeDirect);
   p.AnnounceRead(8);
   sendRequest();
-  p.SetLinkMode(kLinkModeThroughPanel);
+  EXPECT_EQ(pty_.Read(8, 5000), request);
+  Reopen(p, kLinkModeThroughPanel);
   SetSystemParameterByte(sp::kPortMode, 4);
   p.AnnounceWrite(8);
   sendRequest();
   SetSystemParameterByte(sp::kPortMode, 0);
   p.SendCommand0A();
-  EXPECT_EQ(pty_.Read(24, 5000), request + request + Bytes({0x60, 0x71, 0x17, 0x06, 0x0A, 0, 0, 0}));
+  EXPECT_EQ(pty_.Read(16, 5000), request + Bytes({0x60, 0x71, 0x17, 0x06, 0x0A, 0, 0, 0}));
 
   // RS-485 two-wire: its own announcements.
   SetPlcPortMode(3);
@@ -197,7 +207,7 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
 
   // Direct on-line: the port's mode and set-up commands stay off the PLC line
   // (the mode is still taken), while the copied DLE ACK is announced.
-  p.SetLinkMode(kLinkModeDirect);
+  Reopen(p, kLinkModeDirect);
   SetPlcPortMode(3);
   EXPECT_EQ(GetPortMode(), 2);
   SetPlcPortParams(1, 2, 7, 0);
@@ -206,8 +216,8 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
   BYTE ack[2] = {0x10, 0x06};
   p.WriteCopiedBlock(ack, 2);
   ack[1] = 0x15;
-  p.SetLinkMode(kLinkModeThroughPanel);
   EXPECT_EQ(pty_.Read(10, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x01, 0, 2, 0, 0x10, 0x06}));
+  Reopen(p, kLinkModeThroughPanel);
 
   p.SendPanelDeviceQuery();
   EXPECT_EQ(pty_.Read(16, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0, 0, 8, 0, 0xA2, 0x01, 0, 0, 0xFE, 0x01, 0x01, 0xA3}));
@@ -257,7 +267,7 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
     EXPECT_EQ(pty_.Read(frame.size(), 5000), frame) << plcType;
   }
   // Off-line, printer output goes nowhere.
-  p.SetLinkMode(kLinkModeOffline);
+  Reopen(p, kLinkModeOffline);
   const BYTE data[1] = {1};
   p.SendPrinterData(data, 1);
   EXPECT_EQ(p.GetPrinterHeadPosition(), 2);

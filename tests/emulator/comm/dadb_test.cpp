@@ -147,13 +147,14 @@ TEST_F(DaDbTest, RepliesAreUnescapedCheckedAndDelivered) {
 }
 
 TEST_F(DaDbTest, ScriptedPlcExchanges) {
+  UseParameters(57);
   OpenPort();
   std::vector<WORD> out(4, 0xEEEE);
-  Converse(57, Read(10, 256, 2),
+  Converse(Read(10, 256, 2),
            {{Summed(Bytes({0xDA, 0x68, 1, 1, 0, 1, 0})), Escaped(Summed(Bytes({0xDA, 0x20, 0xD8, 1, 0, 0x02, 0x03, 0})))}},
            &out);
   EXPECT_EQ(out[0], 0xD801);
   EXPECT_EQ(out[1], 0x0203);
   BYTE off[2] = {0, 0};
-  Converse(57, BitWrite(2, 1, 4, off), {{Summed(Bytes({0xDA, 'J', 0x00, 0x14})), Summed(Bytes({0xDA, 0x20}))}});
+  Converse(BitWrite(2, 1, 4, off), {{Summed(Bytes({0xDA, 'J', 0x00, 0x14})), Summed(Bytes({0xDA, 0x20}))}});
 }

@@ -167,9 +167,8 @@ TEST_F(EotEnqTest, RepliesOfEveryValueForm) {
 }
 
 TEST_F(EotEnqTest, ScriptedPlcAnswersPollsAndAcknowledgesWrites) {
-  hmi::sys::ManualClock clock(1000);
-  hmi::sys::ScopedClock installed(clock);
   OpenTimedPort();
+  hmi::sys::ManualClock& clock = *clock_;
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   const WORD value[2] = {Low(-2.5f), High(-2.5f)};
   peer.Expect(Poll("01", "0003" "08"), Answer("000308", "4660"));

@@ -272,9 +272,8 @@ TEST_F(EscBlockTest, ABaseWindowWithoutPlcDataIsPolledAtWordZero) {
 // two-block write; a corrupted reply is retried, a silent PLC brings the
 // attach and a new connect before the read is repeated.
 TEST_F(EscBlockTest, ScriptedPlcConnectsReadsAndWritesOnTheClock) {
-  hmi::sys::ManualClock clock(1000);
-  hmi::sys::ScopedClock installed(clock);
   OpenTimedPort();
+  hmi::sys::ManualClock& clock = *clock_;
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   std::string corrupt = ReadReply(Bytes({0x22, 0x11}));
   corrupt.back() ^= 0x10;

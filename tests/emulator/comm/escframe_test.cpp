@@ -124,16 +124,17 @@ TEST_F(EscFrameTest, RepliesAreCheckedAndDelivered) {
 }
 
 TEST_F(EscFrameTest, ScriptedPlcExchanges) {
+  UseParameters(46);
   OpenPort();
   std::vector<WORD> out(4, 0xEEEE);
-  Converse(46, Read(10, 2, 2),
+  Converse(Read(10, 2, 2),
            {{Esc(kStation1 + Bytes({6, 0, 1, 0xBC, 0, 0, 4, 0, 4})),
              Reply(std::string(10, '\0'), Bytes({0x00, 0x01, 0x86, 0xA0}))}},
            &out);
   EXPECT_EQ(out[0], 0x86A0);
   EXPECT_EQ(out[1], 0x0001);
   WORD value = 0x0102;
-  Converse(46, Write(9, 3, 1, &value), {{Esc(kStation1 + Bytes({8, 0, 2, 0xBC, 0, 0, 6, 0, 2, 1, 2})), "\x06"}});
+  Converse(Write(9, 3, 1, &value), {{Esc(kStation1 + Bytes({8, 0, 2, 0xBC, 0, 0, 6, 0, 2, 1, 2})), "\x06"}});
   // A corrupted reply is refused, the request goes out again and then succeeds.
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   const std::string request = Esc(kStation1 + Bytes({6, 0, 1, 0xBC, 0, 0, 0, 0, 2}));

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,8 @@ class FramedModuleTest : public ModuleTest {
     };
   }
   void TearDown() override {
+    // The kernel thread runs the timers, and the port's threads wait on the clock.
+    StopPort();
     TimerSecondTableReset();
     TimerMsTableReset();
     ModuleTest::TearDown();
@@ -99,7 +102,11 @@ class FramedModuleTest : public ModuleTest {
     };
     return steps;
   }
+  // The port on the manual clock (clock_, from 1000 ms), which the fixture
+  // keeps until the port has stopped.
   TestPanelLink& OpenTimedPort() {
+    clock_ = std::make_unique<hmi::sys::ManualClock>(1000);
+    scoped_ = std::make_unique<hmi::sys::ScopedClock>(*clock_);
     InstallKernelTimers();
     pty_.AttachAsCom(3);
     TestPanelLink& p = MakePort(kLinkModeDirect, RealTimerSteps());
@@ -150,10 +157,10 @@ class FramedModuleTest : public ModuleTest {
       // The writer, the kernel thread and the refresh thread parked first, so
       // the kernel thread sees the whole move.
       hmi::sys::AwaitWaiters(port->GetExitEvent(), 3);
-      const size_t ticks = record.Count('t');
+      const size_t ticks = record.CountNow('t');
       clock.Advance(10);
       if (!record.WaitUntil([&](PortRecord& r) { return r.Count('t') >= ticks + 10; })) {
-        ADD_FAILURE() << "the kernel thread did not take 10 ms: " << ticks << " -> " << record.Count('t');
+        ADD_FAILURE() << "the kernel thread did not take 10 ms: " << ticks << " -> " << record.CountNow('t');
         return false;
       }
     }
@@ -178,6 +185,8 @@ class FramedModuleTest : public ModuleTest {
 
   std::vector<std::array<INT, 3>> secondTimers;   // owner, mode, period
   std::vector<std::pair<INT, INT>> notified;      // comm code, ms counter when it was handled
+  std::unique_ptr<hmi::sys::ManualClock> clock_;
+  std::unique_ptr<hmi::sys::ScopedClock> scoped_;
 
  private:
   static inline FramedModuleTest* s_framed = nullptr;

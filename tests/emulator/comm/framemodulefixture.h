@@ -17,11 +17,16 @@
 
 class FrameModuleTest : public ModuleTest {
  protected:
-  void Start(BYTE type, std::map<DWORD, BYTE> more = {}) {
+  // The project's parameters for the PLC type. A port opened after them has
+  // them from its start, as in the program: its threads read them as they start.
+  void UseParameters(BYTE type, std::map<DWORD, BYTE> more = {}) {
     std::map<DWORD, BYTE> p = {{hmi::sysparam::kPlcType, type}, {hmi::sysparam::kPlcStation, 1},
                                {hmi::sysparam::kReplyTimeout, 10}, {hmi::sysparam::kRetryCount, 3}};
     p.insert(more.begin(), more.end());
     Parameters(p);
+  }
+  void Start(BYTE type, std::map<DWORD, BYTE> more = {}) {
+    UseParameters(type, more);
     ObjectMessageInit();
     DriverCommInit();
   }
@@ -43,10 +48,14 @@ class FrameModuleTest : public ModuleTest {
   bool WaitForRetry() { return record.WaitUntil([](PortRecord&) { return s_retried.load(); }); }
   static inline std::atomic<bool> s_retried{false};
 
-  // One request through the port against a PLC that answers each step; the
-  // read destination receives `out`.
-  void Converse(BYTE type, PlcRequest r, const PlcScript& steps, std::vector<WORD>* out = nullptr) {
+  // One request through the port (opened after UseParameters) against a PLC
+  // that answers each step, the module set up afresh; the read destination
+  // receives `out`.
+  void Converse(PlcRequest r, const PlcScript& steps, std::vector<WORD>* out = nullptr) {
     if (out) r.pData = reinterpret_cast<BYTE*>(out->data());
-    ScriptedExchange(steps, r, [&] { Start(type); });
+    ScriptedExchange(steps, r, [] {
+      ObjectMessageInit();
+      DriverCommInit();
+    });
   }
 };

@@ -179,13 +179,14 @@ TEST_F(LineTextTest, WritesAreJudgedAfterTheirSilence) {
 }
 
 TEST_F(LineTextTest, ScriptedPlcExchanges) {
+  UseParameters(47);
   OpenTickingPort();
   std::vector<WORD> out(4, 0xEEEE);
-  Converse(47, Read(9, 20, 2), {{"P20..21\r", "5\r7\r"}}, &out);
+  Converse(Read(9, 20, 2), {{"P20..21\r", "5\r7\r"}}, &out);
   EXPECT_EQ(out[0], 5);
   EXPECT_EQ(out[1], 7);
   WORD values[2] = {1, 2};
-  Converse(47, Write(13, 0, 2, values), {{"Q0=1Q1=2\r", ""}});
+  Converse(Write(13, 0, 2, values), {{"Q0=1Q1=2\r", ""}});
   // A write answered with text is refused and sent again.
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   peer.Expect("P3=9\r", "?\r");

@@ -6,11 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
@@ -466,12 +469,18 @@ TEST_F(ModbusTest, TheNextRequestKeepsTheLineSilenceAfterAReply) {
 }
 
 // The reader takes the rest of a reply, whose length the module knows, in
-// few pieces: after its first byte it leaves the line to bring all but the
-// last of the others, then awaits the last as it comes, so the silence after
-// the reply runs from its arrival. At 1200 baud the 12 bytes of a 4-word
-// reply after its first take about 100 ms; the test writes them one at a
-// time, 2 ms apart, well within that: read as they came, they would be 12
-// pieces.
+// few pieces: after each piece that leaves two or more bytes due it leaves
+// the line to bring all but the last of them (at least a character time less
+// the sleep's lateness allowance, at most 100 ms), then reads what came, and
+// awaits the last byte as it comes, so the silence after the reply runs from
+// its arrival. The test writes the 12 bytes after the first one at a time,
+// 2 ms apart, well within the 100 ms they take at 1200 baud: read as they
+// came, they would be 12 pieces. On a busy machine the writer itself may be
+// held off the processor; the count is therefore bounded by the gaps it
+// really left. While no gap between two of the first 11 bytes (nor between
+// the first piece and them) is as long as the reader's shortest pause, a
+// pause covers every byte still to come but the last, so the reply comes in
+// at most three pieces; each longer gap can cut off at most two more.
 TEST_F(ModbusTest, TheReaderTakesTheRestOfAReplyInFewPieces) {
   TestPanelLink& p = OpenPort();
   p.SetBaudRate(1200);
@@ -500,14 +509,36 @@ TEST_F(ModbusTest, TheReaderTakesTheRestOfAReplyInFewPieces) {
   ASSERT_TRUE(pty_.Write(reply.substr(0, 1)));
   for (int i = 0; i < 10000 && handOvers() == 0; ++i) ::usleep(1000);
   ASSERT_EQ(handOvers(), 1u);
+  // When each byte was written: the clock before its write began and after it ended.
+  hmi::sys::Clock& clock = hmi::sys::GetClock();
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> written;
   for (size_t i = 1; i < reply.size(); ++i) {
+    const std::uint64_t before = clock.NowUs();
     ASSERT_TRUE(pty_.Write(reply.substr(i, 1)));
+    written.emplace_back(before, clock.NowUs());
     ::usleep(2000);
   }
   ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); }));
   EXPECT_EQ(out[0], 1);
   EXPECT_EQ(out[3], 4);
-  EXPECT_LE(handOvers(), 3u) << "the reply's bytes were handed over as they came";
+  // Eleven such gaps still fit in the first pause, which is held to 100 ms.
+  const std::uint64_t shortestPauseUs =
+      std::min(FrameTimingOf(p.GetDCB()).characterUs - hmi::sys::kSleepLatenessUs, std::uint64_t(100000 / 11));
+  std::uint64_t lastStartUs;
+  {
+    std::lock_guard times(g_handOverMutex);
+    lastStartUs = g_handOverUs.front();
+  }
+  size_t longGaps = 0;
+  std::string gaps;
+  for (size_t i = 0; i + 1 < written.size(); ++i) {
+    const std::uint64_t gapUs = written[i].second - lastStartUs;
+    longGaps += gapUs >= shortestPauseUs;
+    gaps += " " + std::to_string(gapUs);
+    lastStartUs = written[i].first;
+  }
+  EXPECT_LE(handOvers(), 3 + 2 * longGaps) << "the reply's bytes were handed over as they came; the writer's gaps (us):"
+                                           << gaps << "; the reader's shortest pause " << shortestPauseUs << " us";
   EXPECT_TRUE(raised.empty());
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
 }

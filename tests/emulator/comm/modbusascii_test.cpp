@@ -231,7 +231,7 @@ TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
   PlcRequest r = Read(11, 6, 1);
   r.pData = reinterpret_cast<BYTE*>(out);
   Queue(r);
-  ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return g_stLinkState.bRetryPending == 1; }));
+  ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return retryPending.load(); }));
   {
     std::lock_guard lock(port->KernelLock());
     EXPECT_EQ(raised, (Raised{{10003, 902}}));
@@ -244,7 +244,7 @@ TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
 
   // An address beyond the server: its exception fails the read at once.
   Queue(Read(11, 0x1800, 1));
-  ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return g_stLinkState.bRetryPending == 1; }));
+  ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return retryPending.load(); }));
   {
     std::lock_guard lock(port->KernelLock());
     EXPECT_EQ(raised, (Raised{{10001, 908}}));

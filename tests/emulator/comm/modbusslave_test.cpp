@@ -40,9 +40,10 @@ class ModbusSlaveTest : public ModuleTest {
     steps.pfnTick1ms = [] { CommTick(); };
     TestPanelLink& p = MakePort(kLinkModeDirect, steps);
     p.SetPortNumber(3);
+    // The module's tick reads it in the kernel thread from its start.
+    KernelRunning = 1;
     EXPECT_EQ(p.OpenComPort(TRUE), 1);
     SetPanelLink(&p);
-    KernelRunning = 1;
     master_ = modbus_new_rtu("/dev/null", 9600, 'E', 8, 1);
     modbus_set_socket(master_, pty_.MasterFd());
     modbus_set_slave(master_, station);
@@ -162,5 +163,6 @@ TEST_F(ModbusSlaveTest, LibmodbusMasterReadsAndWritesLocalMemory) {
   ASSERT_TRUE(pty_.Write(Sealed(Bytes({2, 3, 0, 10, 0, 2})) + Sealed(Bytes({2, 3, 4, 0, 1, 0, 2}))));
   ASSERT_EQ(modbus_read_registers(m, 10, 1, words), 1) << modbus_strerror(errno);
   EXPECT_EQ(words[0], 1000);
+  std::lock_guard lock(port->KernelLock());
   KernelRunning = 0;
 }

@@ -253,7 +253,7 @@ TEST_F(ModbusTcpTest, LibmodbusServerServesEveryDeviceType) {
   PlcRequest beyond = Read(11, 5000, 1);
   beyond.pData = reinterpret_cast<BYTE*>(&out);
   Queue(beyond);
-  ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return g_stLinkState.bRetryPending == 1; }));
+  ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return retryPending.load(); }));
   {
     std::lock_guard lock(port->KernelLock());
     ASSERT_FALSE(raised.empty());

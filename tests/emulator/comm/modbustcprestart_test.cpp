@@ -87,6 +87,7 @@ class ModbusTcpRestartTest : public ModuleTest {
     ASSERT_NE(port_, 0);
   }
   void TearDown() override {
+    StopPort();
     port.reset();
     server_.reset();
     ModuleTest::TearDown();

@@ -152,7 +152,7 @@ class ModuleTest : public ProtocolPortFixture {
   static KernelThreadSteps IdleSteps() {
     KernelThreadSteps steps = CountingSteps();
     steps.pfnKernelScan = []() -> BOOL {
-      s_module->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
+      NoteLinkState();
       s_record->Add('S');
       return TRUE;
     };

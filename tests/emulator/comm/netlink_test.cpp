@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -295,7 +296,8 @@ TEST_F(NetLinkTest, ClientReadsThroughTheServerPanel) {
   WORD listenPort = 0;
   const int listener = LoopbackListener(&listenPort);
   ASSERT_GE(listener, 0);
-  static INT s_result;
+  // The socket thread's hand-over result, read by the test's waits.
+  static std::atomic<INT> s_result;
   s_result = -1;
   g_stNetLink.bSequence = 0;
   g_stLinkHooks.pfnReceivePlcReply = [](const BYTE* bytes, INT length) -> INT {

@@ -75,10 +75,16 @@ struct PortRecord {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, std::chrono::seconds(10), [&] { return pred(*this); });
   }
+  // Under the record's lock (in a wait's condition).
   size_t Count(char step) {
     size_t n = 0;
     for (char c : steps) n += c == step;
     return n;
+  }
+  // The same while the threads may add to the record.
+  size_t CountNow(char step) {
+    std::lock_guard lock(mutex);
+    return Count(step);
   }
 };
 
@@ -106,6 +112,7 @@ class PortFixture : public LinkFixture {
     };
   }
   void TearDown() override {
+    StopPort();
     port.reset();
     g_nByteWiseReceive = 0;
     g_bOfflineSimulation = 0;
@@ -132,6 +139,18 @@ class PortFixture : public LinkFixture {
     port->SetRefreshRoutine([] { s_record->Add('F'); });
     return *port;
   }
+
+  // Closes the port as the program does before it lets the port go: its
+  // sockets, its serial device, and so its threads, which read the panel link
+  // (a panel link clears itself from there before the port's own part stops
+  // the threads).
+  void StopPort() {
+    if (!port) return;
+    if (port->IsSocketOpen()) port->OpenSockets(FALSE);
+    if (port->IsComPortOpen()) port->OpenComPort(FALSE);
+    port->StopThreads(kStopPortMs);
+  }
+  static constexpr DWORD kStopPortMs = 10000;
 
   PortRecord record;
   std::unique_ptr<TestPanelLink> port;

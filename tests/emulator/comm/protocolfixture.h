@@ -81,6 +81,8 @@ class ProtocolPortFixture : public PortFixture {
     s_protocol = this;
   }
   void TearDown() override {
+    // The reader answers through the panel link until the port has stopped.
+    StopPort();
     SetPanelLink(nullptr);
     PortFixture::TearDown();
   }
@@ -89,7 +91,7 @@ class ProtocolPortFixture : public PortFixture {
   TestPanelLink& OpenPort(BOOL (*scan)() = nullptr) {
     KernelThreadSteps steps = CountingSteps();
     steps.pfnKernelScan = scan ? scan : []() -> BOOL {
-      s_protocol->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
+      NoteLinkState();
       s_record->Add('S');
       return TRUE;
     };
@@ -103,6 +105,14 @@ class ProtocolPortFixture : public PortFixture {
     EXPECT_EQ(p.OpenComPort(TRUE), 1);
     SetPanelLink(&p);
     return p;
+  }
+
+  // A kernel scan's note of the link state, under the kernel lock (idle,
+  // retryPending). In this order: a wait that sees the link idle sees no
+  // retry pending.
+  static void NoteLinkState() {
+    s_protocol->retryPending = g_stLinkState.bRetryPending != 0;
+    s_protocol->idle = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
   }
 
   // Under the kernel lock: queues the request and runs the scheduler.
@@ -240,7 +250,11 @@ class ProtocolPortFixture : public PortFixture {
   }
 
   hmi::test::PtyPair pty_;
+  // What the kernel scan last saw under the kernel lock: the link idle with
+  // no retry pending, a retry pending. A wait on the record reads these, not
+  // the link state (the record's lock is taken under the kernel lock).
   std::atomic<bool> idle{false};
+  std::atomic<bool> retryPending{false};
 
  private:
   static inline ProtocolPortFixture* s_protocol = nullptr;

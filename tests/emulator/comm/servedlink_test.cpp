@@ -205,9 +205,10 @@ TEST_F(ServedLinkTest, ServedMemoryWritesAreForwarded) {
 }
 
 TEST_F(ServedLinkTest, ScriptedPlcExchanges) {
+  UseParameters(24);
   OpenPort();
   WORD value = 0x0010;
-  Converse(24, Write(9, 2, 1, &value), {{STX, ACK}, {Framed(Bytes({1, 2, 0, 2, 0x10, 0})), ACK}});
+  Converse(Write(9, 2, 1, &value), {{STX, ACK}, {Framed(Bytes({1, 2, 0, 2, 0x10, 0})), ACK}});
   // The PLC opens an exchange of its own and writes a served word.
   hmi::test::ScriptedPeer peer(pty_.MasterFd());
   peer.Expect(ACK, Framed(Bytes({1, 1, 0, 2, 0xCD, 0xAB})));

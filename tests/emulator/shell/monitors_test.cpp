@@ -106,7 +106,7 @@ class MonitorsTest : public hmi::test::EmulatorProjectTest {
   }
 
   // Runs the event loop until the condition holds (at most the virtual
-  // display tests' step deadline, 120 s unless HMI_XVFB_DEADLINE says).
+  // display tests' deadline of a wait, 120 s unless HMI_XVFB_DEADLINE says).
   bool WaitFor(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(hmi::test::XvfbDeadlineSeconds());
     while (std::chrono::steady_clock::now() < end) {

@@ -576,7 +576,7 @@ class OrvixAlarmDisplaysTest : public OrvixProgramTest {
     });
   }
   // The window's picture, taken until `holds` (what is awaited, said as
-  // `what`), at most the step deadline of the display tests.
+  // `what`), at most the display tests' deadline of a wait.
   bool ShotUntil(const std::string& window, const std::string& what, const std::function<bool(const QImage&)>& holds) {
     return Retry(what, [&] {
       shot_ = Screenshot(window);
@@ -584,7 +584,7 @@ class OrvixAlarmDisplaysTest : public OrvixProgramTest {
     });
   }
   // Clicks the set bit `key` of the panel at `panel` in `window` until the
-  // window's picture shows what `holds`, at most the step deadline: a set bit
+  // window's picture shows what `holds`, at most the deadline of a wait: a set bit
   // refuses touches until the link is up, so a click is given again every 3 s
   // while the picture does not change.
   bool ClickUntil(const std::string& window, QPoint panel, const QRect& key, const std::string& what,
