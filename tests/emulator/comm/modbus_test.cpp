@@ -48,6 +48,16 @@ class ModbusTest : public ModuleTest {
 
   // Replies are handed over whole here, as the Modbus RTU port reads them.
   static INT Receive(const std::string& bytes) { return ReceiveWhole(bytes); }
+
+  // Under the kernel lock: sends a read of holding register `address` (from 0)
+  // whose reply goes to `out`.
+  void SendRegisterRead(INT address, WORD* out) {
+    idle = false;
+    PlcRequest read = Read(11, address, 1);
+    read.pData = reinterpret_cast<BYTE*>(out);
+    PlcCommandQueuePut(read, 0, 0);
+    PlcRequestScheduler(1);
+  }
 };
 
 }  // namespace
@@ -539,11 +549,7 @@ TEST_F(ModbusTest, BytesReceivedBeforeARequestWentOutAreNoReplyToIt) {
   WORD out = 0;
   {
     std::lock_guard lock(p.KernelLock());
-    idle = false;
-    PlcRequest read = Read(11, 5, 1);
-    read.pData = reinterpret_cast<BYTE*>(&out);
-    PlcCommandQueuePut(read, 0, 0);
-    PlcRequestScheduler(1);
+    SendRegisterRead(5, &out);
     ASSERT_EQ(GetLinkState(), LINK_READ);
     // Within the silence, before the request goes out, a late reply comes.
     ASSERT_TRUE(pty_.Write(Sealed(Bytes({1, 3, 2, 0x99, 0x99}))));
@@ -645,11 +651,7 @@ TEST_F(ModbusTest, BytesReadBeforeARequestWentOutAreNoReplyToItHoweverLateTheRea
   WORD out = 0;
   {
     std::lock_guard lock(p.KernelLock());
-    idle = false;
-    PlcRequest read = Read(11, 5, 1);
-    read.pData = reinterpret_cast<BYTE*>(&out);
-    PlcCommandQueuePut(read, 0, 0);
-    PlcRequestScheduler(1);
+    SendRegisterRead(5, &out);
     ASSERT_EQ(GetLinkState(), LINK_READ);
   }
   for (int i = 0; i < 20000 && server.Requests() == 0; ++i) ::usleep(1000);

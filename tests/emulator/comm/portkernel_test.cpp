@@ -192,6 +192,18 @@ DWORD CountedQuietMs() {
   return KernelQuietMs();
 }
 
+// Under the kernel lock: queues a read of `words` words for no window and
+// sends it; off-line its reply comes 2 x words + 2 ms later at baud code 0.
+void SendOfflineRead(INT words) {
+  PlcRequest r;
+  r.nWindow = -1;
+  r.bTarget = 1;
+  r.bDeviceType = 11;
+  r.nCount = words;
+  Link().PlcCommandQueuePut(r, 0, 0);
+  PlcRequestScheduler(1);
+}
+
 // The kernel's millisecond count and the clock's time when the test's timer fired.
 constexpr INT kTestTimer = kCommCodeFirst + 50;
 DWORD g_firedAtTick = 0;
@@ -255,13 +267,7 @@ TEST_F(PortKernelTest, ATimerDueDuringALongSleepFiresAtItsOwnMillisecond) {
   {
     std::lock_guard kernel(port.KernelLock());
     g_stLinkHooks.pfnDriverNotify = NoteTimer;
-    PlcRequest r;
-    r.nWindow = -1;
-    r.bTarget = 1;
-    r.bDeviceType = 11;
-    r.nCount = 100;
-    Link().PlcCommandQueuePut(r, 0, 0);
-    PlcRequestScheduler(1);
+    SendOfflineRead(100);
     ASSERT_EQ(OfflineReplyCountdown(), 202);
     TimerStartMs(kTestTimer, 0, kTimerOneShotConnected, 40, 0);
     // The milliseconds since the thread's last pass (the clock may have moved
@@ -347,13 +353,7 @@ TEST_P(StartedInASleepTest, CountsFromItsOwnMillisecond) {
     std::lock_guard kernel(port.KernelLock());
     g_stLinkHooks.pfnDriverNotify = NoteTimer;
     g_stLinkHooks.pfnSendPlcRequest = NoteSend;
-    PlcRequest r;
-    r.nWindow = -1;
-    r.bTarget = 1;
-    r.bDeviceType = 11;
-    r.nCount = 250;
-    Link().PlcCommandQueuePut(r, 0, 0);
-    PlcRequestScheduler(1);
+    SendOfflineRead(250);
     ASSERT_EQ(OfflineReplyCountdown(), 502);
     passes = g_passes.load();
   }

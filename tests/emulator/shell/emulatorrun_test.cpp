@@ -317,6 +317,33 @@ void NoteDelivery(INT status, const PlcRequest& r) {
   g_logAdd(status, r);
 }
 
+// Numeric inputs on holding registers 1 to 3 at reply time-out 3 (300 ms), the
+// registers' values and what the inputs show of them.
+constexpr WORD kThreeValues[3] = {111, 222, 333};
+const std::vector<std::string> kThreeShown = {"  111", "  222", "  333"};
+void AddThreeRegisterInputs(CKDDoc& project) {
+  project.m_plcTimeout = 3;
+  for (INT i = 0; i < 3; ++i) AddRegisterInput(project, CRect(20, 20 + 40 * i, 120, 50 + 40 * i), std::to_string(i + 1).c_str());
+}
+
+// Under the kernel lock: notes every good read reply from now on.
+void NoteDeliveries() {
+  g_delivered.clear();
+  g_logAdd = g_stLinkHooks.pfnCommLogAdd;
+  g_stLinkHooks.pfnCommLogAdd = NoteDelivery;
+}
+
+// Under the kernel lock: stops noting, and checks that more than `least`
+// values came, each its own register's.
+void ExpectEachValueItsRegisters(size_t least) {
+  g_stLinkHooks.pfnCommLogAdd = g_logAdd;
+  EXPECT_GT(g_delivered.size(), least);
+  for (const auto& [address, value] : g_delivered) {
+    ASSERT_TRUE(address >= 1 && address <= 3) << address;
+    EXPECT_EQ(value, kThreeValues[address - 1]) << "register " << address;
+  }
+}
+
 }  // namespace
 
 // Numeric inputs on holding registers 1 to 3 of a libmodbus server, which
@@ -325,27 +352,20 @@ void NoteDelivery(INT status, const PlcRequest& r) {
 // taken for another register: every value delivered and shown is its own
 // register's.
 TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
-  CompileModbusProject([](CKDDoc& project) {
-    project.m_plcTimeout = 3;
-    for (INT i = 0; i < 3; ++i) AddRegisterInput(project, CRect(20, 20 + 40 * i, 120, 50 + 40 * i), std::to_string(i + 1).c_str());
-  });
+  CompileModbusProject(AddThreeRegisterInputs);
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
-  const WORD values[3] = {111, 222, 333};
   {
     std::lock_guard lock(server.Lock());
-    for (INT i = 0; i < 3; ++i) server.Map()->tab_registers[i] = values[i];
+    for (INT i = 0; i < 3; ++i) server.Map()->tab_registers[i] = kThreeValues[i];
   }
   StartOnline();
   auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
-  const std::vector<std::string> shown = {"  111", "  222", "  333"};
-  ASSERT_TRUE(waitFor([&] { return InputTexts() == shown; }));
+  ASSERT_TRUE(waitFor([&] { return InputTexts() == kThreeShown; }));
   {
     std::lock_guard kernel(KernelLock());
-    g_delivered.clear();
-    g_logAdd = g_stLinkHooks.pfnCommLogAdd;
-    g_stLinkHooks.pfnCommLogAdd = NoteDelivery;
+    NoteDeliveries();
   }
   server.RefuseNext(1);
   // The stall: the kernel lock held 1.5 s from the moment the refused read
@@ -364,15 +384,10 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
   ASSERT_TRUE(stalled);
   const int asked = server.Requests();
   ASSERT_TRUE(waitFor([&] { return server.Requests() > asked + 12; }));
-  EXPECT_EQ(InputTexts(), shown);
+  EXPECT_EQ(InputTexts(), kThreeShown);
   {
     std::lock_guard kernel(KernelLock());
-    g_stLinkHooks.pfnCommLogAdd = g_logAdd;
-    EXPECT_GT(g_delivered.size(), 10u);
-    for (const auto& [address, value] : g_delivered) {
-      ASSERT_TRUE(address >= 1 && address <= 3) << address;
-      EXPECT_EQ(value, values[address - 1]) << "register " << address;
-    }
+    ExpectEachValueItsRegisters(10);
   }
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
@@ -494,41 +509,30 @@ class StoppingServer {
 // caught up afterwards, time nothing out and nothing is sent twice, five stops
 // in a row, and every value delivered and shown is its own register's.
 TEST_F(EmulatorRunTest, AfterAWholeProcessStopTheReplyThatCameMeanwhileEndsItsRequest) {
-  CompileModbusProject([](CKDDoc& project) {
-    project.m_plcTimeout = 3;
-    for (INT i = 0; i < 3; ++i) AddRegisterInput(project, CRect(20, 20 + 40 * i, 120, 50 + 40 * i), std::to_string(i + 1).c_str());
-  });
+  CompileModbusProject(AddThreeRegisterInputs);
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
-  const WORD values[3] = {111, 222, 333};
-  StoppingServer server(pty.MasterFd(), values, 3);
+  StoppingServer server(pty.MasterFd(), kThreeValues, 3);
   ASSERT_TRUE(server.Running());
   StartOnline();
   auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
-  const std::vector<std::string> shown = {"  111", "  222", "  333"};
-  ASSERT_TRUE(waitFor([&] { return InputTexts() == shown; }));
+  ASSERT_TRUE(waitFor([&] { return InputTexts() == kThreeShown; }));
   DWORD timeouts = 0;
   {
     std::lock_guard kernel(KernelLock());
-    g_delivered.clear();
-    g_logAdd = g_stLinkHooks.pfnCommLogAdd;
-    g_stLinkHooks.pfnCommLogAdd = NoteDelivery;
+    NoteDeliveries();
     timeouts = LocalReadDword(9032);
   }
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.Stall()) << "stop " << i;
   ASSERT_TRUE(waitFor([&] {
     std::lock_guard kernel(KernelLock());
     return g_delivered.size() > 20;
-  }));
-  EXPECT_EQ(InputTexts(), shown);
+  })) << "the link stopped polling";
+  EXPECT_EQ(InputTexts(), kThreeShown);
   {
     std::lock_guard kernel(KernelLock());
-    g_stLinkHooks.pfnCommLogAdd = g_logAdd;
     EXPECT_EQ(LocalReadDword(9032), timeouts) << "a request whose reply came during a stop was timed out and sent again";
-    for (const auto& [address, value] : g_delivered) {
-      ASSERT_TRUE(address >= 1 && address <= 3) << address;
-      EXPECT_EQ(value, values[address - 1]) << "register " << address;
-    }
+    ExpectEachValueItsRegisters(20);
   }
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
