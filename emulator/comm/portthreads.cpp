@@ -189,7 +189,8 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
 }
 
 INT CCommPort::TakeWaitingInput() {
-  if (!m_port) return 0;
+  // Only a line that a reader of ours reads (a client of the panel network reads none).
+  if (!m_port || !m_threads[kReader]) return 0;
   std::lock_guard input(m_inputLock);
   // Taken before the read: bytes read when this many frames had gone out
   // answer the last of them at the latest.
