@@ -45,8 +45,9 @@ struct KernelThreadSteps {
   // After each pass: for how many milliseconds only counting is due. Without
   // it the thread runs every millisecond's tick and scan on time.
   DWORD (*pfnQuietMs)() = nullptr;
-  // At the start of a pass that catches up: hands over what the line brought
-  // and no one took yet (under no lock; it takes the kernel lock itself).
+  // At the start of a pass that catches up a 100 ms step or more: hands over
+  // what the line brought and no one took yet (under no lock; it takes the
+  // kernel lock itself).
   void (*pfnTakeWaitingInput)() = nullptr;
 };
 // The kernel's own steps.

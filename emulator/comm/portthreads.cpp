@@ -234,8 +234,9 @@ void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD n
     if (late) BeginCatchUp();
   }
   // Time that went by while the process stood still is no time the line was
-  // silent: what it brought is taken before the ticks of that time run.
-  if (late && steps.pfnTakeWaitingInput) steps.pfnTakeWaitingInput();
+  // silent: what it brought is taken before the ticks of that time run (only
+  // a 100 ms step times a request out).
+  if (late && account.dwOwedHundreds > 0 && steps.pfnTakeWaitingInput) steps.pfnTakeWaitingInput();
   // Runs one owed step of `owed` under its own lock hold; false once none is left.
   auto step = [&](DWORD& owed, auto&& run) {
     std::lock_guard lock(KernelLock());
