@@ -1,5 +1,6 @@
 #include "emulator/comm/commport.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +55,7 @@ KernelThreadSteps RealKernelSteps() {
   s.pfnKernelStart = KernelStart;
   s.pfnLoadPlcTypeFile = LoadPlcTypeFile;
   s.pfnQuietMs = KernelQuietMs;
+  s.pfnTakeWaitingInput = TakeRunningPortInput;
   return s;
 }
 
@@ -69,6 +71,17 @@ void TickAccount::Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps) {
     dwAccumulator -= n * kHundredMs;
     *hundredSteps = n;
   }
+}
+
+void TickAccount::Owed(DWORD now, DWORD* msSteps, DWORD* hundredSteps) const {
+  *msSteps = 0;
+  *hundredSteps = 0;
+  if (bStepping) return;
+  const INT elapsed = INT(now - dwLast);
+  const DWORD d = elapsed <= 0 ? 0 : std::min(DWORD(elapsed), kMaxCatchUpMs);
+  const DWORD accumulated = dwAccumulator + d;
+  *msSteps = dwOwedMs + d;
+  *hundredSteps = dwOwedHundreds + (accumulated > kHundredMs ? (accumulated - 1) / kHundredMs : 0);
 }
 
 DWORD TickAccount::MsToHundred() const {

@@ -45,9 +45,15 @@ struct KernelThreadSteps {
   // After each pass: for how many milliseconds only counting is due. Without
   // it the thread runs every millisecond's tick and scan on time.
   DWORD (*pfnQuietMs)() = nullptr;
+  // At the start of a pass that catches up a 100 ms step or more: hands over
+  // what the line brought and no one took yet (under no lock; it takes the
+  // kernel lock itself).
+  void (*pfnTakeWaitingInput)() = nullptr;
 };
 // The kernel's own steps.
 KernelThreadSteps RealKernelSteps();
+// The running port's TakeWaitingInput (its kernel thread's pfnTakeWaitingInput).
+void TakeRunningPortInput();
 // Marks the calling thread as one of the port's workers (a fatal error there
 // ends the process without waiting for the thread itself).
 void MarkPortWorkerThread();
@@ -60,16 +66,27 @@ inline constexpr DWORD kMaxCatchUpMs = 1000;
 struct TickAccount {
   DWORD dwLast = 0;
   DWORD dwAccumulator = 0;
+  // Steps a pass has taken from the account and not run yet.
+  DWORD dwOwedMs = 0;
+  DWORD dwOwedHundreds = 0;
+  // Whether one of a pass's steps runs now (set and read under the kernel lock).
+  bool bStepping = false;
   // Takes the time `now` and says how many steps of each kind are due.
   void Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps);
   // Milliseconds until the next 100 ms step falls due.
   DWORD MsToHundred() const;
+  // The steps of each kind still to run for the time up to `now`: those a
+  // pass has taken and not run, and those it will take. None while a step
+  // runs: what a step starts counts from that step.
+  void Owed(DWORD now, DWORD* msSteps, DWORD* hundredSteps) const;
 };
 // One pass of the kernel thread at the time `now`: the tick and scan of every
 // elapsed millisecond, then every due 100 ms step (tick, backlight count-down,
 // scan), each under its own hold of the kernel lock. A pass with more than
 // one millisecond to catch up tells the link (BeginCatchUp), so that its
-// ticks do not time out a request sent while it runs.
+// ticks do not time out a request sent while it runs, and first hands over
+// what the line brought meanwhile (steps.pfnTakeWaitingInput): a reply that
+// came during a stall is taken before the stall's ticks could time it out.
 void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD now);
 // The longest the kernel thread sleeps while the kernel is quiet; the
 // refresh thread's wait then.
@@ -130,6 +147,12 @@ class CCommPort : public hmi::sys::CCommPortBase {
 
   // Received-byte hand-overs of the reader and the socket thread.
   void HandOver(const BYTE* bytes, INT length);
+  // Hands over the bytes the serial line brought and the reader has not
+  // taken yet, as the reader would (kernel thread, at a catch-up). Returns the
+  // bytes the reply in progress still needs at the least; -1 when the read failed.
+  INT TakeWaitingInput();
+  // The ticks the kernel thread owes for the time up to now (under the kernel lock).
+  void OwedTicks(DWORD* msSteps, DWORD* hundredSteps) const;
   void ReceivePlcSocket(SOCKET s);
   void ReceivePeerSocket(SOCKET s);
 
@@ -279,6 +302,12 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // The refresh thread sleeps without a deadline (set and read under the
   // kernel lock; the kernel thread takes it when it wakes it).
   bool m_refreshIdle = false;
+  // The reader's read and hand-over, and the kernel thread's catch-up taking
+  // what waits on the line, one at a time and in order (taken before the kernel lock).
+  std::mutex m_inputLock;
+  // The kernel thread's account (under the kernel lock); m_kernelLoop once it counts.
+  TickAccount m_ticks;
+  bool m_kernelLoop = false;
   // How long the kernel thread's last quiet reckoning let it sleep, from its
   // last pass (set and read under the kernel lock): a hand-over's scan wakes
   // it only when it made something due sooner.

@@ -55,6 +55,9 @@ struct LinkState {
   INT nZeroTimeSuccesses = 0;
   BYTE bCatchingUp = 0;           // the kernel thread runs the ticks of a late pass
   BYTE bSentCatchingUp = 0;       // the current request went out while one ran
+  // 100 ms ticks the kernel thread owed when the time-out count began (a send
+  // or a retry by another thread's scan while it slept): they are not counted.
+  DWORD dwUncountedTicks = 0;
 
   BYTE bDriverStartError = 0;     // set by a driver or module whose start failed
   BYTE abStationReenable[kStationSlots] = {};   // stations switched on again by an object

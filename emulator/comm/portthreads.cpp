@@ -27,6 +27,8 @@ namespace {
 
 constexpr DWORD kWorkerWaitMs = 5;
 constexpr DWORD kKernelWaitMs = 1;
+// The reader's wait for bytes before it looks at the exit again.
+constexpr DWORD kReadWaitMs = 100;
 // The longest the reader waits for a reply's announced bytes before it looks again.
 constexpr std::uint64_t kMostReadPauseUs = 100000;
 constexpr DWORD kRefreshWaitMs = 2;
@@ -46,12 +48,20 @@ void WakePortKernel() {
   if (CCommPort* port = s_wakePort.load()) port->WakeKernel();
 }
 
+void PortOwedTicks(DWORD* msSteps, DWORD* hundredSteps) {
+  if (CCommPort* port = s_wakePort.load()) port->OwedTicks(msSteps, hundredSteps);
+}
+
 INT OfflineFactor(BYTE code) {
   static const INT kFactors[] = {1, 2, 4, 6, 12};
   return code < 5 ? kFactors[code] : 1;
 }
 
 }  // namespace
+
+void TakeRunningPortInput() {
+  if (CCommPort* port = s_wakePort.load()) port->TakeWaitingInput();
+}
 
 bool CCommPort::ThreadWanted(int which) const {
   const bool online = !IsOffline();
@@ -94,8 +104,14 @@ BOOL CCommPort::StartThreads() {
   }
   ResetEvent(m_exitEvent);
   m_threadsStarted = true;
+  {
+    std::lock_guard lock(KernelLock());
+    m_ticks = TickAccount{};
+    m_kernelLoop = false;
+  }
   s_wakePort = this;
   SetKernelWakeRoutine(WakePortKernel);
+  SetKernelOwedRoutine(PortOwedTicks);
   for (int i = 0; i < kThreadCount; ++i) {
     if (!ThreadWanted(i)) continue;
     m_threads[i] = CreateThread(nullptr, 0, kProcs[i], this, 0, nullptr);
@@ -152,26 +168,44 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
   if (!port->m_port) return 0;
   for (;;) {
     if (port->ExitRequested()) return 0;
-    DWORD got = 0;
-    if (!port->m_port->Read(port->m_serialReceive, kPlcReceiveSize, &got)) {
+    // Bytes are awaited unread: the count of frames written is taken before
+    // they are read (TakeWaitingInput), so bytes that came before a request
+    // went out are never taken for its reply, however late this thread runs.
+    const INT due = port->m_port->AwaitInput(kReadWaitMs) ? port->TakeWaitingInput() : -1;
+    if (due < 0) {
       if (GetLastError() == ECANCELED || port->ExitRequested()) continue;
       port->FatalError("ReadFile");
       return 0;
     }
-    if (got > 0) {
-      const DWORD written = port->m_framesWritten.load();
-      port->m_lineSilence.Received(hmi::sys::GetClock().NowUs());
-      const INT due = port->HandOverRead(port->m_serialReceive, INT(got), written);
-      // The rest of a reply comes at the line's pace: rather than wake for
-      // each of its bytes, wait until all but the last should be in. The
-      // last one is awaited as it comes, so the line's silence after the
-      // reply is measured from its arrival, not from a late wake-up.
-      const std::uint64_t characterUs = port->m_lineSilence.CharacterUs();
-      const std::uint64_t pauseUs = due >= 2 ? std::uint64_t(due - 1) * characterUs : 0;
-      if (pauseUs > hmi::sys::kSleepLatenessUs)
-        port->m_port->PauseInput(std::min(pauseUs - hmi::sys::kSleepLatenessUs, kMostReadPauseUs));
-    }
+    // The rest of a reply comes at the line's pace: rather than wake for
+    // each of its bytes, wait until all but the last should be in. The
+    // last one is awaited as it comes, so the line's silence after the
+    // reply is measured from its arrival, not from a late wake-up.
+    const std::uint64_t characterUs = port->m_lineSilence.CharacterUs();
+    const std::uint64_t pauseUs = due >= 2 ? std::uint64_t(due - 1) * characterUs : 0;
+    if (pauseUs > hmi::sys::kSleepLatenessUs)
+      port->m_port->PauseInput(std::min(pauseUs - hmi::sys::kSleepLatenessUs, kMostReadPauseUs));
   }
+}
+
+INT CCommPort::TakeWaitingInput() {
+  // Only a line that a reader of ours reads (a client of the panel network reads none).
+  if (!m_port || !m_threads[kReader]) return 0;
+  std::lock_guard input(m_inputLock);
+  // Taken before the read: bytes read when this many frames had gone out
+  // answer the last of them at the latest.
+  const DWORD written = m_framesWritten.load();
+  DWORD got = 0;
+  if (!m_port->ReadWaiting(m_serialReceive, kPlcReceiveSize, &got)) return -1;
+  if (got == 0) return 0;
+  m_lineSilence.Received(hmi::sys::GetClock().NowUs());
+  return HandOverRead(m_serialReceive, INT(got), written);
+}
+
+void CCommPort::OwedTicks(DWORD* msSteps, DWORD* hundredSteps) const {
+  *msSteps = 0;
+  *hundredSteps = 0;
+  if (m_kernelLoop) m_ticks.Owed(GetTickCount(), msSteps, hundredSteps);
 }
 
 DWORD CCommPort::WriterThreadProc(LPVOID parameter) {
@@ -189,24 +223,40 @@ DWORD CCommPort::WriterThreadProc(LPVOID parameter) {
 }
 
 void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD now) {
-  DWORD msSteps = 0, hundredSteps = 0;
-  // Every elapsed millisecond gets its tick and scan, also after a sleep.
-  account.Advance(now, &msSteps, &hundredSteps);
-  const bool late = msSteps > 1;
-  if (late) {
+  bool late;
+  {
+    // Every elapsed millisecond gets its tick and scan, also after a sleep.
+    // The steps are taken under the lock and run one by one, so another
+    // thread's scan in between knows which of them are still owed.
     std::lock_guard lock(KernelLock());
-    BeginCatchUp();
+    account.Advance(now, &account.dwOwedMs, &account.dwOwedHundreds);
+    late = account.dwOwedMs > 1;
+    if (late) BeginCatchUp();
   }
-  for (DWORD i = 0; i < msSteps; ++i) {
+  // Time that went by while the process stood still is no time the line was
+  // silent: what it brought is taken before the ticks of that time run (only
+  // a 100 ms step times a request out).
+  if (late && account.dwOwedHundreds > 0 && steps.pfnTakeWaitingInput) steps.pfnTakeWaitingInput();
+  // Runs one owed step of `owed` under its own lock hold; false once none is left.
+  auto step = [&](DWORD& owed, auto&& run) {
     std::lock_guard lock(KernelLock());
+    if (owed == 0) return false;
+    --owed;
+    account.bStepping = true;
+    run();
+    account.bStepping = false;
+    return true;
+  };
+  while (step(account.dwOwedMs, [&] {
     if (steps.pfnTick1ms) steps.pfnTick1ms();
     if (steps.pfnKernelScan) steps.pfnKernelScan();
+  })) {
   }
-  for (DWORD i = 0; i < hundredSteps; ++i) {
-    std::lock_guard lock(KernelLock());
+  while (step(account.dwOwedHundreds, [&] {
     if (steps.pfnTick100ms) steps.pfnTick100ms();
     if (steps.pfnBacklightSaverTick) steps.pfnBacklightSaverTick();
     if (steps.pfnKernelScan) steps.pfnKernelScan();
+  })) {
   }
   if (late) {
     std::lock_guard lock(KernelLock());
@@ -233,8 +283,12 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
     std::lock_guard lock(port->KernelLock());
     if (steps.pfnKernelStart) steps.pfnKernelStart();
   }
-  TickAccount account;
-  account.dwLast = GetTickCount();
+  TickAccount& account = port->m_ticks;
+  {
+    std::lock_guard lock(port->KernelLock());
+    account.dwLast = GetTickCount();
+    port->m_kernelLoop = true;
+  }
   const HANDLE events[2] = {port->m_exitEvent, port->m_kernelWake};
   for (;;) {
     const std::uint64_t passMs = GetTickCount64();

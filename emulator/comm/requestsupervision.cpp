@@ -13,6 +13,7 @@
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/kernel/imagetables.h"
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/kernel/kernelservices.h"
 
@@ -23,6 +24,13 @@ constexpr INT kStatusSucceeded = 0;
 constexpr INT kStatusFailed = 1;
 
 DWORD Now() { return Host().Clock().TickCount(); }
+
+// The time-out count of the current request begins now: the 100 ms ticks the
+// kernel thread still owes for the time before are not its own.
+void CountTimeoutFromNow() {
+  DWORD ms = 0;
+  KernelOwedTicks(&ms, &g_stLinkState.dwUncountedTicks);
+}
 
 void LocalDword(INT word, DWORD value) {
   if (g_stKernelServices.pfnLocalWriteDword) g_stKernelServices.pfnLocalWriteDword(word, value);
@@ -55,6 +63,7 @@ void SwitchStationOff() {
 void SendCurrentRequest() {
   g_stLinkState.stCurrent.dwSendTick = Now();
   g_stLinkState.bSentCatchingUp = g_stLinkState.bCatchingUp;
+  CountTimeoutFromNow();
   if (g_stLinkHooks.pfnSendPlcRequest) g_stLinkHooks.pfnSendPlcRequest();
 }
 
@@ -66,6 +75,10 @@ bool PlcReplyTimeoutTick() {
   }
   // A resend of the late pass's own would otherwise be timed out by ticks of
   // the stall before it and go out a second time in the same pass.
+  if (s.dwUncountedTicks > 0) {
+    --s.dwUncountedTicks;
+    return false;
+  }
   if (s.bCatchingUp && s.bSentCatchingUp) return false;
   const INT limit = s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
   if (++s.nTimeoutCounter <= limit) return false;
@@ -113,6 +126,7 @@ void ScheduleRequestRetry() {
   s.bRetryPending = 1;
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
+  CountTimeoutFromNow();
   if (g_stKernelServices.pfnTimerStartMs) g_stKernelServices.pfnTimerStartMs(kRetryTimerOwner, 0, 1, kRetryDelayMs, 0);
 }
 

@@ -95,6 +95,7 @@ std::recursive_mutex& KernelLock() {
 namespace {
 
 std::atomic<void (*)()> s_pfnKernelWake{nullptr};
+std::atomic<void (*)(DWORD*, DWORD*)> s_pfnKernelOwed{nullptr};
 thread_local bool t_bKernelThread = false;
 thread_local bool t_bScanWakeDeferred = false;
 
@@ -103,6 +104,14 @@ thread_local bool t_bScanWakeDeferred = false;
 void SetKernelWakeRoutine(void (*routine)()) { s_pfnKernelWake = routine; }
 
 void MarkKernelThread() { t_bKernelThread = true; }
+
+void SetKernelOwedRoutine(void (*routine)(DWORD*, DWORD*)) { s_pfnKernelOwed = routine; }
+
+void KernelOwedTicks(DWORD* msSteps, DWORD* hundredSteps) {
+  *msSteps = 0;
+  *hundredSteps = 0;
+  if (void (*owed)(DWORD*, DWORD*) = s_pfnKernelOwed.load()) owed(msSteps, hundredSteps);
+}
 
 ScanWakeDeferral::ScanWakeDeferral() { t_bScanWakeDeferred = true; }
 ScanWakeDeferral::~ScanWakeDeferral() { t_bScanWakeDeferred = false; }

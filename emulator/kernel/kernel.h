@@ -47,6 +47,14 @@ class ScanWakeDeferral {
 };
 void MarkKernelThread();
 void KernelWake();
+// The ticks the kernel thread still owes for the time up to now, 1 ms and
+// 100 ms steps (under the kernel lock). While it sleeps another thread's scan
+// may start a timer or a request's time-out count; the owed ticks, which its
+// catch-up runs afterwards, are not that timer's own: it counts from the
+// millisecond it started. None for what a pass's own steps start, and none
+// without a routine (the port installs the one that asks its kernel thread).
+void SetKernelOwedRoutine(void (*routine)(DWORD* msSteps, DWORD* hundredSteps));
+void KernelOwedTicks(DWORD* msSteps, DWORD* hundredSteps);
 // After a pass: for how many milliseconds from now nothing but counting is
 // due (1: the next millisecond's tick and scan must run on time; at most
 // kKernelQuietForever). Called under the kernel lock.

@@ -56,13 +56,17 @@ constexpr INT kLocalMsCounter = 9030;
 constexpr INT kLocal100msCounter = 9034;
 constexpr INT kClockWord = 60000;
 
+// `owed`: the ticks of the timer's kind the kernel thread still owes for the
+// time before the start (another thread's scan while it sleeps); they count
+// for nothing, so the timer runs its period from its own millisecond.
 template <INT N>
-INT Start(TimerTable<N>& table, INT window, INT index, INT mode, INT period, LPARAM data, INT code, INT param) {
+INT Start(TimerTable<N>& table, INT window, INT index, INT mode, INT period, LPARAM data, INT code, INT param,
+          DWORD owed) {
   KernelWake();   // a sleeping kernel thread looks at the new timer
   KernelLockPlaceholder();
   for (TimerSlot& slot : table.slots) {
     if (slot.bInUse) continue;
-    slot = {window, index, mode, data, period, 0, 1};
+    slot = {window, index, mode, data, period, -INT(owed), 1};
     ++table.nInUse;
     return 0;
   }
@@ -175,7 +179,9 @@ void Tick100ms() {
 // ---- Timer tables ------------------------------------------------------------
 
 INT TimerStartSecond(INT window, INT index, INT mode, INT period, LPARAM data) {
-  return Start(s_stSeconds, window, index, mode, period, data, 10021, 10104);
+  DWORD ms = 0, hundreds = 0;
+  KernelOwedTicks(&ms, &hundreds);
+  return Start(s_stSeconds, window, index, mode, period, data, 10021, 10104, hundreds);
 }
 
 INT TimerStopSecond(INT window, INT index, LPARAM data) { return Stop(s_stSeconds, window, index, data); }
@@ -186,7 +192,9 @@ INT TimerStopWindowSeconds(INT window) {
 }
 
 INT TimerStartMs(INT window, INT index, INT mode, INT period, LPARAM data) {
-  return Start(s_stMs, window, index, mode, period, data, 10020, 10103);
+  DWORD ms = 0, hundreds = 0;
+  KernelOwedTicks(&ms, &hundreds);
+  return Start(s_stMs, window, index, mode, period, data, 10020, 10103, ms);
 }
 
 INT TimerStopMs(INT window, INT index, LPARAM data) { return Stop(s_stMs, window, index, data); }

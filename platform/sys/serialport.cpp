@@ -83,7 +83,20 @@ bool SerialPort::EscapeCommFunction(DWORD function) {
   }
 }
 
-bool SerialPort::Read(void* buffer, DWORD size, DWORD* got) {
+bool SerialPort::Read(void* buffer, DWORD size, DWORD* got) { return ReadFor(buffer, size, got, true); }
+
+bool SerialPort::ReadWaiting(void* buffer, DWORD size, DWORD* got) { return ReadFor(buffer, size, got, false); }
+
+bool SerialPort::AwaitInput(DWORD ms) {
+  std::shared_lock use(useMutex_);
+  if (closed_) return FailWith(EBADF, false);
+  const unsigned aborts = rxAborts_;
+  if (Pending() > 0) return true;
+  if (WaitInput(GetClock().NowMs() + ms, aborts) == Ready::kAborted || closed_) return FailWith(ECANCELED, false);
+  return true;
+}
+
+bool SerialPort::ReadFor(void* buffer, DWORD size, DWORD* got, bool wait) {
   *got = 0;
   std::shared_lock use(useMutex_);
   if (closed_) return FailWith(EBADF, false);
@@ -105,9 +118,11 @@ bool SerialPort::Read(void* buffer, DWORD size, DWORD* got) {
     if (n > 0) {
       *got += DWORD(n);
       lastByteAt = GetClock().NowMs();
+      // One take: what it brings was all received before it.
+      if (!wait) break;
       continue;
     }
-    if (returnAtOnce || (returnOnFirstByte && *got > 0)) break;
+    if (!wait || returnAtOnce || (returnOnFirstByte && *got > 0)) break;
     std::uint64_t deadline = totalDeadline;
     if (intervalApplies && *got > 0) deadline = std::min(deadline, lastByteAt + t.ReadIntervalTimeout);
     if (GetClock().NowMs() >= deadline) break;

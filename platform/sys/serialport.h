@@ -40,6 +40,14 @@ class SerialPort {
   // Reads up to size bytes as the read time-outs say; true with *got < size
   // when a time-out ended the read.
   bool Read(void* buffer, DWORD size, DWORD* got);
+  // Reads the bytes received so far, up to size, in one take of the device,
+  // without waiting for more: all it brings was received before it.
+  bool ReadWaiting(void* buffer, DWORD size, DWORD* got);
+  // Waits up to ms for received bytes without reading them: true when some
+  // may be there or the time ran out, false (ECANCELED) when PURGE_RXABORT or
+  // the close ended the wait. A reader that must note something just before
+  // it takes the bytes waits here, notes it, then reads with ReadWaiting.
+  bool AwaitInput(DWORD ms);
   // Writes size bytes; true with *written < size when the write time-out ended it.
   bool Write(const void* data, DWORD size, DWORD* written);
   // Waits us microseconds of real time without looking at the input: bytes
@@ -86,6 +94,7 @@ class SerialPort {
   std::atomic<unsigned> rxAborts_{0}, txAborts_{0};
 
  private:
+  bool ReadFor(void* buffer, DWORD size, DWORD* got, bool wait);
   mutable std::mutex stateMutex_;
   DCB state_;
   COMMTIMEOUTS timeouts_;

@@ -4,10 +4,13 @@
 // libmodbus RTU server through the real port on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -27,6 +30,7 @@
 #include "formats/systemparameters.h"
 #include "platform/sys/library.h"
 #include "platform/sys/manualclock.h"
+#include "platform/sys/thread.h"
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/modulefixture.h"
 #include "tests/support/modbusserver.h"
@@ -47,6 +51,16 @@ class ModbusTest : public ModuleTest {
 
   // Replies are handed over whole here, as the Modbus RTU port reads them.
   static INT Receive(const std::string& bytes) { return ReceiveWhole(bytes); }
+
+  // Under the kernel lock: sends a read of holding register `address` (from 0)
+  // whose reply goes to `out`.
+  void SendRegisterRead(INT address, WORD* out) {
+    idle = false;
+    PlcRequest read = Read(11, address, 1);
+    read.pData = reinterpret_cast<BYTE*>(out);
+    PlcCommandQueuePut(read, 0, 0);
+    PlcRequestScheduler(1);
+  }
 };
 
 }  // namespace
@@ -566,11 +580,7 @@ TEST_F(ModbusTest, BytesReceivedBeforeARequestWentOutAreNoReplyToIt) {
   WORD out = 0;
   {
     std::lock_guard lock(p.KernelLock());
-    idle = false;
-    PlcRequest read = Read(11, 5, 1);
-    read.pData = reinterpret_cast<BYTE*>(&out);
-    PlcCommandQueuePut(read, 0, 0);
-    PlcRequestScheduler(1);
+    SendRegisterRead(5, &out);
     ASSERT_EQ(GetLinkState(), LINK_READ);
     // Within the silence, before the request goes out, a late reply comes.
     ASSERT_TRUE(pty_.Write(Sealed(Bytes({1, 3, 2, 0x99, 0x99}))));
@@ -580,6 +590,110 @@ TEST_F(ModbusTest, BytesReceivedBeforeARequestWentOutAreNoReplyToIt) {
   EXPECT_EQ(server.Requests(), 1);
   EXPECT_TRUE(raised.empty());
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
+}
+
+namespace {
+
+// The system's time, but the port's reader thread is held where it asks for
+// the time as the test says: parked at any of its time stamps, or held at
+// the first one after the line's input was read empty (the stamp a read
+// takes of the bytes it just took). `inputFd`: the test's own descriptor of
+// the port's device, whose input queue it shares.
+class ReaderHoldingClock : public hmi::sys::SystemClock {
+ public:
+  enum class Hold { kNone, kAnyStamp, kAfterRead };
+  void SetReader(DWORD thread, int inputFd) {
+    inputFd_ = inputFd;
+    reader_ = thread;
+  }
+  // Holds from now on as `hold` says; a reader held before goes on.
+  void Set(Hold hold) {
+    std::lock_guard lock(m_);
+    hold_ = hold;
+    ++generation_;
+    changed_.notify_all();
+  }
+  // Whether the reader came to be held `count` times in all, within 20 s.
+  bool AwaitHolds(int count) {
+    std::unique_lock lock(m_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return holds_ >= count; });
+  }
+  std::uint64_t NowMs() const override {
+    if (reader_.load() != 0 && GetCurrentThreadId() == reader_.load()) {
+      std::unique_lock lock(m_);
+      if (hold_ == Hold::kAnyStamp || (hold_ == Hold::kAfterRead && InputWaiting() == 0)) {
+        const int seen = generation_;
+        ++holds_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return generation_ != seen; });
+      }
+    }
+    return SystemClock::NowMs();
+  }
+  int InputWaiting() const {
+    int n = 0;
+    return ::ioctl(inputFd_, FIONREAD, &n) == 0 ? n : -1;
+  }
+
+ private:
+  std::atomic<DWORD> reader_{0};
+  int inputFd_ = -1;
+  mutable std::mutex m_;
+  mutable std::condition_variable changed_;
+  Hold hold_ = Hold::kNone;
+  int generation_ = 0;
+  mutable int holds_ = 0;
+};
+
+}  // namespace
+
+// A late reply (register 5 holding 0x9999) that the reader took from the line
+// before the next request was queued, while the reader is held right after
+// its read until that request went out and was answered: it is no reply to
+// that request. The register shows the server's own value, whatever the
+// scheduling of the reader.
+TEST_F(ModbusTest, BytesReadBeforeARequestWentOutAreNoReplyToItHoweverLateTheReaderRuns) {
+  ReaderHoldingClock clock;
+  hmi::sys::ScopedClock installed(clock);
+  // Opened before the port takes the device for itself; never read.
+  const int inputFd = ::open(pty_.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(inputFd, 0);
+  TestPanelLink& p = OpenPort();
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  {
+    std::lock_guard lock(server.Lock());
+    server.Map()->tab_registers[5] = 1234;
+  }
+  {
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+  }
+  clock.SetReader(GetThreadId(p.GetThread(CCommPort::kReader)), inputFd);
+  // The reader parked while it waits; the late reply comes meanwhile.
+  clock.Set(ReaderHoldingClock::Hold::kAnyStamp);
+  ASSERT_TRUE(clock.AwaitHolds(1));
+  const std::string late = Sealed(Bytes({1, 3, 2, 0x99, 0x99}));
+  ASSERT_TRUE(pty_.Write(late));
+  for (int i = 0; i < 10000 && clock.InputWaiting() < int(late.size()); ++i) ::usleep(1000);
+  ASSERT_EQ(clock.InputWaiting(), int(late.size()));
+  // It reads the late reply and is held right after.
+  clock.Set(ReaderHoldingClock::Hold::kAfterRead);
+  ASSERT_TRUE(clock.AwaitHolds(2));
+  WORD out = 0;
+  {
+    std::lock_guard lock(p.KernelLock());
+    SendRegisterRead(5, &out);
+    ASSERT_EQ(GetLinkState(), LINK_READ);
+  }
+  for (int i = 0; i < 20000 && server.Requests() == 0; ++i) ::usleep(1000);
+  ASSERT_EQ(server.Requests(), 1) << "the request did not go out";
+  clock.Set(ReaderHoldingClock::Hold::kNone);
+  ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); }));
+  EXPECT_EQ(out, 1234) << "the late reply was taken for the request after it";
+  EXPECT_EQ(server.Requests(), 1);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  ::close(inputFd);
 }
 
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {

@@ -9,16 +9,19 @@
 #include <cstdint>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "emulator/comm/commkernellink.h"
 #include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/framechecks.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/panellink.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/plctypetable.h"
+#include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/fakes/fakekernelhost.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelfiles.h"
@@ -189,6 +192,18 @@ DWORD CountedQuietMs() {
   return KernelQuietMs();
 }
 
+// Under the kernel lock: queues a read of `words` words for no window and
+// sends it; off-line its reply comes 2 x words + 2 ms later at baud code 0.
+void SendOfflineRead(INT words) {
+  PlcRequest r;
+  r.nWindow = -1;
+  r.bTarget = 1;
+  r.bDeviceType = 11;
+  r.nCount = words;
+  Link().PlcCommandQueuePut(r, 0, 0);
+  PlcRequestScheduler(1);
+}
+
 // The kernel's millisecond count and the clock's time when the test's timer fired.
 constexpr INT kTestTimer = kCommCodeFirst + 50;
 DWORD g_firedAtTick = 0;
@@ -252,16 +267,14 @@ TEST_F(PortKernelTest, ATimerDueDuringALongSleepFiresAtItsOwnMillisecond) {
   {
     std::lock_guard kernel(port.KernelLock());
     g_stLinkHooks.pfnDriverNotify = NoteTimer;
-    PlcRequest r;
-    r.nWindow = -1;
-    r.bTarget = 1;
-    r.bDeviceType = 11;
-    r.nCount = 100;
-    Link().PlcCommandQueuePut(r, 0, 0);
-    PlcRequestScheduler(1);
+    SendOfflineRead(100);
     ASSERT_EQ(OfflineReplyCountdown(), 202);
     TimerStartMs(kTestTimer, 0, kTimerOneShotConnected, 40, 0);
-    started = LocalReadDword(9030);
+    // The milliseconds since the thread's last pass (the clock may have moved
+    // on meanwhile) are not the timer's: its own tick lies beyond them.
+    DWORD owedMs = 0, owedHundreds = 0;
+    KernelOwedTicks(&owedMs, &owedHundreds);
+    started = LocalReadDword(9030) + owedMs;
     hundreds = LocalReadDword(9034);
     startedAt = clock.NowMs();
     before = g_passes.load();
@@ -283,6 +296,119 @@ TEST_F(PortKernelTest, ATimerDueDuringALongSleepFiresAtItsOwnMillisecond) {
       << "the kernel thread woke before the timer was due";
   EXPECT_EQ(GetLinkState(), LINK_READ) << "the reply is still 162 ms away";
 }
+
+namespace {
+
+// The kernel's millisecond count at each request the send dispatcher was given.
+std::vector<DWORD> g_sentAtTick;
+void NoteSend() {
+  g_sentAtTick.push_back(LocalReadDword(9030));
+  SendPlcRequest();
+}
+
+// What another thread starts, and how far into the kernel thread's sleep.
+struct StartedInASleep {
+  DWORD intoMs;
+  bool retry;   // the read's retry after a bad reply, else a 100 ms timer
+};
+
+void PrintTo(const StartedInASleep& c, std::ostream* out) {
+  *out << (c.retry ? "retry " : "timer ") << c.intoMs << " ms into the sleep";
+}
+
+class StartedInASleepTest : public PortKernelTest, public ::testing::WithParamInterface<StartedInASleep> {};
+
+}  // namespace
+
+// Off-line, a read of 250 words is in flight (its reply 502 ms away), and the
+// kernel thread sleeps from a 100 ms step to the next. Some milliseconds into
+// that sleep another thread's scan (here the test's, as a hand-over's would)
+// starts a 100 ms timer, or the read's retry after a bad reply, while the
+// ticks of those milliseconds are still owed: the thread's catch-up runs them
+// after the start, and they are not the timer's. It falls due 100 ms after
+// its own start, on the clock and on the kernel's millisecond count.
+TEST_P(StartedInASleepTest, CountsFromItsOwnMillisecond) {
+  const DWORD into = GetParam().intoMs;
+  const bool retry = GetParam().retry;
+  hmi::sys::ManualClock clock(10000);
+  hmi::sys::ScopedClock installed(clock);
+  g_firedAtTick = 0;
+  g_firedAtMs = 0;
+  g_sentAtTick.clear();
+  ObjectFileBuilder b = Panel(4);
+  b.SetParam8(sp::kBaud, 0);
+  b.SetParam8(sp::kReplyTimeout, 50);
+  ASSERT_TRUE(b.Write("flash.rom", false));
+  KernelInit();
+  // The kernel thread's 100 ms steps are counted from here (the counter
+  // outlives a kernel), its milliseconds from 0.
+  const DWORD firstHundred = Get100msCounter();
+  ClockedPort run(clock);
+  CPanelLink& port = run.port;
+  ASSERT_EQ(port.OpenComPort(TRUE), 1);
+  auto within = [&](auto done, bool advance) { return run.Within(done, advance); };
+  ASSERT_TRUE(within([&] { return KernelRunning == 1 && port.KernelQuiet(); }, true));
+  int passes = 0;
+  {
+    std::lock_guard kernel(port.KernelLock());
+    g_stLinkHooks.pfnDriverNotify = NoteTimer;
+    g_stLinkHooks.pfnSendPlcRequest = NoteSend;
+    SendOfflineRead(250);
+    ASSERT_EQ(OfflineReplyCountdown(), 502);
+    passes = g_passes.load();
+  }
+  // The pass the queued request woke, at the clock's time: nothing is owed
+  // after it. Then the clock is moved to the next 100 ms step, and the pass
+  // of that step leaves the thread asleep for a whole 100 ms.
+  ASSERT_TRUE(within([&] { return g_passes.load() > passes && port.KernelQuiet(); }, false));
+  DWORD toStep = 0, hundreds = 0;
+  {
+    std::lock_guard kernel(port.KernelLock());
+    hundreds = Get100msCounter();
+    const DWORD accumulated = GetMsCounter() - 100 * (hundreds - firstHundred);
+    ASSERT_LE(accumulated, 100u);
+    toStep = 101 - accumulated;
+    passes = g_passes.load();
+  }
+  clock.Advance(toStep);
+  ASSERT_TRUE(within([&] { return Get100msCounter() > hundreds && g_passes.load() > passes && port.KernelQuiet(); },
+                     false));
+  clock.Advance(into);
+  DWORD started = 0;
+  std::uint64_t startedAt = 0;
+  {
+    std::lock_guard kernel(port.KernelLock());
+    ASSERT_EQ(GetLinkState(), LINK_READ);
+    started = LocalReadDword(9030) + into;
+    startedAt = clock.NowMs();
+    if (retry) ScheduleRequestRetry();
+    else TimerStartMs(kTestTimer, 0, kTimerOneShotConnected, 100, 0);
+  }
+  for (DWORD ms = 1; ms <= 100; ++ms) {
+    clock.Advance(1);
+    // Time for a pass a wake-up would run.
+    ::usleep(2000);
+  }
+  ASSERT_TRUE(within([&] { return retry ? g_sentAtTick.size() >= 2 : g_firedAtTick != 0; }, false));
+  std::lock_guard kernel(port.KernelLock());
+  if (retry) {
+    EXPECT_EQ(g_sentAtTick[1], started + 100) << "the retry counted the ticks owed before its start";
+    EXPECT_EQ(g_sentAtTick.size(), 2u);
+  } else {
+    EXPECT_EQ(g_firedAtTick, started + 100) << "the timer counted the ticks owed before its start";
+    EXPECT_GE(g_firedAtMs, startedAt + 100);
+  }
+  g_stLinkHooks.pfnSendPlcRequest = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(IntoTheSleep, StartedInASleepTest,
+                         ::testing::Values(StartedInASleep{0, false}, StartedInASleep{30, false},
+                                           StartedInASleep{60, false}, StartedInASleep{80, false},
+                                           StartedInASleep{0, true}, StartedInASleep{30, true},
+                                           StartedInASleep{60, true}, StartedInASleep{80, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.retry ? "Retry" : "Timer") + std::to_string(info.param.intoMs) + "ms";
+                         });
 
 // The kernel thread's sleep is reckoned from its pass's time: when the clock
 // moves on between the pass and the sleep (here by 10 ms, while it asks how
@@ -516,16 +642,33 @@ void CountedSend() {
 }
 
 // A stall of the emulator (the kernel thread's next pass comes `stallMs` late),
-// with or without an exception reply just before it, and the time-outs the
-// late pass may count (of a request sent before it only).
+// with or without an exception reply just before it or the reply to the
+// request in flight waiting on the line at its end, and the time-outs the late
+// pass may count (of a request sent before it only).
 struct Stall {
   DWORD stallMs;
   bool exceptionBefore;
+  bool replyWaiting;
   DWORD timeouts;
 };
 
 void PrintTo(const Stall& c, std::ostream* out) {
-  *out << c.stallMs << " ms" << (c.exceptionBefore ? " after an exception reply" : "");
+  *out << c.stallMs << " ms" << (c.exceptionBefore ? " after an exception reply" : "")
+       << (c.replyWaiting ? " with the reply waiting" : "");
+}
+
+// The reply that came while the process stood still, handed over as the port
+// does when the late pass asks for what waits on the line.
+bool g_replyWaiting = false;
+void TakeWaitingReply() {
+  if (!std::exchange(g_replyWaiting, false)) return;
+  BYTE reply[7] = {0x01, 0x03, 0x02, 0x00, 0x2A};
+  const WORD crc = Crc16Modbus(reply, 5);
+  reply[5] = BYTE(crc);
+  reply[6] = BYTE(crc >> 8);
+  std::lock_guard lock(KernelLock());
+  ReceivePlcReply(reply, 7);
+  KernelScan();
 }
 
 class LatePassTest : public PortKernelTest, public ::testing::WithParamInterface<Stall> {};
@@ -535,7 +678,9 @@ class LatePassTest : public PortKernelTest, public ::testing::WithParamInterface
 // A request in flight over a stall: the late pass that catches up the missed
 // ticks sends it once. The retry after an exception reply, or the time-out of
 // the request sent before the stall, resends it; the rest of the pass's
-// 100 ms ticks lie before that send and neither time it out nor count.
+// 100 ms ticks lie before that send and neither time it out nor count. A
+// reply that came during the stall is taken before those ticks run: the
+// request ends with it and goes out no second time.
 TEST_P(LatePassTest, ALatePassSendsTheRequestInFlightOnce) {
   const Stall& c = GetParam();
   ObjectFileBuilder b = Panel(4);
@@ -547,7 +692,9 @@ TEST_P(LatePassTest, ALatePassSendsTheRequestInFlightOnce) {
   KernelInit();
   ASSERT_TRUE(KernelStart());
   g_stLinkHooks.pfnSendPlcRequest = CountedSend;
+  g_stLinkHooks.pfnCommLogAdd = NoteEnded;
   g_sends = 0;
+  g_endedAtTick.clear();
   PlcRequest r;
   r.nWindow = -1;
   r.bTarget = 1;
@@ -565,16 +712,29 @@ TEST_P(LatePassTest, ALatePassSendsTheRequestInFlightOnce) {
     EXPECT_EQ(ReceivePlcReply(exception, 5), 0);
     ASSERT_EQ(g_stLinkState.bRetryPending, 1);
   }
+  g_replyWaiting = c.replyWaiting;
+  KernelThreadSteps steps = RealKernelSteps();
+  steps.pfnTakeWaitingInput = TakeWaitingReply;
   TickAccount account;
   account.dwLast = 5000;
   account.dwAccumulator = 50;
-  RunKernelPass(RealKernelSteps(), account, 5000 + c.stallMs);
-  EXPECT_EQ(g_sends, 2);
+  RunKernelPass(steps, account, 5000 + c.stallMs);
+  EXPECT_FALSE(g_replyWaiting);
   EXPECT_EQ(LocalReadDword(9032), c.timeouts);
-  EXPECT_EQ(GetLinkState(), LINK_READ);
   EXPECT_EQ(g_stLinkState.bCatchingUp, 0);
+  if (c.replyWaiting) {
+    EXPECT_EQ(g_sends, 1);
+    EXPECT_EQ(g_endedAtTick.size(), 1u) << "the reply was not taken";
+    EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  } else {
+    EXPECT_EQ(g_sends, 2);
+    EXPECT_EQ(GetLinkState(), LINK_READ);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalls, LatePassTest,
-                         ::testing::Values(Stall{500, false, 1}, Stall{500, true, 0}, Stall{1500, false, 1},
-                                           Stall{1500, true, 0}, Stall{5000, false, 1}, Stall{5000, true, 0}));
+                         ::testing::Values(Stall{500, false, false, 1}, Stall{500, true, false, 0},
+                                           Stall{1500, false, false, 1}, Stall{1500, true, false, 0},
+                                           Stall{5000, false, false, 1}, Stall{5000, true, false, 0},
+                                           Stall{500, false, true, 0}, Stall{1500, false, true, 0},
+                                           Stall{5000, false, true, 0}));

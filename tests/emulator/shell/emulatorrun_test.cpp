@@ -4,12 +4,16 @@
 // window shows holds the kernel's screen.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -27,6 +31,7 @@
 #include "platform/test/ptypair.h"
 #include "tests/support/modbusserver.h"
 #include "editor/model/objecttypes.h"
+#include "emulator/comm/framechecks.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/panellink.h"
@@ -312,6 +317,33 @@ void NoteDelivery(INT status, const PlcRequest& r) {
   g_logAdd(status, r);
 }
 
+// Numeric inputs on holding registers 1 to 3 at reply time-out 3 (300 ms), the
+// registers' values and what the inputs show of them.
+constexpr WORD kThreeValues[3] = {111, 222, 333};
+const std::vector<std::string> kThreeShown = {"  111", "  222", "  333"};
+void AddThreeRegisterInputs(CKDDoc& project) {
+  project.m_plcTimeout = 3;
+  for (INT i = 0; i < 3; ++i) AddRegisterInput(project, CRect(20, 20 + 40 * i, 120, 50 + 40 * i), std::to_string(i + 1).c_str());
+}
+
+// Under the kernel lock: notes every good read reply from now on.
+void NoteDeliveries() {
+  g_delivered.clear();
+  g_logAdd = g_stLinkHooks.pfnCommLogAdd;
+  g_stLinkHooks.pfnCommLogAdd = NoteDelivery;
+}
+
+// Under the kernel lock: stops noting, and checks that more than `least`
+// values came, each its own register's.
+void ExpectEachValueItsRegisters(size_t least) {
+  g_stLinkHooks.pfnCommLogAdd = g_logAdd;
+  EXPECT_GT(g_delivered.size(), least);
+  for (const auto& [address, value] : g_delivered) {
+    ASSERT_TRUE(address >= 1 && address <= 3) << address;
+    EXPECT_EQ(value, kThreeValues[address - 1]) << "register " << address;
+  }
+}
+
 }  // namespace
 
 // Numeric inputs on holding registers 1 to 3 of a libmodbus server, which
@@ -320,27 +352,20 @@ void NoteDelivery(INT status, const PlcRequest& r) {
 // taken for another register: every value delivered and shown is its own
 // register's.
 TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
-  CompileModbusProject([](CKDDoc& project) {
-    project.m_plcTimeout = 3;
-    for (INT i = 0; i < 3; ++i) AddRegisterInput(project, CRect(20, 20 + 40 * i, 120, 50 + 40 * i), std::to_string(i + 1).c_str());
-  });
+  CompileModbusProject(AddThreeRegisterInputs);
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
-  const WORD values[3] = {111, 222, 333};
   {
     std::lock_guard lock(server.Lock());
-    for (INT i = 0; i < 3; ++i) server.Map()->tab_registers[i] = values[i];
+    for (INT i = 0; i < 3; ++i) server.Map()->tab_registers[i] = kThreeValues[i];
   }
   StartOnline();
   auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
-  const std::vector<std::string> shown = {"  111", "  222", "  333"};
-  ASSERT_TRUE(waitFor([&] { return InputTexts() == shown; }));
+  ASSERT_TRUE(waitFor([&] { return InputTexts() == kThreeShown; }));
   {
     std::lock_guard kernel(KernelLock());
-    g_delivered.clear();
-    g_logAdd = g_stLinkHooks.pfnCommLogAdd;
-    g_stLinkHooks.pfnCommLogAdd = NoteDelivery;
+    NoteDeliveries();
   }
   server.RefuseNext(1);
   // The stall: the kernel lock held 1.5 s from the moment the refused read
@@ -359,15 +384,155 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
   ASSERT_TRUE(stalled);
   const int asked = server.Requests();
   ASSERT_TRUE(waitFor([&] { return server.Requests() > asked + 12; }));
-  EXPECT_EQ(InputTexts(), shown);
+  EXPECT_EQ(InputTexts(), kThreeShown);
   {
     std::lock_guard kernel(KernelLock());
-    g_stLinkHooks.pfnCommLogAdd = g_logAdd;
-    EXPECT_GT(g_delivered.size(), 10u);
-    for (const auto& [address, value] : g_delivered) {
-      ASSERT_TRUE(address >= 1 && address <= 3) << address;
-      EXPECT_EQ(value, values[address - 1]) << "register " << address;
+    ExpectEachValueItsRegisters(10);
+  }
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+namespace {
+
+// A Modbus RTU server in a process of its own on the test's end of the
+// pseudo-terminal: it answers each read of one holding register (numbered
+// from 0 on the line) from `values`. Told to by Stall(), it stops the test's
+// whole process, the emulator with it, as the next request comes, answers
+// that request while the process stands still, and lets it go on 1.5 s
+// later. The child makes system calls only.
+class StoppingServer {
+ public:
+  StoppingServer(int fd, const WORD* values, int count) {
+    int command[2], done[2];
+    if (::pipe(command) != 0 || ::pipe(done) != 0) return;
+    const pid_t parent = ::getpid();
+    char stat[64];
+    std::snprintf(stat, sizeof stat, "/proc/%d/stat", int(parent));
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(command[1]);
+      ::close(done[0]);
+      Serve(fd, values, count, command[0], done[1], parent, stat);
+      ::_exit(0);
     }
+    ::close(command[0]);
+    ::close(done[1]);
+    command_ = command[1];
+    done_ = done[0];
+  }
+  ~StoppingServer() {
+    if (command_ >= 0) ::close(command_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (done_ >= 0) ::close(done_);
+  }
+  bool Running() const { return pid_ > 0; }
+  // One stop of the test's process, answered in it; true once it has gone on.
+  bool Stall() {
+    char c = 's';
+    if (::write(command_, &c, 1) != 1) return false;
+    pollfd p{done_, POLLIN, 0};
+    return ::poll(&p, 1, 30000) == 1 && ::read(done_, &c, 1) == 1 && c == 'd';
+  }
+
+ private:
+  // Whether the process of the /proc stat file `path` stands still.
+  static bool Stopped(const char* path) {
+    char stat[512];
+    const int f = ::open(path, O_RDONLY);
+    if (f < 0) return false;
+    const ssize_t n = ::read(f, stat, sizeof stat - 1);
+    ::close(f);
+    if (n <= 0) return false;
+    stat[n] = 0;
+    const char* state = std::strrchr(stat, ')');
+    return state && state[1] == ' ' && state[2] == 'T';
+  }
+  static void Serve(int fd, const WORD* values, int count, int command, int done, pid_t parent, const char* stat) {
+    BYTE frame[8];
+    size_t have = 0;
+    bool stallNext = false, lineOpen = true;
+    for (;;) {
+      pollfd p[2] = {{command, POLLIN, 0}, {fd, POLLIN, 0}};
+      if (::poll(p, lineOpen ? 2 : 1, lineOpen ? -1 : 100) < 0) continue;
+      if (p[0].revents) {
+        char c;
+        if (::read(command, &c, 1) != 1) return;
+        stallNext = true;
+      }
+      if (!lineOpen) {
+        lineOpen = true;
+        continue;
+      }
+      if (!(p[1].revents & POLLIN)) {
+        // The device end is closed (for now): look again later.
+        if (p[1].revents) lineOpen = false;
+        continue;
+      }
+      const ssize_t n = ::read(fd, frame + have, sizeof frame - have);
+      if (n <= 0) continue;
+      have += size_t(n);
+      if (have < sizeof frame) continue;
+      have = 0;
+      if (frame[1] != 3) continue;
+      const int start = frame[2] << 8 | frame[3];
+      const WORD value = start < count ? values[start] : 0;
+      BYTE reply[7] = {frame[0], 3, 2, BYTE(value >> 8), BYTE(value)};
+      const WORD crc = Crc16Modbus(reply, 5);
+      reply[5] = BYTE(crc);
+      reply[6] = BYTE(crc >> 8);
+      if (stallNext) {
+        ::kill(parent, SIGSTOP);
+        for (int i = 0; i < 5000 && !Stopped(stat); ++i) ::usleep(1000);
+      }
+      (void)!::write(fd, reply, sizeof reply);
+      if (stallNext) {
+        stallNext = false;
+        ::usleep(1500000);
+        ::kill(parent, SIGCONT);
+        const char c = 'd';
+        (void)!::write(done, &c, 1);
+      }
+    }
+  }
+  pid_t pid_ = -1;
+  int command_ = -1;
+  int done_ = -1;
+};
+
+}  // namespace
+
+// The same project at reply time-out 3 (300 ms) against a server in another
+// process, which stops the whole test process (the emulator in it) for 1.5 s
+// with a read in flight and answers it meanwhile: when the process goes on,
+// the reply waiting on the line ends its request; the stop's 100 ms ticks,
+// caught up afterwards, time nothing out and nothing is sent twice, five stops
+// in a row, and every value delivered and shown is its own register's.
+TEST_F(EmulatorRunTest, AfterAWholeProcessStopTheReplyThatCameMeanwhileEndsItsRequest) {
+  CompileModbusProject(AddThreeRegisterInputs);
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  StoppingServer server(pty.MasterFd(), kThreeValues, 3);
+  ASSERT_TRUE(server.Running());
+  StartOnline();
+  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
+  ASSERT_TRUE(waitFor([&] { return InputTexts() == kThreeShown; }));
+  DWORD timeouts = 0;
+  {
+    std::lock_guard kernel(KernelLock());
+    NoteDeliveries();
+    timeouts = LocalReadDword(9032);
+  }
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.Stall()) << "stop " << i;
+  ASSERT_TRUE(waitFor([&] {
+    std::lock_guard kernel(KernelLock());
+    return g_delivered.size() > 20;
+  })) << "the link stopped polling";
+  EXPECT_EQ(InputTexts(), kThreeShown);
+  {
+    std::lock_guard kernel(KernelLock());
+    EXPECT_EQ(LocalReadDword(9032), timeouts) << "a request whose reply came during a stop was timed out and sent again";
+    ExpectEachValueItsRegisters(20);
   }
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
