@@ -78,7 +78,7 @@ bool EnsureTaskBarWindow(CKDDoc& doc) {
         doc.m_windowObjects[kTaskBarWindow].AddTail(attributes);
         added = true;
     }
-    if (HasObjectOfType(doc, kTaskBarWindow, kScreenAttributes)) return !added;
+    if (HasObjectOfType(doc, kTaskBarWindow, kScreenAttributes)) return added;
     auto* screen = new CPartObject;
     screen->m_type = kScreenAttributes;
     screen->m_style = 0;  // "Window Attribute"
