@@ -51,7 +51,8 @@ for program in Kaldor70 Kaldor; do
   cancel_model_and_exit "$program" scripted
   cp "$work/boxes.log" "$artifacts/$program-boxes.log" 2>/dev/null || fail "$program showed no box"
   [ "$(wc -l <"$work/boxes.log")" -eq 2 ] || fail "$program showed $(wc -l <"$work/boxes.log") boxes, not 2"
-  sed -n 1p "$work/boxes.log" | grep -q "can't find.*ASCFONT\.8 !" || fail "the first box is not the fonts'"
+  # The fonts' path as the file system spells it, no backslash in it.
+  sed -n 1p "$work/boxes.log" | grep -q "can't find/[^\\]*/ASCFONT\.8 !" || fail "the first box is not the fonts'"
   sed -n 2p "$work/boxes.log" | grep -q "PLCType\.plb !" || fail "the second box is not the PLC type file's"
 
   # The real boxes, one after the other.

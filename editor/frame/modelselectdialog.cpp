@@ -28,8 +28,16 @@ CModelSelectDialog::CModelSelectDialog(CWnd* pParent) : CDialog(IDD_MODEL_SELECT
 CModelSelectDialog::~CModelSelectDialog() = default;
 
 CString CModelSelectDialog::PortraitName(const CString& name) {
-    if (const int at = name.Find("(640 x 480)"); at >= 0) return name.Left(at) + "(480 X 640)";
-    if (const int at = name.Find("(320 x 240)"); at >= 0) return name.Left(at) + "(240 X 320)";
+    // The built-in names write the size "(640 * 480)"; a ModelName.txt may
+    // write it "(640 x 480)". Either takes the portrait form.
+    struct Size {
+        const char* landscape;
+        const char* portrait;
+    };
+    static const Size sizes[] = {{"(640 * 480)", "(480 X 640)"}, {"(640 x 480)", "(480 X 640)"},
+                                 {"(320 * 240)", "(240 X 320)"}, {"(320 x 240)", "(240 X 320)"}};
+    for (const Size& size : sizes)
+        if (const int at = name.Find(size.landscape); at >= 0) return name.Left(at) + size.portrait;
     return name;
 }
 

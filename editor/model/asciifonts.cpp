@@ -8,6 +8,7 @@
 #include "editor/model/messagereport.h"
 #include "formats/asciifont.h"
 #include "platform/base/cexception.h"
+#include "platform/base/paths.h"
 #include "platform/gdi/cbitmap.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/cfont.h"
@@ -26,10 +27,12 @@ void CEditorContext::OpenAsciiFonts(CString dir) {
     CFile* files[] = {&m_asciiFont8, &m_asciiFont16, &m_asciiFont24};
     const char* names[] = {hmi::asciifont::kFile8x8, hmi::asciifont::kFile8x16, hmi::asciifont::kFile16x24};
     for (int i = 0; i < 3; ++i) {
-        const CString path = dir + "\\" + names[i];
+        const CString path(hmi::JoinPath(dir.view(), names[i]));
         if (!files[i]->Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
             CloseAsciiFonts();
-            hmi::ReportMessage(kCannotFind, hmi::kMessageError, path);
+            // The box names the file as the file system spells it, as the
+            // PLC type file's does.
+            hmi::ReportMessage(kCannotFind, hmi::kMessageError, CString(hmi::ResolvePath(path.view())));
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plcdefault.h"
@@ -34,14 +35,16 @@ constexpr WORD kPrintExtendedDate = 0x80;
 
 const CPLCDefault* s_commDefaults = &g_plcDefaults;
 
-// Every part (type code above 10) of every window.
+// Every part (type code above 10) of every window; a visit that changed the
+// part says so, and its window is noted as rewritten.
 template <class Visit>
-void ForEachPart(CKDDoc& doc, Visit visit) {
-    for (CObList& list : doc.m_windowObjects) {
+void ForEachPart(CKDDoc& doc, std::set<int>& rewritten, Visit visit) {
+    for (int w = 0; w < CKDDoc::kWindows; ++w) {
+        CObList& list = doc.m_windowObjects[size_t(w)];
         for (POSITION pos = list.GetHeadPosition(); pos;) {
             auto* object = static_cast<CBaseObject*>(list.GetNext(pos));
             if (object->m_type <= kFirstPartType) continue;
-            if (auto* part = dynamic_cast<CPartObject*>(object)) visit(*part);
+            if (auto* part = dynamic_cast<CPartObject*>(object); part && visit(*part)) rewritten.insert(w);
         }
     }
 }
@@ -54,8 +57,9 @@ bool HasObjectOfType(const CKDDoc& doc, int w, BYTE type) {
 }
 
 // Window 2 with its window attribute object and its screen attribute object
-// when the task button is on.
-void EnsureTaskBarWindow(CKDDoc& doc) {
+// when the task button is on. True when objects were added.
+bool EnsureTaskBarWindow(CKDDoc& doc) {
+    bool added = false;
     if (!doc.WindowExists(kTaskBarWindow)) {
         doc.SetWindowExists(kTaskBarWindow, 1);
         doc.SetWindowName(kTaskBarWindow, "Task Bar");
@@ -72,8 +76,9 @@ void EnsureTaskBarWindow(CKDDoc& doc) {
         attributes->m_fillColor = 128;
         attributes->m_backColor = 211;
         doc.m_windowObjects[kTaskBarWindow].AddTail(attributes);
+        added = true;
     }
-    if (HasObjectOfType(doc, kTaskBarWindow, kScreenAttributes)) return;
+    if (HasObjectOfType(doc, kTaskBarWindow, kScreenAttributes)) return added;
     auto* screen = new CPartObject;
     screen->m_type = kScreenAttributes;
     screen->m_style = 0;  // "Window Attribute"
@@ -85,6 +90,7 @@ void EnsureTaskBarWindow(CKDDoc& doc) {
     screen->SetStateText("", g_context.m_currentFontSize, 0, g_context.m_currentLanguage, RECT{0, 0, 640, 480}, TRUE);
     screen->m_textColor[0] = 211;
     doc.m_windowObjects[kTaskBarWindow].AddTail(screen);
+    return true;
 }
 
 WORD PlcIdOf(WORD index) {
@@ -176,7 +182,7 @@ SIZE FittingScreenOf(WORD modelCode) {
     }
 }
 
-bool FitWindowsToScreen(CKDDoc& doc, WORD modelCode, WORD displayMode, bool keepObjects) {
+bool FitWindowsToScreen(CKDDoc& doc, WORD modelCode, WORD displayMode, bool keepObjects, std::set<int>* moved) {
     SIZE screen = FittingScreenOf(modelCode);
     if (displayMode == 1) std::swap(screen.cx, screen.cy);
     const int zoom = std::max(1, g_context.m_zoom);
@@ -194,9 +200,10 @@ bool FitWindowsToScreen(CKDDoc& doc, WORD modelCode, WORD displayMode, bool keep
                 if (r.bottom < height && r.right < width) continue;
                 PullInside(r.top, r.bottom, height);
                 PullInside(r.left, r.right, width);
-                RECT moved = r;
-                object->SetObjectRect(moved, area, 0);
+                RECT inside = r;
+                object->SetObjectRect(inside, area, 0);
                 changed = true;
+                if (moved) moved->insert(w);
             }
         }
         const SIZE size = doc.GetWindowSize(w);
@@ -317,7 +324,7 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
     if (moveObjects || keepObjects) {
         g_context.m_zoom = 1;
         out.zoomReset = true;
-        out.windowsChanged = FitWindowsToScreen(doc, model, display, keepObjects);
+        out.windowsChanged = FitWindowsToScreen(doc, model, display, keepObjects, &out.rewrittenWindows);
     }
 
     // The PLC type; the two types that number the same devices apart.
@@ -326,11 +333,14 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
     doc.m_plcTypeId = PlcIdOf(plc.plcTypeIndex);
     if ((oldId == kSwappedDeviceId && doc.m_plcTypeId == kModbusRtuId) ||
         (oldId == kModbusRtuId && doc.m_plcTypeId == kSwappedDeviceId)) {
-        ForEachPart(doc, [](CPartObject& part) {
+        ForEachPart(doc, out.rewrittenWindows, [](CPartObject& part) {
+            bool swapped = false;
             for (BYTE& device : part.m_addrDevice) {
-                if (device == 3) device = 5;
-                else if (device == 5) device = 3;
+                if (device != 3 && device != 5) continue;
+                device = device == 3 ? 5 : 3;
+                swapped = true;
             }
+            return swapped;
         });
     }
     // A type that came from a driver package runs with that package's driver.
@@ -364,7 +374,7 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
     doc.m_taskButtonText = g.textAlign;
     doc.m_maxWindows = g.windowCount;
     doc.m_password = DWORD(g.password);
-    if (doc.m_taskButton != 0) EnsureTaskBarWindow(doc);
+    if (doc.m_taskButton != 0 && EnsureTaskBarWindow(doc)) out.rewrittenWindows.insert(kTaskBarWindow);
     doc.m_alarmBarPixels = g.pixelsPerScroll;
     doc.m_alarmBarSpeed = g.scrollSpeed;
     doc.m_startupWindow = g.startupWindow;
@@ -427,7 +437,13 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
 
     const AuxValues& a = v.aux;
     doc.m_auxTypeIndex = a.typeIndex;
-    if (a.typeIndex == -1) ForEachPart(doc, [](CPartObject& part) { part.m_addrAux.fill(0); });
+    if (a.typeIndex == -1) {
+        ForEachPart(doc, out.rewrittenWindows, [](CPartObject& part) {
+            const bool flagged = std::any_of(part.m_addrAux.begin(), part.m_addrAux.end(), [](BYTE f) { return f; });
+            part.m_addrAux.fill(0);
+            return flagged;
+        });
+    }
     const WORD link[] = {a.port, a.baud, a.dataBits, a.parity, a.stopBits, a.station, a.timeout, a.blockPack};
     std::copy(std::begin(link), std::end(link), doc.m_auxParams.begin());
     for (size_t i = 0; i < a.params.size(); ++i) doc.m_auxParams[8 + i] = WORD(a.params[i]);

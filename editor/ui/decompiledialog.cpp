@@ -3,6 +3,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/model/editorcontext.h"
 #include "editor/ui/decompileids.h"
+#include "editor/ui/libraryfilecommands.h"
 #include "platform/base/carchive.h"
 #include "platform/base/cfile.h"
 #include "platform/ui/ddx.h"
@@ -102,6 +103,10 @@ void CDecompileDialog::OnBrowseTargetProject() {
 }
 
 void CDecompileDialog::OnDecompile() {
+    // The run ends by writing the project file: an existing project (often
+    // the very one the object file was compiled from) is replaced only when
+    // the user says so.
+    if (!hmi::AskToReplaceFile(this, m_projectPath)) return;
     m_progress.SetRange32(0, kLibraryProgressEnd);
     m_decompiler.m_projectPath = m_projectPath;
     m_list.ResetContent();

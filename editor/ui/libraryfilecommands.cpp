@@ -40,14 +40,17 @@ CString AskFile(CWnd* parent, BOOL open, LPCTSTR defExt, LPCTSTR filter) {
 
 }  // namespace
 
+bool AskToReplaceFile(CWnd* parent, const CString& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(ResolvePath(static_cast<LPCTSTR>(path)), error)) return true;
+    const CString question = CMessageBuilder().BuildMessage(kReplaceFileQuestion, path);
+    return ui::ShowMessageBox(parent, question, kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void RunListExport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileWriter& write) {
     const CString path = AskFile(parent, FALSE, defExt, filter);
     if (path.IsEmpty()) return;
-    std::error_code error;
-    if (std::filesystem::exists(ResolvePath(static_cast<LPCTSTR>(path)), error)) {
-        const CString question = CMessageBuilder().BuildMessage(kReplaceFileQuestion, path);
-        if (ui::ShowMessageBox(parent, question, kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    }
+    if (!AskToReplaceFile(parent, path)) return;
     if (!write(path)) {
         ui::ShowMessageBox(parent, path + "\nThe file could not be written.", kCaption, MB_OK | MB_ICONWARNING);
     }

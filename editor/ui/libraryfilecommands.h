@@ -18,6 +18,10 @@ using ListFileWriter = std::function<bool(const CString& path)>;
 // damaged file may throw CException*.
 using ListFileReader = std::function<bool(const CString& path, CObList& read)>;
 
+// The overwrite question (message -48, Yes and No) when `path` names a file
+// that exists; true when there is none or the user answered Yes.
+bool AskToReplaceFile(CWnd* parent, const CString& path);
+
 // Asks for a file (filter "Name.(*.ext)|*.ext|") and writes it: after the
 // overwrite question (message -48) when it exists. A failed write is
 // reported; the previous file stays.

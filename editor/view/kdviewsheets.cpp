@@ -20,6 +20,9 @@ void CKDView::SelectTool(BYTE tool) {
     CKDDoc* doc = GetDocument();
     // While the Macro dialog runs from this view its commands open nothing.
     if (!doc || m_bMacroBusy) return;
+    // A figure begun with the old tool goes, its outline with it, as Edit >
+    // Select would take it: the new tool starts from its own first press.
+    AbandonFigure();
     doc->m_currentTool = tool;
     CloseAttributesBar();
     // Drawings, scales and animations start with the next press; the

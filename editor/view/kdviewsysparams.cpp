@@ -16,6 +16,9 @@ void CKDView::OnSystemParameters() {
     bool stored = false;
     const hmi::sysparams::StoreOutcome out = hmi::sysparams::EditSystemParameters(*doc, stored);
     if (!stored) return;
+    // The snapshots of a rewritten window hold objects outside its new size
+    // or addresses of the old PLC type: Undo and Redo must not bring them back.
+    for (int w : out.rewrittenWindows) doc->ForgetUndoHistory(w);
     hmi::view::ViewHost& host = hmi::view::Host();
     if (out.zoomReset && host.selectZoom) host.selectZoom(0);
     if (out.windowsChanged) {

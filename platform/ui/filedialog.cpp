@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/uihooks.h"
@@ -36,12 +37,22 @@ INT_PTR CFileDialog::DoModal() {
   QString title = m_ofn.lpstrTitle ? hmi::ui::ToQt(m_ofn.lpstrTitle) : QString();
   QString start = m_ofn.lpstrInitialDir ? hmi::ui::ToQt(m_ofn.lpstrInitialDir) + "/" + hmi::ui::ToQt(m_path)
                                         : hmi::ui::ToQt(m_path);
-  QFileDialog::Options options;
-  if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) options |= QFileDialog::DontConfirmOverwrite;
-  QString chosen = m_bOpen ? QFileDialog::getOpenFileName(parent, title, start, QtFilter(m_filter), nullptr, options)
-                           : QFileDialog::getSaveFileName(parent, title, start, QtFilter(m_filter), nullptr, options);
+  QFileDialog dialog(parent, title, start, QtFilter(m_filter));
+  dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  // An open dialog takes a name that does not exist yet unless the caller
+  // asks for an existing file: a file to be written in the caller's own
+  // way (a rebuilt project, an upload) is chosen with it.
+  const bool mustExist = m_bOpen && (m_ofn.Flags & OFN_FILEMUSTEXIST);
+  dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+  QString chosen = dialog.selectedFiles().constFirst();
   if (chosen.isEmpty()) return IDCANCEL;
-  if (!m_bOpen && !m_defExt.IsEmpty() && !chosen.section('/', -1).contains('.')) chosen += "." + hmi::ui::ToQt(m_defExt);
+  // The default extension completes a name typed without one, as long as
+  // the name given does not already name a file.
+  const bool typedNew = !m_bOpen || !QFileInfo::exists(chosen);
+  if (typedNew && !m_defExt.IsEmpty() && !chosen.section('/', -1).contains('.'))
+    chosen += "." + hmi::ui::ToQt(m_defExt);
   m_path = hmi::ui::FromQt(chosen);
   return IDOK;
 }

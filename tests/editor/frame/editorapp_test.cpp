@@ -194,6 +194,22 @@ TEST_F(EditorApp, TheTreeFollowsTheProjectAndTheProjectSurvivesSaveReopenAndComp
     ASSERT_EQ(Project(), nullptr);
     EXPECT_EQ(tree.GetItemText(tree.WindowItem(10)), " 10");
     EXPECT_EQ(tree.ObjectItem(10, 0), nullptr);
+    // The bare items lead nowhere: a click, a double click and the context
+    // menu open no window and show no menu (the script fails on one).
+    {
+        UiScript ui;
+        tree.SelectItem(tree.WindowItem(10));
+        CRect label;
+        ASSERT_TRUE(tree.GetItemRect(tree.WindowItem(10), &label, TRUE));
+        tree.OnLButtonDown(0, label.CenterPoint());
+        tree.OnLButtonDblClk(0, label.CenterPoint());
+        tree.OnRButtonDown(0, label.CenterPoint());
+        tree.OnOpenWindow();
+        ui.Verify();
+        EXPECT_EQ(Frame().ViewOfWindow(10), nullptr);
+        EXPECT_EQ(Project(), nullptr);
+        EXPECT_EQ(tree.GetItemText(tree.WindowItem(10)), " 10");
+    }
 
     ASSERT_FALSE(app.RecentFiles().empty());
     EXPECT_EQ(hmi::ResolvePath(app.RecentFiles().front().GetString()), hmi::ResolvePath(path));

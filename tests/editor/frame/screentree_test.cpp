@@ -181,6 +181,13 @@ TEST(ModelDialog, PortraitNamesAndTheLanguageMode) {
     EXPECT_EQ(CModelSelectDialog::PortraitName("KP-70 (640 x 480) TFT"), "KP-70 (480 X 640)");
     EXPECT_EQ(CModelSelectDialog::PortraitName("KP-72 (320 x 240)"), "KP-72 (240 X 320)");
     EXPECT_EQ(CModelSelectDialog::PortraitName("KP-76"), "KP-76");
+    // The built-in model names, as the model table spells them.
+    const CString builtIn[][2] = {{"HX70T (640 * 480)", "HX70T (480 X 640)"},
+                                  {"HX70S (640 * 480)", "HX70S (480 X 640)"},
+                                  {"HX70L (320 * 240)", "HX70L (240 X 320)"},
+                                  {"HX72S (320 * 240)", "HX72S (240 X 320)"},
+                                  {"HX72L (320 * 240)", "HX72L (240 X 320)"}};
+    for (const auto& name : builtIn) EXPECT_EQ(CModelSelectDialog::PortraitName(name[0]), name[1]);
     g_context.m_modelNames = {"A (640 x 480)", "B (320 x 240)", "C"};
     g_context.m_modelCodes = {0, 3, 5};
     UiScript ui;

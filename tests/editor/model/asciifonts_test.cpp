@@ -111,7 +111,7 @@ TEST_F(AsciiFontsTest, MissingFileIsReportedOnceAndClosesTheOthers) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, -1);
     EXPECT_EQ(reports[0].kind, hmi::kMessageError);
-    EXPECT_EQ(reports[0].param, dir + "\\ASCFONT.16");
+    EXPECT_EQ(reports[0].param, dir + "/ASCFONT.16") << "the path as the file system spells it";
     EXPECT_EQ(ctx.m_asciiFont8.m_hFile, CFile::hFileNull);
     EXPECT_EQ(ctx.m_asciiFont24.m_hFile, CFile::hFileNull);
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,8 +152,9 @@ protected:
 
     // Presses "Decompile", lets the timer tick `ticks` times, presses "Stop"
     // when asked, keeps the lines and closes.
-    Lines Run(int ticks, bool stop = false) {
+    Lines Run(int ticks, bool stop = false, const std::function<void(UiScript&)>& answers = nullptr) {
         UiScript ui;
+        if (answers) answers(ui);
         Lines lines;
         hmi::test::DialogScript& script = ui.Dialog("IDD_DECOMPILE").Click(IDC_DECOMPILE_RUN).Then([&](CDialog& d) {
             for (int i = 0; i < ticks; ++i) hmi::test::FireTimer(d, CDecompileDialog::kStepTimer);
@@ -317,6 +320,34 @@ TEST_F(DecompileDialogTest, OpeningBrowsingAndStopping) {
     lines = Run(2, true);
     EXPECT_EQ(lines, (Lines{"Decompiling ......", "", "Libraries including :", "", "Execution canceled by user !"}));
     EXPECT_FALSE(std::filesystem::exists(dir + "/demo.qpj"));
+}
+
+// Decompile into a project name that is new: no question. Into an existing
+// project: a Yes/No question first; No leaves the file as it was and starts
+// nothing, Yes replaces it.
+TEST_F(DecompileDialogTest, StartAsksBeforeReplacingAnExistingProject) {
+    ASSERT_FALSE(Compile(*doc, dir + "/demo").empty());
+    g_context.m_decompileObjectFile = CString(dir + "/demo.qob");
+    const std::string fresh = dir + "/fresh.qpj";
+    g_context.m_decompileTargetProject = CString(fresh);
+    Lines lines = Run(6 + 3 + 1 + 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Success !");
+    ASSERT_TRUE(std::filesystem::exists(fresh));
+
+    const std::string existing = dir + "/existing.qpj";
+    std::ofstream(existing, std::ios::binary) << "the template project";
+    ASSERT_EQ(hmi::test::ReadFileBytes(existing), "the template project");
+    g_context.m_decompileTargetProject = CString(existing);
+    const std::string question = existing + "\nThis file already exists. Replace existing file ?";
+    lines = Run(6 + 3 + 1 + 1, false, [&](UiScript& ui) { ui.MessageBox(question.c_str(), IDNO); });
+    EXPECT_EQ(lines, Lines{}) << "No starts nothing";
+    EXPECT_EQ(hmi::test::ReadFileBytes(existing), "the template project");
+
+    lines = Run(6 + 3 + 1 + 1, false, [&](UiScript& ui) { ui.MessageBox(question.c_str(), IDYES); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Success !");
+    EXPECT_EQ(hmi::test::ReadFileBytes(existing), hmi::test::ReadFileBytes(fresh)) << "Yes replaces it";
 }
 
 TEST(DecompilerBaseName, FromTheProjectPath) {

@@ -471,5 +471,44 @@ TEST_F(MouseTest, AnOutlineStaysInsideTheWindowAndGoesWithTheTool) {
     }
 }
 
+// A tool chosen from the Draw menu while a figure is drawn: the figure and
+// its outline go, and the new tool starts from its own first press.
+TEST_F(MouseTest, AnotherToolChosenMidFigureAbandonsIt) {
+    CBaseObject drawTemplate;
+    g_context.m_drawTemplate = &drawTemplate;
+    Open();
+    struct Change {
+        UINT from, to;
+        BYTE made;
+    } changes[] = {
+        {23003, 23002, hmi::kLine},       // Rectangle, then Line
+        {23003, 23004, hmi::kEllipse},    // Rectangle, then Ellipse
+        {23030, 23003, hmi::kRectangle},  // Polygon, then Rectangle
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.from);
+        const size_t made = Shapes().size();
+        const QImage before = Paint();
+        m_view->OnCmdMsg(c.from, int(CN_COMMAND), nullptr, nullptr);
+        Click(CPoint(200, 150));
+        Move(CPoint(300, 220));
+        m_view->OnCmdMsg(c.to, int(CN_COMMAND), nullptr, nullptr);
+        EXPECT_EQ(m_view->m_bDragging, 0);
+        EXPECT_EQ(m_doc->m_pendingPoints.GetCount(), 0);
+        EXPECT_TRUE(Paint() == before) << "the old figure's outline stayed on the screen";
+
+        Click(CPoint(400, 300));
+        Move(CPoint(450, 340));
+        Click(CPoint(450, 340));
+        ASSERT_EQ(Shapes().size(), made + 1);
+        EXPECT_EQ(Shapes().back()->m_type, c.made);
+        EXPECT_EQ(Shapes().back()->m_rect.TopLeft(), CPoint(400, 300)) << "made from the old figure's anchor";
+        m_view->OnSelectTool();
+        m_view->OnCmdMsg(CKDView::kUndoCommand, int(CN_COMMAND), nullptr, nullptr);
+        Paint();
+    }
+    g_context.m_drawTemplate = nullptr;
+}
+
 }  // namespace
 }  // namespace viewtest

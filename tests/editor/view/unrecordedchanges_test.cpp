@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/document/kddoc.h"
 #include "editor/libdialogs/libdialogids.h"
@@ -14,6 +15,7 @@
 #include "editor/model/tagobject.h"
 #include "editor/sheets/attributeids.h"
 #include "editor/sheets/objectsheets.h"
+#include "editor/sysparams/sysparamids.h"
 #include "editor/view/windowdialogids.h"
 #include "editor/view/windowdialogs.h"
 #include "editor/view/windowtoolids.h"
@@ -24,6 +26,7 @@
 namespace viewtest {
 namespace {
 
+using hmi::test::DialogScript;
 using hmi::test::UiScript;
 
 // The Tag Library's Modify button and the Tag dialog's address edit
@@ -32,11 +35,26 @@ using hmi::test::UiScript;
 constexpr int kTagModifyButton = 3;
 constexpr int kTagAddressEdit = 1556;
 
+struct UnrecordedChange {
+    const char* name;
+    std::function<void(UiScript&)> change;
+    // Made before the step that is undone, so that it is in its snapshot.
+    std::function<void()> prepare = nullptr;
+    // The window whose rectangle the steps nudge.
+    int window = 10;
+};
+
+// Pages of the System Parameters sheet.
+constexpr int kPlcPage = 0;
+constexpr int kGeneralPage = 1;
+constexpr int kHardwarePage = 5;
+
 class UnrecordedChangeTest : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        plctest::ParseText(m_plc, plctest::File({plctest::Block({"1", "Test PLC"}, {plctest::Row("B", "LB", "0")})}));
+        plctest::ParseText(m_plc, plctest::File({plctest::Block({"1", "Test PLC"}, {plctest::Row("B", "LB", "0")}),
+                                                 plctest::Block({"2", "Other PLC"}, {plctest::Row("B", "LB", "0")})}));
         m_savedPlc = g_context.m_plcTypeLib;
         g_context.m_plcTypeLib = &m_plc;
     }
@@ -47,7 +65,7 @@ protected:
 
     void Command(UINT id) { m_view->OnCmdMsg(id, int(CN_COMMAND), nullptr, nullptr); }
     CBaseObject* First(BYTE type) {
-        for (CBaseObject* o : Objects(10))
+        for (CBaseObject* o : Objects(m_view ? m_view->m_edit.m_nWindow : 10))
             if (o->m_type == type) return o;
         return nullptr;
     }
@@ -82,15 +100,55 @@ protected:
         Put(11, hmi::kRectangle, CRect(20, 20, 120, 80));
     }
 
+    // OK on the System Parameters sheet with the script's choices.
+    void SystemParameters(UiScript& ui, const std::function<void(DialogScript&)>& choose) {
+        DialogScript& sheet = ui.Dialog("System Parameter Setting");
+        choose(sheet);
+        sheet.Ok();
+        Command(CKDView::kSystemParametersCommand);
+    }
+
+    // OK on the System Parameters sheet rewrites objects of its own: moved into a
+    // portrait screen, devices renumbered for another PLC type, the task bar's
+    // attribute objects added to window 2.
+    std::vector<UnrecordedChange> SystemParameterRewrites() {
+        return {
+            {"portrait move-in",
+             [this](UiScript& ui) {
+                 SystemParameters(ui,
+                                  [](DialogScript& s) { s.Page(kHardwarePage).Choose(IDC_SH_DISPLAY_MODE, "Portrait"); });
+                 ASSERT_EQ(First(hmi::kLine)->m_rect.right, 479) << "the line moved in";
+             },
+             [this] { Put(10, hmi::kLine, CRect(500, 300, 600, 360)); }},
+            {"device swap",
+             [this](UiScript& ui) {
+                 SystemParameters(ui, [](DialogScript& s) { s.Page(kPlcPage).Choose(IDC_SP_PLC_TYPE, "Other PLC"); });
+                 ASSERT_EQ(static_cast<CPartObject*>(First(hmi::kBitLamp))->m_addrDevice[0], 5) << "devices swapped";
+             },
+             [this] {
+                 m_plc.m_plcIds[0] = 4;
+                 m_plc.m_plcIds[1] = 10009;
+                 m_doc->m_plcTypeId = 4;
+                 static_cast<CPartObject*>(First(hmi::kBitLamp))->m_addrDevice[0] = 3;
+             }},
+            {"task-bar objects",
+             [this](UiScript& ui) {
+                 SystemParameters(ui,
+                                  [](DialogScript& s) { s.Page(kGeneralPage).Choose(IDC_SG_TASK_BUTTON, "Enable"); });
+             },
+             [this] {
+                 // Window 2 as an older project left it: a rectangle and no
+                 // screen attribute object, which the sheet adds.
+                 m_doc->SetWindowExists(2, 1);
+                 m_doc->SetWindowSize(2, 100, 30);
+                 Put(2, hmi::kRectangle, CRect(2, 2, 40, 20));
+             },
+             2},
+        };
+    }
+
     CPLCTypeLIB m_plc;
     CPLCTypeLIB* m_savedPlc = nullptr;
-};
-
-struct UnrecordedChange {
-    const char* name;
-    std::function<void(UiScript&)> change;
-    // Made before the step that is undone, so that it is in its snapshot.
-    std::function<void()> prepare = nullptr;
 };
 
 TEST_F(UnrecordedChangeTest, AnUndoAfterTheNextStepKeepsAChangeThatRecordedNone) {
@@ -178,11 +236,13 @@ TEST_F(UnrecordedChangeTest, AnUndoAfterTheNextStepKeepsAChangeThatRecordedNone)
              EditWindowSettings(10);
          }},
     };
-    for (const UnrecordedChange& c : cases) {
+    std::vector<UnrecordedChange> all(std::begin(cases), std::end(cases));
+    for (UnrecordedChange& c : SystemParameterRewrites()) all.push_back(std::move(c));
+    for (const UnrecordedChange& c : all) {
         SCOPED_TRACE(c.name);
         MakeProject();
         if (c.prepare) c.prepare();
-        Open(10);
+        Open(c.window);
         // A step undone: its snapshot is what the window shows.
         Select(hmi::kRectangle);
         Command(CKDView::kNudgeDownCommand);
@@ -199,11 +259,41 @@ TEST_F(UnrecordedChangeTest, AnUndoAfterTheNextStepKeepsAChangeThatRecordedNone)
         Command(CKDView::kNudgeDownCommand);
         Command(CKDView::kUndoCommand);
         EXPECT_TRUE(doctest::Save(*m_doc) == changed) << "the undo gave the change up";
-        EXPECT_EQ(m_doc->m_undo.m_redoAvailable[10], 1);
+        EXPECT_EQ(m_doc->m_undo.m_redoAvailable[c.window], 1);
         m_frame.reset();
         m_view = nullptr;
     }
 }
+
+// After the sheet rewrote a window's objects, its earlier steps hold objects
+// that no longer fit the window or the PLC type: Undo and Redo are off and
+// bring nothing of them back, whether a step was undone before or not.
+TEST_F(UnrecordedChangeTest, SystemParametersThatRewriteAWindowLeaveNoStepToGoBackTo) {
+    for (const UnrecordedChange& c : SystemParameterRewrites()) {
+        for (bool undoneFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (undoneFirst ? ", a step undone first" : ", a step made"));
+            MakeProject();
+            if (c.prepare) c.prepare();
+            Open(c.window);
+            Select(hmi::kRectangle);
+            Command(CKDView::kNudgeRightCommand);
+            if (undoneFirst) Command(CKDView::kUndoCommand);
+            UiScript ui;
+            c.change(ui);
+            ui.Verify();
+            const std::string changed = doctest::Save(*m_doc);
+            EXPECT_EQ(m_doc->m_undo.m_undoAvailable[c.window], 0);
+            EXPECT_EQ(m_doc->m_undo.m_redoAvailable[c.window], 0);
+            Command(CKDView::kUndoCommand);
+            EXPECT_TRUE(doctest::Save(*m_doc) == changed) << "Undo went back to before the sheet";
+            Command(CKDView::kRedoCommand);
+            EXPECT_TRUE(doctest::Save(*m_doc) == changed) << "Redo went back to before the sheet";
+            m_frame.reset();
+            m_view = nullptr;
+        }
+    }
+}
+
 
 }  // namespace
 }  // namespace viewtest

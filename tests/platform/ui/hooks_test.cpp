@@ -1,6 +1,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +51,69 @@ TEST(ScriptedDialogs, FileAndColourDialogsTakeTheScriptsAnswers) {
   CColorDialog colour(RGB(255, 255, 255));
   ASSERT_EQ(colour.DoModal(), IDOK);
   EXPECT_EQ(colour.GetColor(), RGB(10, 20, 30));
+}
+
+namespace {
+// Runs a real file dialog (no script) in which `name` is typed in the file
+// name field and Open (or Save) is pressed when it is enabled; the dialog is
+// cancelled when it is not. Whether the button was enabled goes to `enabled`.
+INT_PTR TypeInFileDialog(CFileDialog& dialog, const QString& name, bool& enabled) {
+  enabled = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!shown) return;
+    poll.stop();
+    auto* edit = shown->findChild<QLineEdit*>("fileNameEdit");
+    auto* buttons = shown->findChild<QDialogButtonBox*>("buttonBox");
+    if (!edit || !buttons) {
+      ADD_FAILURE() << "not the widget file dialog";
+      shown->reject();
+      return;
+    }
+    edit->setText(name);
+    QPushButton* accept = buttons->button(QDialogButtonBox::Open);
+    if (!accept) accept = buttons->button(QDialogButtonBox::Save);
+    enabled = accept && accept->isEnabled();
+    if (enabled)
+      accept->click();
+    else
+      shown->reject();
+  });
+  poll.start();
+  return dialog.DoModal();
+}
+}  // namespace
+
+// The platform's own dialog: an open dialog takes a new name unless an
+// existing file is asked for; the default extension completes a new name.
+TEST(FileDialog, AnOpenDialogTakesANewNameUnlessTheFileMustExist) {
+  const std::string dir = hmi::test::MakeTempDir("filedialog");
+  hmi::test::WriteTempFile("filedialog/old.qpj", "x");
+  const QString folder = QString::fromStdString(dir);
+  struct Case {
+    DWORD flags;
+    const char* typed;
+    INT_PTR result;
+    const char* chosen;
+  } cases[] = {
+      {OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "new.qpj", IDOK, "new.qpj"},
+      {OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "fresh", IDOK, "fresh.qpj"},
+      {OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "old.qpj", IDOK, "old.qpj"},
+      {OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "new.qpj", IDCANCEL, nullptr},
+      {OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "old.qpj", IDOK, "old.qpj"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + ((c.flags & OFN_FILEMUSTEXIST) ? ", must exist" : ""));
+    CFileDialog dialog(TRUE, "qpj", nullptr, c.flags, "QPJ file.(*.qpj)|*.qpj|");
+    dialog.m_ofn.lpstrInitialDir = dir.c_str();
+    bool enabled = false;
+    EXPECT_EQ(TypeInFileDialog(dialog, folder + "/" + c.typed, enabled), c.result);
+    EXPECT_EQ(enabled, c.result == IDOK) << "the Open button";
+    if (c.chosen) EXPECT_EQ(dialog.GetPathName(), CString((dir + "/" + c.chosen).c_str()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/new.qpj")) << "the dialog only names the file";
 }
 
 TEST(ScriptedDialogs, ADialogWithoutAScriptOrAScriptLeftUnusedFailsTheTest) {
