@@ -128,25 +128,21 @@ function(hmi_test name)
   hmi_suite_tests(${name} ${T_WORKING_DIRECTORY} ${T_CASE_PER_PROCESS})
 endfunction()
 
-# hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir> [MALLOC_LIMIT_MB <n>] [MS_PER_KB <n>])
+# hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir> [MALLOC_LIMIT_MB <n>])
 # The entry point LLVMFuzzerTestOneInput is replayed over its seed corpus as a
 # test under the sanitizers; with clang and HMI_FUZZ=ON a real libFuzzer binary
 # is built too. MALLOC_LIMIT_MB bounds a single allocation: the replay fails on
 # a larger one (AddressSanitizer's max_allocation_size_mb), and the fuzzer's
-# <name>_fuzzer.options names the same -malloc_limit_mb to fuzz with. MS_PER_KB
-# bounds each seed's processor time in the replay to a second plus that many ms
-# per KB of the seed, so a seed whose cost grows faster than its size fails.
+# <name>_fuzzer.options names the same -malloc_limit_mb to fuzz with. The
+# replay is never timed: a processor-time bound measures the machine and its
+# neighbours as much as the code (see platform/test/costgrowth.h instead).
 function(hmi_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS;MALLOC_LIMIT_MB;MS_PER_KB" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;MALLOC_LIMIT_MB" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES})
   target_link_libraries(${name}_replay PRIVATE hmi_fuzz_replay ${F_LIBS})
   hmi_test_sources(${name}_replay)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
-  set(bound)
-  if(F_MS_PER_KB)
-    set(bound --ms-per-kb=${F_MS_PER_KB})
-  endif()
-  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${bound} ${F_CORPUS})
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
   if(F_MALLOC_LIMIT_MB)
     set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT_MODIFICATION
                          "ASAN_OPTIONS=path_list_append:max_allocation_size_mb=${F_MALLOC_LIMIT_MB}")
