@@ -62,19 +62,23 @@ set(HMI_TEST_PCH_UI_HEADERS
   <QAction> <QApplication> <QColor> <QFont> <QImage> <QMenu> <QObject> <QPainter>
   <QPalette> <QPointer> <QRect> <QString> <QWidget>)
 
-# hmi_suite_tests(<program> <working directory> [<suites...>]): one CTest test per
-# GoogleTest suite of the program (cmake/hmi_suites.cmake), so a suite's cases
-# share one process; the suites named last still get one test per case. The
-# cases are listed after each link (a failure fails the build); the tests are
-# added at ctest time from that list.
+# hmi_suite_tests(<program> <working directory> [ISOLATE <suites...>] [LEAVE <suites...>]):
+# one CTest test per GoogleTest suite of the program (cmake/hmi_suites.cmake),
+# so a suite's cases share one process; the ISOLATE suites still get one test
+# per case, the LEAVE suites none (a script runs them). The cases are listed
+# after each link (a failure fails the build); the tests are added at ctest
+# time from that list.
 set(HMI_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/hmi_suites.cmake)
 function(hmi_suite_tests name working_directory)
+  cmake_parse_arguments(S "" "" "ISOLATE;LEAVE" ${ARGN})
   set(list_dir ${PROJECT_BINARY_DIR}/test-suites)
-  list(JOIN ARGN "," isolated)
+  list(JOIN S_ISOLATE "," isolated)
+  list(JOIN S_LEAVE "," left)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D HMI_SUITES_PROGRAM=$<TARGET_FILE:${name}>
             -D HMI_SUITES_LIST=${list_dir}/${name}.cmake -D HMI_SUITES_WORKING_DIRECTORY=${working_directory}
-            -D HMI_SUITES_ISOLATE=${isolated} -D HMI_SUITES_TIMEOUT=60 -P ${HMI_SUITES_SCRIPT}
+            -D HMI_SUITES_ISOLATE=${isolated} -D HMI_SUITES_LEAVE=${left} -D HMI_SUITES_TIMEOUT=60
+            -P ${HMI_SUITES_SCRIPT}
     BYPRODUCTS ${list_dir}/${name}.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
@@ -97,14 +101,17 @@ function(hmi_write_test_programs)
 endfunction()
 
 # hmi_test(<name> [UNITY] SOURCES <files...> LIBS <targets...> [WORKING_DIRECTORY <dir>]
-#          [CASE_PER_PROCESS <suites...>])
+#          [CASE_PER_PROCESS <suites...>] [XVFB_SUITES <suites...>])
 # One GoogleTest executable; each test suite becomes a CTest test, run in
 # tests-bin unless another folder is named. The suites named by CASE_PER_PROCESS
 # still need a fresh process per case: each of their cases is a CTest test.
+# The suites named by XVFB_SUITES need a real display and are run only by an
+# Xvfb script's test (hmi_xvfb_test), so they are not registered on their own:
+# there they could only ever skip.
 # UNITY compiles its files in unity batches like the libraries: file-local
 # names must then be unique in the program.
 function(hmi_test name)
-  cmake_parse_arguments(T "UNITY" "WORKING_DIRECTORY" "SOURCES;LIBS;CASE_PER_PROCESS" ${ARGN})
+  cmake_parse_arguments(T "UNITY" "WORKING_DIRECTORY" "SOURCES;LIBS;CASE_PER_PROCESS;XVFB_SUITES" ${ARGN})
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
   endif()
@@ -125,28 +132,24 @@ function(hmi_test name)
     endif()
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
-  hmi_suite_tests(${name} ${T_WORKING_DIRECTORY} ${T_CASE_PER_PROCESS})
+  hmi_suite_tests(${name} ${T_WORKING_DIRECTORY} ISOLATE ${T_CASE_PER_PROCESS} LEAVE ${T_XVFB_SUITES})
 endfunction()
 
-# hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir> [MALLOC_LIMIT_MB <n>] [MS_PER_KB <n>])
+# hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir> [MALLOC_LIMIT_MB <n>])
 # The entry point LLVMFuzzerTestOneInput is replayed over its seed corpus as a
 # test under the sanitizers; with clang and HMI_FUZZ=ON a real libFuzzer binary
 # is built too. MALLOC_LIMIT_MB bounds a single allocation: the replay fails on
 # a larger one (AddressSanitizer's max_allocation_size_mb), and the fuzzer's
-# <name>_fuzzer.options names the same -malloc_limit_mb to fuzz with. MS_PER_KB
-# bounds each seed's processor time in the replay to a second plus that many ms
-# per KB of the seed, so a seed whose cost grows faster than its size fails.
+# <name>_fuzzer.options names the same -malloc_limit_mb to fuzz with. The
+# replay is never timed: a processor-time bound measures the machine and its
+# neighbours as much as the code (see platform/test/costgrowth.h instead).
 function(hmi_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS;MALLOC_LIMIT_MB;MS_PER_KB" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;MALLOC_LIMIT_MB" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES})
   target_link_libraries(${name}_replay PRIVATE hmi_fuzz_replay ${F_LIBS})
   hmi_test_sources(${name}_replay)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
-  set(bound)
-  if(F_MS_PER_KB)
-    set(bound --ms-per-kb=${F_MS_PER_KB})
-  endif()
-  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${bound} ${F_CORPUS})
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
   if(F_MALLOC_LIMIT_MB)
     set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT_MODIFICATION
                          "ASAN_OPTIONS=path_list_append:max_allocation_size_mb=${F_MALLOC_LIMIT_MB}")

@@ -15,7 +15,8 @@
 # (Suite/0, Suite/1...) form one test named Suite. A suite name that two
 # programs of the tree both use is qualified with the program: <program>.<suite>.
 # A suite named in HMI_SUITES_ISOLATE (comma separated) gets one test per case
-# instead, Suite.Case, as when every case had a process of its own. A program
+# instead, Suite.Case, as when every case had a process of its own; one named
+# in HMI_SUITES_LEAVE (comma separated) gets none: a script runs it. A program
 # that was not built (no list) gets a test <program>_NOT_BUILT that fails.
 
 cmake_policy(VERSION 3.25)
@@ -99,6 +100,8 @@ if(DEFINED HMI_SUITES_PROGRAM)
   string(REPLACE ";" "\\;" output "${output}")
   string(REPLACE "\n" ";" lines "${output}")
   string(REPLACE "," ";" isolated "${HMI_SUITES_ISOLATE}")
+  string(REPLACE "," ";" left "${HMI_SUITES_LEAVE}")
+  set(listed FALSE)
   set(suite "")
   foreach(line IN LISTS lines)
     if(line STREQUAL "")
@@ -118,10 +121,11 @@ if(DEFINED HMI_SUITES_PROGRAM)
     endif()
     set(suite "${CMAKE_MATCH_1}")
     set(name "${suite}")
+    set(listed TRUE)
     if(line MATCHES "# TypeParam = " AND suite MATCHES "^(.+)/[0-9]+$")
       set(name "${CMAKE_MATCH_1}")
     endif()
-    if(name IN_LIST isolated)
+    if(name IN_LIST isolated OR name IN_LIST left)
       continue()
     endif()
     list(FIND names "${name}" index)
@@ -134,7 +138,7 @@ if(DEFINED HMI_SUITES_PROGRAM)
       list(INSERT filters ${index} "${filter}:${suite}.*")
     endif()
   endforeach()
-  if(NOT names)
+  if(NOT listed)
     message(FATAL_ERROR "${HMI_SUITES_PROGRAM} lists no tests:\n${output}\n${errors}")
   endif()
 

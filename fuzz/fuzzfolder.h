@@ -18,6 +18,16 @@ inline std::string Make(const char* stem) {
   return pattern;
 }
 
+// The same in memory (/dev/shm) where the system has it, for a target whose
+// runs write whole files: a file flushed to disk before it is renamed into
+// place would cost more than the rest of the run.
+inline std::string MakeInMemory(const char* stem) {
+  if (::access("/dev/shm", W_OK) != 0) return Make(stem);
+  std::string pattern = hmi::JoinPath("/dev/shm", std::string(stem) + "XXXXXX");
+  if (!mkdtemp(pattern.data())) std::abort();
+  return pattern;
+}
+
 // Makes the folder and works in it from now on.
 inline std::string Enter(const char* stem) {
   std::string folder = Make(stem);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/compiler/macrocompiler.h"
+#include "tests/support/longinputs.h"
 
 namespace {
 
@@ -29,18 +30,8 @@ std::string DeclarationMacro(int names) {
     return source + "End Macro_Command\r\n";
 }
 
-std::string ProcedureMacro(int procedures) {
-    std::string source;
-    for (int n = 0; n < procedures; ++n) source += "Sub s" + std::to_string(n) + "()\r\nEnd Sub\r\n";
-    return source + "Macro_Command main()\r\ns0()\r\nEnd Macro_Command\r\n";
-}
-
-// A loop end without its loop on every line: one error a line.
-std::string ErrorMacro(int lines) {
-    std::string source = "Macro_Command main()\r\n";
-    for (int n = 0; n < lines; ++n) source += "Wend\r\n";
-    return source;
-}
+using hmi::test::ErrorMacro;
+using hmi::test::ProcedureMacro;
 
 // FNV-1a over the linked instructions and the constant pool, so that a
 // change of the compiler's output shows beside its speed.

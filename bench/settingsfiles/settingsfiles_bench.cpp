@@ -10,34 +10,14 @@
 
 #include "platform/base/inidocument.h"
 #include "platform/base/registryfile.h"
+#include "tests/support/longinputs.h"
 
 namespace {
 
-std::string RegistrySections(int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += "[K" + std::to_string(i) + "]\nA=str:x\n";
-    return text;
-}
-
-std::string RegistryKeys(int n) {
-    std::string text = "[K]\n";
-    for (int i = 0; i < n; ++i) text += "A" + std::to_string(i) + "=str:x\n";
-    return text;
-}
-
-std::string RepeatedSections(int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += "[S]\r\nk=v\r\n";
-    return text;
-}
-
-std::string RepeatedKeys(int n) {
-    std::string text = "[S]\r\n";
-    for (int i = 0; i < n; ++i) text += "k=v\r\n";
-    text += "[T]\r\n";
-    for (int i = 0; i < n; ++i) text += "k" + std::to_string(i) + "=v\r\n";
-    return text;
-}
+using hmi::test::RegistryKeys;
+using hmi::test::RegistrySections;
+using hmi::test::RepeatedKeys;
+using hmi::test::RepeatedSections;
 
 void ReadRegistry(benchmark::State& state, const std::string& text) {
     size_t written = 0;

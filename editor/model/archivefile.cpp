@@ -1,11 +1,7 @@
 #include "editor/model/archivefile.h"
 
-#include <cstdlib>
-#include <memory>
-#include <string_view>
-
 #include "platform/base/carchive.h"
-#include "platform/base/cmemfile.h"
+#include "platform/base/cfile.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
 
@@ -27,19 +23,24 @@ ArchiveRead ReadArchiveFile(const CString& path, const std::function<void(CArchi
 }
 
 bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>& write) {
-    CMemFile memory;
+    // The archive goes straight into a file beside the target, which replaces
+    // it once whole: a library of full-screen pictures runs to hundreds of MB
+    // and is never held in memory as well.
+    FileReplacement replacement(ResolvePath(static_cast<LPCTSTR>(path)));
+    CFile file;
+    if (!replacement.IsReady() ||
+        !file.Open(replacement.TempPath().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return false;
     try {
-        CArchive ar(&memory, CArchive::store, kLibraryArchiveBuffer);
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kLibraryArchiveBuffer);
         write(ar);
         ar.Close();
+        file.Close();
     } catch (CException* e) {
         e->Delete();
         return false;
     }
-    const auto length = size_t(memory.GetLength());
-    std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
-    return WriteWholeFileAtomic(ResolvePath(static_cast<LPCTSTR>(path)),
-                                std::string_view(reinterpret_cast<const char*>(bytes.get()), length));
+    return replacement.Commit();
 }
 
 }  // namespace hmi

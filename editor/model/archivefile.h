@@ -1,7 +1,7 @@
 // Whole files in the archive encoding (library files): read through a loading
-// archive with the damage caught, written through a storing archive into
-// memory and then put in place by a temporary file and a rename, so a failed
-// write never destroys the previous file.
+// archive with the damage caught, written through a storing archive into a
+// temporary file beside the target and then put in place by a rename, so a
+// failed write never destroys the previous file.
 #pragma once
 
 #include <functional>
@@ -21,7 +21,8 @@ enum class ArchiveRead { kRead, kCannotOpen, kEmpty, kDamaged };
 // read. An archive or file error thrown by `read` is caught: kDamaged.
 ArchiveRead ReadArchiveFile(const CString& path, const std::function<void(CArchive&)>& read);
 
-// False when the stream cannot be made or the file cannot be replaced.
+// False when the temporary file cannot be made (`write` is then not called),
+// when `write` throws, or when the file cannot be replaced.
 bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>& write);
 
 }  // namespace hmi

@@ -1,12 +1,15 @@
 // The whole decompiler run over arbitrary bytes taken as a plain object file:
 // tables, items, library bitmaps and shapes, parameters, window stream and
-// records into a new document. The program folder has no Library folder, so
-// the rebuilt libraries are made but no file is written.
+// records into a new document. The rebuilt libraries are written into the
+// Library folder of a scratch program folder in memory, removed when the run
+// ends.
 // It may fail, but never reads outside the file or leaves a window's list
 // holding something other than screen objects.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "editor/compiler/projectdecompiler.h"
@@ -14,10 +17,14 @@
 #include "editor/model/baseobject.h"
 #include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
+#include "fuzz/fuzzfolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = [] {
-        g_context.m_startDir = "/nonexistent-program-folder";
+        static const std::string folder = fuzzfolder::MakeInMemory("projectdecompilerfuzz");
+        std::filesystem::create_directory(folder + "/Library");
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        g_context.m_startDir = folder.c_str();
         return true;
     }();
     (void)once;

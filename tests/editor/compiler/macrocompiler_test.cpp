@@ -5,6 +5,8 @@
 #include "editor/compiler/macroerrors.h"
 #include "editor/compiler/macrorecord.h"
 #include "macrotestsupport.h"
+#include "platform/test/costgrowth.h"
+#include "tests/support/longinputs.h"
 
 using namespace hmi::macro;
 using macrotest::CompileMacro;
@@ -121,6 +123,28 @@ TEST(MacroCompiler, ErrorOffsetsCountTheEntriesUpToTheirLine) {
         }
         EXPECT_EQ(lines, (std::vector<int>{2, 5, 9, 10})) << "pass " << pass;
         EXPECT_EQ(offsets, expected) << "pass " << pass;
+    }
+}
+
+// A macro of many procedures, or of an error on every line, compiles in time
+// that grows with the source, not faster.
+TEST(MacroCompiler, CostGrowsLinearlyWithProceduresAndErrorLines) {
+    struct Case {
+        const char* what;
+        std::string (*input)(int n);
+        bool clean;
+    } cases[] = {
+        {"procedures", hmi::test::ProcedureMacro, true},
+        {"an error on every line", hmi::test::ErrorMacro, false},
+    };
+    for (const Case& c : cases) {
+        const auto compile = [&](const std::string& source) {
+            CMacroCompiler compiler;
+            compiler.SetSource(CString(source.c_str()));
+            compiler.Compile();
+            EXPECT_EQ(compiler.HasNoErrors(), c.clean) << c.what;
+        };
+        EXPECT_TRUE(hmi::test::GrowsLinearly(c.input, compile, 1000)) << c.what;
     }
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "editor/libraries/bitmaplib.h"
+#include "editor/model/archivefile.h"
 #include "editor/model/messagereport.h"
 #include "editor/model/modelclasses.h"
+#include "platform/base/carchive.h"
+#include "platform/base/cmemfile.h"
 #include "platform/test/test_env.h"
 #include "tests/support/bmpbuilder.h"
 
@@ -123,6 +128,30 @@ TEST_F(BitmapLibTest, LoadAppendsBitmapsAndReplacesNames) {
     EXPECT_EQ(target.GetBitmap(4, 1, 2)->GetDimensions(), CSize(5, 2));
     EXPECT_STREQ(target.GetGroupName(4, 1), "file");
     EXPECT_STREQ(target.GetGroupName(4, 2), "");
+}
+
+// A library goes straight into its file: the file holds exactly the bytes its
+// archive makes in memory, for a slot many archive buffers long.
+TEST_F(BitmapLibTest, ALibraryFileHoldsTheBytesOfItsArchive) {
+    CBitmapLIB lib;
+    Import(lib, 3, 0, "wide", {WriteBmp("a.bmp", 640), WriteBmp("b.bmp", 639), WriteBmp("c.bmp", 17)});
+    Import(lib, 3, 47, "last", {WriteBmp("d.bmp", 640), WriteBmp("e.bmp", 1), WriteBmp("f.bmp", 640)});
+    lib.SetGroupName("named but empty", 3, 20);
+    lib.SetCompressFlag(3, 47, 1);
+    ASSERT_EQ(lib.SerializeLibrary(Path("wide.blb"), 1, 3), 1);
+
+    CMemFile memory;
+    CArchive ar(&memory, CArchive::store, hmi::kLibraryArchiveBuffer);
+    for (int g = 0; g < CBitmapLIB::kGroups; ++g) {
+        ar << lib.m_groupNames[3 * CBitmapLIB::kGroups + g];
+        lib.m_groupBitmaps[3][g].Serialize(ar);
+    }
+    ar.Close();
+    const size_t length = size_t(memory.GetLength());
+    ASSERT_GT(length, size_t(3 * hmi::kLibraryArchiveBuffer));
+    std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
+    EXPECT_TRUE(hmi::test::ReadFileBytes(m_dir + "/wide.blb") ==
+                std::string(reinterpret_cast<const char*>(bytes.get()), length));
 }
 
 TEST_F(BitmapLibTest, CompressedFlagLivesInTheFirstBitmap) {

@@ -9,7 +9,9 @@
 
 #include "platform/base/inidocument.h"
 #include "platform/base/profile.h"
+#include "platform/test/costgrowth.h"
 #include "platform/test/test_env.h"
+#include "tests/support/longinputs.h"
 
 namespace fs = std::filesystem;
 
@@ -248,6 +250,27 @@ TEST(IniDocument, RepeatedSectionsAnswerWithTheFirstAndGoTogether) {
   document.DeleteSection("b");
   EXPECT_EQ(document.Text(), "; head\r\n[c]\r\nw=8\r\n");
   EXPECT_EQ(document.Value("C", "W"), std::optional<std::string>("8"));
+}
+
+// A section repeated many times, or a key repeated in its section, is read
+// and taken out in time that grows with the file, not faster.
+TEST(IniDocument, CostGrowsLinearlyWithRepeatedSectionsAndKeys) {
+  struct Case {
+    const char* what;
+    std::string (*input)(int n);
+    void (*change)(hmi::IniDocument& document);
+  } cases[] = {
+      {"a section repeated", hmi::test::RepeatedSections, [](hmi::IniDocument& d) { d.DeleteSection("s"); }},
+      {"a key repeated", hmi::test::RepeatedKeys, [](hmi::IniDocument& d) { d.DeleteKey("s", "K"); }},
+  };
+  for (const Case& c : cases) {
+    const auto read = [&](const std::string& text) {
+      hmi::IniDocument document(text);
+      c.change(document);
+      EXPECT_FALSE(document.Value("S", "k"));
+    };
+    EXPECT_TRUE(hmi::test::GrowsLinearly(c.input, read, 1000)) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "platform/base/profilestore.h"
 #include "platform/base/registryfile.h"
+#include "platform/test/costgrowth.h"
 #include "platform/test/test_env.h"
+#include "tests/support/longinputs.h"
 
 namespace fs = std::filesystem;
 
@@ -145,6 +147,14 @@ TEST(RegistryFile, FindsWhatIsLeftAfterDeletions) {
   file.Delete("A", "nothing");
   file.DeleteSection("nothing");
   EXPECT_EQ(file.Text(), "[A]\na=dword:00000005\nc=dword:00000003\n[C]\ny=str:y\nz=str:z\n[b]\nX=dword:00000004\n");
+}
+
+// Many sections, or a section of many values, are read and written back in
+// time that grows with the file, not faster.
+TEST(RegistryFile, CostGrowsLinearlyWithSectionsAndValues) {
+  const auto read = [](const std::string& text) { EXPECT_TRUE(hmi::RegistryFile(text).Text() == text); };
+  for (auto input : {hmi::test::RegistrySections, hmi::test::RegistryKeys})
+    EXPECT_TRUE(hmi::test::GrowsLinearly(input, read, 1000)) << input(2);
 }
 
 TEST(ProfileStore, AnUnreadableStoreIsNeverReplaced) {
