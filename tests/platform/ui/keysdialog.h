@@ -1,5 +1,7 @@
 // A dialog for the keyboard rules: label mnemonics, tab stops, a radio group,
-// Enter on push buttons; its modeless form deletes itself when cancelled.
+// Enter on push buttons, Escape and Enter wherever the focus is (a
+// multi-line edit, a combo box, a window that paints itself); its modeless
+// form deletes itself when cancelled.
 #pragma once
 
 #include "platform/ui/dialog.h"
@@ -14,4 +16,7 @@ enum : int {
   IDC_KEYS_HIGH = 9506,
   IDC_KEYS_APPLY = 9507,
   IDC_KEYS_NOTE = 9508,
+  IDC_KEYS_LINES = 9509,
+  IDC_KEYS_LIST = 9510,
+  IDC_KEYS_SWATCH = 9511,
 };
