@@ -90,12 +90,6 @@ namespace hmi::ui {
 // The controls of the group that holds control (its siblings from the
 // WS_GROUP control at or before it to the next WS_GROUP control), in order.
 std::vector<CWnd*> DialogGroupOf(const CWnd& control);
-// Hands Escape and Enter to the dialog window whatever control inside it has
-// the focus, unless the control claims the key (a multi-line edit's Enter).
-// Qt's start installs it, so the application's PreTranslateMessage, installed
-// after it, still sees every key first; the first dialog installs it where no
-// program started Qt.
-void WatchDialogKeys();
 // Moves the keyboard focus among the tab stops of the dialog window that
 // holds widget; false when widget's window is no dialog.
 bool MoveDialogFocus(QWidget* widget, bool next);

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogkeys.h"
 
 namespace hmi::ui {
 
