@@ -14,6 +14,7 @@
 #include "platform/test/uiscript.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/listctrl.h"
 #include "platform/ui/framewnd.h"
 #include "tests/platform/ui/keysdialog.h"
 
@@ -141,6 +142,26 @@ TEST(DialogKeys, AnOpenComboBoxListTakesEscapeItself) {
     hmi::test::KeyToFocus(d, Qt::Key_Escape, "\x1b");
     EXPECT_FALSE(d.IsModalRunning());
   });
+}
+
+TEST(DialogKeys, ALabelEditedInPlaceTakesEscapeAndEnterItself) {
+  for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(key);
+    CKeysDlg dlg;
+    RunKeys(
+        dlg,
+        [key](CDialog& d) {
+          auto& rows = *static_cast<CListCtrl*>(d.GetDlgItem(IDC_KEYS_ROWS));
+          rows.InsertColumn(0, "Name", LVCFMT_LEFT, 60);
+          rows.InsertItem(0, "first");
+          d.GotoDlgCtrl(&rows);
+          ASSERT_NE(rows.EditLabel(0), nullptr);
+          hmi::test::KeyToFocus(d, key, key == Qt::Key_Escape ? "\x1b" : "\r");
+          EXPECT_EQ(rows.GetEditControl(), nullptr) << "the key ended the label's edit";
+          EXPECT_TRUE(d.IsModalRunning()) << "and left the dialog open";
+        },
+        true);
+  }
 }
 
 TEST(DialogKeys, LabelMnemonicFocusesTheNextControlAndHidesItsAmpersand) {

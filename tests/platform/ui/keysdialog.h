@@ -1,6 +1,7 @@
 // A dialog for the keyboard rules: label mnemonics, tab stops, a radio group,
 // Enter on push buttons, Escape and Enter wherever the focus is (a
-// multi-line edit, a combo box, a window that paints itself); its modeless
+// multi-line edit, a combo box, a window that paints itself, a list whose
+// labels are edited in place); its modeless
 // form deletes itself when cancelled.
 #pragma once
 
@@ -19,4 +20,5 @@ enum : int {
   IDC_KEYS_LINES = 9509,
   IDC_KEYS_LIST = 9510,
   IDC_KEYS_SWATCH = 9511,
+  IDC_KEYS_ROWS = 9512,
 };

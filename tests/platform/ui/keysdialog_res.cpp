@@ -1,4 +1,5 @@
 #include "platform/ui/dialogtemplate.h"
+#include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/styles.h"
 #include "tests/platform/ui/keysdialog.h"
@@ -23,6 +24,7 @@ const hmi::ui::DlgItem kItems[] = {
     {CtlKind::Edit, IDC_KEYS_LINES, nullptr, 7, 92, 80, 30, ES_MULTILINE | ES_WANTRETURN | WS_BORDER},
     {CtlKind::ComboBox, IDC_KEYS_LIST, nullptr, 94, 92, 60, 40, CBS_DROPDOWNLIST},
     {CtlKind::Custom, IDC_KEYS_SWATCH, nullptr, 160, 92, 20, 14, 0},
+    {CtlKind::ListCtrl, IDC_KEYS_ROWS, nullptr, 94, 106, 86, 20, LVS_REPORT | LVS_EDITLABELS | WS_BORDER},
     {CtlKind::Static, IDC_KEYS_NOTE, "Salt && pepper", 7, 80, 80, 8, WS_GROUP},
 };
 
