@@ -11,6 +11,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/ddx.h"
+#include "platform/ui/dialogkeys.h"
 #include "platform/ui/eventbridge.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/static.h"
@@ -148,6 +149,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, QWidget* area) {
     m_widget->setFixedSize(rect.right, rect.bottom);
   }
   m_widget->setFocusPolicy(Qt::NoFocus);
+  hmi::ui::WatchDialogKeys();
   // The controls take the template's font from the dialog.
   m_widget->setFont(hmi::ui::DialogFont(m_template));
   for (std::size_t i = 0; i < m_template->count; ++i)

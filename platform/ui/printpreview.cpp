@@ -1,6 +1,7 @@
 #include "platform/ui/printpreview.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -15,6 +16,21 @@
 namespace {
 // The page picture's height on the screen.
 constexpr int kShownHeight = 640;
+
+// Escape closes the preview as its Close button does, wherever the focus is:
+// the buttons leave the key to the window.
+class EscapeCloses : public QObject {
+ public:
+  explicit EscapeCloses(CPrintPreview& preview, QObject* parent) : QObject(parent), m_preview(preview) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    m_preview.Close();
+    return true;
+  }
+
+ private:
+  CPrintPreview& m_preview;
+};
 }  // namespace
 
 CPrintPreview::CPrintPreview(CView* view, std::vector<QImage> pages, const CString& title)
@@ -43,6 +59,7 @@ CPrintPreview::CPrintPreview(CView* view, std::vector<QImage> pages, const CStri
   QObject::connect(m_next, &QPushButton::clicked, m_window, [this] { NextPage(); });
   QObject::connect(m_prev, &QPushButton::clicked, m_window, [this] { PrevPage(); });
   QObject::connect(close, &QPushButton::clicked, m_window, [this] { Close(); });
+  m_window->installEventFilter(new EscapeCloses(*this, m_window));
   Show();
   m_window->show();
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/ui/dialogkeys.h"
+
 namespace hmi::ui {
 
 QApplication& StartQt(int& argc, char** argv) {
@@ -12,6 +14,7 @@ QApplication& StartQt(int& argc, char** argv) {
   if (!app) {
     app = new QApplication(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    WatchDialogKeys();
   }
   return *app;
 }

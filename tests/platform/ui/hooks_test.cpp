@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWidget>
+
 #include "platform/gdi/cdc.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
@@ -256,6 +261,29 @@ TEST(ScriptedPrinting, ThePreviewShowsEachPageAndPrintsFromIt) {
   EXPECT_FALSE(preview->IsOpen());
   EXPECT_EQ(view.printed, (std::vector<UINT>{1, 2, 3, 4}));
   EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+// Escape closes the preview as its Close button does, whichever button has
+// the focus.
+TEST(ScriptedPrinting, ThePreviewClosesOnEscapeWhereverTheFocusIs) {
+  CPagesView view;
+  ASSERT_TRUE(view.Create(nullptr, "pages", 0, RECT{0, 0, 50, 50}, nullptr, 1));
+  UiScript ui;
+  std::filesystem::current_path(hmi::test::MakeTempDir("preview"));
+  for (const char* button : {"Print...", "Next Page", "Close"}) {
+    SCOPED_TRACE(button);
+    view.OnCmdMsg(ID_FILE_PRINT_PREVIEW, int(CN_COMMAND), nullptr, nullptr);
+    CPrintPreview* preview = view.GetPrintPreview();
+    ASSERT_TRUE(preview && preview->IsOpen());
+    QPushButton* focus = nullptr;
+    for (QPushButton* b : preview->Window()->findChildren<QPushButton*>())
+      if (b->text() == button) focus = b;
+    ASSERT_NE(focus, nullptr);
+    focus->setFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    QCoreApplication::sendEvent(focus, &escape);
+    EXPECT_FALSE(preview->IsOpen());
+  }
 }
 
 // Print Setup is the print dialog in setup mode; what it chose holds for

@@ -2,14 +2,19 @@
 // handlers (run under the sanitizers, so a use after free fails).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/button.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/listctrl.h"
 #include "platform/ui/framewnd.h"
 #include "tests/platform/ui/keysdialog.h"
 
@@ -84,6 +89,78 @@ TEST(DialogKeys, EnterClicksTheFocusedPushButtonElseTheDefaultOne) {
         c.focus == IDC_KEYS_APPLY);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(dlg.m_applies, c.applies);
+  }
+}
+
+TEST(DialogKeys, EscapeCancelsAndEnterPressesTheDefaultButtonWhateverControlHasTheFocus) {
+  // A window that paints itself takes the focus and would keep every key; a
+  // multi-line edit keeps Enter for its new line, never Escape.
+  struct Case {
+    int focus;
+    int key;
+    const char* text;
+    INT_PTR result;  // 0: the dialog stays open
+  };
+  for (Case c : {Case{IDC_KEYS_SWATCH, Qt::Key_Escape, "\x1b", IDCANCEL}, Case{IDC_KEYS_SWATCH, Qt::Key_Return, "\r", IDOK},
+                 Case{IDC_KEYS_SWATCH, Qt::Key_Enter, "\r", IDOK}, Case{IDC_KEYS_LIST, Qt::Key_Escape, "\x1b", IDCANCEL},
+                 Case{IDC_KEYS_LIST, Qt::Key_Return, "\r", IDOK}, Case{IDC_KEYS_LINES, Qt::Key_Escape, "\x1b", IDCANCEL},
+                 Case{IDC_KEYS_LINES, Qt::Key_Return, "\r", 0}}) {
+    SCOPED_TRACE(testing::Message() << c.focus << " key " << std::hex << c.key);
+    CKeysDlg dlg;
+    INT_PTR result = RunKeys(
+        dlg,
+        [&](CDialog& d) {
+          d.GotoDlgCtrl(d.GetDlgItem(c.focus));
+          hmi::test::KeyToFocus(d, c.key, c.text);
+          EXPECT_EQ(d.IsModalRunning(), c.result == 0);
+          if (c.result == 0) {
+            auto* lines = qobject_cast<QPlainTextEdit*>(d.GetDlgItem(IDC_KEYS_LINES)->GetQWidget());
+            EXPECT_EQ(lines->document()->blockCount(), 2) << "Enter made a new line";
+          }
+        },
+        c.result == 0);
+    EXPECT_EQ(result, c.result == 0 ? IDCANCEL : c.result);
+  }
+}
+
+TEST(DialogKeys, AnOpenComboBoxListTakesEscapeItself) {
+  CKeysDlg dlg;
+  RunKeys(dlg, [](CDialog& d) {
+    auto& list = *static_cast<CComboBox*>(d.GetDlgItem(IDC_KEYS_LIST));
+    list.AddString("one");
+    list.AddString("two");
+    d.GotoDlgCtrl(&list);
+    auto* combo = qobject_cast<QComboBox*>(list.GetQWidget());
+    combo->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* focus = popup->focusWidget() ? popup->focusWidget() : popup;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    QCoreApplication::sendEvent(focus, &escape);
+    EXPECT_FALSE(popup->isVisible()) << "Escape closed the list";
+    EXPECT_TRUE(d.IsModalRunning()) << "and left the dialog open";
+    hmi::test::KeyToFocus(d, Qt::Key_Escape, "\x1b");
+    EXPECT_FALSE(d.IsModalRunning());
+  });
+}
+
+TEST(DialogKeys, ALabelEditedInPlaceTakesEscapeAndEnterItself) {
+  for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(key);
+    CKeysDlg dlg;
+    RunKeys(
+        dlg,
+        [key](CDialog& d) {
+          auto& rows = *static_cast<CListCtrl*>(d.GetDlgItem(IDC_KEYS_ROWS));
+          rows.InsertColumn(0, "Name", LVCFMT_LEFT, 60);
+          rows.InsertItem(0, "first");
+          d.GotoDlgCtrl(&rows);
+          ASSERT_NE(rows.EditLabel(0), nullptr);
+          hmi::test::KeyToFocus(d, key, key == Qt::Key_Escape ? "\x1b" : "\r");
+          EXPECT_EQ(rows.GetEditControl(), nullptr) << "the key ended the label's edit";
+          EXPECT_TRUE(d.IsModalRunning()) << "and left the dialog open";
+        },
+        true);
   }
 }
 

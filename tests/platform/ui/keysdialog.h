@@ -1,5 +1,8 @@
 // A dialog for the keyboard rules: label mnemonics, tab stops, a radio group,
-// Enter on push buttons; its modeless form deletes itself when cancelled.
+// Enter on push buttons, Escape and Enter wherever the focus is (a
+// multi-line edit, a combo box, a window that paints itself, a list whose
+// labels are edited in place); its modeless
+// form deletes itself when cancelled.
 #pragma once
 
 #include "platform/ui/dialog.h"
@@ -14,4 +17,8 @@ enum : int {
   IDC_KEYS_HIGH = 9506,
   IDC_KEYS_APPLY = 9507,
   IDC_KEYS_NOTE = 9508,
+  IDC_KEYS_LINES = 9509,
+  IDC_KEYS_LIST = 9510,
+  IDC_KEYS_SWATCH = 9511,
+  IDC_KEYS_ROWS = 9512,
 };

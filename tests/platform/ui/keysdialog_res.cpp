@@ -1,4 +1,5 @@
 #include "platform/ui/dialogtemplate.h"
+#include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/styles.h"
 #include "tests/platform/ui/keysdialog.h"
@@ -20,8 +21,12 @@ const hmi::ui::DlgItem kItems[] = {
     {CtlKind::Button, IDOK, "OK", 137, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {CtlKind::Button, IDC_KEYS_APPLY, "Apply", 137, 24, 50, 14, WS_TABSTOP},
     {CtlKind::Button, IDCANCEL, "Cancel", 137, 41, 50, 14, WS_TABSTOP},
+    {CtlKind::Edit, IDC_KEYS_LINES, nullptr, 7, 92, 80, 30, ES_MULTILINE | ES_WANTRETURN | WS_BORDER},
+    {CtlKind::ComboBox, IDC_KEYS_LIST, nullptr, 94, 92, 60, 40, CBS_DROPDOWNLIST},
+    {CtlKind::Custom, IDC_KEYS_SWATCH, nullptr, 160, 92, 20, 14, 0},
+    {CtlKind::ListCtrl, IDC_KEYS_ROWS, nullptr, 94, 106, 86, 20, LVS_REPORT | LVS_EDITLABELS | WS_BORDER},
     {CtlKind::Static, IDC_KEYS_NOTE, "Salt && pepper", 7, 80, 80, 8, WS_GROUP},
 };
 
-const hmi::ui::DialogTemplateRegistration kKeys("IDD_KEYS", IDD_KEYS, "Keys", 194, 92, kItems);
+const hmi::ui::DialogTemplateRegistration kKeys("IDD_KEYS", IDD_KEYS, "Keys", 194, 130, kItems);
 }  // namespace

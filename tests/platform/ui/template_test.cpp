@@ -1,17 +1,23 @@
 // Checks every registered dialog template: control ids are unique, controls
-// lie inside the dialog, fields do not overlap one another, and every
-// caption fits its control in the dialog's font.
+// lie inside the dialog, fields do not overlap one another, every caption
+// fits its control in the dialog's font, and Escape and Enter reach the
+// dialog whatever control holds the focus.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextEdit>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialogtemplate.h"
@@ -128,6 +134,57 @@ TEST(DialogTemplates, EveryCaptionFitsItsControl) {
       if (kTooTight.count(t->name)) continue;
       EXPECT_TRUE(fits) << "\"" << item.caption << "\" (control " << item.id << ") needs " << needed
                         << " pixels, has " << w->width();
+    }
+    dlg.DestroyWindow();
+  }
+}
+
+namespace {
+// A dialog that notes how its keys ended it and stays shown for the next key.
+class CKeyProbe : public CProbeDialog {
+ public:
+  int m_ended = 0;
+  void OnOK() override { m_ended = IDOK; }
+  void OnCancel() override { m_ended = IDCANCEL; }
+  int Press(int key, QWidget* to) {
+    m_ended = 0;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Escape ? "\x1b" : "\r");
+    QCoreApplication::sendEvent(to, &press);
+    return m_ended;
+  }
+};
+
+// Controls that take Enter for themselves: a push button is clicked by it,
+// an editable multi-line text makes a new line.
+bool OwnsEnter(QWidget* w) {
+  auto* push = qobject_cast<QPushButton*>(w);
+  auto* plain = qobject_cast<QPlainTextEdit*>(w);
+  auto* rich = qobject_cast<QTextEdit*>(w);
+  return (push && !push->isCheckable()) || (plain && !plain->isReadOnly()) || (rich && !rich->isReadOnly());
+}
+}  // namespace
+
+// Every control that takes the focus leaves Escape and Enter to its dialog:
+// Escape cancels, and Enter does what it does with no control focused (the
+// default button's command).
+TEST(DialogTemplates, EscapeAndEnterReachTheDialogWhateverControlHasTheFocus) {
+  for (const hmi::ui::DlgTemplate* t : hmi::ui::AllDialogTemplates()) {
+    SCOPED_TRACE(t->name);
+    CKeyProbe dlg;
+    ASSERT_TRUE(dlg.Create(t->id));
+    QWidget* window = dlg.GetQWidget();
+    if (QWidget* focus = window->focusWidget()) focus->clearFocus();
+    const int enter = dlg.Press(Qt::Key_Return, window);
+    for (std::size_t i = 0; i < t->count; ++i) {
+      CWnd& control = *dlg.Controls()[i];
+      QWidget* w = control.GetQWidget();
+      if (!w || w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || w->isHidden()) continue;
+      dlg.GotoDlgCtrl(&control);
+      QWidget* focus = window->focusWidget();
+      if (!focus || (focus != w && !w->isAncestorOf(focus))) continue;
+      EXPECT_EQ(dlg.Press(Qt::Key_Escape, focus), IDCANCEL) << "Escape on control " << t->items[i].id;
+      if (!OwnsEnter(w))
+        EXPECT_EQ(dlg.Press(Qt::Key_Return, focus), enter) << "Enter on control " << t->items[i].id;
     }
     dlg.DestroyWindow();
   }
