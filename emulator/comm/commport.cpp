@@ -56,6 +56,7 @@ KernelThreadSteps RealKernelSteps() {
   s.pfnLoadPlcTypeFile = LoadPlcTypeFile;
   s.pfnQuietMs = KernelQuietMs;
   s.pfnTakeWaitingInput = TakeRunningPortInput;
+  s.pfnMsSinceFrameOut = RunningPortMsSinceFrameOut;
   return s;
 }
 
@@ -82,6 +83,15 @@ void TickAccount::Owed(DWORD now, DWORD* msSteps, DWORD* hundredSteps) const {
   const DWORD accumulated = dwAccumulator + d;
   *msSteps = dwOwedMs + d;
   *hundredSteps = dwOwedHundreds + (accumulated > kHundredMs ? (accumulated - 1) / kHundredMs : 0);
+}
+
+DWORD TickAccount::HundredsUpTo(DWORD msAgo) const {
+  // The last step stands for the moment the accumulator began again, each
+  // one before it for 100 ms earlier.
+  const DWORD lastStepAgo = dwAccumulator > 0 ? dwAccumulator - 1 : 0;
+  if (msAgo <= lastStepAgo) return dwOwedHundreds;
+  const std::uint64_t after = (std::uint64_t(msAgo) - lastStepAgo + kHundredMs - 1) / kHundredMs;
+  return after >= dwOwedHundreds ? 0 : dwOwedHundreds - DWORD(after);
 }
 
 DWORD TickAccount::MsToHundred() const {
@@ -418,10 +428,27 @@ void CCommPort::WriteFrame(const BYTE* bytes, DWORD length, DWORD frame) {
       if (m_port) m_port->PurgeComm(PURGE_RXCLEAR);
       m_framesWritten = frame;
     }
-    // Noted before the bytes go: a reply can only come after them.
-    m_lineSilence.Sent(clock.NowUs(), length);
   }
   WriterGeneric(bytes, length);
+  if (m_lineSilence.Kept() && length > 0) {
+    // Noted once the bytes have gone: a writer held up before them (a stop of
+    // the process) would otherwise reckon the next frame's silence, and the
+    // request's time-out, from before the hold.
+    const std::uint64_t sentUs = hmi::sys::GetClock().NowUs();
+    m_lineSilence.Sent(sentUs, length);
+    if (frame != 0) {
+      m_frameOutMs = GetTickCount();
+      m_framesOut = frame;
+    }
+  }
+}
+
+DWORD CCommPort::MsSinceFrameOut(DWORD now) const {
+  if (!m_lineSilence.Kept()) return kFrameOutUnknown;
+  // The number is noted after the time: a frame counted out has its own time.
+  if (m_framesOut.load() != m_framesQueued.load()) return 0;
+  const INT since = INT(now - m_frameOutMs.load());
+  return since <= 0 ? 0 : DWORD(since);
 }
 
 void CCommPort::WriterGeneric(const BYTE* bytes, DWORD length) {

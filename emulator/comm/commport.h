@@ -49,11 +49,19 @@ struct KernelThreadSteps {
   // what the line brought and no one took yet (under no lock; it takes the
   // kernel lock itself).
   void (*pfnTakeWaitingInput)() = nullptr;
+  // At the start of a pass that catches up a 100 ms step or more (under the
+  // kernel lock): how many milliseconds before `now` the request frame queued
+  // last went out on the line, 0 while it has not yet; kFrameOutUnknown where
+  // frames are not followed.
+  DWORD (*pfnMsSinceFrameOut)(DWORD now) = nullptr;
 };
+inline constexpr DWORD kFrameOutUnknown = 0xFFFFFFFF;
 // The kernel's own steps.
 KernelThreadSteps RealKernelSteps();
 // The running port's TakeWaitingInput (its kernel thread's pfnTakeWaitingInput).
 void TakeRunningPortInput();
+// The running port's MsSinceFrameOut (its kernel thread's pfnMsSinceFrameOut).
+DWORD RunningPortMsSinceFrameOut(DWORD now);
 // Marks the calling thread as one of the port's workers (a fatal error there
 // ends the process without waiting for the thread itself).
 void MarkPortWorkerThread();
@@ -75,6 +83,9 @@ struct TickAccount {
   void Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps);
   // Milliseconds until the next 100 ms step falls due.
   DWORD MsToHundred() const;
+  // Of the 100 ms steps just taken (dwOwedHundreds, after Advance), those
+  // that stand for moments up to `msAgo` before the time taken.
+  DWORD HundredsUpTo(DWORD msAgo) const;
   // The steps of each kind still to run for the time up to `now`: those a
   // pass has taken and not run, and those it will take. None while a step
   // runs: what a step starts counts from that step.
@@ -151,6 +162,9 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // taken yet, as the reader would (kernel thread, at a catch-up). Returns the
   // bytes the reply in progress still needs at the least; -1 when the read failed.
   INT TakeWaitingInput();
+  // How long before `now` the request frame queued last went out (see
+  // KernelThreadSteps::pfnMsSinceFrameOut).
+  DWORD MsSinceFrameOut(DWORD now) const;
   // The ticks the kernel thread owes for the time up to now (under the kernel lock).
   void OwedTicks(DWORD* msSteps, DWORD* hundredSteps) const;
   void ReceivePlcSocket(SOCKET s);
@@ -294,6 +308,11 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // sent again): the writer drops those still unread, the reader those it took.
   std::atomic<DWORD> m_framesQueued{0};
   std::atomic<DWORD> m_framesWritten{0};
+  // The last frame whose bytes have gone to the line, and when (ms of the
+  // installed clock, noted before the frame's number): a request's time-out
+  // counts from there (MsSinceFrameOut).
+  std::atomic<DWORD> m_framesOut{0};
+  std::atomic<DWORD> m_frameOutMs{0};
   std::deque<WriteRequest> m_writeQueue;
   CRITICAL_SECTION m_writeLock;
   std::function<void()> m_refresh;

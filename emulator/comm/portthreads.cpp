@@ -63,6 +63,11 @@ void TakeRunningPortInput() {
   if (CCommPort* port = s_wakePort.load()) port->TakeWaitingInput();
 }
 
+DWORD RunningPortMsSinceFrameOut(DWORD now) {
+  const CCommPort* port = s_wakePort.load();
+  return port ? port->MsSinceFrameOut(now) : kFrameOutUnknown;
+}
+
 bool CCommPort::ThreadWanted(int which) const {
   const bool online = !IsOffline();
   const BYTE flag = NetworkFlag();
@@ -101,6 +106,7 @@ BOOL CCommPort::StartThreads() {
     m_writeQueue.clear();
     m_queueReady = true;
     m_framesWritten = m_framesQueued.load();
+    m_framesOut = m_framesQueued.load();
   }
   ResetEvent(m_exitEvent);
   m_threadsStarted = true;
@@ -232,6 +238,11 @@ void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD n
     account.Advance(now, &account.dwOwedMs, &account.dwOwedHundreds);
     late = account.dwOwedMs > 1;
     if (late) BeginCatchUp();
+    // A request queued before the stall whose frame went out only after it
+    // (the writer stopped in its silence wait) has not been waiting for its
+    // reply through the steps that stand for time before its frame went out.
+    if (late && account.dwOwedHundreds > 0 && steps.pfnMsSinceFrameOut)
+      CountTimeoutFromFrameOut(account.HundredsUpTo(steps.pfnMsSinceFrameOut(now)));
   }
   // Time that went by while the process stood still is no time the line was
   // silent: what it brought is taken before the ticks of that time run (only

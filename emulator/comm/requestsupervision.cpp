@@ -120,6 +120,12 @@ void EndCatchUp() {
   g_stLinkState.bSentCatchingUp = 0;
 }
 
+void CountTimeoutFromFrameOut(DWORD steps) {
+  LinkState& s = g_stLinkState;
+  if (s.bState == LINK_IDLE) return;
+  s.dwUncountedTicks = std::max(s.dwUncountedTicks, steps);
+}
+
 void ScheduleRequestRetry() {
   LinkState& s = g_stLinkState;
   if (s.bRetryPending) return;

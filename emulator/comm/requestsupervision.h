@@ -22,6 +22,10 @@ bool PlcReplyTimeoutTick();
 // between, from those ticks or from another thread's scan, is marked.
 void BeginCatchUp();
 void EndCatchUp();
+// At the start of such a pass: its first `steps` 100 ms ticks stand for time
+// before the frame of the request in flight went out, and do not count
+// towards its time-out.
+void CountTimeoutFromFrameOut(DWORD steps);
 void ScheduleRequestRetry();
 void PlcRequestFailed();
 void PlcRequestSucceeded();

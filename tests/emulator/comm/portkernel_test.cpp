@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -671,7 +673,73 @@ void TakeWaitingReply() {
   KernelScan();
 }
 
-class LatePassTest : public PortKernelTest, public ::testing::WithParamInterface<Stall> {};
+// A Modbus RTU panel (reply time-out 300 ms, 3 retries) with one read of
+// station 1 sent and in flight, its sends counted.
+class InFlightTest : public PortKernelTest {
+ protected:
+  void SendOneRead() {
+    ObjectFileBuilder b = Panel(4);
+    b.SetParam8(sp::kPlcStation, 1);
+    b.SetParam8(sp::kReplyTimeout, 3);
+    b.SetParam8(sp::kRetryCount, 3);
+    ASSERT_TRUE(b.Write("flash.rom", false));
+    host_.runMode = 20;
+    KernelInit();
+    ASSERT_TRUE(KernelStart());
+    g_stLinkHooks.pfnSendPlcRequest = CountedSend;
+    g_stLinkHooks.pfnCommLogAdd = NoteEnded;
+    g_sends = 0;
+    g_endedAtTick.clear();
+    PlcRequest r;
+    r.nWindow = -1;
+    r.bTarget = 1;
+    r.bDeviceType = 11;
+    r.nAddress = 100;
+    r.nCount = 1;
+    r.wStation = 1;
+    Link().PlcCommandQueuePut(r, 0, 0);
+    ASSERT_EQ(PlcCommandQueueCount(), 1);
+    PlcRequestScheduler(1);
+    ASSERT_EQ(g_sends, 1);
+    ASSERT_EQ(GetLinkState(), LINK_READ);
+  }
+};
+
+class LatePassTest : public InFlightTest, public ::testing::WithParamInterface<Stall> {};
+
+// When the frame of the request in flight went out, as the port answers the
+// late pass: kFrameOutUnknown, kNotOut while the writer still holds it, else
+// the tick it went out at.
+constexpr DWORD kNotOut = 0;
+DWORD g_frameOutAt = kFrameOutUnknown;
+DWORD MsSinceFrameOut(DWORD now) {
+  if (g_frameOutAt == kFrameOutUnknown) return kFrameOutUnknown;
+  if (g_frameOutAt == kNotOut) return 0;
+  return now - g_frameOutAt;
+}
+
+// A stall that came while the request in flight was queued and its frame
+// not yet written (the writer waits out the line's silence before it), or
+// that ended just after it went out: the late pass's 100 ms ticks that stand
+// for time before the frame went out count nothing towards its time-out.
+struct FrameOut {
+  DWORD stallMs;
+  DWORD outBeforeEndMs;   // when the frame went out, before the late pass; kNotOut: not yet
+  DWORD timeouts;
+};
+
+void PrintTo(const FrameOut& c, std::ostream* out) {
+  *out << c.stallMs << " ms, frame " << (c.outBeforeEndMs == kNotOut ? std::string("still held")
+                                                                      : "out " + std::to_string(c.outBeforeEndMs) + " ms before the pass");
+}
+
+class FrameOutTest : public InFlightTest, public ::testing::WithParamInterface<FrameOut> {
+ protected:
+  void TearDown() override {
+    g_frameOutAt = kFrameOutUnknown;
+    InFlightTest::TearDown();
+  }
+};
 
 }  // namespace
 
@@ -683,30 +751,7 @@ class LatePassTest : public PortKernelTest, public ::testing::WithParamInterface
 // request ends with it and goes out no second time.
 TEST_P(LatePassTest, ALatePassSendsTheRequestInFlightOnce) {
   const Stall& c = GetParam();
-  ObjectFileBuilder b = Panel(4);
-  b.SetParam8(sp::kPlcStation, 1);
-  b.SetParam8(sp::kReplyTimeout, 3);
-  b.SetParam8(sp::kRetryCount, 3);
-  ASSERT_TRUE(b.Write("flash.rom", false));
-  host_.runMode = 20;
-  KernelInit();
-  ASSERT_TRUE(KernelStart());
-  g_stLinkHooks.pfnSendPlcRequest = CountedSend;
-  g_stLinkHooks.pfnCommLogAdd = NoteEnded;
-  g_sends = 0;
-  g_endedAtTick.clear();
-  PlcRequest r;
-  r.nWindow = -1;
-  r.bTarget = 1;
-  r.bDeviceType = 11;
-  r.nAddress = 100;
-  r.nCount = 1;
-  r.wStation = 1;
-  Link().PlcCommandQueuePut(r, 0, 0);
-  ASSERT_EQ(PlcCommandQueueCount(), 1);
-  PlcRequestScheduler(1);
-  ASSERT_EQ(g_sends, 1);
-  ASSERT_EQ(GetLinkState(), LINK_READ);
+  ASSERT_NO_FATAL_FAILURE(SendOneRead());
   if (c.exceptionBefore) {
     const BYTE exception[] = {0x01, 0x83, 0x02, 0xC0, 0xF1};
     EXPECT_EQ(ReceivePlcReply(exception, 5), 0);
@@ -738,3 +783,47 @@ INSTANTIATE_TEST_SUITE_P(Stalls, LatePassTest,
                                            Stall{5000, false, false, 1}, Stall{5000, true, false, 0},
                                            Stall{500, false, true, 0}, Stall{1500, false, true, 0},
                                            Stall{5000, false, true, 0}));
+
+// The request goes out once, is timed out only by time after its frame went
+// out, and takes its own reply; a slave that never answers still times it out
+// 300 to 400 ms after the frame went out.
+TEST_P(FrameOutTest, ALatePassCountsTheTimeOutFromTheFrameGoingOut) {
+  const FrameOut& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(SendOneRead());
+  constexpr DWORD kStart = 5000;
+  const DWORD end = kStart + c.stallMs;
+  g_frameOutAt = c.outBeforeEndMs == kNotOut ? kNotOut : end - c.outBeforeEndMs;
+  KernelThreadSteps steps = RealKernelSteps();
+  steps.pfnTakeWaitingInput = nullptr;
+  steps.pfnMsSinceFrameOut = MsSinceFrameOut;
+  TickAccount account;
+  account.dwLast = kStart;
+  account.dwAccumulator = 50;
+  RunKernelPass(steps, account, end);
+  EXPECT_EQ(LocalReadDword(9032), c.timeouts);
+  EXPECT_EQ(g_sends, 1 + int(c.timeouts));
+  ASSERT_EQ(GetLinkState(), LINK_READ);
+  if (c.timeouts > 0) return;
+
+  // The held frame goes out now; no reply: the pass 450 ms on times it out once.
+  if (g_frameOutAt == kNotOut) g_frameOutAt = end;
+  RunKernelPass(steps, account, g_frameOutAt + 450);
+  EXPECT_EQ(LocalReadDword(9032), 1u);
+  EXPECT_EQ(g_sends, 2);
+
+  // The reply to the frame sent again is taken for this read.
+  BYTE reply[7] = {0x01, 0x03, 0x02, 0x00, 0x2A};
+  const WORD crc = Crc16Modbus(reply, 5);
+  reply[5] = BYTE(crc);
+  reply[6] = BYTE(crc >> 8);
+  ReceivePlcReply(reply, 7);
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  ASSERT_EQ(g_endedAtTick.size(), 1u);
+  EXPECT_EQ(g_stLinkState.awReplyData[0], 0x2A);
+  EXPECT_EQ(g_sends, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, FrameOutTest,
+                         ::testing::Values(FrameOut{500, kNotOut, 0}, FrameOut{1500, kNotOut, 0},
+                                           FrameOut{5000, kNotOut, 0}, FrameOut{5000, 150, 0},
+                                           FrameOut{5000, 250, 0}, FrameOut{5000, 450, 1}));
