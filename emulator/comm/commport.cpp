@@ -414,7 +414,9 @@ void CCommPort::KeepFrameSilence() {
 }
 
 void CCommPort::WriteFrame(const BYTE* bytes, DWORD length, DWORD frame) {
-  if (m_lineSilence.Kept() && length > 0) {
+  const bool silenceKept = m_lineSilence.Kept() && length > 0;
+  std::uint64_t reckonedEndUs = 0;
+  if (silenceKept) {
     hmi::sys::Clock& clock = hmi::sys::GetClock();
     const std::uint64_t start = m_lineSilence.FrameStartUs();
     const std::uint64_t now = clock.NowUs();
@@ -428,14 +430,16 @@ void CCommPort::WriteFrame(const BYTE* bytes, DWORD length, DWORD frame) {
       if (m_port) m_port->PurgeComm(PURGE_RXCLEAR);
       m_framesWritten = frame;
     }
+    // Noted before the bytes go: a reply can only come after them, and its
+    // arrival must not be overwritten by a writer that lost the processor
+    // once they went.
+    reckonedEndUs = m_lineSilence.Sent(clock.NowUs(), length);
   }
   WriterGeneric(bytes, length);
-  if (m_lineSilence.Kept() && length > 0) {
-    // Noted once the bytes have gone: a writer held up before them (a stop of
-    // the process) would otherwise reckon the next frame's silence, and the
-    // request's time-out, from before the hold.
-    const std::uint64_t sentUs = hmi::sys::GetClock().NowUs();
-    m_lineSilence.Sent(sentUs, length);
+  if (silenceKept) {
+    // A writer held up before the bytes (a stop of the process) reckons the
+    // next frame's silence, and the request's time-out, from when they went.
+    m_lineSilence.SentLate(reckonedEndUs, hmi::sys::GetClock().NowUs(), length);
     if (frame != 0) {
       m_frameOutMs = GetTickCount();
       m_framesOut = frame;

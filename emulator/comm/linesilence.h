@@ -5,6 +5,7 @@
 // frame's end. Times are microseconds of the installed clock.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -31,8 +32,20 @@ class LineSilence {
   void Received(std::uint64_t nowUs) { m_quietFromUs.store(nowUs); }
   // The earliest time a frame may start.
   std::uint64_t FrameStartUs() const { return m_quietFromUs.load() + m_silenceUs.load(); }
-  // A frame of `bytes` started at `startUs`: the line is busy until its last byte has gone.
-  void Sent(std::uint64_t startUs, DWORD bytes) { m_quietFromUs.store(startUs + bytes * m_characterUs.load()); }
+  // A frame of `bytes` started at `startUs`: the line is busy until its last
+  // byte has gone. Returns that time, for SentLate.
+  std::uint64_t Sent(std::uint64_t startUs, DWORD bytes) {
+    const std::uint64_t endUs = startUs + bytes * m_characterUs.load();
+    m_quietFromUs.store(endUs);
+    return endUs;
+  }
+  // The frame Sent reckoned to end at `reckonedEndUs` only went at `goneUs`
+  // (the writer was held up before its bytes): the line is busy until that
+  // later end, unless bytes have arrived meanwhile (a reply ended it).
+  void SentLate(std::uint64_t reckonedEndUs, std::uint64_t goneUs, DWORD bytes) {
+    std::uint64_t expected = reckonedEndUs;
+    m_quietFromUs.compare_exchange_strong(expected, std::max(reckonedEndUs, goneUs + bytes * m_characterUs.load()));
+  }
 
  private:
   std::atomic<std::uint64_t> m_silenceUs{0};

@@ -46,6 +46,16 @@ TEST(LineSilence, TheNextFrameWaitsForTheSilenceAfterTheLastEvent) {
   // A reply that comes in before the frame's reckoned end ended it sooner.
   line.Received(21000);
   EXPECT_EQ(line.FrameStartUs(), 21000u + 4011);
+  // A writer held up between noting a frame and its bytes going: the line is
+  // busy until the frame's later end, unless a reply has come meanwhile, whose
+  // arrival stands.
+  std::uint64_t reckoned = line.Sent(30000, 8);
+  line.SentLate(reckoned, 50000, 8);
+  EXPECT_EQ(line.FrameStartUs(), 50000u + 8 * 1146 + 4011);
+  reckoned = line.Sent(60000, 8);
+  line.Received(70000);
+  line.SentLate(reckoned, 71000, 8);
+  EXPECT_EQ(line.FrameStartUs(), 70000u + 4011);
   line.Keep({});
   EXPECT_FALSE(line.Kept());
 }

@@ -431,13 +431,16 @@ TEST_F(PortKernelTest, TimeThatPassesWhileTheSleepIsReckonedIsNotSleptAgain) {
     g_stLinkHooks.pfnDriverNotify = NoteTimer;
     g_moveWhileReckoning = &clock;
     TimerStartMs(kTestTimer, 0, kTimerOneShotConnected, 5, 0);
-    started = LocalReadDword(9030);
+    // Milliseconds of the start-up's moves may still be owed since the
+    // thread's last pass: they come before the timer's own.
+    DWORD owedMs = 0, owedHundreds = 0;
+    KernelOwedTicks(&owedMs, &owedHundreds);
+    started = LocalReadDword(9030) + owedMs;
   }
   EXPECT_TRUE(run.Within([] { return g_firedAtTick != 0; }, false)) << "the kernel thread slept past the timer";
   std::lock_guard kernel(port.KernelLock());
   EXPECT_EQ(g_moveWhileReckoning.load(), nullptr);
   EXPECT_EQ(g_firedAtTick, started + 5);
-  // (A millisecond of the start-up's moves may still have been owed at the start.)
   EXPECT_GE(LocalReadDword(9030), started + 10);
 }
 
