@@ -10,4 +10,6 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHAS
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHMI_SANITIZE=ON
 cmake --build build/test -j "$jobs"
 cd build/test
-ctest --output-on-failure -j "$jobs" "$@"
+# Two tests a core: many of them, the Xvfb ones first, spend their time
+# waiting on a program, a display or a pseudo-terminal rather than computing.
+ctest --output-on-failure -j "$((jobs * 2))" "$@"
