@@ -92,12 +92,12 @@ trap cleanup EXIT
 
 export XDG_CONFIG_HOME=$work/config HMI_WINDIR=$work/windows HMI_REGISTRY=$work/registry TMPDIR=$work
 export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
-# In sanitizer builds the runtime of this tool chain (GCC 12 on glibc 2.36)
+# In sanitizer builds made with gcc, its runtime (GCC 12 on glibc 2.36)
 # now and then records a bogus dynamic TLS block for the main thread of a
 # program that loaded Qt's X plugins, and the leak check at the end crashes
 # reading it ("Tracer caught signal 11", "DTLS ... at 0x00000000b064"): the
 # programs run here are checked without following dynamic TLS (they keep no
-# heap memory in thread-local storage).
+# heap memory in thread-local storage), whichever compiler built them.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0
 mkdir -p "$XDG_CONFIG_HOME" "$HMI_WINDIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"

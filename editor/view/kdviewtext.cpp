@@ -111,7 +111,7 @@ void CKDView::OnUpdateFontSizeDown(CCmdUI* pCmdUI) {
 
 void CKDView::OnTextAlign(UINT nID) {
     CKDDoc* doc = GetDocument();
-    if (!HasWindow() || !GetSelectedObject() && !m_edit.m_bMultiSelect) return;
+    if (!HasWindow() || (!GetSelectedObject() && !m_edit.m_bMultiSelect)) return;
     doc->m_currentWindow = m_edit.m_nWindow;
     doc->AlignText(BYTE(nID - kTextAlignLeftCommand), m_edit.m_tracker.m_bTextMode ? 0 : 1, m_edit.m_bMultiSelect);
     if (m_edit.m_tracker.m_bTextMode) {

@@ -53,6 +53,8 @@ public:
     void SetPoint(int x0, int y0) { x = x0; y = y0; }
 
     bool operator==(POINT pt) const { return x == pt.x && y == pt.y; }
+    // Its own kind too, so that C++20's reversed comparisons find one best match.
+    bool operator==(const CPoint& pt) const { return x == pt.x && y == pt.y; }
     CPoint& operator+=(SIZE sz) { Offset(sz); return *this; }
     CPoint& operator-=(SIZE sz) { Offset(-sz.cx, -sz.cy); return *this; }
     CPoint& operator+=(POINT pt) { Offset(pt); return *this; }
@@ -74,6 +76,7 @@ public:
 
     void SetSize(int cx0, int cy0) { cx = cx0; cy = cy0; }
     bool operator==(SIZE sz) const { return cx == sz.cx && cy == sz.cy; }
+    bool operator==(const CSize& sz) const { return cx == sz.cx && cy == sz.cy; }
     CSize& operator+=(SIZE sz) { cx += sz.cx; cy += sz.cy; return *this; }
     CSize& operator-=(SIZE sz) { cx -= sz.cx; cy -= sz.cy; return *this; }
     CSize operator+(SIZE sz) const { return CSize(cx + sz.cx, cy + sz.cy); }
@@ -147,6 +150,7 @@ public:
     BOOL UnionRect(LPCRECT a, LPCRECT b) { return ::UnionRect(this, a, b); }
 
     bool operator==(const RECT& r) const { return ::EqualRect(this, &r) != 0; }
+    bool operator==(const CRect& r) const { return ::EqualRect(this, &r) != 0; }
     CRect& operator=(const RECT& r) { ::CopyRect(this, &r); return *this; }
     CRect& operator+=(POINT pt) { OffsetRect(pt); return *this; }
     CRect& operator+=(SIZE sz) { OffsetRect(sz); return *this; }
