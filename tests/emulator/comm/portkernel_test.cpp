@@ -216,6 +216,15 @@ void NoteTimer(INT code, INT, LPARAM) {
   g_firedAtMs = hmi::sys::GetClock().NowMs();
 }
 
+// Under the kernel lock: the millisecond count a timer started now counts
+// from. Milliseconds since the thread's last pass may still be owed (the
+// clock moved on meanwhile): they come before the timer's own.
+DWORD TimerStartTick() {
+  DWORD owedMs = 0, owedHundreds = 0;
+  KernelOwedTicks(&owedMs, &owedHundreds);
+  return LocalReadDword(9030) + owedMs;
+}
+
 // The kernel thread on a clock that moves only when the test moves it, its
 // passes counted.
 class ClockedPort : public RefreshedPort {
@@ -272,11 +281,7 @@ TEST_F(PortKernelTest, ATimerDueDuringALongSleepFiresAtItsOwnMillisecond) {
     SendOfflineRead(100);
     ASSERT_EQ(OfflineReplyCountdown(), 202);
     TimerStartMs(kTestTimer, 0, kTimerOneShotConnected, 40, 0);
-    // The milliseconds since the thread's last pass (the clock may have moved
-    // on meanwhile) are not the timer's: its own tick lies beyond them.
-    DWORD owedMs = 0, owedHundreds = 0;
-    KernelOwedTicks(&owedMs, &owedHundreds);
-    started = LocalReadDword(9030) + owedMs;
+    started = TimerStartTick();
     hundreds = LocalReadDword(9034);
     startedAt = clock.NowMs();
     before = g_passes.load();
@@ -431,11 +436,7 @@ TEST_F(PortKernelTest, TimeThatPassesWhileTheSleepIsReckonedIsNotSleptAgain) {
     g_stLinkHooks.pfnDriverNotify = NoteTimer;
     g_moveWhileReckoning = &clock;
     TimerStartMs(kTestTimer, 0, kTimerOneShotConnected, 5, 0);
-    // Milliseconds of the start-up's moves may still be owed since the
-    // thread's last pass: they come before the timer's own.
-    DWORD owedMs = 0, owedHundreds = 0;
-    KernelOwedTicks(&owedMs, &owedHundreds);
-    started = LocalReadDword(9030) + owedMs;
+    started = TimerStartTick();
   }
   EXPECT_TRUE(run.Within([] { return g_firedAtTick != 0; }, false)) << "the kernel thread slept past the timer";
   std::lock_guard kernel(port.KernelLock());
