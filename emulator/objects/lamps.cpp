@@ -1,5 +1,6 @@
 #include "emulator/objects/lamps.h"
 
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/objectevent.h"
 #include "emulator/objects/monitorsupport.h"
@@ -27,10 +28,15 @@ void RedrawBitLamp(INT window, INT index, BitLampRecord& lamp, LPARAM data) {
 INT BlinkPeriod(const BitLampRecord& lamp) { return lamp.bByte15 ? lamp.bByte15 : 1; }
 
 // Every blink delay ends on a multiple of the period on the shared 100 ms
-// counter, so lamps of one period blink in step.
+// counter, so lamps of one period blink in step. A timer started while the
+// kernel thread still owes 100 ms ticks counts from the time now, not from
+// the counter's value: the delay is reckoned from the counter as it will
+// stand once those ticks have run.
 void StartBlinkTimer(INT window, INT index, const BitLampRecord& lamp) {
   const INT p = BlinkPeriod(lamp);
-  TimerStartSecond(window, index, kTimerOneShotConnected, p - INT(Get100msCounter() % DWORD(p)), 0);
+  DWORD ms = 0, hundreds = 0;
+  KernelOwedTicks(&ms, &hundreds);
+  TimerStartSecond(window, index, kTimerOneShotConnected, p - INT((Get100msCounter() + hundreds) % DWORD(p)), 0);
 }
 
 INT LitState(const BitLampRecord& lamp) { return lamp.bMode == 1 ? 0 : 1; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/screenmanager.h"
@@ -80,6 +82,43 @@ TEST_F(LampsTest, BlinkingLampsKeepStepAndResumeAfterTheLinkReturns) {
   }
   EXPECT_NE(std::count(resumed.begin(), resumed.end(), -1), 0);
   EXPECT_NE(std::count(resumed.begin(), resumed.end(), 0), 0);
+}
+
+// The kernel thread may owe 100 ms ticks when a bit arrives from another
+// thread; a lamp started then still switches with the others of its period.
+TEST_F(LampsTest, BlinkingLampsOfOnePeriodSwitchTogetherAroundAnOwedTick) {
+  static DWORD s_owedHundreds = 0;
+  SetKernelOwedRoutine([](DWORD* ms, DWORD* hundreds) {
+    *ms = 0;
+    *hundreds = s_owedHundreds;
+  });
+  struct Restore {
+    ~Restore() {
+      SetKernelOwedRoutine(nullptr);
+      s_owedHundreds = 0;
+    }
+  } restore;
+
+  for (DWORD owed : {0u, 1u, 2u}) {
+    SCOPED_TRACE(testing::Message() << owed << " ticks owed when the first lamp starts");
+    Start({{"BL", Lamp(20, 20, 59, 49, kPlc, 0, 100, 1, 5, kRaisedFrame)},
+           {"BL", Lamp(100, 20, 139, 49, kPlc, 0, 200, 1, 5, kRaisedFrame)}});
+    Set100msCounter(2);
+    s_owedHundreds = owed;
+    link.plc[{kPlc, 100}] = 1;
+    link.plc[{kPlc, 200}] = 0;
+    AnswerReads();
+    // The owed ticks run; then the second lamp starts, nothing owed.
+    Ticks(INT(owed));
+    s_owedHundreds = 0;
+    link.plc[{kPlc, 200}] = 1;
+    AnswerReads();
+    for (DWORD counter = Get100msCounter() + 1; counter <= 16; ++counter) {
+      Ticks(1);
+      ASSERT_EQ(BitLamp(0).nShownState, BitLamp(1).nShownState) << "at counter " << counter;
+    }
+    EXPECT_EQ(BitLamp(0).nShownState, (16 / 5) % 2 == 0 ? 0 : -1);
+  }
 }
 
 TEST_F(LampsTest, BitLampOffStateIsSteady) {
