@@ -182,10 +182,6 @@ public:
     void DropOldestUndoStep();
     // Window w's objects were changed by a command that records no step.
     void ChangedWithoutUndoStep(int w);
-    // Window w's objects were rewritten so that none of its snapshots fits the
-    // project any more (objects moved into a smaller screen, devices of
-    // another PLC type): its history starts over, Undo and Redo disabled.
-    void ForgetUndoHistory(int w);
     // Empties the undo history; windows and objects stay.
     void DeleteContents() override;
 

@@ -39,6 +39,4 @@ void CKDDoc::DropOldestUndoStep() {
 
 void CKDDoc::ChangedWithoutUndoStep(int w) { m_undo.ChangedWithoutStep(w); }
 
-void CKDDoc::ForgetUndoHistory(int w) { m_undo.ClearWindow(w); }
-
 void CKDDoc::DeleteContents() { ClearUndoSlot(-1); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include "editor/document/kddoc.h"
 #include "editor/libraries/plcdefault.h"
@@ -36,17 +35,19 @@ constexpr WORD kPrintExtendedDate = 0x80;
 const CPLCDefault* s_commDefaults = &g_plcDefaults;
 
 // Every part (type code above 10) of every window; a visit that changed the
-// part says so, and its window is noted as rewritten.
+// part says so. True when a visit changed a part.
 template <class Visit>
-void ForEachPart(CKDDoc& doc, std::set<int>& rewritten, Visit visit) {
+bool ForEachPart(CKDDoc& doc, Visit visit) {
+    bool changed = false;
     for (int w = 0; w < CKDDoc::kWindows; ++w) {
         CObList& list = doc.m_windowObjects[size_t(w)];
         for (POSITION pos = list.GetHeadPosition(); pos;) {
             auto* object = static_cast<CBaseObject*>(list.GetNext(pos));
             if (object->m_type <= kFirstPartType) continue;
-            if (auto* part = dynamic_cast<CPartObject*>(object); part && visit(*part)) rewritten.insert(w);
+            if (auto* part = dynamic_cast<CPartObject*>(object); part && visit(*part)) changed = true;
         }
     }
+    return changed;
 }
 
 bool HasObjectOfType(const CKDDoc& doc, int w, BYTE type) {
@@ -182,9 +183,14 @@ SIZE FittingScreenOf(WORD modelCode) {
     }
 }
 
-bool FitWindowsToScreen(CKDDoc& doc, WORD modelCode, WORD displayMode, bool keepObjects, std::set<int>* moved) {
+SIZE ScreenOf(WORD modelCode, WORD displayMode) {
     SIZE screen = FittingScreenOf(modelCode);
     if (displayMode == 1) std::swap(screen.cx, screen.cy);
+    return screen;
+}
+
+bool FitWindowsToScreen(CKDDoc& doc, WORD modelCode, WORD displayMode, bool keepObjects) {
+    const SIZE screen = ScreenOf(modelCode, displayMode);
     const int zoom = std::max(1, g_context.m_zoom);
     const LONG width = screen.cx * zoom, height = screen.cy * zoom;
     const RECT area{0, 0, width, height};
@@ -203,7 +209,6 @@ bool FitWindowsToScreen(CKDDoc& doc, WORD modelCode, WORD displayMode, bool keep
                 RECT inside = r;
                 object->SetObjectRect(inside, area, 0);
                 changed = true;
-                if (moved) moved->insert(w);
             }
         }
         const SIZE size = doc.GetWindowSize(w);
@@ -318,14 +323,25 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
     const WORD model = plc.modelCode;
     const WORD display = WORD(v.hardware.displayMode);
 
+    // Whether the objects, or what they are measured against, changed: then
+    // the undo snapshots of every window, open or not, hold objects of before
+    // (outside a window's new size or the new screen, on devices of the
+    // former numbering, without the task bar's objects or with auxiliary
+    // flags), and no Undo or Redo may bring them back.
+    bool objectsRewritten = false;
+
     // Screen fitting, on every OK for the small models.
     const bool moveObjects = model == 6 || model == 9 || display != doc.m_portrait;
     const bool keepObjects = !moveObjects && model >= 3 && model <= 5;
     if (moveObjects || keepObjects) {
         g_context.m_zoom = 1;
         out.zoomReset = true;
-        out.windowsChanged = FitWindowsToScreen(doc, model, display, keepObjects, &out.rewrittenWindows);
+        out.windowsChanged = FitWindowsToScreen(doc, model, display, keepObjects);
     }
+    // A window emptied before the sheet is not fitted, but its snapshots
+    // were drawn for the former screen.
+    const SIZE oldScreen = ScreenOf(doc.m_modelCode, doc.m_portrait), newScreen = ScreenOf(model, display);
+    if (out.windowsChanged || oldScreen.cx != newScreen.cx || oldScreen.cy != newScreen.cy) objectsRewritten = true;
 
     // The PLC type; the two types that number the same devices apart.
     const WORD oldId = doc.m_plcTypeId;
@@ -333,7 +349,7 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
     doc.m_plcTypeId = PlcIdOf(plc.plcTypeIndex);
     if ((oldId == kSwappedDeviceId && doc.m_plcTypeId == kModbusRtuId) ||
         (oldId == kModbusRtuId && doc.m_plcTypeId == kSwappedDeviceId)) {
-        ForEachPart(doc, out.rewrittenWindows, [](CPartObject& part) {
+        ForEachPart(doc, [](CPartObject& part) {
             bool swapped = false;
             for (BYTE& device : part.m_addrDevice) {
                 if (device != 3 && device != 5) continue;
@@ -342,6 +358,8 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
             }
             return swapped;
         });
+        // Even with no part on 3 or 5 left: a snapshot may hold one.
+        objectsRewritten = true;
     }
     // A type that came from a driver package runs with that package's driver.
     const CPLCTypeLIB* lib = g_context.m_plcTypeLib;
@@ -374,7 +392,7 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
     doc.m_taskButtonText = g.textAlign;
     doc.m_maxWindows = g.windowCount;
     doc.m_password = DWORD(g.password);
-    if (doc.m_taskButton != 0 && EnsureTaskBarWindow(doc)) out.rewrittenWindows.insert(kTaskBarWindow);
+    if (doc.m_taskButton != 0 && EnsureTaskBarWindow(doc)) objectsRewritten = true;
     doc.m_alarmBarPixels = g.pixelsPerScroll;
     doc.m_alarmBarSpeed = g.scrollSpeed;
     doc.m_startupWindow = g.startupWindow;
@@ -436,19 +454,29 @@ StoreOutcome StoreSystemParameters(CKDDoc& doc, const SystemParameters& v) {
     out.compressionWarning = doc.m_compressObject == 1 && doc.m_maxWindows == 6;
 
     const AuxValues& a = v.aux;
+    const bool hadAux = doc.m_auxTypeIndex != -1;
     doc.m_auxTypeIndex = a.typeIndex;
     if (a.typeIndex == -1) {
-        ForEachPart(doc, out.rewrittenWindows, [](CPartObject& part) {
+        const bool cleared = ForEachPart(doc, [](CPartObject& part) {
             const bool flagged = std::any_of(part.m_addrAux.begin(), part.m_addrAux.end(), [](BYTE f) { return f; });
             part.m_addrAux.fill(0);
             return flagged;
         });
+        // Leaving an auxiliary type: a snapshot may hold a flagged address.
+        if (cleared || hadAux) objectsRewritten = true;
     }
     const WORD link[] = {a.port, a.baud, a.dataBits, a.parity, a.stopBits, a.station, a.timeout, a.blockPack};
     std::copy(std::begin(link), std::end(link), doc.m_auxParams.begin());
     for (size_t i = 0; i < a.params.size(); ++i) doc.m_auxParams[8 + i] = WORD(a.params[i]);
 
     doc.SetModifiedFlag(TRUE);
+    // The histories of all 2000 windows start over; an OK that changed only
+    // values no object holds (texts, colours, link settings, another PLC
+    // type that numbers devices alike) keeps them.
+    if (objectsRewritten) {
+        doc.ClearUndoSlot(-1);
+        out.undoHistoriesCleared = true;
+    }
 
     // The editor's mirrors of the project: window numbering, model and
     // orientation for the texts and pictures, and the settings the address

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <set>
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -130,9 +129,10 @@ struct StoreOutcome {
     bool modelChanged = false;      // the whole window must be painted again
     bool numberingChanged = false;  // the window tree's texts must be rewritten
     bool compressionWarning = false;
-    // Windows whose objects OK rewrote (moved inside the screen, devices
-    // swapped, auxiliary flags cleared, task bar objects added).
-    std::set<int> rewrittenWindows;
+    // OK rewrote objects or what they are measured against (window sizes,
+    // the screen, device numbering, auxiliary flags, the task bar's objects):
+    // the undo history of every window was cleared.
+    bool undoHistoriesCleared = false;
 };
 
 // The sheet's values of the project (IP texts split, print options unpacked,
@@ -158,11 +158,12 @@ extern const char* const kCompressionWarning;
 // Fits the windows with objects (not 0, 1, 2 and 5) to the screen of a model
 // and orientation: objects that stick out move inside unless kept, larger
 // windows shrink, and a 234-pixel side grows to 240 on a 240-pixel screen.
-// True when anything changed; the windows whose objects moved go into `moved`.
-bool FitWindowsToScreen(CKDDoc& doc, WORD modelCode, WORD displayMode, bool keepObjects,
-                        std::set<int>* moved = nullptr);
-// The screen of a model in landscape (portrait swaps the sides).
+// True when anything changed.
+bool FitWindowsToScreen(CKDDoc& doc, WORD modelCode, WORD displayMode, bool keepObjects);
+// The screen of a model in landscape (portrait swaps the sides), and in a
+// display mode (1 portrait).
 SIZE FittingScreenOf(WORD modelCode);
+SIZE ScreenOf(WORD modelCode, WORD displayMode);
 
 // A dotted address text into four numbers and back.
 std::array<int, 4> SplitIpAddress(const CString& text);

@@ -15,10 +15,9 @@ void CKDView::OnSystemParameters() {
     m_edit.m_bRefreshTreeOnActivate = 0;
     bool stored = false;
     const hmi::sysparams::StoreOutcome out = hmi::sysparams::EditSystemParameters(*doc, stored);
+    // Storing cleared the undo history of every window when it rewrote
+    // objects or what they are measured against; Cancel keeps them all.
     if (!stored) return;
-    // The snapshots of a rewritten window hold objects outside its new size
-    // or addresses of the old PLC type: Undo and Redo must not bring them back.
-    for (int w : out.rewrittenWindows) doc->ForgetUndoHistory(w);
     hmi::view::ViewHost& host = hmi::view::Host();
     if (out.zoomReset && host.selectZoom) host.selectZoom(0);
     if (out.windowsChanged) {

@@ -4,6 +4,8 @@
 // the auxiliary flags, print options, addresses and the message board.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/document/kddoc.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
@@ -192,6 +194,93 @@ TEST_F(SysParamStoreTest, TaskButtonCreatesTheTaskBarWindow) {
     StoreSystemParameters(*doc, LoadSystemParameters(*doc));
     EXPECT_EQ(typesOf(), "35 34 ");
     EXPECT_EQ(doc->GetWindowSize(2).cx, 50);
+}
+
+// After OK, no Undo or Redo may bring back an object or an address of before
+// the sheet, in any window; an OK that changes only values no object holds
+// keeps every history. Window 10 takes a step (its snapshot holding what
+// `before` put there) and then `after` changes it; window 11 has a step too.
+TEST_F(SysParamStoreTest, OkThatRewritesObjectsOrTheirMeasuresClearsEveryWindowsHistory) {
+    const int swapped = SlotOf("MODBUS ASCII"), alike = SlotOf("HOST LINK");
+    ASSERT_GE(swapped, 0);
+    ASSERT_GE(alike, 0);
+    lib.m_plcIds[size_t(swapped)] = 10009;
+    struct Case {
+        const char* name;
+        std::function<void()> before, after;
+        std::function<void(SystemParameters&)> change;
+        bool cleared;
+    };
+    CBaseObject* far = nullptr;
+    CPartObject* lamp = nullptr;
+    auto farRectangle = [&] { far = &AddRectangle(10, CRect(500, 300, 600, 360), SIZE{640, 480}); };
+    auto deleteFar = [&] { delete doc->m_windowObjects[10].RemoveTail(); };
+    auto portrait = [](SystemParameters& v) { v.hardware.displayMode = 1; };
+    const Case cases[] = {
+        {"a rectangle deleted, then portrait", farRectangle, deleteFar, portrait, true},
+        {"a rectangle moved inside, then portrait", farRectangle,
+         [&] { far->m_rect = CRect(300, 300, 400, 360); }, portrait, true},
+        {"a rectangle deleted, then a model of a smaller screen", farRectangle, deleteFar,
+         [](SystemParameters& v) { v.plc.modelCode = 9; }, true},
+        {"a lamp on device 3 deleted, then the type that swaps 3 and 5",
+         [&] {
+             lamp = &AddPart(hmi::kBitLamp);
+             lamp->m_addrDevice = {3, 0, 0};
+         },
+         deleteFar, [&](SystemParameters& v) { v.plc.plcTypeIndex = WORD(swapped); }, true},
+        {"a flagged lamp deleted, then no auxiliary type",
+         [&] {
+             doc->m_auxTypeIndex = 3;
+             lamp = &AddPart(hmi::kBitLamp);
+             lamp->m_addrAux = {1, 0, 0};
+         },
+         deleteFar, [](SystemParameters& v) { v.aux.typeIndex = -1; }, true},
+        {"the task button enabled", farRectangle, deleteFar,
+         [](SystemParameters& v) { v.general.taskButton = 1; }, true},
+        {"the buzzer and a colour", farRectangle, deleteFar,
+         [](SystemParameters& v) {
+             v.general.buzzer = 1;
+             v.general.cursorColor = 12;
+         },
+         false},
+        {"a type that numbers devices alike",
+         [&] {
+             lamp = &AddPart(hmi::kBitLamp);
+             lamp->m_addrDevice = {3, 0, 0};
+         },
+         deleteFar, [&](SystemParameters& v) { v.plc.plcTypeIndex = WORD(alike); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = std::make_unique<CKDDoc>();
+        doc->m_modelCode = 0;  // 640 x 480, fitted only when the orientation changes
+        doc->m_plcTypeIndex = 0;
+        doc->m_plcTypeId = lib.GetPLCId(0);
+        doc->m_auxTypeIndex = -1;
+        g_context.SetActiveDoc(doc.get(), 10, 0, 0);
+        AddRectangle(11, CRect(10, 10, 60, 40), SIZE{300, 200});  // fits the screens below
+        c.before();
+        for (int w : {11, 10}) {
+            doc->m_currentWindow = w;
+            doc->RecordUndoStep(0);
+        }
+        c.after();
+        SystemParameters v = LoadSystemParameters(*doc);
+        c.change(v);
+        const StoreOutcome out = StoreSystemParameters(*doc, v);
+        EXPECT_EQ(out.undoHistoriesCleared, c.cleared);
+        for (int w : {10, 11}) {
+            EXPECT_EQ(doc->m_undo.m_undoAvailable[size_t(w)], c.cleared ? 0 : 1) << "window " << w;
+            EXPECT_EQ(doc->m_undo.m_undoDepth[size_t(w)], c.cleared ? 0 : 1) << "window " << w;
+        }
+        // Undo on window 10 gives back the snapshot only where it was kept.
+        doc->m_currentWindow = 10;
+        const int objects = int(doc->m_windowObjects[10].GetCount());
+        doc->Undo(0);
+        EXPECT_EQ(int(doc->m_windowObjects[10].GetCount()) != objects || doc->m_undo.m_redoAvailable[10] != 0,
+                  !c.cleared);
+    }
+    g_context.SetActiveDoc(nullptr, 10, 0, 0);
 }
 
 TEST_F(SysParamStoreTest, ValuesRoundTripThroughTheirPageForms) {

@@ -4,6 +4,10 @@
 //
 //   editcommands_e2e_fixture make PROGRAM_DIR WORK_DIR
 //     writes WORK_DIR/main.qpj: an empty window 10 on the PLC type with id 4
+//   editcommands_e2e_fixture make-swapped PROGRAM_DIR WORK_DIR [older]
+//     writes WORK_DIR/main.qpj on the PLC type with id 10009 that a driver
+//     package of PROGRAM_DIR brings: window 10 holds a bit lamp on device 3
+//     at (100, 100)-(155, 155); "older" writes it as the older build saves
 //   editcommands_e2e_fixture check PROGRAM_DIR WORK_DIR OBJECT...
 //     decompiles WORK_DIR/main.qob and checks that window 10 holds exactly
 //     the objects given, in any order: rectangle@L,T,R,B or animation@L,T,R,B
@@ -13,7 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/libraries/plcdefault.h"
+#include "editor/libraries/plctables.h"
+#include "editor/model/buildprofile.h"
+#include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
+#include "editor/model/partobject.h"
 #include "editor/model/objecttypes.h"
 #include "tests/editor/e2e/e2efixture.h"
 
@@ -56,6 +65,32 @@ int Make(const std::string& programDir, const std::string& work) {
     return e2e::Result();
 }
 
+int MakeSwapped(const std::string& programDir, const std::string& work, bool older) {
+    constexpr WORD kSwappedId = 10009;
+    if (older) hmi::SelectBuild(hmi::kKaldorProfile);
+    CPLCTypeLIB lib;
+    CPLCDefault defaults;
+    LoadPlcTables(lib, defaults, CString(programDir.c_str()));
+    g_context.m_plcTypeLib = &lib;
+    const int slot = lib.FindPLCIndexById(kSwappedId, 0);
+    e2e::Expect(slot >= 0, "no PLC type with id 10009 in the driver packages of " + programDir);
+    if (slot < 0) return e2e::Result();
+    CKDDoc doc;
+    doc.m_plcTypeId = kSwappedId;
+    doc.m_plcTypeIndex = SHORT(slot);
+    doc.m_externalDriver = 1;
+    auto* lamp = new CPartObject;
+    lamp->m_type = hmi::kBitLamp;
+    lamp->m_rect = CRect(100, 100, 155, 155);
+    lamp->m_stateCount = 2;
+    lamp->m_addrDevice[0] = 3;
+    lamp->m_addrText[0] = "0";
+    doc.AssignObjectId(lamp, 10);
+    doc.m_windowObjects[10].AddTail(lamp);
+    e2e::Expect(e2e::Write(doc, work + "/main.qpj"), "main.qpj written");
+    return e2e::Result();
+}
+
 int Check(const std::string& programDir, const std::string& work, int count, char** objects) {
     e2e::Plc plc(programDir);
     auto decompiled = e2e::DecompileCompiled(plc, work);
@@ -91,12 +126,13 @@ int Check(const std::string& programDir, const std::string& work, int count, cha
 int main(int argc, char** argv) {
     e2e::SetProgramName("editcommands_e2e_fixture");
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s make|check PROGRAM_DIR WORK_DIR [OBJECT...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s make|make-swapped|check PROGRAM_DIR WORK_DIR [OBJECT...]\n", argv[0]);
         return 2;
     }
     RegisterModelClasses();
     const std::string mode = argv[1];
     if (mode == "make") return Make(argv[2], argv[3]);
+    if (mode == "make-swapped") return MakeSwapped(argv[2], argv[3], argc > 4 && std::string(argv[4]) == "older");
     if (mode == "check") return Check(argv[2], argv[3], argc - 4, argv + 4);
     return 2;
 }

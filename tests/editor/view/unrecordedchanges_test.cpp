@@ -9,6 +9,7 @@
 
 #include "editor/document/kddoc.h"
 #include "editor/libdialogs/libdialogids.h"
+#include "editor/model/buildprofile.h"
 #include "editor/model/namedrecords.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
@@ -292,6 +293,97 @@ TEST_F(UnrecordedChangeTest, SystemParametersThatRewriteAWindowLeaveNoStepToGoBa
             m_view = nullptr;
         }
     }
+}
+
+// OK on the sheet after a step that left nothing for the sheet to rewrite: a
+// rectangle beyond the portrait screen deleted or dragged inside, a lamp on
+// device 3 deleted before the type that swaps 3 and 5. Undo and Redo bring
+// none of it back, neither in the window shown nor in one no view shows, in
+// either build; Cancel changes nothing and keeps every history.
+TEST_F(UnrecordedChangeTest, SystemParametersLeaveNothingOfBeforeTheSheetInAnyWindow) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare, step;
+        std::function<void(DialogScript&)> choose;
+    };
+    CBaseObject* far = nullptr;
+    auto farRectangle = [&] { far = Put(10, hmi::kRectangle, CRect(500, 300, 600, 360)); };
+    auto selectFar = [&] {
+        m_view->SelectObject(far, 0);
+        Paint();
+    };
+    auto portrait = [](DialogScript& s) { s.Page(kHardwarePage).Choose(IDC_SH_DISPLAY_MODE, "Portrait"); };
+    const Case cases[] = {
+        {"a rectangle deleted, then portrait", farRectangle,
+         [&] {
+             selectFar();
+             Command(CKDView::kDeleteCommand);
+         },
+         portrait},
+        {"a rectangle dragged inside, then portrait", farRectangle,
+         [&] {
+             selectFar();
+             Drag(CPoint(550, 330), CPoint(350, 330));
+             ASSERT_EQ(far->m_rect, CRect(300, 300, 400, 360)) << "the drag moved the rectangle inside";
+         },
+         portrait},
+        {"a lamp on device 3 deleted, then the type that swaps 3 and 5",
+         [this] {
+             m_plc.m_plcIds[0] = 4;
+             m_plc.m_plcIds[1] = 10009;
+             m_doc->m_plcTypeId = 4;
+             static_cast<CPartObject*>(First(hmi::kBitLamp))->m_addrDevice[0] = 3;
+         },
+         [this] {
+             Select(hmi::kBitLamp);
+             Command(CKDView::kDeleteCommand);
+         },
+         [](DialogScript& s) { s.Page(kPlcPage).Choose(IDC_SP_PLC_TYPE, "Other PLC"); }},
+    };
+    for (const hmi::BuildProfile* build : {&hmi::kKaldor70Profile, &hmi::kKaldorProfile}) {
+        hmi::SelectBuild(*build);
+        for (const Case& c : cases) {
+            for (bool cancel : {false, true}) {
+                SCOPED_TRACE(std::string(build->program) + ", " + c.name + (cancel ? ", Cancel" : ", OK"));
+                MakeProject();
+                c.prepare();
+                // A step in window 11, which no view shows.
+                m_doc->m_currentWindow = 11;
+                m_doc->RecordUndoStep(0);
+                Open(10);
+                c.step();
+                const std::string stepped = doctest::Save(*m_doc);
+                UiScript ui;
+                DialogScript& sheet = ui.Dialog("System Parameter Setting");
+                c.choose(sheet);
+                if (cancel)
+                    sheet.Cancel();
+                else
+                    sheet.Ok();
+                Command(CKDView::kSystemParametersCommand);
+                ui.Verify();
+                const std::string stored = doctest::Save(*m_doc);
+                if (cancel) {
+                    EXPECT_TRUE(stored == stepped) << "Cancel changed the project";
+                    for (int w : {10, 11}) EXPECT_EQ(m_doc->m_undo.m_undoAvailable[w], 1) << "window " << w;
+                    Command(CKDView::kUndoCommand);
+                    EXPECT_FALSE(doctest::Save(*m_doc) == stepped) << "Undo after Cancel went nowhere";
+                } else {
+                    for (int w : {10, 11}) {
+                        EXPECT_EQ(m_doc->m_undo.m_undoAvailable[w], 0) << "window " << w;
+                        EXPECT_EQ(m_doc->m_undo.m_redoAvailable[w], 0) << "window " << w;
+                    }
+                    for (UINT command : {CKDView::kUndoCommand, CKDView::kRedoCommand, CKDView::kUndoCommand}) {
+                        Command(command);
+                        EXPECT_TRUE(doctest::Save(*m_doc) == stored) << "Undo or Redo went back to before the sheet";
+                    }
+                }
+                m_frame.reset();
+                m_view = nullptr;
+            }
+        }
+    }
+    hmi::SelectBuild(hmi::kKaldor70Profile);
 }
 
 
