@@ -18,6 +18,7 @@
 #include "formats/objectfile.h"
 #include "formats/systemparameters.h"
 #include "platform/base/bytes.h"
+#include "platform/base/cfileexception.h"
 #include "platform/base/cmemfile.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
@@ -68,6 +69,15 @@ CString WindowName(int w, const CString& stored) {
     if (w == 4) return "Fast Selection";
     if (w == 6) return "Common Window";
     return CString(("Window_" + std::to_string(w - 9)).c_str());
+}
+
+// What the user is told of a library file that could not be written, as
+// File > Save tells it.
+CString LibraryWriteError(const CString& path) {
+    const CFileException error(CFileException::genericException, -1, path);
+    std::vector<char> text(size_t(path.GetLength()) + 128);
+    error.GetErrorMessage(text.data(), UINT(text.size()));
+    return text.data();
 }
 
 }  // namespace
@@ -137,6 +147,7 @@ void CProjectDecompiler::Fail(const CString& message) {
 
 void CProjectDecompiler::Reset() {
     m_libraries = dc::LibraryMaps();
+    m_unwrittenLibraries = 0;
     m_scanPos = 0;
     m_characters = dc::CharacterTable();
     m_labelCounter = 0;
@@ -214,14 +225,21 @@ void CProjectDecompiler::WriteLibrary(bool shapes, int slot, int position) {
     GetProjectBaseName(base);
     const CString name = base + "_" + CEditorContext::IntToString(slot);
     const CString path = g_context.m_startDir + "\\Library" + "\\" + name + (shapes ? ".slb" : ".blb");
-    if (shapes) {
-        m_doc->SetShapeLibName(name, slot);
-        m_doc->m_shapeLib.SerializeLibrary(path, 1, BYTE(slot));
-    } else {
-        m_doc->SetBitmapLibName(name, slot);
-        m_doc->m_bitmapLib.SerializeLibrary(path, 1, BYTE(slot));
-    }
+    const bool written = shapes ? m_doc->m_shapeLib.SerializeLibrary(path, 1, BYTE(slot))
+                                : m_doc->m_bitmapLib.SerializeLibrary(path, 1, BYTE(slot));
     Progress(position);
+    if (!written) {
+        // The file keeps what it held (it is written through a temporary
+        // file): the slot is not named, the path is not listed among the
+        // libraries, the user is told which file it was, and the run fails.
+        ++m_unwrittenLibraries;
+        Fail(LibraryWriteError(path));
+        return;
+    }
+    if (shapes)
+        m_doc->SetShapeLibName(name, slot);
+    else
+        m_doc->SetBitmapLibName(name, slot);
     m_lines.Add(path);
 }
 

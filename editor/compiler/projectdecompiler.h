@@ -1,7 +1,8 @@
 // The decompiler's run over a plain object file into a new project document:
 // the window-name and macro tables, the item index, the library bitmaps and
 // shapes rebuilt into new library files named after the project (written to
-// the Library folder and attached to the document), the character table, the
+// the Library folder and attached to the document; a file that cannot be
+// written fails the run and its slot stays unnamed), the character table, the
 // object file's format version, PLC type ids and text mode from the system
 // parameters, then window by window the compiled records back into objects.
 // The file is outside input: every read is bounded by it, and a damaged
@@ -63,6 +64,9 @@ public:
     // first "." after it; false (and `name` left alone) when there is no such
     // name. Dots in folder names do not count.
     bool GetProjectBaseName(CString& name) const;
+    // True when every library file of the run was written (a failed one
+    // leaves its slot unnamed and the run failed).
+    bool LibrariesWritten() const { return m_unwrittenLibraries == 0; }
     // Where the first "." of the path's file name (after its last ":", "\\"
     // or "/") stands; -1 when the file name has none.
     static int FileNameDot(const CString& path);
@@ -110,4 +114,5 @@ private:
     std::unique_ptr<hmi::decompiler::CItemReader> m_items;
     std::unique_ptr<hmi::decompiler::CRecordReader> m_records;
     int m_labelCounter = 0;
+    int m_unwrittenLibraries = 0;
 };

@@ -4,15 +4,15 @@
 #include "editor/model/editorcontext.h"
 #include "editor/ui/decompileids.h"
 #include "editor/ui/libraryfilecommands.h"
+#include "editor/model/archivefile.h"
 #include "platform/base/carchive.h"
-#include "platform/base/cfile.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/filedialog.h"
 
 namespace {
 
 constexpr int kDecompileTabStop = 40;
-constexpr UINT kProjectArchiveBuffer = 4096;
+constexpr int kProjectArchiveBuffer = 4096;
 // The steps before the windows: tables, items, bitmaps, shapes, parameters, stream head.
 constexpr int kWindowStepsFrom = 6;
 // 1..20 bitmap libraries, 21..40 shape libraries, 41 the system parameters.
@@ -179,17 +179,23 @@ bool CDecompileDialog::RunStep() {
 }
 
 void CDecompileDialog::StoreProject() {
-    CFile file;
-    if (!file.Open(m_projectPath, CFile::modeCreate | CFile::modeWrite)) {
+    // A project whose pictures did not reach their library file is not
+    // written: it would name slots that do not hold them.
+    if (!m_decompiler.LibrariesWritten()) {
         m_decompiler.m_success = 0;
         return;
     }
+    // Written through a temporary file that replaces the project only when
+    // the whole project is in it: a write that fails keeps the old project.
     CKDDoc& doc = m_decompiler.GetDocument();
-    CArchive ar(&file, CArchive::store, kProjectArchiveBuffer);
-    ar.m_pDocument = &doc;
-    doc.SerializeStoreOnly(ar);
-    ar.Close();
-    file.Close();
+    const bool written = hmi::WriteArchiveFile(
+        m_projectPath,
+        [&doc](CArchive& ar) {
+            ar.m_pDocument = &doc;
+            doc.SerializeStoreOnly(ar);
+        },
+        kProjectArchiveBuffer);
+    if (!written) m_decompiler.m_success = 0;
 }
 
 void CDecompileDialog::EndRun() {

@@ -46,7 +46,9 @@ protected:
 private:
     // Runs step m_step; false when the run ended with it.
     bool RunStep();
-    // Writes the rebuilt document as the project file.
+    // Writes the rebuilt document as the project file, through a temporary
+    // file; nothing when a library file of the run was not written. A failure
+    // fails the run and leaves the old project as it was.
     void StoreProject();
     // The decompiler's new lines into the list, its messages into message boxes.
     void TakeDecompilerOutput();

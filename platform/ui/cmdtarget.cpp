@@ -1,6 +1,7 @@
 #include "platform/ui/cmdtarget.h"
 
 #include "platform/ui/cmdui.h"
+#include "platform/ui/handlerexception.h"
 #include "platform/ui/idlepass.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -39,6 +40,12 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pResult) {
 }
 
 BOOL CCmdTarget::DispatchOwnMap(UINT nID, int nCode, void* pExtra, void* pResult) {
+  // A framework exception out of the handler is shown to the user; the
+  // command or notification counts as handled.
+  return hmi::ui::CallHandler([&]() -> BOOL { return DispatchEntry(nID, nCode, pExtra, pResult); }, TRUE);
+}
+
+BOOL CCmdTarget::DispatchEntry(UINT nID, int nCode, void* pExtra, void* pResult) {
   for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->sig != AfxSig::end; ++e) {
       if (e->nCode != UINT(nCode) || nID < e->nID || nID > e->nLastID) continue;

@@ -99,7 +99,12 @@ class CCmdTarget : public CObject {
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
   // Looks only at this object's own tables (not at other routing targets).
+  // A framework exception that escapes the handler is shown in a box and
+  // deleted (platform/ui/handlerexception.h); the message counts as taken.
   BOOL DispatchOwnMap(UINT nID, int nCode, void* pExtra, void* pResult);
+
+ private:
+  BOOL DispatchEntry(UINT nID, int nCode, void* pExtra, void* pResult);
 };
 
 

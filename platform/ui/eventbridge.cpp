@@ -16,12 +16,28 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/dropfiles.h"
+#include "platform/ui/handlerexception.h"
 #include "platform/ui/uitext.h"
 #include "platform/ui/wnd.h"
 
 namespace hmi::ui {
 
 namespace {
+// Sets a global for the length of a handler's call, and sets it back however
+// the call ends.
+template <class T>
+class ScopedSet {
+ public:
+  ScopedSet(T& global, T value) : m_global(global), m_saved(global) { global = value; }
+  ~ScopedSet() { m_global = m_saved; }
+  ScopedSet(const ScopedSet&) = delete;
+  ScopedSet& operator=(const ScopedSet&) = delete;
+
+ private:
+  T& m_global;
+  T m_saved;
+};
+
 // The window whose mouse handler runs, for SetCursor.
 CWnd* g_mouseWnd = nullptr;
 // How many window events are being delivered now, nested.
@@ -193,7 +209,9 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
   // lives until the event loop runs).
   ++m_depth;
   ++g_eventDepth;
-  bool taken = viewport ? ControlInputEvent(widget, event) : Dispatch(widget, event);
+  // A framework exception out of a handler is shown to the user; the event
+  // counts as taken.
+  bool taken = CallHandler([&] { return viewport ? ControlInputEvent(widget, event) : Dispatch(widget, event); }, true);
   --g_eventDepth;
   --m_depth;
   return taken;
@@ -203,10 +221,11 @@ bool EventBridge::ControlInputEvent(QWidget* receiver, QEvent* event) {
   // A member object bound to the control (a derived control) handles it.
   CWnd* target = CWnd::FromQWidget(m_wnd->GetQWidget());
   ControlInput input{target ? target : m_wnd, receiver, event};
-  ControlInput* saved = g_input;
-  g_input = &input;
-  bool handled = DeliverInput(input.target, event, &input);
-  g_input = saved;
+  bool handled = false;
+  {
+    ScopedSet<ControlInput*> current(g_input, &input);
+    handled = DeliverInput(input.target, event, &input);
+  }
   if (!handled && !input.forwarded) return false;  // no handler: Qt's own way
   event->accept();  // delivered (or swallowed) once, parents included
   return true;
@@ -283,8 +302,7 @@ bool EventBridge::DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input) {
       QPoint p = me->position().toPoint();
       CPoint point(p.x(), p.y());
       UINT flags = MouseFlags(me->buttons(), me->modifiers());
-      CWnd* previous = g_mouseWnd;
-      g_mouseWnd = wnd;
+      ScopedSet<CWnd*> mouse(g_mouseWnd, wnd);
       bool left = me->button() == Qt::LeftButton;
       bool right = me->button() == Qt::RightButton;
       bool called = true;
@@ -296,7 +314,6 @@ bool EventBridge::DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input) {
       else if (event->type() == QEvent::MouseButtonDblClick && left) wnd->OnLButtonDblClk(flags, point);
       else if (event->type() == QEvent::MouseButtonDblClick && right) wnd->OnRButtonDown(flags, point);
       else called = false;
-      g_mouseWnd = previous;
       return called;
     }
     case QEvent::KeyPress: {

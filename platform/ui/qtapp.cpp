@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "platform/ui/dialogkeys.h"
+#include "platform/ui/handlerexception.h"
 
 namespace hmi::ui {
 
@@ -15,6 +16,7 @@ QApplication& StartQt(int& argc, char** argv) {
     app = new QApplication(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     WatchDialogKeys();
+    ReportExceptionsInBoxes();
   }
   return *app;
 }

@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+#include "platform/ui/handlerexception.h"
+
 namespace {
 // The largest nMax given (kept with the widget, which every object bound to
 // it shares); the slider's own maximum is shortened by the page.
@@ -46,8 +48,10 @@ void CScrollBar::ReportScroll(UINT nSBCode, UINT nPos, bool vertical) {
   // The handler gets the object code bound to the control.
   auto* self = dynamic_cast<CScrollBar*>(FromQWidget(m_widget));
   if (!self) self = this;
-  if (vertical) parent->OnVScroll(nSBCode, nPos, self);
-  else parent->OnHScroll(nSBCode, nPos, self);
+  hmi::ui::CallHandler([&] {
+    if (vertical) parent->OnVScroll(nSBCode, nPos, self);
+    else parent->OnHScroll(nSBCode, nPos, self);
+  });
 }
 
 void CScrollBar::OnAction(int action) {

@@ -10,6 +10,7 @@
 #include "platform/ui/eventbridge.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/guithread.h"
+#include "platform/ui/handlerexception.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownerdraw.h"
@@ -404,7 +405,7 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
 
 BOOL CWnd::DeliverTimer(UINT_PTR nIDEvent) {
   if (!HasTimer(nIDEvent)) return FALSE;
-  OnTimer(nIDEvent);
+  hmi::ui::CallHandler([&] { OnTimer(nIDEvent); });
   return TRUE;
 }
 

@@ -663,6 +663,8 @@ TEST_F(ProjectCompilerTest, DecompilerTakesPackedBitmapsWhoseRunsGiveExactlyThei
     const size_t length = record + 10, firstRun = length + 4 + 2;
     ASSERT_GT(BYTE(bytes[firstRun]), 1);
 
+    // The rebuilt library is written where a program folder keeps it.
+    ASSERT_TRUE(std::filesystem::create_directories(dir + "/Library"));
     const CString startDir = g_context.m_startDir;
     g_context.m_startDir = CString(dir);
     struct Case {

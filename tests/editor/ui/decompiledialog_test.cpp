@@ -4,11 +4,16 @@
 // the failures a run reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "editor/compiler/projectcompiler.h"
 #include "editor/libraries/bitmaplib.h"
@@ -26,6 +31,7 @@
 #include "platform/base/cfile.h"
 #include "platform/base/cmemfile.h"
 #include "platform/base/ctime.h"
+#include "platform/base/paths.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
@@ -150,14 +156,21 @@ protected:
         return hmi::test::ReadFileBytes(path + ".qob");
     }
 
-    // Presses "Decompile", lets the timer tick `ticks` times, presses "Stop"
-    // when asked, keeps the lines and closes.
-    Lines Run(int ticks, bool stop = false, const std::function<void(UiScript&)>& answers = nullptr) {
+    // Presses "Decompile", lets the timer tick `ticks` times (`tick` runs
+    // each one, given the tick's number and the dialog, when given), presses
+    // "Stop" when asked, keeps the lines and closes.
+    Lines Run(int ticks, bool stop = false, const std::function<void(UiScript&)>& answers = nullptr,
+              const std::function<void(int, CDecompileDialog&)>& tick = nullptr) {
         UiScript ui;
         if (answers) answers(ui);
         Lines lines;
         hmi::test::DialogScript& script = ui.Dialog("IDD_DECOMPILE").Click(IDC_DECOMPILE_RUN).Then([&](CDialog& d) {
-            for (int i = 0; i < ticks; ++i) hmi::test::FireTimer(d, CDecompileDialog::kStepTimer);
+            for (int i = 0; i < ticks; ++i) {
+                if (tick)
+                    tick(i, static_cast<CDecompileDialog&>(d));
+                else
+                    hmi::test::FireTimer(d, CDecompileDialog::kStepTimer);
+            }
         });
         if (stop) script.Click(IDC_DECOMPILE_STOP);
         script.Then([&](CDialog& d) { lines = ListLines(d, IDC_DECOMPILE_LIST); }).Cancel();
@@ -165,6 +178,15 @@ protected:
         dialog.DoModal();
         ui.Verify();
         return lines;
+    }
+
+    // The library parts compiled into demo.qob, chosen with `project` as the
+    // project file to write.
+    void PrepareLibraryRun(const std::string& project) {
+        AddLibraryParts();
+        ASSERT_FALSE(Compile(*doc, dir + "/demo").empty());
+        g_context.m_decompileObjectFile = CString(dir + "/demo.qob");
+        g_context.m_decompileTargetProject = CString(project);
     }
 
     std::string dir;
@@ -348,6 +370,141 @@ TEST_F(DecompileDialogTest, StartAsksBeforeReplacingAnExistingProject) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Success !");
     EXPECT_EQ(hmi::test::ReadFileBytes(existing), hmi::test::ReadFileBytes(fresh)) << "Yes replaces it";
+}
+
+// While it lives, files can grow to `bytes` and no further: a write past
+// that fails as on a full disk (EFBIG; the signal it raises is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+// The steps of a run over the library parts' object file: 0 to 5, the
+// windows 5, 10 and 11, the store, and the end.
+constexpr int kLibraryStep = 2;
+constexpr int kStoreStep = 9;
+constexpr int kRunTicks = 11;
+const char kOldProject[] = "the project decompiled last week";
+const char kReplaceQuestion[] = "\nThis file already exists. Replace existing file ?";
+
+// A bitmap library file that cannot be written, into an existing project:
+// the run ends in "error !" with a box naming the file, the file keeps what
+// it held, the rebuilt project does not name the slot, and the old project
+// is not replaced by one whose pictures are missing. The shape library is
+// written and listed; the windows are not read, as after any failed step.
+TEST_F(DecompileDialogTest, ALibraryFileThatCannotBeWrittenFailsTheRunAndKeepsTheOldFiles) {
+    const std::string project = dir + "/back/demo.qpj";
+    ASSERT_NO_FATAL_FAILURE(PrepareLibraryRun(project));
+    const std::string library = dir + "/Library/demo_0.blb";
+    const std::string listed = CString(g_context.m_startDir + "\\Library\\demo_0.blb").str();
+    const struct {
+        const char* name;
+        // Makes the write of the bitmap library fail; the old file's bytes
+        // ("" for none).
+        std::function<std::string()> block;
+        bool fullDisk;
+    } cases[] = {
+        {"its name taken by a folder",
+         [&] {
+             std::filesystem::create_directory(library);
+             return std::string();
+         },
+         false},
+        {"the disk full midway",
+         [&] {
+             std::ofstream(library, std::ios::binary) << "the pictures of last week";
+             return std::string("the pictures of last week");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(library);
+        std::ofstream(project, std::ios::binary) << kOldProject;
+        const std::string old = c.block();
+        std::string libraryName = "unset", shapeName;
+        const std::string box =
+            "An unexpected error occurred while accessing " + listed + ".";
+        const Lines lines = Run(
+            kRunTicks, false,
+            [&](UiScript& ui) {
+                ui.MessageBox((project + kReplaceQuestion).c_str(), IDYES);
+                ui.MessageBox(box.c_str());
+            },
+            [&](int tick, CDecompileDialog& d) {
+                {
+                    std::unique_ptr<FileSizeLimit> full;
+                    if (c.fullDisk && tick == kLibraryStep) full = std::make_unique<FileSizeLimit>(64);
+                    hmi::test::FireTimer(d, CDecompileDialog::kStepTimer);
+                }
+                if (tick == kRunTicks - 1) {
+                    libraryName = d.m_decompiler.GetDocument().GetBitmapLibName(0).str();
+                    shapeName = d.m_decompiler.GetDocument().GetShapeLibName(0).str();
+                }
+            });
+        const Lines expected = {"Decompiling ......",
+                                "",
+                                "Libraries including :",
+                                CString(g_context.m_startDir + "\\Library\\demo_0.slb").str(),
+                                "",
+                                "Decompiling Window Data (Total : 3) ......",
+                                "",
+                                "error !"};
+        EXPECT_EQ(lines, expected) << "a failed run reads no windows";
+        EXPECT_EQ(libraryName, "") << "the slot is not named";
+        EXPECT_EQ(shapeName, "demo_0");
+        if (c.fullDisk)
+            EXPECT_EQ(hmi::test::ReadFileBytes(library), old);
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(library));
+        EXPECT_EQ(hmi::test::ReadFileBytes(project), kOldProject);
+        EXPECT_EQ(hmi::FindFiles(dir + "/Library/*.tmp").size(), 0u);
+    }
+}
+
+// The project is written through a temporary file: a write that fails
+// midway (the disk full) ends the run in "error !", and the project it was
+// to replace stays byte for byte, with nothing left beside it.
+TEST_F(DecompileDialogTest, AProjectWriteThatFailsMidwayKeepsTheOldProject) {
+    const std::string project = dir + "/back/demo.qpj";
+    ASSERT_NO_FATAL_FAILURE(PrepareLibraryRun(project));
+    std::ofstream(project, std::ios::binary) << kOldProject;
+    const Lines lines = Run(
+        kRunTicks, false,
+        [&](UiScript& ui) { ui.MessageBox((project + kReplaceQuestion).c_str(), IDYES); },
+        [&](int tick, CDecompileDialog& d) {
+            std::unique_ptr<FileSizeLimit> full;
+            if (tick == kStoreStep) full = std::make_unique<FileSizeLimit>(256);
+            hmi::test::FireTimer(d, CDecompileDialog::kStepTimer);
+        });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "error !");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Success !"), 0);
+    EXPECT_EQ(hmi::test::ReadFileBytes(project), kOldProject);
+    EXPECT_EQ(hmi::FindFiles(dir + "/back/*.tmp").size(), 0u);
+
+    // The same run with room on the disk replaces it.
+    const Lines again = Run(kRunTicks, false, [&](UiScript& ui) {
+        ui.MessageBox((project + kReplaceQuestion).c_str(), IDYES);
+    });
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.back(), "Success !");
+    EXPECT_GT(hmi::test::ReadFileBytes(project).size(), 256u);
 }
 
 TEST(DecompilerBaseName, FromTheProjectPath) {

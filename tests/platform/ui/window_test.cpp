@@ -3,21 +3,28 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QAbstractSlider>
 #include <QMimeData>
 #include <QUrl>
 #include <QThread>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/carchiveexception.h"
+#include "platform/base/cfileexception.h"
+#include "platform/base/cuserexception.h"
 #include "platform/gdi/cbrush.h"
 #include "platform/test/uiinput.h"
+#include "platform/test/uiscript.h"
 #include "platform/ui/dropfiles.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/guithread.h"
 #include "platform/ui/paintdc.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/scrollview.h"
 
 namespace {
@@ -129,6 +136,63 @@ TEST(Window, TimersFireOnlyWhileSet) {
   EXPECT_FALSE(wnd.DeliverTimer(7));
   EXPECT_FALSE(wnd.KillTimer(7));
   EXPECT_EQ(wnd.calls, std::vector<std::string>{"timer 7"});
+}
+
+namespace {
+// Its handlers throw what file, archive and memory failures throw, and what a
+// handler throws that has told its user already.
+class CThrowingWnd : public CWnd {
+ public:
+  static constexpr UINT kSave = 120;
+  int timers = 0;
+
+  void OnTimer(UINT_PTR) override {
+    ++timers;
+    AfxThrowFileException(CFileException::diskFull, ENOSPC, "plant.qpj");
+  }
+  void OnLButtonDown(UINT, CPoint) override { AfxThrowUserException(); }
+  void OnKeyDown(UINT, UINT, UINT) override { AfxThrowMemoryException(); }
+  void OnVScroll(UINT nSBCode, UINT, CScrollBar*) override {
+    if (nSBCode == SB_LINEDOWN) AfxThrowFileException(CFileException::accessDenied, EACCES, "plant.qob");
+  }
+
+ protected:
+  void OnSave() { throw new CArchiveException(CArchiveException::endOfFile, "plant.qpj"); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThrowingWnd, CWnd)
+  ON_COMMAND(kSave, OnSave)
+END_MESSAGE_MAP()
+}  // namespace
+
+// A framework exception that escapes a timer, command, input or scroll handler ends
+// nothing: its own message is shown in a box (none for one whose user was
+// told already), it is deleted (the leak checker watches), and the window
+// goes on taking its messages.
+TEST(Window, AFrameworkExceptionOutOfAHandlerIsShownInABox) {
+  hmi::test::UiScript ui;
+  ui.MessageBox("Disk full while accessing plant.qpj.");
+  ui.MessageBox("Unexpected end of file while reading plant.qpj.");
+  ui.MessageBox("Out of memory.");
+  ui.MessageBox("Access to plant.qob was denied.");
+  ui.MessageBox("Disk full while accessing plant.qpj.");
+  CThrowingWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "probe", WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 1));
+  CScrollBar bar;
+  ASSERT_TRUE(bar.Create(SBS_VERT | WS_VISIBLE, RECT{50, 0, 64, 48}, &wnd, 5));
+  bar.SetScrollRange(0, 10);
+  wnd.SetTimer(3, 60000);
+  EXPECT_TRUE(wnd.DeliverTimer(3));
+  EXPECT_TRUE(wnd.OnCmdMsg(CThrowingWnd::kSave, int(CN_COMMAND), nullptr, nullptr)) << "the command was taken";
+  hmi::test::MouseDown(wnd, POINT{5, 6});
+  hmi::test::KeyPress(wnd, Qt::Key_A, "a");
+  static_cast<QAbstractSlider*>(bar.GetQWidget())->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_TRUE(wnd.DeliverTimer(3));
+  EXPECT_EQ(wnd.timers, 2);
+  ui.Verify();
+  ASSERT_EQ(ui.Boxes().size(), 5u);
+  for (const hmi::test::MessageBoxRecord& box : ui.Boxes()) EXPECT_EQ(box.type, MB_ICONEXCLAMATION) << box.text;
 }
 
 TEST(Window, CaptureAndEnableAndText) {
