@@ -120,30 +120,33 @@ press_and_answer() {
   settle "$1"
 }
 
-step "Tools > Compress/Uncompress ..., Compress onto the existing other.cmp: No"
+# Runs the command $2 of dialog $1 onto the existing file $3: the question,
+# No, the file as it was; again: the question, Yes, the file written (its
+# question's picture goes to $4).
+replace_asked() {
+  local before
+  before=$(sum "$3")
+  step "$2 onto the existing $(basename "$3"): the question, No"
+  press_and_answer "$1" "$2" alt+n "$4"
+  [ "$(sum "$3")" = "$before" ] || fail "No changed $3"
+  step "$2 again: the question, Yes"
+  press_and_answer "$1" "$2" alt+y
+  await_changed "$3" "$before"
+  settle "$1"
+}
+
+step "Tools > Compress/Uncompress ..., the Desti. name other.cmp"
 menu t Up Up Return
 packing=$(dialog "Compressing")
 compress_target "$packing" "$projects/other.cmp"
-old=$(sum "$projects/other.cmp")
-press_and_answer "$packing" compress alt+n compress_question
-[ "$(sum "$projects/other.cmp")" = "$old" ] || fail "No changed other.cmp"
+# The compressed file takes its name only when whole: once written, the
+# run has ended.
+replace_asked "$packing" compress "$projects/other.cmp" compress_question
 
-step "Compress again: Yes"
-press_and_answer "$packing" compress alt+y
-# The compressed file takes its name only when whole: the run has ended.
-await_changed "$projects/other.cmp" "$old"
-settle "$packing"
-
-step "Uncompress other.cmp onto the existing old.qpj: No"
+step "Uncompress: the Source name other.cmp, the Desti. name old.qpj"
 uncompress_source "$packing" "$projects/other.cmp"
 uncompress_target "$packing" "$projects/old.qpj"
-old=$(sum "$projects/old.qpj")
-press_and_answer "$packing" uncompress alt+n uncompress_question
-[ "$(sum "$projects/old.qpj")" = "$old" ] || fail "No changed old.qpj"
-
-step "Uncompress again: Yes"
-press_and_answer "$packing" uncompress alt+y
-await_changed "$projects/old.qpj" "$old"
+replace_asked "$packing" uncompress "$projects/old.qpj" uncompress_question
 [ "$(sum "$projects/old.qpj")" = "$saved" ] || fail "the unpacked old.qpj is not the saved other.qpj"
 
 # A new name asks nothing; its run ends the unpacking one, and its file
