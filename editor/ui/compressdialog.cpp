@@ -9,6 +9,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/ui/compressids.h"
 #include "editor/ui/errorbox.h"
+#include "editor/ui/libraryfilecommands.h"
 #include "platform/base/carchive.h"
 #include "platform/base/cexception.h"
 #include "platform/base/cmemfile.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr LPCTSTR kProjectFilter = "QProject.(*.qpj)|*.qpj|";
 constexpr LPCTSTR kCompressedFilter = "Compressed File.(*.cmp)|*.cmp|";
-constexpr int kCompressReplaceQuestion = -48;
+constexpr int kLibraryReplaceQuestion = -48;
 constexpr int kDestinationInUse = -49;
 constexpr int kCompressProgressEnd = 40;
 constexpr int kFirstProgress = 2;
@@ -115,13 +116,16 @@ BOOL CCompressDialog::OnInitDialog() {
 // ---------------------------------------------------------------------------
 // Browse buttons
 
-CString CCompressDialog::AskFile(LPCTSTR defExt, LPCTSTR filter) {
-    CFileDialog dialog(TRUE, defExt, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+CString CCompressDialog::AskFile(LPCTSTR defExt, LPCTSTR filter, bool source) {
+    // A source to read must exist; a target is asked about when a command
+    // is about to replace it.
+    const DWORD flags = OFN_HIDEREADONLY | (source ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+    CFileDialog dialog(TRUE, defExt, nullptr, flags, filter, this);
     return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
 }
 
 void CCompressDialog::OnBrowseCompressSource() {
-    const CString path = AskFile("qpj", kProjectFilter);
+    const CString path = AskFile("qpj", kProjectFilter, true);
     if (path.IsEmpty()) return;
     m_compressSource = path;
     m_compressTarget = BeforeFirstDot(path) + ".cmp";
@@ -129,14 +133,14 @@ void CCompressDialog::OnBrowseCompressSource() {
 }
 
 void CCompressDialog::OnBrowseCompressTarget() {
-    const CString path = AskFile("cmp", kCompressedFilter);
+    const CString path = AskFile("cmp", kCompressedFilter, false);
     if (path.IsEmpty()) return;
     m_compressTarget = path;
     UpdateData(FALSE);
 }
 
 void CCompressDialog::OnBrowseUncompressSource() {
-    const CString path = AskFile("cmp", kCompressedFilter);
+    const CString path = AskFile("cmp", kCompressedFilter, true);
     if (path.IsEmpty()) return;
     m_uncompressSource = path;
     m_uncompressTarget = BeforeFirstDot(path) + ".qpj";
@@ -144,7 +148,7 @@ void CCompressDialog::OnBrowseUncompressSource() {
 }
 
 void CCompressDialog::OnBrowseUncompressTarget() {
-    const CString path = AskFile("qpj", kProjectFilter);
+    const CString path = AskFile("qpj", kProjectFilter, false);
     if (path.IsEmpty()) return;
     m_uncompressTarget = path;
     UpdateData(FALSE);
@@ -200,6 +204,9 @@ void CCompressDialog::OnCompress() {
     m_askBeforeOverwrite = 1;
     UpdateData(TRUE);
     if (m_compressSource.IsEmpty() || m_compressTarget.IsEmpty()) return;
+    // An existing compressed file is replaced only when the user says so; a
+    // No leaves everything as it was.
+    if (!hmi::AskToReplaceFile(this, m_compressTarget)) return;
 
     StopSteps();
     m_list.ResetContent();
@@ -348,6 +355,7 @@ void CCompressDialog::OnUncompress() {
         CErrorBox().Show(kDestinationInUse, 0, CString());
         return;
     }
+    if (!hmi::AskToReplaceFile(this, m_uncompressTarget)) return;
     StopSteps();
     m_list.ResetContent();
     if (!FileExists(m_uncompressSource)) return;
@@ -383,7 +391,7 @@ void CCompressDialog::UnpackLibrary(const CString& name, bool shape) {
     const CString path = LibraryPath(name, shape);
     bool write = true;
     if (FileExists(path)) {
-        if (m_askBeforeOverwrite == 1) m_overwriteAnswer = CErrorBox().Show(kCompressReplaceQuestion, 4, path);
+        if (m_askBeforeOverwrite == 1) m_overwriteAnswer = CErrorBox().Show(kLibraryReplaceQuestion, 4, path);
         switch (m_overwriteAnswer) {
         case CErrorBox::kNo:
             m_askBeforeOverwrite = 1;

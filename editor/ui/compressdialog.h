@@ -96,7 +96,8 @@ private:
     void FinishPacking();
     void AddLine(const CString& line);
     void Warn(LPCTSTR text);
-    CString AskFile(LPCTSTR defExt, LPCTSTR filter);
+    // The open-style file dialog of a Browse button; a source must exist.
+    CString AskFile(LPCTSTR defExt, LPCTSTR filter, bool source);
     void EndSteps();
 
     CListBox m_list;

@@ -322,6 +322,7 @@ UiScript::UiScript() {
   };
   hooks.fileDialog = [this](CFileDialog& dialog) {
     m_fileFilters.emplace_back(dialog.Filter().GetString());
+    m_fileFlags.push_back(dialog.m_ofn.Flags);
     if (m_files.empty()) {
       ADD_FAILURE() << (dialog.IsOpenDialog() ? "open" : "save") << " file dialog shown without a script";
       return IDCANCEL;

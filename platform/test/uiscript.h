@@ -89,6 +89,8 @@ class UiScript {
   void PopupMenu(UINT id);
   // The filters of the file dialogs shown so far ("Name|*.ext|...").
   const std::vector<std::string>& FileFilters() const { return m_fileFilters; }
+  // The flags (OFN_...) each file dialog was shown with, in order.
+  const std::vector<DWORD>& FileFlags() const { return m_fileFlags; }
   // Fails the test for scripts not used yet, and forgets them.
   void Verify();
 
@@ -109,6 +111,7 @@ class UiScript {
   std::deque<ExpectedChoice> m_files, m_colors, m_prints;
   std::deque<UINT> m_popups;
   std::vector<std::string> m_fileFilters;
+  std::vector<DWORD> m_fileFlags;
 };
 
 }  // namespace hmi::test

@@ -44,12 +44,17 @@ INT_PTR CFileDialog::DoModal() {
   // way (a rebuilt project, an upload) is chosen with it.
   const bool mustExist = m_bOpen && (m_ofn.Flags & OFN_FILEMUSTEXIST);
   dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // A save dialog completes a name typed without an extension itself, so
+  // that its question before replacing a file ("proj.qpj already exists.
+  // Do you want to replace it?") is about the file the name will be, and a
+  // No keeps the dialog open for another name.
+  if (!m_bOpen && !m_defExt.IsEmpty()) dialog.setDefaultSuffix(hmi::ui::ToQt(m_defExt));
   if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   QString chosen = dialog.selectedFiles().constFirst();
   if (chosen.isEmpty()) return IDCANCEL;
-  // The default extension completes a name typed without one, as long as
-  // the name given does not already name a file.
+  // The default extension completes a name typed without one (in an open
+  // dialog, as long as the name given does not already name a file).
   const bool typedNew = !m_bOpen || !QFileInfo::exists(chosen);
   if (typedNew && !m_defExt.IsEmpty() && !chosen.section('/', -1).contains('.'))
     chosen += "." + hmi::ui::ToQt(m_defExt);

@@ -26,6 +26,7 @@
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
+#include "platform/ui/filedialog.h"
 #include "tests/editor/ui/dialogfixture.h"
 #include "tools/templates/templatebuilder.h"
 
@@ -42,6 +43,10 @@ namespace fs = std::filesystem;
 void Tick(CDialog& d) { hmi::test::FireTimer(d, CCompressDialog::kStepTimer); }
 Lines ListOf(CDialog& d) { return uitest::ListLines(d, IDC_COMPRESS_LIST); }
 CCompressDialog& Dialog(CDialog& d) { return static_cast<CCompressDialog&>(d); }
+// The question before a command replaces the file at `path`.
+std::string ReplaceQuestion(const std::string& path) {
+    return std::string(CMessageBuilder().BuildMessage(-48, path.c_str()));
+}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
@@ -250,6 +255,7 @@ TEST_F(CompressDialogTest, OverwriteAnswersDecideWhichLibrariesAreReplaced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* name : {"Pumps.slb", "Valves.blb", "Gone.blb"}) WriteFile(LibraryFile(name), "old");
+        fs::remove(Path("restored.qpj"));
         UiScript ui;
         DialogScript& s = ui.Dialog("IDD_COMPRESS");
         Uncompress(s, packed, Path("restored.qpj"));
@@ -270,6 +276,59 @@ TEST_F(CompressDialogTest, OverwriteAnswersDecideWhichLibrariesAreReplaced) {
     }
 }
 
+// Compress and Uncompress onto a file that exists: the question first; No
+// leaves the file as it was and starts nothing, Yes replaces it.
+TEST_F(CompressDialogTest, ReplacingAnExistingTargetAsksFirst) {
+    const std::string project = SaveProjectWithLibraries("plant.qpj");
+    const std::string packed = Path("plant.cmp");
+    {
+        UiScript ui;
+        Ticks(Compress(ui.Dialog("IDD_COMPRESS"), Path("plant.qpj"), packed), 5).Click(IDOK);
+        Run();
+    }
+    const std::string whole = ReadFileBytes(packed);
+    struct Case {
+        const char* name;
+        bool packing;
+        int answer;
+    } cases[] = {
+        {"Compress, No", true, IDNO},
+        {"Compress, Yes", true, IDYES},
+        {"Uncompress, No", false, IDNO},
+        {"Uncompress, Yes", false, IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = Path(c.packing ? "other.cmp" : "other.qpj");
+        WriteFile(target, "an older file");
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        ui.MessageBox(ReplaceQuestion(target).c_str(), c.answer);
+        if (c.packing)
+            Compress(s, Path("plant.qpj"), target);
+        else
+            Uncompress(s, packed, target);
+        s.Then([&](CDialog& d) {
+            EXPECT_EQ(Dialog(d).m_stepsRunning, c.answer == IDYES ? 1 : 0);
+            EXPECT_EQ(ListOf(d).empty(), c.answer != IDYES);
+        });
+        Ticks(s, c.answer == IDYES ? 7 : 1).Then([&](CDialog& d) {
+            if (c.answer == IDYES) EXPECT_EQ(ListOf(d).back(), "Success !");
+        });
+        // The libraries that are there already: kept.
+        if (c.answer == IDYES && !c.packing) ui.Dialog("IDD_CONFIRM").Click(IDC_CONFIRM_NO_TO_ALL);
+        s.Click(IDOK);
+        Run();
+        EXPECT_EQ(ui.Boxes().at(0).caption, "Kaldor");
+        if (c.answer != IDYES)
+            EXPECT_EQ(ReadFileBytes(target), "an older file");
+        else if (c.packing)
+            EXPECT_EQ(ReadFileBytes(target), whole);
+        else
+            EXPECT_TRUE(ReadFileBytes(target) == project);
+    }
+}
+
 TEST_F(CompressDialogTest, StoppingAsksAndLeavesNoPartialFile) {
     SaveProjectWithLibraries("plant.qpj");
     const std::string packed = Path("plant.cmp");
@@ -277,6 +336,7 @@ TEST_F(CompressDialogTest, StoppingAsksAndLeavesNoPartialFile) {
     {
         UiScript ui;
         DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        ui.MessageBox(ReplaceQuestion(packed).c_str(), IDYES);
         Compress(s, Path("plant.qpj"), packed);
         Ticks(s, 1);
         // Cancel: the steps go on.
@@ -344,6 +404,7 @@ TEST_F(CompressDialogTest, DamagedFilesAreRefusedAndWriteNothing) {
         WriteFile(Path("restored.qpj"), "kept");
         UiScript ui;
         DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        ui.MessageBox(ReplaceQuestion(Path("restored.qpj")).c_str(), IDYES);
         ui.MessageBox(("The compressed file cannot be unpacked:\n" + source + "\n" + c.reason).c_str());
         Uncompress(s, source, Path("restored.qpj")).Then([](CDialog& d) {
             EXPECT_TRUE(ListOf(d).empty());
@@ -420,6 +481,13 @@ TEST_F(CompressDialogTest, BrowseButtonsFillTheFields) {
     EXPECT_EQ(ui.FileFilters(), (std::vector<std::string>{"QProject.(*.qpj)|*.qpj|", "Compressed File.(*.cmp)|*.cmp|",
                                                           "Compressed File.(*.cmp)|*.cmp|",
                                                           "QProject.(*.qpj)|*.qpj|"}));
+    // The sources must exist; the targets are asked about by the commands.
+    const std::vector<DWORD> flags = ui.FileFlags();
+    ASSERT_EQ(flags.size(), 4u);
+    EXPECT_TRUE(flags[0] & OFN_FILEMUSTEXIST);
+    EXPECT_FALSE(flags[1] & OFN_FILEMUSTEXIST);
+    EXPECT_TRUE(flags[2] & OFN_FILEMUSTEXIST);
+    EXPECT_FALSE(flags[3] & OFN_FILEMUSTEXIST);
 }
 
 }  // namespace

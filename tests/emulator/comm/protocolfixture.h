@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -230,9 +230,9 @@ class ProtocolPortFixture : public PortFixture {
   }
   // The first n words delivered to the reply buffer.
   static std::vector<WORD> Words(INT n) {
-    std::vector<WORD> w(size_t(std::max(n, 0)));
-    std::memcpy(w.data(), g_stLinkState.awReplyData, w.size() * sizeof(WORD));
-    return w;
+    const WORD* first = g_stLinkState.awReplyData;
+    const size_t count = std::min(size_t(std::max(n, 0)), std::size(g_stLinkState.awReplyData));
+    return std::vector<WORD>(first, first + count);
   }
   // Hands a reply over at once, as a port that reads whole frames does.
   static INT ReceiveWhole(const std::string& bytes) {

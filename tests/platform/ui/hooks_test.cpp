@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -62,14 +63,35 @@ namespace {
 // Runs a real file dialog (no script) in which `name` is typed in the file
 // name field and Open (or Save) is pressed when it is enabled; the dialog is
 // cancelled when it is not. Whether the button was enabled goes to `enabled`.
-INT_PTR TypeInFileDialog(CFileDialog& dialog, const QString& name, bool& enabled) {
+// A question the dialog asks goes to `question` and is answered with
+// `answer`; a dialog still open after its question is cancelled.
+INT_PTR TypeInFileDialog(CFileDialog& dialog, const QString& name, bool& enabled, QString* question = nullptr,
+                         QMessageBox::StandardButton answer = QMessageBox::No) {
   enabled = false;
+  QFileDialog* typedInto = nullptr;
   QTimer poll;
   poll.setInterval(10);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (question)
+        *question = box->text();
+      else
+        ADD_FAILURE() << "unexpected question: " << box->text().toStdString();
+      if (QAbstractButton* button = box->button(answer))
+        button->click();
+      else
+        box->reject();
+      return;
+    }
+    auto* shown = qobject_cast<QFileDialog*>(modal);
     if (!shown) return;
-    poll.stop();
+    if (shown == typedInto) {
+      poll.stop();
+      shown->reject();
+      return;
+    }
+    typedInto = shown;
     auto* edit = shown->findChild<QLineEdit*>("fileNameEdit");
     auto* buttons = shown->findChild<QDialogButtonBox*>("buttonBox");
     if (!edit || !buttons) {
@@ -81,8 +103,10 @@ INT_PTR TypeInFileDialog(CFileDialog& dialog, const QString& name, bool& enabled
     QPushButton* accept = buttons->button(QDialogButtonBox::Open);
     if (!accept) accept = buttons->button(QDialogButtonBox::Save);
     enabled = accept && accept->isEnabled();
+    // Pressed from the event loop, not from this poll: a question the
+    // dialog asks runs a loop of its own, in which the poll must go on.
     if (enabled)
-      accept->click();
+      QMetaObject::invokeMethod(accept, &QPushButton::click, Qt::QueuedConnection);
     else
       shown->reject();
   });
@@ -119,6 +143,45 @@ TEST(FileDialog, AnOpenDialogTakesANewNameUnlessTheFileMustExist) {
     if (c.chosen) EXPECT_EQ(dialog.GetPathName(), CString((dir + "/" + c.chosen).c_str()));
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/new.qpj")) << "the dialog only names the file";
+}
+
+// A save dialog that asks before replacing a file asks about the file the
+// name will be, whether the default extension was typed or not; a No keeps
+// the dialog open. Without the overwrite prompt (the exports, which ask
+// their own question) nothing is asked.
+TEST(FileDialog, ASaveDialogAsksBeforeReplacingTheFileTheNameWillBe) {
+  const std::string dir = hmi::test::MakeTempDir("savedialog");
+  hmi::test::WriteTempFile("savedialog/old.qpj", "x");
+  const QString folder = QString::fromStdString(dir);
+  const QString question = "old.qpj already exists.\nDo you want to replace it?";
+  constexpr DWORD kPrompt = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  struct Case {
+    DWORD flags;
+    const char* typed;
+    QMessageBox::StandardButton answer;
+    bool asked;
+    INT_PTR result;
+    const char* chosen;
+  } cases[] = {
+      {kPrompt, "old.qpj", QMessageBox::Yes, true, IDOK, "old.qpj"},
+      {kPrompt, "old", QMessageBox::Yes, true, IDOK, "old.qpj"},
+      {kPrompt, "old.qpj", QMessageBox::No, true, IDCANCEL, nullptr},
+      {kPrompt, "old", QMessageBox::No, true, IDCANCEL, nullptr},
+      {kPrompt, "new", QMessageBox::No, false, IDOK, "new.qpj"},
+      {OFN_HIDEREADONLY, "old", QMessageBox::No, false, IDOK, "old.qpj"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.answer == QMessageBox::Yes ? ", Yes" : ", No") +
+                 ((c.flags & OFN_OVERWRITEPROMPT) ? "" : ", no prompt"));
+    CFileDialog dialog(FALSE, "qpj", nullptr, c.flags, "QPJ file.(*.qpj)|*.qpj|");
+    dialog.m_ofn.lpstrInitialDir = dir.c_str();
+    bool enabled = false;
+    QString asked;
+    EXPECT_EQ(TypeInFileDialog(dialog, folder + "/" + c.typed, enabled, &asked, c.answer), c.result);
+    EXPECT_EQ(asked.toStdString(), c.asked ? question.toStdString() : "");
+    if (c.chosen) EXPECT_EQ(dialog.GetPathName(), CString((dir + "/" + c.chosen).c_str()));
+  }
+  EXPECT_EQ(hmi::test::ReadFileBytes(dir + "/old.qpj"), "x") << "the dialog only names the file";
 }
 
 TEST(ScriptedDialogs, ADialogWithoutAScriptOrAScriptLeftUnusedFailsTheTest) {

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Replacing a file as a user meets it in Kaldor70, on a virtual X display.
+# File > Save As with the name of an existing project typed without its
+# extension ("other" beside other.qpj): the dialog asks "other.qpj already
+# exists." first; No keeps the dialog and the file, Yes saves over it. Then
+# in the Compressing dialog, Compress onto an existing other.cmp and
+# Uncompress onto an existing old.qpj: each asks before replacing its
+# target; No leaves the file as it was, Yes replaces it (the unpacked
+# project is the saved one, byte for byte). Pictures of the questions go to
+# ARTIFACT_DIR.
+#
+#   scripts/xvfb_savedialogs.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM XWDPICTURE
+set -euo pipefail
+bin_dir=$(cd "$1" && pwd)
+artifacts=$2
+fixture=$3
+xwdpicture=$4
+mkdir -p "$artifacts"
+script_name=xvfb_savedialogs
+# shellcheck source=scripts/xvfb_editor_session.sh
+source "$(dirname "$0")/xvfb_editor_session.sh"
+projects=$work/projects
+mkdir -p "$projects"
+"$fixture" make "$bin_dir" "$projects" || fail "the fixture project was not made"
+printf 'an older project' >"$projects/other.qpj"
+printf 'an older compressed file' >"$projects/other.cmp"
+printf 'an older project, too' >"$projects/old.qpj"
+sum() { md5sum <"$1"; }
+start_editor
+
+# A window of the program named $1 other than window $2, once one shows
+# (empty when none shows within the wait's deadline, or within $3 seconds
+# when given, or when window $2 goes first).
+other_window() {
+  local id wait_what wait_until until
+  waits_for "a window \"$1\" beside window $2"
+  until=$((SECONDS + ${3:-$xvfb_deadline}))
+  while in_time && [ "$SECONDS" -lt "$until" ] && visible_windows | grep -qx "$2"; do
+    for id in $(visible_windows); do
+      [ "$id" != "$2" ] && [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 0
+}
+# Answers the question $1 with the key $2 and waits until it goes.
+answer() {
+  focus "$1"
+  xdotool key "$2"
+  closed "$1" "the question"
+}
+
+step "File > Save As ..., the name other without its extension"
+menu f a
+save=$(dialog "Save As")
+type_path "$save" "$projects/other"
+old=$(sum "$projects/other.qpj")
+question=""
+# The name's completion list may take a Return for itself (xvfb_session.sh,
+# save_as): while neither a question shows nor the dialog goes, Return again.
+while [ -z "$question" ]; do
+  keep_focus "$save"
+  xdotool key Return
+  question=$(other_window "Save As" "$save" 5)
+  [ -n "$question" ] && break
+  visible_windows | grep -qx "$save" || break
+  in_time || fail "the dialog \"Save As\" neither asked nor closed"
+  say "  the dialog is still open: Return again (the name's completion list took the last one)"
+done
+[ -n "$question" ] || fail "Save As replaced other.qpj without a question (the file $([ "$(sum "$projects/other.qpj")" = "$old" ] && echo "kept" || echo "written over"))"
+window_picture save_as_question "$question"
+answer "$question" alt+n
+settle "$save"
+visible_windows | grep -qx "$save" || fail "No closed the Save As dialog"
+[ "$(sum "$projects/other.qpj")" = "$old" ] || fail "No changed other.qpj"
+
+step "Save again: the question, Yes"
+keep_focus "$save"
+xdotool key Return
+question=$(other_window "Save As" "$save")
+[ -n "$question" ] || fail "Save As asked nothing the second time"
+answer "$question" alt+y
+closed "$save" "the Save As dialog"
+waits_for "other.qpj written"
+until [ "$(sum "$projects/other.qpj")" != "$old" ]; do
+  in_time || fail "other.qpj was not written after Yes"
+  sleep 0.2
+done
+settle "$main"
+[ ! -e "$projects/other" ] || fail "a file named other (without extension) was written"
+saved=$(sum "$projects/other.qpj")
+
+# The Compressing dialog's controls, in its own pixels: the "Desti. name"
+# of Compress, its "Compressing ...." button, and the two names and the
+# "Uncompressing ..." button of Uncompress.
+compress_target() { retype "$1" 230 168 "$2"; }
+compress() { at "$1" 170 195; }
+uncompress_source() { retype "$1" 230 246 "$2"; }
+uncompress_target() { retype "$1" 230 273 "$2"; }
+uncompress() { at "$1" 170 300; }
+# Waits until the file $1 no longer has the checksum $2.
+await_changed() {
+  local wait_what wait_until
+  waits_for "the file $1 written"
+  until [ "$(sum "$1")" != "$2" ]; do
+    in_time || fail "$1 was not written"
+    sleep 0.2
+  done
+}
+# Presses a command of dialog $1 with $2 and answers the question before
+# replacing ("Kaldor") with the key $3; fails when none shows.
+press_and_answer() {
+  keep_focus "$1"
+  "$2" "$1"
+  local box
+  box=$(await_window --name '^Kaldor$')
+  [ -n "$box" ] || fail "$2 asked nothing before replacing its target"
+  [ -n "${4:-}" ] && window_picture "$4" "$box"
+  answer "$box" "$3"
+  settle "$1"
+}
+
+# Runs the command $2 of dialog $1 onto the existing file $3: the question,
+# No, the file as it was; again: the question, Yes, the file written (its
+# question's picture goes to $4).
+replace_asked() {
+  local before
+  before=$(sum "$3")
+  step "$2 onto the existing $(basename "$3"): the question, No"
+  press_and_answer "$1" "$2" alt+n "$4"
+  [ "$(sum "$3")" = "$before" ] || fail "No changed $3"
+  step "$2 again: the question, Yes"
+  press_and_answer "$1" "$2" alt+y
+  await_changed "$3" "$before"
+  settle "$1"
+}
+
+step "Tools > Compress/Uncompress ..., the Desti. name other.cmp"
+menu t Up Up Return
+packing=$(dialog "Compressing")
+compress_target "$packing" "$projects/other.cmp"
+# The compressed file takes its name only when whole: once written, the
+# run has ended.
+replace_asked "$packing" compress "$projects/other.cmp" compress_question
+
+step "Uncompress: the Source name other.cmp, the Desti. name old.qpj"
+uncompress_source "$packing" "$projects/other.cmp"
+uncompress_target "$packing" "$projects/old.qpj"
+replace_asked "$packing" uncompress "$projects/old.qpj" uncompress_question
+[ "$(sum "$projects/old.qpj")" = "$saved" ] || fail "the unpacked old.qpj is not the saved other.qpj"
+
+# A new name asks nothing; its run ends the unpacking one, and its file
+# shows when it is whole, so the dialog then closes without a question.
+step "Compress onto the new name fresh.cmp: no question"
+compress_target "$packing" "$projects/fresh.cmp"
+keep_focus "$packing"
+compress "$packing"
+await_file "$projects/fresh.cmp"
+settle "$packing"
+[ -z "$(xdotool search --onlyvisible --name '^Kaldor$' 2>/dev/null)" ] || fail "a question for a new name"
+
+step "Close"
+focus "$packing"
+xdotool key Escape
+closed "$packing"
+exit_editor kaldor70
