@@ -22,7 +22,7 @@ ArchiveRead ReadArchiveFile(const CString& path, const std::function<void(CArchi
     return ArchiveRead::kRead;
 }
 
-bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>& write) {
+bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>& write, int bufferSize) {
     // The archive goes straight into a file beside the target, which replaces
     // it once whole: a library of full-screen pictures runs to hundreds of MB
     // and is never held in memory as well.
@@ -32,7 +32,7 @@ bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>&
         !file.Open(replacement.TempPath().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
         return false;
     try {
-        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kLibraryArchiveBuffer);
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, bufferSize);
         write(ar);
         ar.Close();
         file.Close();

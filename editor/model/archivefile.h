@@ -22,7 +22,9 @@ enum class ArchiveRead { kRead, kCannotOpen, kEmpty, kDamaged };
 ArchiveRead ReadArchiveFile(const CString& path, const std::function<void(CArchive&)>& read);
 
 // False when the temporary file cannot be made (`write` is then not called),
-// when `write` throws, or when the file cannot be replaced.
-bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>& write);
+// when `write` throws, or when the file cannot be replaced; the file that was
+// there is then kept as it was. `bufferSize` is the storing archive's buffer.
+bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>& write,
+                      int bufferSize = kLibraryArchiveBuffer);
 
 }  // namespace hmi
