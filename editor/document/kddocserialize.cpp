@@ -12,6 +12,7 @@
 #include "editor/document/projectloadrules.h"
 #include "editor/document/systemmessages.h"
 #include "editor/libraries/plctypelib.h"
+#include "editor/model/archivefile.h"
 #include "editor/model/baseobject.h"
 #include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
@@ -293,26 +294,11 @@ CString CKDDoc::BackupPathOf(const CString& path) { return ::BackupPathOf(path);
 void CKDDoc::WriteOlderFormatBackup(DWORD version) {
     const CString backup = BackupPathOf(GetPathName());
     if (backup.IsEmpty()) return;
-    bool written = false;
-    CFile file;
-    const bool created = file.Open(backup, CFile::modeCreate | CFile::modeWrite) != FALSE;
-    if (created) {
-        try {
-            CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kBackupBufferSize);
-            WriteLegacyProject(ar, version);
-            ar.Close();
-            file.Close();
-            written = true;
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
-    if (!written) {
-        // A partial copy would pass for a project the older editors cannot read.
-        if (created) {
-            file.Abort();
-            std::remove(backup.GetString());
-        }
+    // Written beside the copy, which it replaces only once whole: a partial
+    // copy would pass for a project the older editors cannot read, and a
+    // failed write keeps the copy an earlier save made.
+    if (!hmi::WriteArchiveFile(
+            backup, [this, version](CArchive& ar) { WriteLegacyProject(ar, version); }, kBackupBufferSize)) {
         AfxMessageBox("The copy of this project for the older Kaldor could not be written:\n\n" + backup,
                       MB_OK | MB_ICONEXCLAMATION);
         return;

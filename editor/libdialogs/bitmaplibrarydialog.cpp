@@ -7,7 +7,10 @@
 #include "editor/libdialogs/libdialogids.h"
 #include "editor/model/editorcontext.h"
 #include "editor/ui/errorbox.h"
+#include "editor/ui/libraryfilecommands.h"
 #include "platform/base/cfile.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
 #include "platform/gdi/cbrush.h"
 #include "platform/gdi/cdc.h"
 #include "platform/ui/button.h"
@@ -121,10 +124,14 @@ void CBitmapLibraryDialog::OnCompressed(UINT id) {
 void CBitmapLibraryDialog::OnExport() {
     CFileDialog dlg(FALSE, "bmp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Bitmap file.(*.bmp)|*.bmp|", this);
     if (dlg.DoModal() != IDOK) return;
-    CFile file;
-    if (!file.Open(dlg.GetPathName(), CFile::modeCreate | CFile::modeWrite)) return;
-    if (CDIB* bitmap = GroupBitmap(SelectedItem())) bitmap->WriteToFile(&file, FALSE);
-    file.Close();
+    // Written beside the chosen file, which it replaces only once whole (an
+    // empty file when the state has no bitmap).
+    CDIB* bitmap = GroupBitmap(SelectedItem());
+    const CString path = dlg.GetPathName();
+    if (!hmi::WriteReplacingFile(hmi::ResolvePath(static_cast<LPCTSTR>(path)), [bitmap](CFile& file) {
+            return !bitmap || bitmap->WriteToFile(&file, FALSE);
+        }))
+        hmi::ReportFileNotWritten(this, path);
 }
 
 void CBitmapLibraryDialog::OnAddBitmap() {

@@ -26,21 +26,12 @@ bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>&
     // The archive goes straight into a file beside the target, which replaces
     // it once whole: a library of full-screen pictures runs to hundreds of MB
     // and is never held in memory as well.
-    FileReplacement replacement(ResolvePath(static_cast<LPCTSTR>(path)));
-    CFile file;
-    if (!replacement.IsReady() ||
-        !file.Open(replacement.TempPath().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return false;
-    try {
+    return WriteReplacingFile(ResolvePath(static_cast<LPCTSTR>(path)), [&write, bufferSize](CFile& file) {
         CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, bufferSize);
         write(ar);
         ar.Close();
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return replacement.Commit();
+        return true;
+    });
 }
 
 }  // namespace hmi

@@ -47,13 +47,15 @@ bool AskToReplaceFile(CWnd* parent, const CString& path) {
     return ui::ShowMessageBox(parent, question, kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+void ReportFileNotWritten(CWnd* parent, const CString& path) {
+    ui::ShowMessageBox(parent, path + "\nThe file could not be written.", kCaption, MB_OK | MB_ICONWARNING);
+}
+
 void RunListExport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileWriter& write) {
     const CString path = AskFile(parent, FALSE, defExt, filter);
     if (path.IsEmpty()) return;
     if (!AskToReplaceFile(parent, path)) return;
-    if (!write(path)) {
-        ui::ShowMessageBox(parent, path + "\nThe file could not be written.", kCaption, MB_OK | MB_ICONWARNING);
-    }
+    if (!write(path)) ReportFileNotWritten(parent, path);
 }
 
 bool RunListImport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileReader& read, CObList& target) {

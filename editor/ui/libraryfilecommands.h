@@ -22,6 +22,10 @@ using ListFileReader = std::function<bool(const CString& path, CObList& read)>;
 // that exists; true when there is none or the user answered Yes.
 bool AskToReplaceFile(CWnd* parent, const CString& path);
 
+// Tells the user that `path` could not be written (its previous content
+// stays).
+void ReportFileNotWritten(CWnd* parent, const CString& path);
+
 // Asks for a file (filter "Name.(*.ext)|*.ext|") and writes it: after the
 // overwrite question (message -48) when it exists. A failed write is
 // reported; the previous file stays.

@@ -3,7 +3,9 @@
 // the shell writes both back at close.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -23,3 +25,15 @@ void KernelFilesClose();
 // Null when the file could not be opened or created.
 std::FILE* GetRecipeFile();
 std::FILE* GetBatteryFile();
+
+enum class KernelFile { kRecipe, kBattery };
+
+// The file's path in the working directory that KernelFilesOpen found.
+const std::string& KernelFilePath(KernelFile which);
+
+// Writes a memory file back whole: the bytes go to a temporary file beside it,
+// which takes the old file's place only once it is complete, so a full disk
+// or a folder that takes no new file leaves the old file as it was, never a
+// torn one. False when a step fails, and when KernelFilesOpen could not open
+// the file for writing (a file kept read-only is not replaced).
+bool WriteKernelFile(KernelFile which, const void* bytes, size_t size);

@@ -46,6 +46,9 @@ constexpr DWORD kCloseWaitMs = 1000;
 
 void SleepMs(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The close's message line for a memory file that could not be written back.
+std::string MemoryFileMessage(const std::string& path) { return "Cannot write the file " + path + ".\n"; }
+
 // The started document, for the close at a process exit that does not come
 // through the window (the windowing system ends the program with exit() when
 // its display goes away): the memories are written and the threads stopped
@@ -54,7 +57,11 @@ CAnimDoc* s_liveDocument = nullptr;
 std::once_flag s_exitCloseRegistered;
 
 void CloseLiveDocumentAtExit() {
-  if (CAnimDoc* doc = s_liveDocument) doc->CloseDown();
+  if (CAnimDoc* doc = s_liveDocument) {
+    // No window is left to show a message in: it goes to stderr.
+    doc->SetMessageRoutine(nullptr);
+    doc->CloseDown();
+  }
 }
 
 }  // namespace
@@ -268,17 +275,18 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
 }
 
 void CAnimDoc::WriteMemories() {
-  std::lock_guard lock(KernelLock());
-  if (std::FILE* f = GetRecipeFile()) {
-    std::fseek(f, 0, SEEK_SET);
-    std::fwrite(RecipeMemoryBytes(), 1, kRecipeMemorySize, f);
-    std::fflush(f);
+  std::string failed;
+  {
+    // Under the kernel lock, so the kernel thread cannot change them mid-write.
+    std::lock_guard lock(KernelLock());
+    if (!WriteKernelFile(KernelFile::kRecipe, RecipeMemoryBytes(), kRecipeMemorySize))
+      failed += MemoryFileMessage(KernelFilePath(KernelFile::kRecipe));
+    if (!WriteKernelFile(KernelFile::kBattery, BatteryMemory, kBatteryMemorySize))
+      failed += MemoryFileMessage(KernelFilePath(KernelFile::kBattery));
   }
-  if (std::FILE* f = GetBatteryFile()) {
-    std::fseek(f, 0, SEEK_SET);
-    std::fwrite(BatteryMemory, 1, kBatteryMemorySize, f);
-    std::fflush(f);
-  }
+  // The old files are kept whole; the user is told that this run's memories
+  // were not kept.
+  if (!failed.empty()) ShowMessage(failed.substr(0, failed.size() - 1));
 }
 
 void CAnimDoc::CloseDown(CWnd* waitParent) {
@@ -298,8 +306,6 @@ void CAnimDoc::CloseDown(CWnd* waitParent) {
     PlcCommandQueueReset();
   }
   const DWORD t0 = ::GetTickCount();
-  // Recipe and battery memory are written under the kernel lock, so the
-  // kernel thread cannot change them mid-write.
   WriteMemories();
   bool bootRomUpdate = false;
   {

@@ -99,6 +99,8 @@ class CAnimDoc : public CDocument, public KernelHost {
   void ShowMessage(const std::string& text);
   bool OpensSockets() const;
   bool OpensSerial() const;
+  // Recipe and battery memory back to their files, each whole or not at all;
+  // the files not written are named in one message.
   void WriteMemories();
   // The bezel picture into the view; false when it cannot be read or is
   // smaller than the screen, which would then stand outside it.

@@ -27,6 +27,8 @@ namespace hmi::shell {
 namespace {
 
 constexpr char kPictureFilter[] = "Bitmap file(*.bmp)|*.bmp||";
+// A picture file that could not be written (the file that was there is kept).
+constexpr char kCannotWriteScreen[] = "Cannot write the file (screen %d).";
 
 // The chosen ".bmp" file; empty when cancelled.
 std::string AskPictureFile(CWnd* owner) {
@@ -102,7 +104,10 @@ void CAnimView::PrintScreenPicture(bool preview) {
     std::lock_guard lock(KernelLock());
     m_print.window = GetBaseWindow();
   }
-  if (!NewJobPicture() || !WritePicture(m_print.file, -1)) return;
+  if (!NewJobPicture() || !WritePicture(m_print.file, -1)) {
+    ErrorBox(this, kCannotWriteScreen, 0, "Error");
+    return;
+  }
   StartPrintJob(preview);
 }
 
@@ -117,7 +122,7 @@ void CAnimView::OnPrintScreenToFile() {
     std::lock_guard lock(KernelLock());
     m_print.window = GetBaseWindow();
   }
-  if (!WritePicture(path, -1)) ErrorBox(this, "Cannot write the file (screen %d).", 0, "Error");
+  if (!WritePicture(path, -1)) ErrorBox(this, kCannotWriteScreen, 0, "Error");
 }
 
 void CAnimView::OnPrintWindow() { PrintWindowCommand(ID_PRINT_WINDOW); }
@@ -185,8 +190,10 @@ void CAnimView::PrintWindowCommand(UINT command) {
   }
   m_print.window = w;
   m_print.pageCount = 1;
-  if (!toFile && !NewJobPicture()) return;
-  if (!WritePicture(m_print.file, w)) return;
+  if ((!toFile && !NewJobPicture()) || !WritePicture(m_print.file, w)) {
+    ErrorBox(this, "Cannot write the file (window %d).", w, "Error");
+    return;
+  }
   if (!toFile) StartPrintJob(preview);
 }
 

@@ -10,6 +10,8 @@
 #include "platform/base/carchive.h"
 #include "platform/base/cfile.h"
 #include "platform/base/cfileexception.h"
+#include "platform/base/paths.h"
+#include "platform/base/wholefile.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/dibformat.h"
 #include "platform/ui/filedialog.h"
@@ -280,12 +282,9 @@ BOOL CDIB::LoadPath(LPCTSTR path) {
 BOOL CDIB::SavePath(LPCTSTR path) const {
   const CString name = AskPath(path, FALSE);
   if (name.IsEmpty()) return FALSE;
-  CFile file;
-  if (!file.Open(name, CFile::modeCreate | CFile::modeWrite)) {
-    AfxMessageBox("Failed to open file");
-    return FALSE;
-  }
-  if (!SaveFile(file)) {
+  // Written beside the file, which it replaces only once whole.
+  if (!hmi::WriteReplacingFile(hmi::ResolvePath(static_cast<LPCTSTR>(name)),
+                               [this](CFile& file) { return SaveFile(file) != FALSE; })) {
     AfxMessageBox("Failed to save file");
     return FALSE;
   }

@@ -7,6 +7,7 @@
 #include "emulator/shell/viewservices.h"
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
+#include "platform/base/wholefile.h"
 
 namespace hmi::shell {
 
@@ -50,15 +51,9 @@ bool WriteBitmapFile(const std::string& path, INT rowLength, INT width, INT heig
     b.append(reinterpret_cast<const char*>(row), size_t(width));
     b.append(stride - uint32_t(width), '\0');
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(b.data(), 1, b.size(), file) == b.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!(written && closed)) {
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  // Written beside the target, which it replaces only once whole: a full
+  // disk keeps the file that was there.
+  return WriteWholeFileAtomic(path, b);
 }
 
 std::string NewPrintPictureFile() { return CreateTempFile(TempDirectory(), "Vorena"); }

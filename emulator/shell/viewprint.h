@@ -17,8 +17,10 @@ inline constexpr DWORD kPictureHeaderBytes = 14 + 40 + 256 * 4;
 
 // Writes an 8-bit ".bmp" of width x height pixels taken from `pixels`
 // (rows `rowLength` bytes apart, top row first) with the colour table, rows
-// bottom first padded to 4 bytes. false, and no file left, when it cannot be
-// written or the sizes are unusable.
+// bottom first padded to 4 bytes, through a temporary file beside it that
+// replaces the file only once whole. false, and the file that was there kept
+// as it was (none left where there was none), when it cannot be written or the
+// sizes are unusable.
 bool WriteBitmapFile(const std::string& path, INT rowLength, INT width, INT height, const BYTE* pixels,
                      const RGBQUAD (&colours)[256]);
 

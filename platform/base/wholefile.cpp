@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/cexception.h"
+#include "platform/base/cfile.h"
 #include "platform/base/paths.h"
 
 namespace hmi {
@@ -103,6 +105,22 @@ bool FileReplacement::Commit() {
   if (!MoveIntoPlace(m_temp, m_target)) return false;
   m_temp.clear();
   return true;
+}
+
+bool WriteReplacingFile(const std::string& path, const std::function<bool(CFile&)>& write) {
+  FileReplacement replacement(path);
+  CFile file;
+  if (!replacement.IsReady() ||
+      !file.Open(replacement.TempPath().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    return false;
+  try {
+    if (!write(file)) return false;
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+  return replacement.Commit();
 }
 
 bool WriteWholeFileAtomic(const std::string& path, std::string_view bytes) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <string_view>
+
+class CFile;
 
 namespace hmi {
 
@@ -54,6 +57,13 @@ mode_t ReplacementMode(const std::string& path);
 // Gives the finished temporary file that mode and renames it to `path`;
 // false when a step fails (the target is then untouched).
 bool MoveIntoPlace(const std::string& temp, const std::string& path);
+
+// Lets `write` fill a file opened on the temporary file of a FileReplacement
+// of `path` (the file system's path), and commits it once the file is closed.
+// False when the temporary file cannot be made (`write` is then not called),
+// when `write` answers false or throws a CException*, or when the file cannot
+// be replaced; the file that was there is then kept as it was.
+bool WriteReplacingFile(const std::string& path, const std::function<bool(CFile&)>& write);
 
 // Replaces a file's content: the bytes go to a temporary file in the same
 // folder, which is flushed to disk and renamed over the file, so a crash leaves

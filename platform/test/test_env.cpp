@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -106,6 +108,30 @@ ScopedWorkDir::~ScopedWorkDir() {
   std::error_code ec;
   fs::current_path(old_, ec);
   EXPECT_FALSE(ec) << old_ << ": " << ec.message();
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {
+  // Past the limit the kernel also sends SIGXFSZ, which would end the process.
+  oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  oldLimit_ = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  rlimit limit{};
+  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  limit.rlim_cur = oldLimit_;
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::signal(SIGXFSZ, oldSignal_);
+}
+
+std::string PathUnderAFile(const std::string& folder, const std::string& name) {
+  const std::string file = folder + "/notafolder";
+  std::ofstream(file) << "a file, not a folder";
+  return file + "/" + name;
 }
 
 void RecordStartState() {

@@ -41,6 +41,27 @@ class ScopedWorkDir {
   std::string path_;
 };
 
+// While it lives, no file of this process can be written beyond `bytes` (the
+// process's file size limit): a write past it fails (EFBIG) as a write to a
+// full disk fails (ENOSPC), so a writer's failure midway can be tested without
+// a small file system, as root too. Files already longer stay as they are;
+// writing into them past the limit fails as well.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(unsigned long bytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  unsigned long oldLimit_ = 0;
+  void (*oldSignal_)(int) = nullptr;
+};
+
+// A path below `folder` whose parent is a regular file: nothing can be created
+// there, whoever the user (a read-only folder does not stop root).
+std::string PathUnderAFile(const std::string& folder, const std::string& name);
+
 // Prepares the environment variables; called once by the test main.
 void SetUpTestEnvironment();
 void TearDownTestEnvironment();

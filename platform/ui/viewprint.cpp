@@ -1,6 +1,7 @@
 // A view's print job: the print dialog (or its defaults), then each page
 // prepared by OnPrepareDC and drawn by OnPrint into the printer context,
-// whose pages go to the chosen PDF file, or to the preview window.
+// whose pages go to the chosen PDF file, or to the preview window. A PDF file
+// that could not be written is reported; the file that was there stays.
 #include "platform/gdi/cprinterdc.h"
 #include "platform/ui/cmdids.h"
 #include "platform/ui/document.h"
@@ -32,7 +33,7 @@ bool PrintPages(CView& view, CPrintInfo& info, CPrinterDC& dc) {
   if (failed)
     dc.AbortDoc();
   else
-    dc.EndDoc();
+    failed = dc.EndDoc() == SP_ERROR;
   view.OnEndPrinting(&dc, &info);
   return !failed;
 }
@@ -58,7 +59,11 @@ void CView::OnFilePrint() {
   info.m_bDirect = hmi::ui::CurrentCommandId() == ID_FILE_PRINT_DIRECT;
   if (!OnPreparePrinting(&info)) return;
   std::unique_ptr<CPrinterDC> dc = info.m_pPD->CreatePrinterDC();
-  PrintPages(*this, info, *dc);
+  if (!PrintPages(*this, info, *dc)) {
+    CString text;
+    text.Format("Cannot write the file %s.", LPCTSTR(dc->GetOutputFile()));
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
 }
 
 void CView::OnFilePrintPreview() {

@@ -3,6 +3,7 @@
 // from an older format version.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "editor/model/partobject.h"
 #include "editor/model/tagobject.h"
 #include "platform/base/cfile.h"
+#include "platform/base/cfileexception.h"
 #include "platform/test/uiscript.h"
 #include "tests/editor/document/documenttestsupport.h"
 #include "tests/editor/document/projectfilebuilder.h"
@@ -81,6 +83,17 @@ protected:
         if (!doc.OnOpenDocument(path.c_str())) return false;
         doc.SetPathName(path.c_str(), FALSE);
         return true;
+    }
+};
+
+// A part whose writing fails in the copy's layout (version 31), as a disk that
+// fills midway through the copy would.
+class CFailingCopyPart : public CPartObject {
+public:
+    CFailingCopyPart() { m_type = hmi::kBitLamp; }
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring() && g_context.g_projectVersion == 31) AfxThrowFileException(CFileException::diskFull);
+        CPartObject::Serialize(ar);
     }
 };
 
@@ -297,6 +310,23 @@ TEST_F(OlderBuild, AFailedCopySaysSoAndTheProjectIsStillSaved) {
     EXPECT_EQ(VersionOf(ReadFile(path)), 35u);
     EXPECT_EQ(ui.Boxes().size(), 1u);
     EXPECT_TRUE(Exists(m_programDir + "/Project/Busybak.qpj"));
+}
+
+TEST_F(OlderBuild, ACopyThatFailsMidwayKeepsTheEarlierCopy) {
+    const std::string path = WriteFile("Kept.qpj", FileOf(31));
+    const std::string backup = WriteFile("Keptbak.qpj", "the copy of an earlier save");
+    const std::string folder = m_programDir + "/Project";
+    hmi::test::UiScript ui;
+    CKDDoc doc;
+    ASSERT_TRUE(Open(doc, path));
+    doc.m_windowObjects[10].AddTail(new CFailingCopyPart);
+    const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
+    ui.MessageBox(("The copy of this project for the older Kaldor could not be written:\n\n" + backup).c_str());
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_EQ(VersionOf(ReadFile(path)), 35u);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ReadFile(backup), "the copy of an earlier save");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), files) << "no file is left beside it";
 }
 
 TEST(BackupNames, TheCopyIsNamedAfterTheProjectUpToItsExtension) {

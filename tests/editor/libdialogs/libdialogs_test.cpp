@@ -2,6 +2,7 @@
 // open project, with library files written by the libraries themselves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -501,6 +502,46 @@ TEST_F(LibDialogTest, ImportOverAnExistingGroupAsksFirst) {
     dlg.DoModal();
     ui.Verify();
     EXPECT_STREQ(doc->m_bitmapLib.GetGroupName(0, 0), "old");
+}
+
+// Export writes the bitmap beside the chosen file, which it replaces only
+// once whole: a disk that fills midway or a folder that takes no file is
+// reported, and the file that was there stays.
+TEST_F(LibDialogTest, BitmapExportThatCannotBeWrittenIsReportedAndKeepsTheOldFile) {
+    doc->SetBitmapLibName("Icons", 0);
+    const CString picture = WriteBmp("big.bmp", 64, 64).c_str();
+    const DWORD zero = 0;
+    doc->m_bitmapLib.ImportBitmaps("big", 1, &picture, 0, 0, &zero, &zero, &zero, &zero);
+    for (const char* name : {"full disk", "no folder", "written"}) {
+        SCOPED_TRACE(name);
+        const std::string what = name;
+        const std::string folder = hmi::test::MakeTempDir("export");
+        const std::string path =
+            what == "no folder" ? hmi::test::PathUnderAFile(folder, "out.bmp") : folder + "/out.bmp";
+        if (what != "no folder") hmi::test::WriteTempFile("export/out.bmp", "the old file");
+        const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
+        std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
+        UiScript ui;
+        ui.Dialog("IDD_BITMAP_LIBRARY")
+            .Then([&](CDialog&) {
+                if (what == "full disk") full = std::make_unique<hmi::test::ScopedFileSizeLimit>(2048);
+            })
+            .Click(IDC_LIB_EXPORT_BITMAP)
+            .Then([&](CDialog&) { full.reset(); })
+            .Cancel();
+        ui.FileDialog(path.c_str());
+        if (what != "written") ui.MessageBox((path + "\nThe file could not be written.").c_str());
+        CBitmapLibraryDialog dlg;
+        dlg.DoModal();
+        ui.Verify();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), files);
+        const std::string bytes = hmi::test::ReadFileBytes(path);
+        if (what == "full disk") EXPECT_EQ(bytes, "the old file");
+        if (what == "written") {
+            EXPECT_EQ(bytes.substr(0, 2), "BM");
+            EXPECT_GT(bytes.size(), 64u * 64u);
+        }
+    }
 }
 
 TEST_F(LibDialogTest, GetBitmapRefusesLargeAndDeepImages) {

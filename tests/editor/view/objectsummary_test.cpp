@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "editor/document/kddoc.h"
@@ -14,6 +15,7 @@
 #include "editor/view/objectsummary.h"
 #include "platform/test/commandoutput.h"
 #include "platform/test/test_env.h"
+#include "platform/test/uiscript.h"
 #include "platform/ui/cmdids.h"
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/printdialog.h"
@@ -204,6 +206,31 @@ TEST_F(SummaryPrintTest, PrintsTheProjectPageAndTheWindowPagesToPdf) {
     const std::string last = hmi::test::CommandOutput("pdftotext -f 4 -l 4 '" + pdf + "' -");
     EXPECT_NE(last.find("Window 10: Start"), std::string::npos) << last;
     EXPECT_NE(last.find("BL_19"), std::string::npos) << last;
+}
+
+// A summary that cannot be written whole (the disk fills midway, the folder
+// takes no new file) is reported with the file's name; the file that was
+// there stays as it was, with nothing left beside it.
+TEST_F(SummaryPrintTest, APdfThatCannotBeWrittenIsReportedAndTheOldFileStays) {
+    for (int i = 0; i < 3; ++i) Put(10, kBitLamp, CRect(10, 10, 50, 50), DWORD(i));
+    Open(10);
+    for (const bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "no folder");
+        const std::string folder = hmi::test::MakeTempDir("summaryfail");
+        const std::string path = fullDisk ? folder + "/old.pdf" : hmi::test::PathUnderAFile(folder, "old.pdf");
+        if (fullDisk) hmi::test::WriteTempFile("summaryfail/old.pdf", "the old file");
+        const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
+        hmi::test::UiScript ui;
+        ui.PrintDialog(path.c_str());
+        ui.MessageBox(("Cannot write the file " + path + ".").c_str());
+        std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
+        if (fullDisk) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(4096);
+        m_view->OnCmdMsg(ID_FILE_PRINT, int(CN_COMMAND), nullptr, nullptr);
+        full.reset();
+        ui.Verify();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), files);
+        if (fullDisk) EXPECT_TRUE(hmi::test::ReadFileBytes(path) == "the old file") << "the old file was replaced";
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -155,6 +157,66 @@ TEST_F(EmulatorRunTest, StartWithoutTheLaunchersSwitchesRefuses) {
   EXPECT_FALSE(doc_->StartUp(" -ma -c0 -b4"));
   EXPECT_EQ(shown, "Orvix MUST running from Kovani or Kaldor.");
   EXPECT_FALSE(doc_->Started());
+}
+
+namespace {
+
+// Runs the project off-line over recipe and battery files of a known content,
+// changes both memories and closes while `spoil` keeps the files from being
+// written (until the guard it returns goes): the close names both files in
+// one message, and both keep their old content whole, with no file left
+// beside them.
+void CloseWithMemoryFilesUnwritable(std::unique_ptr<hmi::shell::CAnimDoc>& doc, const std::string& folder,
+                                    const std::function<std::shared_ptr<void>()>& spoil) {
+  const std::string oldRecipe(kRecipeMemorySize, '\x5A'), oldBattery(kBatteryMemorySize, '\xA5');
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(kRecipeFileName, oldRecipe));
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(kBatteryFileName, oldBattery));
+  doc = std::make_unique<hmi::shell::CAnimDoc>();
+  std::vector<std::string> shown;
+  doc->SetMessageRoutine([&](const std::string& text) { shown.push_back(text); });
+  ASSERT_TRUE(doc->StartUp(" -ma -c0 -b4 -frun.qob"));
+  {
+    std::lock_guard kernel(KernelLock());
+    RecipeStoreWord(7, 0x1234);
+    BatteryMemory[5] = 0x42;
+  }
+  const std::string recipePath = folder + "/" + kRecipeFileName, batteryPath = folder + "/" + kBatteryFileName;
+  {
+    const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
+    std::shared_ptr<void> spoiled = spoil();
+    doc->CloseDown();
+    spoiled.reset();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), files);
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"Cannot write the file " + recipePath + ".\nCannot write the file " +
+                                            batteryPath + "."});
+  EXPECT_TRUE(hmi::test::ReadFileBytes(recipePath) == oldRecipe) << recipePath;
+  EXPECT_TRUE(hmi::test::ReadFileBytes(batteryPath) == oldBattery) << batteryPath;
+}
+
+}  // namespace
+
+// A disk that fills while the memories are written back.
+TEST_F(EmulatorRunTest, MemoryFilesOntoAFullDiskAreReportedAndKeptWhole) {
+  CompileProject();
+  CloseWithMemoryFilesUnwritable(doc_, std::filesystem::current_path().string(), [] {
+    return std::make_shared<hmi::test::ScopedFileSizeLimit>(65536);
+  });
+}
+
+// A working folder that takes no new file at close: gone from its path, a
+// plain file in its place.
+TEST_F(EmulatorRunTest, MemoryFilesIntoAFolderThatTakesNoFileAreReportedAndKeptWhole) {
+  CompileProject();
+  const std::string folder = std::filesystem::current_path().string(), aside = folder + "_aside";
+  CloseWithMemoryFilesUnwritable(doc_, folder, [folder, aside]() -> std::shared_ptr<void> {
+    std::filesystem::rename(folder, aside);
+    std::ofstream(folder) << "not a folder";
+    return std::shared_ptr<void>(nullptr, [folder, aside](void*) {
+      std::filesystem::remove(folder);
+      std::filesystem::rename(aside, folder);
+    });
+  });
 }
 
 namespace {

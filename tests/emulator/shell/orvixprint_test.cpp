@@ -27,6 +27,7 @@
 #include "platform/base/profile.h"
 #include "platform/gdi/cprinterdc.h"
 #include "platform/test/commandoutput.h"
+#include "platform/test/test_env.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/button.h"
@@ -225,6 +226,54 @@ TEST_F(OrvixPrintTest, ScreenToFileAndPageSetupWriteTheirFiles) {
   GetPrivateProfileString("Printer", "m_h_date", "", text, sizeof text, "Kovani.ini");
   EXPECT_STREQ(text, "1");
   EXPECT_EQ(view_->PrintSettings().left, 0.75);
+}
+
+// A picture or PDF file that cannot be written whole (the disk fills midway,
+// the folder takes no new file) is reported, and the file that was there
+// stays as it was, with nothing left beside it.
+TEST_F(OrvixPrintTest, PrintingToAFileThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+  CompileProject(true, true);
+  Start();
+  enum Script { kScreenFile, kWindowFile, kWindowTable, kScreen };
+  struct Case {
+    const char* name;
+    UINT command;
+    Script script;
+    const char* file;
+    bool underAFile;
+    const char* message;  // null: "Cannot write the file <path>."
+  };
+  const Case cases[] = {
+      {"screen to file", hmi::shell::ID_PRINT_SCREEN_FILE, kScreenFile, "old.bmp", false,
+       "Cannot write the file (screen 0)."},
+      {"window to file", hmi::shell::ID_PRINT_WINDOW_FILE, kWindowFile, "old.bmp", false,
+       "Cannot write the file (window 10)."},
+      {"window table to PDF", hmi::shell::ID_PRINT_WINDOW, kWindowTable, "old.pdf", false, nullptr},
+      {"screen to PDF in no folder", hmi::shell::ID_PRINT_SCREEN, kScreen, "old.pdf", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = hmi::test::MakeTempDir("printfail");
+    const std::string path =
+        c.underAFile ? hmi::test::PathUnderAFile(folder, c.file) : folder + "/" + c.file;
+    if (!c.underAFile) hmi::test::WriteTempFile(std::string("printfail/") + c.file, "the old file");
+    const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
+    {
+      hmi::test::UiScript ui;
+      if (c.script == kWindowFile || c.script == kWindowTable) ChooseBaseWindow(ui, c.script == kWindowTable);
+      if (c.script == kScreenFile || c.script == kWindowFile) ui.FileDialog(path.c_str());
+      else ui.PrintDialog(path.c_str());
+      ui.MessageBox(c.message ? c.message : ("Cannot write the file " + path + ".").c_str());
+      // The disk is full for the picture or the PDF only.
+      std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
+      if (!c.underAFile) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(4096);
+      view_->OnCmdMsg(c.command, int(CN_COMMAND), nullptr, nullptr);
+      full.reset();
+      ui.Verify();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), files);
+    if (!c.underAFile) EXPECT_TRUE(ReadAll(path) == "the old file") << ReadAll(path).size() << " bytes";
+  }
 }
 
 TEST_F(OrvixPrintTest, EmulatorSettingWritesEveryBoxToItsOwnKey) {
