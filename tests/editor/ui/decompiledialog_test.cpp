@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "editor/compiler/projectcompiler.h"
 #include "editor/libraries/bitmaplib.h"
@@ -372,28 +369,6 @@ TEST_F(DecompileDialogTest, StartAsksBeforeReplacingAnExistingProject) {
     EXPECT_EQ(hmi::test::ReadFileBytes(existing), hmi::test::ReadFileBytes(fresh)) << "Yes replaces it";
 }
 
-// While it lives, files can grow to `bytes` and no further: a write past
-// that fails as on a full disk (EFBIG; the signal it raises is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_saved.rlim_max};
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = SIG_DFL;
-};
-
 // The steps of a run over the library parts' object file: 0 to 5, the
 // windows 5, 10 and 11, the store, and the end.
 constexpr int kLibraryStep = 2;
@@ -448,8 +423,8 @@ TEST_F(DecompileDialogTest, ALibraryFileThatCannotBeWrittenFailsTheRunAndKeepsTh
             },
             [&](int tick, CDecompileDialog& d) {
                 {
-                    std::unique_ptr<FileSizeLimit> full;
-                    if (c.fullDisk && tick == kLibraryStep) full = std::make_unique<FileSizeLimit>(64);
+                    std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
+                    if (c.fullDisk && tick == kLibraryStep) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(64);
                     hmi::test::FireTimer(d, CDecompileDialog::kStepTimer);
                 }
                 if (tick == kRunTicks - 1) {
@@ -488,8 +463,8 @@ TEST_F(DecompileDialogTest, AProjectWriteThatFailsMidwayKeepsTheOldProject) {
         kRunTicks, false,
         [&](UiScript& ui) { ui.MessageBox((project + kReplaceQuestion).c_str(), IDYES); },
         [&](int tick, CDecompileDialog& d) {
-            std::unique_ptr<FileSizeLimit> full;
-            if (tick == kStoreStep) full = std::make_unique<FileSizeLimit>(256);
+            std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
+            if (tick == kStoreStep) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(256);
             hmi::test::FireTimer(d, CDecompileDialog::kStepTimer);
         });
     ASSERT_FALSE(lines.empty());
