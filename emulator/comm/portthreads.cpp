@@ -110,6 +110,12 @@ BOOL CCommPort::StartThreads() {
   }
   ResetEvent(m_exitEvent);
   m_threadsStarted = true;
+  m_failed = false;
+  unsigned running = 0;
+  for (int i = 0; i < kThreadCount; ++i)
+    if (ThreadWanted(i)) running |= 1u << i;
+  // Before any of them runs: a worker asks this, never the thread objects.
+  m_threadsRunning = running;
   {
     std::lock_guard lock(KernelLock());
     m_ticks = TickAccount{};
@@ -154,6 +160,7 @@ DWORD CCommPort::StopThreads(DWORD ms) {
       CloseHandle(t);
       t = nullptr;
     }
+  m_threadsRunning = 0;
   {
     std::lock_guard lock(m_writeLock);
     m_queueReady = false;
@@ -177,7 +184,14 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
     // Bytes are awaited unread: the count of frames written is taken before
     // they are read (TakeWaitingInput), so bytes that came before a request
     // went out are never taken for its reply, however late this thread runs.
-    const INT due = port->m_port->AwaitInput(kReadWaitMs) ? port->TakeWaitingInput() : -1;
+    // A device that hung up (gone) fails the wait: fatal, as a failed read is.
+    INT due;
+    if (!port->m_port->AwaitInput(kReadWaitMs)) {
+      due = -1;
+    } else {
+      std::lock_guard input(port->m_inputLock);
+      due = port->TakeSerialInput();
+    }
     if (due < 0) {
       if (GetLastError() == ECANCELED || port->ExitRequested()) continue;
       port->FatalError("ReadFile");
@@ -194,15 +208,33 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
   }
 }
 
-INT CCommPort::TakeWaitingInput() {
-  // Only a line that a reader of ours reads (a client of the panel network reads none).
-  if (!m_port || !m_threads[kReader]) return 0;
+void CCommPort::TakeWaitingInput() {
+  const unsigned running = m_threadsRunning.load();
   std::lock_guard input(m_inputLock);
-  // Taken before the read: bytes read when this many frames had gone out
-  // answer the last of them at the latest.
-  const DWORD written = m_framesWritten.load();
-  DWORD got = 0;
-  if (!m_port->ReadWaiting(m_serialReceive, kPlcReceiveSize, &got)) return -1;
+  // Only a line that a reader of ours reads (a client of the panel network reads none).
+  if (m_port && (running & (1u << kReader))) TakeSerialInput();
+  // Only a PLC socket that our socket thread reads (off-line, none does).
+  if (running & (1u << kSocket)) {
+    ssize_t n = 0;
+    {
+      // Read under the lock the socket thread closes it under.
+      std::lock_guard lock(m_socketLock);
+      if (m_plcSocket != INVALID_SOCKET) n = recv(m_plcSocket, m_plcReceive, sizeof m_plcReceive, MSG_DONTWAIT);
+    }
+    HandOverSocketRead(n);
+  }
+}
+
+INT CCommPort::TakeSerialInput() {
+  DWORD written = 0, got = 0;
+  {
+    std::lock_guard read(m_readLock);
+    // Taken before the read: bytes read when this many frames had gone out
+    // answer the last of them at the latest.
+    written = m_framesWritten.load();
+    InputNoted();
+    if (!m_port->ReadWaiting(m_serialReceive, kPlcReceiveSize, &got)) return -1;
+  }
   if (got == 0) return 0;
   m_lineSilence.Received(hmi::sys::GetClock().NowUs());
   return HandOverRead(m_serialReceive, INT(got), written);
