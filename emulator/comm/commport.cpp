@@ -552,16 +552,15 @@ void CCommPort::FatalError(const char* text) {
   // fails again while the main thread gets to it.
   if (m_exitEvent) SetEvent(m_exitEvent);
   if (m_port) m_port->PurgeComm(PURGE_RXABORT | PURGE_TXABORT);
-  if (!m_post) {
+  const bool posted = m_post && m_post([this, alive = m_alive, message] {
+    if (*alive) EndAfterFatal(message);
+  });
+  if (!posted) {
     // No main thread to hand it to: a worker cannot wait for itself, so the
     // process ends around it.
     CCommPortBase::Report(message);
     EndProcess(1);
-    return;
   }
-  m_post([this, alive = m_alive, message] {
-    if (*alive) EndAfterFatal(message);
-  });
 }
 
 void CCommPort::EndAfterFatal(const std::string& message) {
@@ -579,12 +578,10 @@ void CCommPort::Report(const std::string& message) {
   // thread that did not end, the close that found it so).
   if (m_failed.load()) return;
   // A worker never shows a box itself: the main thread shows it.
-  if (OnWorkerThread() && m_post) {
-    m_post([this, alive = m_alive, message] {
-      if (*alive && !m_failed.load()) CCommPortBase::Report(message);
-    });
+  if (OnWorkerThread() && m_post && m_post([this, alive = m_alive, message] {
+        if (*alive && !m_failed.load()) CCommPortBase::Report(message);
+      }))
     return;
-  }
   CCommPortBase::Report(message);
 }
 

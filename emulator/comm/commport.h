@@ -178,12 +178,13 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // threads and hands them over; the first fatal error is the only one, and
   // nothing is reported after it.
   void FatalError(const char* text) override;
-  // How work reaches the program's main thread (the GUI thread's queue). With
-  // it, what a worker thread reports is shown from there, and a worker's fatal
-  // error ends the process there; work posted after the port was closed or
-  // deleted does nothing. Without it (programs without windows, tests) a
-  // worker reports through the report routine itself and ends the process.
-  void SetMainThreadPost(std::function<void(std::function<void()>)> post) { m_post = std::move(post); }
+  // How work reaches the program's main thread (the GUI thread's queue; false
+  // when it cannot). With it, what a worker thread reports is shown from
+  // there, and a worker's fatal error ends the process there; work posted
+  // after the port was closed or deleted does nothing. Without it, or while
+  // it cannot (programs and tests without windows), a worker reports through
+  // the report routine itself and ends the process.
+  void SetMainThreadPost(std::function<bool(std::function<void()>)> post) { m_post = std::move(post); }
 
   // The kernel lock (the kernel's own).
   std::recursive_mutex& KernelLock();
@@ -361,7 +362,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
   std::atomic<unsigned> m_threadsRunning{0};
   // A worker's fatal error has ended the link (only the first counts).
   std::atomic<bool> m_failed{false};
-  std::function<void(std::function<void()>)> m_post;
+  std::function<bool(std::function<void()>)> m_post;
   // False once the port is deleted, for work posted to the main thread.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   // The kernel thread's account (under the kernel lock); m_kernelLoop once it counts.

@@ -414,7 +414,10 @@ class VanishingLineTest : public PortTest {
       p.reports.push_back(text);
       reportThreads_.push_back(std::this_thread::get_id());
     });
-    p.SetMainThreadPost([this](std::function<void()> work) { mainThread.Post(std::move(work)); });
+    p.SetMainThreadPost([this](std::function<void()> work) {
+      mainThread.Post(std::move(work));
+      return true;
+    });
     p.SetPortNumber(3);
     EXPECT_EQ(p.OpenComPort(TRUE), 1);
     return p;
