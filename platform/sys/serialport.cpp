@@ -119,9 +119,9 @@ bool SerialPort::ReadFor(void* buffer, DWORD size, DWORD* got, bool wait) {
     if (n < 0) return false;
     if (n > 0) {
       *got += DWORD(n);
-      lastByteAt = GetClock().NowMs();
       // One take: what it brings was all received before it.
       if (!wait) break;
+      lastByteAt = GetClock().NowMs();
       continue;
     }
     if (!wait || returnAtOnce || (returnOnFirstByte && *got > 0)) break;
