@@ -360,6 +360,11 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // The threads started (bits of ThreadIndex), set before they run: what a
   // worker may ask of the others without reading m_threads.
   std::atomic<unsigned> m_threadsRunning{0};
+  // The project's network flag, role and Ethernet port at StartThreads, for
+  // the workers (set before they start).
+  BYTE m_startedNetworkFlag = 0;
+  BYTE m_startedRole = 0;
+  bool m_startedEthernet = false;
   // A worker's fatal error has ended the link (only the first counts).
   std::atomic<bool> m_failed{false};
   std::function<bool(std::function<void()>)> m_post;

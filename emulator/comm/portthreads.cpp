@@ -114,8 +114,12 @@ BOOL CCommPort::StartThreads() {
   unsigned running = 0;
   for (int i = 0; i < kThreadCount; ++i)
     if (ThreadWanted(i)) running |= 1u << i;
-  // Before any of them runs: a worker asks this, never the thread objects.
+  // Before any of them runs: a worker asks these, never the thread objects
+  // or the project's parameters, which the kernel owns.
   m_threadsRunning = running;
+  m_startedNetworkFlag = NetworkFlag();
+  m_startedRole = linkparam::NetworkRole();
+  m_startedEthernet = SystemParameterByte(sp::kPortMode) == linkparam::kEthernetPort;
   {
     std::lock_guard lock(KernelLock());
     m_ticks = TickAccount{};
@@ -177,7 +181,8 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
   auto* port = static_cast<CCommPort*>(parameter);
   MarkPortWorkerThread();
   ::Sleep(kFirstWaitMs);
-  if (!(NetworkFlag() == 0 || (NetworkFlag() == 1 && linkparam::NetworkRole() != linkparam::kRoleClient))) return 0;
+  // Started by the network flag and role at the start (ThreadWanted).
+  if (!(port->m_threadsRunning.load() & (1u << kReader))) return 0;
   if (!port->m_port) return 0;
   for (;;) {
     if (port->ExitRequested()) return 0;
@@ -413,7 +418,7 @@ DWORD CCommPort::DebugWindowThreadProc(LPVOID parameter) {
       port->m_refreshIdle = false;
     }
     if (r == WAIT_OBJECT_0) return 0;
-    if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1 && NetworkFlag() == 0) port->ReportError(kWaitFailed);
+    if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1 && port->m_startedNetworkFlag == 0) port->ReportError(kWaitFailed);
   }
 }
 
@@ -484,7 +489,7 @@ void CCommPort::CloseTableEntry(int entry) {
 }
 
 void CCommPort::ServerSocketLoop() {
-  const bool ethernet = SystemParameterByte(sp::kPortMode) == linkparam::kEthernetPort;
+  const bool ethernet = m_startedEthernet;
   for (;;) {
     if (ethernet && m_reconnect.exchange(false) && !m_connected.load()) {
       ClosePlcSocket();
@@ -552,7 +557,7 @@ DWORD CCommPort::SocketThreadProc(LPVOID parameter) {
   auto* port = static_cast<CCommPort*>(parameter);
   MarkPortWorkerThread();
   if (WaitForSingleObject(port->m_exitEvent, kFirstWaitMs) == WAIT_OBJECT_0) return 0;
-  switch (linkparam::NetworkRole()) {
+  switch (port->m_startedRole) {
     case 0: port->PlcSocketLoop(false); break;
     case linkparam::kRoleClient: port->PlcSocketLoop(true); break;
     case linkparam::kRoleServer: port->ServerSocketLoop(); break;
