@@ -187,7 +187,7 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
   for (;;) {
     if (port->ExitRequested()) return 0;
     // Bytes are awaited unread: the count of frames written is taken before
-    // they are read (TakeWaitingInput), so bytes that came before a request
+    // they are read (TakeSerialInput), so bytes that came before a request
     // went out are never taken for its reply, however late this thread runs.
     // A device that hung up (gone) fails the wait: fatal, as a failed read is.
     INT due;
