@@ -118,6 +118,7 @@ void CCommPort::WakeKernel() {
 }
 
 CCommPort::~CCommPort() {
+  *m_alive = false;
   ForgetKernelWake();
   if (m_threadsStarted) {
     // Nothing of the port is freed while one of its threads still runs.
@@ -425,8 +426,12 @@ void CCommPort::WriteFrame(const BYTE* bytes, DWORD length, DWORD frame) {
     // end is yielded through there; on faster lines a busy machine's.
     const bool slowLine = m_lineSilence.CharacterUs() >= 10 * hmi::sys::kSleepLatenessUs;
     if (start > now) clock.SleepUs(start - now, slowLine ? hmi::sys::kSleepLatenessUs : hmi::sys::kSleepYieldUs);
-    // Whatever came before this request is no reply to it.
+    // Whatever came before this request is no reply to it. Not between a
+    // reader's note of the frames written and its read (m_readLock): one
+    // that noted the count before this frame and read the reply after it
+    // would drop the reply.
     if (frame != 0) {
+      std::lock_guard read(m_readLock);
       if (m_port) m_port->PurgeComm(PURGE_RXCLEAR);
       m_framesWritten = frame;
     }
@@ -504,7 +509,12 @@ void CCommPort::CountReceived(INT length) {
 DWORD CCommPort::ReceivedByteCount() const { return m_receivedBytes.load(); }
 
 void CCommPort::ReceivePlcSocket(SOCKET s) {
-  const ssize_t n = recv(s, m_plcReceive, sizeof m_plcReceive, MSG_DONTWAIT);
+  // In turn with a catch-up of the kernel thread taking the same socket's bytes.
+  std::lock_guard input(m_inputLock);
+  HandOverSocketRead(recv(s, m_plcReceive, sizeof m_plcReceive, MSG_DONTWAIT));
+}
+
+void CCommPort::HandOverSocketRead(ssize_t n) {
   if (n <= 0) return;
   m_plcSocketHeard = true;
   std::lock_guard lock(KernelLock());
@@ -527,10 +537,52 @@ std::recursive_mutex& CCommPort::KernelLock() { return ::KernelLock(); }
 bool CCommPort::OnWorkerThread() const { return t_bPortWorker; }
 
 void CCommPort::FatalError(const char* text) {
-  ReportError(text);
-  // A worker cannot wait for itself: the process ends around it.
-  if (!OnWorkerThread() && m_serialOpen) CloseComPort();
+  if (!OnWorkerThread()) {
+    ReportError(text);
+    if (m_serialOpen) CloseComPort();
+    EndProcess(1);
+    return;
+  }
+  const DWORD error = GetLastError();
+  // The first fatal error ends the link: the failures that follow from it
+  // (the other threads' reads and writes on the same gone device) are its echo.
+  if (m_failed.exchange(true)) return;
+  const std::string message = ErrorText(error, text);
+  // Every worker ends now, this one when it returns: nothing spins or
+  // fails again while the main thread gets to it.
+  if (m_exitEvent) SetEvent(m_exitEvent);
+  if (m_port) m_port->PurgeComm(PURGE_RXABORT | PURGE_TXABORT);
+  const bool posted = m_post && m_post([this, alive = m_alive, message] {
+    if (*alive) EndAfterFatal(message);
+  });
+  if (!posted) {
+    // No main thread to hand it to: a worker cannot wait for itself, so the
+    // process ends around it.
+    CCommPortBase::Report(message);
+    EndProcess(1);
+  }
+}
+
+void CCommPort::EndAfterFatal(const std::string& message) {
+  // A port its owner closed meanwhile (the program's Exit) ends as the owner
+  // asked, without a box.
+  if (!m_threadsStarted) return;
+  CCommPortBase::Report(message);
+  if (m_socketsOpen) CloseSockets();
+  if (m_serialOpen) CloseComPort();
   EndProcess(1);
+}
+
+void CCommPort::Report(const std::string& message) {
+  // After a fatal error nothing more is shown: what follows is its echo (a
+  // thread that did not end, the close that found it so).
+  if (m_failed.load()) return;
+  // A worker never shows a box itself: the main thread shows it.
+  if (OnWorkerThread() && m_post && m_post([this, alive = m_alive, message] {
+        if (*alive && !m_failed.load()) CCommPortBase::Report(message);
+      }))
+    return;
+  CCommPortBase::Report(message);
 }
 
 void CCommPort::EndProcess(int status) { std::_Exit(status); }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "emulator/comm/linesilence.h"
@@ -46,8 +47,8 @@ struct KernelThreadSteps {
   // it the thread runs every millisecond's tick and scan on time.
   DWORD (*pfnQuietMs)() = nullptr;
   // At the start of a pass that catches up a 100 ms step or more: hands over
-  // what the line brought and no one took yet (under no lock; it takes the
-  // kernel lock itself).
+  // what the serial line or the PLC socket brought and no one took yet (under
+  // no lock; it takes the kernel lock itself).
   void (*pfnTakeWaitingInput)() = nullptr;
   // At the start of a pass that catches up a 100 ms step or more (under the
   // kernel lock): how many milliseconds before `now` the request frame queued
@@ -96,8 +97,9 @@ struct TickAccount {
 // scan), each under its own hold of the kernel lock. A pass with more than
 // one millisecond to catch up tells the link (BeginCatchUp), so that its
 // ticks do not time out a request sent while it runs, and first hands over
-// what the line brought meanwhile (steps.pfnTakeWaitingInput): a reply that
-// came during a stall is taken before the stall's ticks could time it out.
+// what the line or the PLC socket brought meanwhile (steps.pfnTakeWaitingInput):
+// a reply that came during a stall is taken before the stall's ticks could
+// time it out.
 void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD now);
 // The longest the kernel thread sleeps while the kernel is quiet; the
 // refresh thread's wait then.
@@ -158,10 +160,10 @@ class CCommPort : public hmi::sys::CCommPortBase {
 
   // Received-byte hand-overs of the reader and the socket thread.
   void HandOver(const BYTE* bytes, INT length);
-  // Hands over the bytes the serial line brought and the reader has not
-  // taken yet, as the reader would (kernel thread, at a catch-up). Returns the
-  // bytes the reply in progress still needs at the least; -1 when the read failed.
-  INT TakeWaitingInput();
+  // Hands over the bytes the serial line and the PLC socket brought and
+  // their threads have not taken yet, as those threads would (kernel thread,
+  // at a catch-up).
+  void TakeWaitingInput();
   // How long before `now` the request frame queued last went out (see
   // KernelThreadSteps::pfnMsSinceFrameOut).
   DWORD MsSinceFrameOut(DWORD now) const;
@@ -171,7 +173,18 @@ class CCommPort : public hmi::sys::CCommPortBase {
   void ReceivePeerSocket(SOCKET s);
 
   // Reports, closes the port and ends the process with a non-zero status.
+  // On a worker thread the report, the close and the end are the program's
+  // main thread's (see SetMainThreadPost): the worker only stops the link's
+  // threads and hands them over; the first fatal error is the only one, and
+  // nothing is reported after it.
   void FatalError(const char* text) override;
+  // How work reaches the program's main thread (the GUI thread's queue; false
+  // when it cannot). With it, what a worker thread reports is shown from
+  // there, and a worker's fatal error ends the process there; work posted
+  // after the port was closed or deleted does nothing. Without it, or while
+  // it cannot (programs and tests without windows), a worker reports through
+  // the report routine itself and ends the process.
+  void SetMainThreadPost(std::function<bool(std::function<void()>)> post) { m_post = std::move(post); }
 
   // The kernel lock (the kernel's own).
   std::recursive_mutex& KernelLock();
@@ -218,6 +231,11 @@ class CCommPort : public hmi::sys::CCommPortBase {
  protected:
   // Ends the process after a fatal error; tests override it.
   virtual void EndProcess(int status);
+  // Called by whoever reads the serial line between its note of the frames
+  // written and its read (under the lock that orders them against the
+  // writer's); tests hold the reader here.
+  virtual void InputNoted() {}
+  void Report(const std::string& message) override;
 
  private:
   struct WriteRequest {
@@ -239,6 +257,14 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // Writes a frame after the line's silence, where it keeps one; there the
   // bytes received up to then are dropped first (see m_framesQueued).
   void WriteFrame(const BYTE* bytes, DWORD length, DWORD frame);
+  // The reader's take of the serial line (under m_inputLock): returns the
+  // bytes the reply in progress still needs at the least; -1 when the read failed.
+  INT TakeSerialInput();
+  // Hands over the n bytes read from the PLC socket into m_plcReceive
+  // (under m_inputLock); nothing when n <= 0.
+  void HandOverSocketRead(ssize_t n);
+  // The end of a worker's fatal error on the main thread: shown, closed, ended.
+  void EndAfterFatal(const std::string& message);
   // The reader's bytes taken in when `writtenAtRead` frames had gone out:
   // handed over, or dropped when a frame queued since (under the kernel lock)
   // went out after them. Returns the bytes the reply in progress still
@@ -293,7 +319,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
   bool m_listenInTable = false;
   std::atomic<BOOL> m_connected{FALSE};
   std::atomic<bool> m_reconnect{false};
-  bool m_plcSocketHeard = false;       // bytes came since the connect (socket thread)
+  std::atomic<bool> m_plcSocketHeard{false};   // bytes came since the connect
   mutable std::mutex m_socketLock;     // the table, between the socket thread and senders
 
   std::atomic<DWORD> m_receivedBytes{0};
@@ -321,9 +347,29 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // The refresh thread sleeps without a deadline (set and read under the
   // kernel lock; the kernel thread takes it when it wakes it).
   bool m_refreshIdle = false;
-  // The reader's read and hand-over, and the kernel thread's catch-up taking
-  // what waits on the line, one at a time and in order (taken before the kernel lock).
+  // The reader's and the socket thread's reads and hand-overs, and the
+  // kernel thread's catch-up taking what waits on the line and the PLC
+  // socket, one at a time and in order (taken before the kernel lock).
   std::mutex m_inputLock;
+  // The note of the frames written and the read of the serial line that
+  // follows it, against the writer's purge of the input and its count of a
+  // frame written: a frame cannot go out between a reader's note and its
+  // read, so a reply read after it is never taken for an earlier frame's
+  // (held only around those few steps; never while waiting).
+  std::mutex m_readLock;
+  // The threads started (bits of ThreadIndex), set before they run: what a
+  // worker may ask of the others without reading m_threads.
+  std::atomic<unsigned> m_threadsRunning{0};
+  // The project's network flag, role and Ethernet port at StartThreads, for
+  // the workers (set before they start).
+  BYTE m_startedNetworkFlag = 0;
+  BYTE m_startedRole = 0;
+  bool m_startedEthernet = false;
+  // A worker's fatal error has ended the link (only the first counts).
+  std::atomic<bool> m_failed{false};
+  std::function<bool(std::function<void()>)> m_post;
+  // False once the port is deleted, for work posted to the main thread.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   // The kernel thread's account (under the kernel lock); m_kernelLoop once it counts.
   TickAccount m_ticks;
   bool m_kernelLoop = false;

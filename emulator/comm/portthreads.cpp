@@ -110,6 +110,16 @@ BOOL CCommPort::StartThreads() {
   }
   ResetEvent(m_exitEvent);
   m_threadsStarted = true;
+  m_failed = false;
+  unsigned running = 0;
+  for (int i = 0; i < kThreadCount; ++i)
+    if (ThreadWanted(i)) running |= 1u << i;
+  // Before any of them runs: a worker asks these, never the thread objects
+  // or the project's parameters, which the kernel owns.
+  m_threadsRunning = running;
+  m_startedNetworkFlag = NetworkFlag();
+  m_startedRole = linkparam::NetworkRole();
+  m_startedEthernet = SystemParameterByte(sp::kPortMode) == linkparam::kEthernetPort;
   {
     std::lock_guard lock(KernelLock());
     m_ticks = TickAccount{};
@@ -154,6 +164,7 @@ DWORD CCommPort::StopThreads(DWORD ms) {
       CloseHandle(t);
       t = nullptr;
     }
+  m_threadsRunning = 0;
   {
     std::lock_guard lock(m_writeLock);
     m_queueReady = false;
@@ -170,14 +181,22 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
   auto* port = static_cast<CCommPort*>(parameter);
   MarkPortWorkerThread();
   ::Sleep(kFirstWaitMs);
-  if (!(NetworkFlag() == 0 || (NetworkFlag() == 1 && linkparam::NetworkRole() != linkparam::kRoleClient))) return 0;
+  // Started by the network flag and role at the start (ThreadWanted).
+  if (!(port->m_threadsRunning.load() & (1u << kReader))) return 0;
   if (!port->m_port) return 0;
   for (;;) {
     if (port->ExitRequested()) return 0;
     // Bytes are awaited unread: the count of frames written is taken before
-    // they are read (TakeWaitingInput), so bytes that came before a request
+    // they are read (TakeSerialInput), so bytes that came before a request
     // went out are never taken for its reply, however late this thread runs.
-    const INT due = port->m_port->AwaitInput(kReadWaitMs) ? port->TakeWaitingInput() : -1;
+    // A device that hung up (gone) fails the wait: fatal, as a failed read is.
+    INT due;
+    if (!port->m_port->AwaitInput(kReadWaitMs)) {
+      due = -1;
+    } else {
+      std::lock_guard input(port->m_inputLock);
+      due = port->TakeSerialInput();
+    }
     if (due < 0) {
       if (GetLastError() == ECANCELED || port->ExitRequested()) continue;
       port->FatalError("ReadFile");
@@ -194,15 +213,33 @@ DWORD CCommPort::ReaderAndStatusProc(LPVOID parameter) {
   }
 }
 
-INT CCommPort::TakeWaitingInput() {
-  // Only a line that a reader of ours reads (a client of the panel network reads none).
-  if (!m_port || !m_threads[kReader]) return 0;
+void CCommPort::TakeWaitingInput() {
+  const unsigned running = m_threadsRunning.load();
   std::lock_guard input(m_inputLock);
-  // Taken before the read: bytes read when this many frames had gone out
-  // answer the last of them at the latest.
-  const DWORD written = m_framesWritten.load();
-  DWORD got = 0;
-  if (!m_port->ReadWaiting(m_serialReceive, kPlcReceiveSize, &got)) return -1;
+  // Only a line that a reader of ours reads (a client of the panel network reads none).
+  if (m_port && (running & (1u << kReader))) TakeSerialInput();
+  // Only a PLC socket that our socket thread reads (off-line, none does).
+  if (running & (1u << kSocket)) {
+    ssize_t n = 0;
+    {
+      // Read under the lock the socket thread closes it under.
+      std::lock_guard lock(m_socketLock);
+      if (m_plcSocket != INVALID_SOCKET) n = recv(m_plcSocket, m_plcReceive, sizeof m_plcReceive, MSG_DONTWAIT);
+    }
+    HandOverSocketRead(n);
+  }
+}
+
+INT CCommPort::TakeSerialInput() {
+  DWORD written = 0, got = 0;
+  {
+    std::lock_guard read(m_readLock);
+    // Taken before the read: bytes read when this many frames had gone out
+    // answer the last of them at the latest.
+    written = m_framesWritten.load();
+    InputNoted();
+    if (!m_port->ReadWaiting(m_serialReceive, kPlcReceiveSize, &got)) return -1;
+  }
   if (got == 0) return 0;
   m_lineSilence.Received(hmi::sys::GetClock().NowUs());
   return HandOverRead(m_serialReceive, INT(got), written);
@@ -381,7 +418,7 @@ DWORD CCommPort::DebugWindowThreadProc(LPVOID parameter) {
       port->m_refreshIdle = false;
     }
     if (r == WAIT_OBJECT_0) return 0;
-    if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1 && NetworkFlag() == 0) port->ReportError(kWaitFailed);
+    if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 + 1 && port->m_startedNetworkFlag == 0) port->ReportError(kWaitFailed);
   }
 }
 
@@ -452,7 +489,7 @@ void CCommPort::CloseTableEntry(int entry) {
 }
 
 void CCommPort::ServerSocketLoop() {
-  const bool ethernet = SystemParameterByte(sp::kPortMode) == linkparam::kEthernetPort;
+  const bool ethernet = m_startedEthernet;
   for (;;) {
     if (ethernet && m_reconnect.exchange(false) && !m_connected.load()) {
       ClosePlcSocket();
@@ -520,7 +557,7 @@ DWORD CCommPort::SocketThreadProc(LPVOID parameter) {
   auto* port = static_cast<CCommPort*>(parameter);
   MarkPortWorkerThread();
   if (WaitForSingleObject(port->m_exitEvent, kFirstWaitMs) == WAIT_OBJECT_0) return 0;
-  switch (linkparam::NetworkRole()) {
+  switch (port->m_startedRole) {
     case 0: port->PlcSocketLoop(false); break;
     case linkparam::kRoleClient: port->PlcSocketLoop(true); break;
     case linkparam::kRoleServer: port->ServerSocketLoop(); break;

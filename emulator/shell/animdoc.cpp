@@ -204,6 +204,9 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   m_comm->SetLinkMode(m_switches.bLinkMode);
   if (m_plcSocketPort) m_comm->SetPeerPortOverride(m_plcSocketPort);
   m_comm->SetReportRoutine([this](const std::string& text) { ShowMessage(text); });
+  // The port's worker threads show nothing themselves: their reports, and
+  // the end after a fatal one, are the GUI thread's.
+  m_comm->SetMainThreadPost([](std::function<void()> work) { return hmi::ui::PostToGuiThread(std::move(work)); });
   // The refresh thread empties the communication log into the PLC Monitor,
   // the data changes for the Data Monitors and the recorded events for the
   // Message Monitor.

@@ -99,8 +99,9 @@ CCommPortBase::WriteOutcome CCommPortBase::WriteToPort(const void* data, DWORD s
 
 std::string CCommPortBase::ErrorText(DWORD error, const char* text) { return PortErrorText(error, text); }
 
-void CCommPortBase::ReportError(const char* text) {
-  const std::string message = ErrorText(GetLastError(), text);
+void CCommPortBase::ReportError(const char* text) { Report(ErrorText(GetLastError(), text)); }
+
+void CCommPortBase::Report(const std::string& message) {
   if (m_report)
     m_report(message);
   else

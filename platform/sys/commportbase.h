@@ -58,6 +58,9 @@ class CCommPortBase {
   virtual void FatalError(const char* text) = 0;
 
  protected:
+  // Shows a built report: through the report routine, else on stderr. A
+  // program whose worker threads report overrides it to show them elsewhere.
+  virtual void Report(const std::string& message);
   // mode0LinesOn: handshaking mode 0 holds DTR and RTS on (else off).
   explicit CCommPortBase(bool mode0LinesOn) : m_mode0LinesOn(mode0LinesOn) {}
 

@@ -92,7 +92,9 @@ bool SerialPort::AwaitInput(DWORD ms) {
   if (closed_) return FailWith(EBADF, false);
   const unsigned aborts = rxAborts_;
   if (Pending() > 0) return true;
-  if (WaitInput(GetClock().NowMs() + ms, aborts) == Ready::kAborted || closed_) return FailWith(ECANCELED, false);
+  const Ready ready = WaitInput(GetClock().NowMs() + ms, aborts);
+  if (ready == Ready::kAborted || closed_) return FailWith(ECANCELED, false);
+  if (ready == Ready::kHungUp) return FailWith(EIO, false);
   return true;
 }
 
@@ -117,9 +119,9 @@ bool SerialPort::ReadFor(void* buffer, DWORD size, DWORD* got, bool wait) {
     if (n < 0) return false;
     if (n > 0) {
       *got += DWORD(n);
-      lastByteAt = GetClock().NowMs();
       // One take: what it brings was all received before it.
       if (!wait) break;
+      lastByteAt = GetClock().NowMs();
       continue;
     }
     if (!wait || returnAtOnce || (returnOnFirstByte && *got > 0)) break;
@@ -128,6 +130,7 @@ bool SerialPort::ReadFor(void* buffer, DWORD size, DWORD* got, bool wait) {
     if (GetClock().NowMs() >= deadline) break;
     Ready ready = WaitInput(deadline, aborts);
     if (ready == Ready::kAborted || closed_) return FailWith(ECANCELED, false);
+    if (ready == Ready::kHungUp) return FailWith(EIO, false);
   }
   return true;
 }
@@ -150,6 +153,7 @@ bool SerialPort::Write(const void* data, DWORD size, DWORD* written) {
     if (GetClock().NowMs() >= deadline) break;
     Ready ready = WaitOutput(deadline, aborts);
     if (ready == Ready::kAborted || closed_) return FailWith(ECANCELED, false);
+    if (ready == Ready::kHungUp) return FailWith(EIO, false);
   }
   return true;
 }

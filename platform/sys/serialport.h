@@ -38,15 +38,19 @@ class SerialPort {
   bool EscapeCommFunction(DWORD function);
 
   // Reads up to size bytes as the read time-outs say; true with *got < size
-  // when a time-out ended the read.
+  // when a time-out ended the read. A read that has to wait on a hung-up
+  // device fails (EIO), as does a write.
   bool Read(void* buffer, DWORD size, DWORD* got);
   // Reads the bytes received so far, up to size, in one take of the device,
   // without waiting for more: all it brings was received before it.
   bool ReadWaiting(void* buffer, DWORD size, DWORD* got);
   // Waits up to ms for received bytes without reading them: true when some
   // may be there or the time ran out, false (ECANCELED) when PURGE_RXABORT or
-  // the close ended the wait. A reader that must note something just before
-  // it takes the bytes waits here, notes it, then reads with ReadWaiting.
+  // the close ended the wait, false (EIO) when the device has hung up (a
+  // pseudo-terminal whose other end closed, a USB adapter pulled): such a
+  // line signals input for ever and never brings a byte. A reader that must
+  // note something just before it takes the bytes waits here, notes it, then
+  // reads with ReadWaiting.
   bool AwaitInput(DWORD ms);
   // Writes size bytes; true with *written < size when the write time-out ended it.
   bool Write(const void* data, DWORD size, DWORD* written);
@@ -62,7 +66,8 @@ class SerialPort {
   void Close();
 
  protected:
-  enum class Ready { kYes, kTimeOut, kAborted };
+  // kHungUp: the device has gone (its wait would end at once for ever).
+  enum class Ready { kYes, kTimeOut, kAborted, kHungUp };
   SerialPort() = default;
 
   // The device's side of the operations above. Apply* and Escape return false

@@ -207,6 +207,10 @@ class TermiosSerialPort : public SerialPort {
         std::uint64_t count;
         (void)!::read(wakeFd, &count, sizeof count);
       }
+      // A hung-up device (the other end of a pseudo-terminal closed, a USB
+      // adapter pulled) reports itself ready at once for ever, and its reads
+      // bring nothing: it is gone.
+      if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Ready::kHungUp;
       if (fds[0].revents) return Ready::kYes;
       // A time-out of the real clock may not be one of the installed clock: look again.
     }

@@ -35,6 +35,11 @@ PtyPair::~PtyPair() {
   if (master_ >= 0) ::close(master_);
 }
 
+void PtyPair::HangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
 void PtyPair::AttachAsCom(int n) const { ::setenv(("HMI_COM" + std::to_string(n)).c_str(), device_.c_str(), 1); }
 
 bool PtyPair::Write(std::string_view bytes) {

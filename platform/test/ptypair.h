@@ -27,6 +27,9 @@ class PtyPair {
   bool Write(std::string_view bytes);
   // Reads until n bytes have come or ms real milliseconds have passed; returns what came.
   std::string Read(std::size_t n, int ms);
+  // Closes the test's end: the device end hangs up, as a line whose adapter
+  // was pulled (its reads bring nothing, its writes fail).
+  void HangUp();
 
  private:
   int master_ = -1;

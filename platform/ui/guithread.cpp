@@ -9,10 +9,11 @@
 
 namespace hmi::ui {
 
-void PostToGuiThread(std::function<void()> work) {
+bool PostToGuiThread(std::function<void()> work) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || !work) return;
+  if (!app || !work) return false;
   QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+  return true;
 }
 
 bool IsGuiThread() {

@@ -12,8 +12,9 @@ namespace hmi::ui {
 // loop next runs (also when posted from the GUI thread itself: never at
 // once). Callable from any thread. The work must itself check that the
 // windows it reaches still exist (or their owner stops the posting thread
-// before it destroys them).
-void PostToGuiThread(std::function<void()> work);
+// before it destroys them). False, and nothing queued, while there is no
+// Qt application (programs and tests without windows).
+bool PostToGuiThread(std::function<void()> work);
 
 // True on the thread of the Qt application (and while there is none).
 bool IsGuiThread();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "emulator/comm/commkernellink.h"
 #include "emulator/comm/netlink.h"
@@ -348,4 +351,131 @@ TEST_F(PortTest, ScriptedPanelAnswersAnAnnouncedRequestAndTheReaderHandsItOver) 
   for (const std::string& s : record.received) all += s;
   EXPECT_EQ(all, Bytes({0x01, 0x03, 0x04, 0, 1, 0, 2}));
   EXPECT_TRUE(peer.Unmatched().empty());
+}
+
+// A reader held between its note of the frames written and its read while a
+// request goes out and its reply comes: the writer cannot send the request
+// between the two (it waits for the read), so the reply is read after the
+// request and handed over, never taken for a reply to an earlier frame and dropped.
+TEST_F(PortTest, AReplyReadByAReaderHeldBetweenItsNoteAndItsReadIsHandedOver) {
+  pty_.AttachAsCom(3);
+  TestPanelLink& p = MakePort(kLinkModeDirect);
+  std::mutex m;
+  std::condition_variable changed;
+  bool hold = false, held = false, replied = false;
+  p.inputNoted = [&] {
+    std::unique_lock lock(m);
+    if (!hold) return;
+    hold = false;
+    held = true;
+    changed.notify_all();
+    // Until the reply is on the line; a writer that waits for this read
+    // cannot send the request meanwhile, so not for ever.
+    changed.wait_for(lock, std::chrono::seconds(1), [&] { return replied; });
+  };
+  p.SetPortNumber(3);
+  ASSERT_EQ(p.OpenComPort(TRUE), 1);
+  p.KeepFrameSilence();
+  {
+    std::unique_lock lock(m);
+    hold = true;
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+  }
+  const std::string request = Bytes({0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A});
+  const std::string reply = Bytes({0x01, 0x03, 0x02, 0x12, 0x34, 0xB5, 0x33});
+  ASSERT_EQ(p.QueueWriteBlock(reinterpret_cast<const BYTE*>(request.data()), DWORD(request.size())), 1);
+  ASSERT_EQ(pty_.Read(request.size(), 10000), request);
+  ASSERT_TRUE(pty_.Write(reply));
+  {
+    std::lock_guard lock(m);
+    replied = true;
+  }
+  changed.notify_all();
+  EXPECT_TRUE(record.WaitUntil([&](PortRecord& r) {
+    std::string all;
+    for (const std::string& bytes : r.received) all += bytes;
+    return all == reply;
+  })) << "the reply was dropped";
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  EXPECT_TRUE(p.reports.empty());
+}
+
+namespace {
+
+// A port on a pseudo-terminal whose reports and their threads are recorded,
+// and whose work for the program's main thread waits in `mainThread`.
+class VanishingLineTest : public PortTest {
+ protected:
+  TestPanelLink& OpenWatched() {
+    pty_.AttachAsCom(3);
+    TestPanelLink& p = MakePort(kLinkModeDirect);
+    p.SetReportRoutine([this, &p](const std::string& text) {
+      std::lock_guard lock(reportLock_);
+      p.reports.push_back(text);
+      reportThreads_.push_back(std::this_thread::get_id());
+    });
+    p.SetMainThreadPost([this](std::function<void()> work) {
+      mainThread.Post(std::move(work));
+      return true;
+    });
+    p.SetPortNumber(3);
+    EXPECT_EQ(p.OpenComPort(TRUE), 1);
+    return p;
+  }
+  // The threads that showed a report, in order.
+  std::vector<std::thread::id> ReportThreads() {
+    std::lock_guard lock(reportLock_);
+    return reportThreads_;
+  }
+  MainThreadQueue mainThread;
+
+ private:
+  std::mutex reportLock_;
+  std::vector<std::thread::id> reportThreads_;
+};
+
+}  // namespace
+
+// The line vanishes (the far end of the pseudo-terminal closes, as a pulled
+// adapter) while requests go out: the reader, whose waits now end at once
+// with nothing to read, stops and tells of the loss instead of spinning, and
+// every worker thread ends. No worker shows anything: the program's main
+// thread shows the one report, closes the port and ends the process with
+// status 1; the failed writes that follow show nothing more.
+TEST_F(VanishingLineTest, ALostLineIsShownOnceFromTheMainThreadWhichEndsTheProgram) {
+  TestPanelLink& p = OpenWatched();
+  const HANDLE reader = p.GetThread(CCommPort::kReader);
+  const HANDLE writer = p.GetThread(CCommPort::kWriter);
+  pty_.HangUp();
+  const BYTE request[] = {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A};
+  EXPECT_EQ(p.QueueWriteBlock(request, sizeof request), 1);
+  ASSERT_TRUE(mainThread.AwaitPosted()) << "no thread told of the lost line";
+  // The workers end by themselves; nothing spins while the main thread comes.
+  EXPECT_EQ(WaitForSingleObject(reader, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(writer, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReportThreads().empty()) << "a worker thread showed a report itself";
+  EXPECT_EQ(p.endStatus, -1);
+  mainThread.RunPosted();
+  ASSERT_EQ(p.reports.size(), 1u);
+  EXPECT_EQ(p.reports[0].rfind("Error 5: ", 0), 0u) << p.reports[0];
+  EXPECT_NE(p.reports[0].find("Input/output error"), std::string::npos) << p.reports[0];
+  EXPECT_EQ(ReportThreads(), std::vector<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_EQ(p.endStatus, 1);
+  EXPECT_FALSE(p.IsComPortOpen());
+  EXPECT_EQ(p.QueueWriteBlock(request, sizeof request), 0);
+  EXPECT_EQ(mainThread.Waiting(), 0u);
+  EXPECT_EQ(p.reports.size(), 1u);
+}
+
+// Exit chosen while the line is gone, before the main thread came to the
+// loss: the port closes as its owner asks, and neither the close (its
+// threads have ended) nor the loss shows anything or ends the process.
+TEST_F(VanishingLineTest, AnExitWhileTheLineIsGoneClosesWithoutABox) {
+  TestPanelLink& p = OpenWatched();
+  pty_.HangUp();
+  ASSERT_TRUE(mainThread.AwaitPosted()) << "no thread told of the lost line";
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  mainThread.RunPosted();
+  EXPECT_TRUE(p.reports.empty()) << p.reports.front();
+  EXPECT_EQ(p.endStatus, -1);
 }

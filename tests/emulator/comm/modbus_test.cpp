@@ -596,8 +596,8 @@ namespace {
 
 // The system's time, but the port's reader thread is held where it asks for
 // the time as the test says: parked at any of its time stamps, or held at
-// the first one after the line's input was read empty (the stamp a read
-// takes of the bytes it just took). `inputFd`: the test's own descriptor of
+// the first one after the line's input was read empty (the stamp of the
+// bytes it just took, once its read is over). `inputFd`: the test's own descriptor of
 // the port's device, whose input queue it shares.
 class ReaderHoldingClock : public hmi::sys::SystemClock {
  public:
@@ -619,16 +619,12 @@ class ReaderHoldingClock : public hmi::sys::SystemClock {
     return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return holds_ >= count; });
   }
   std::uint64_t NowMs() const override {
-    if (reader_.load() != 0 && GetCurrentThreadId() == reader_.load()) {
-      std::unique_lock lock(m_);
-      if (hold_ == Hold::kAnyStamp || (hold_ == Hold::kAfterRead && InputWaiting() == 0)) {
-        const int seen = generation_;
-        ++holds_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return generation_ != seen; });
-      }
-    }
+    HoldReader();
     return SystemClock::NowMs();
+  }
+  std::uint64_t NowUs() const override {
+    HoldReader();
+    return SystemClock::NowUs();
   }
   int InputWaiting() const {
     int n = 0;
@@ -636,6 +632,16 @@ class ReaderHoldingClock : public hmi::sys::SystemClock {
   }
 
  private:
+  void HoldReader() const {
+    if (reader_.load() == 0 || GetCurrentThreadId() != reader_.load()) return;
+    std::unique_lock lock(m_);
+    if (hold_ == Hold::kAnyStamp || (hold_ == Hold::kAfterRead && InputWaiting() == 0)) {
+      const int seen = generation_;
+      ++holds_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return generation_ != seen; });
+    }
+  }
   std::atomic<DWORD> reader_{0};
   int inputFd_ = -1;
   mutable std::mutex m_;

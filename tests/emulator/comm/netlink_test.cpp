@@ -97,6 +97,8 @@ bool PeerClosed(int fd) {
 
 class NetLinkTest : public PortFixture {
  protected:
+  // A forwarded request waits (as the server's last scan found).
+  static inline std::atomic<bool> s_requestPending{false};
   void SetUp() override {
     PortFixture::SetUp();
     LinkReceiveInit();
@@ -117,8 +119,11 @@ class NetLinkTest : public PortFixture {
     KernelThreadSteps steps;
     steps.pfnKernelScan = []() -> BOOL {
       NetLinkPoll();
+      // Noted under the kernel lock, for a wait on the record, which cannot take it.
+      s_requestPending = IsNetworkRequestPending() == 1;
       return TRUE;
     };
+    s_requestPending = false;
     TestPanelLink& p = MakePort(kLinkModeThroughPanel, steps);
     p.SetListenAddress("127.0.0.1", 0);
     EXPECT_EQ(p.OpenSockets(TRUE), 1);
@@ -199,7 +204,7 @@ TEST_F(NetLinkTest, AForwardedRequestIsAnsweredToItsPeerWhenThePlcReplied) {
   StartServer();
   const int peer = Peer();
   Send(peer, Request(2, 5, 2, 0x40, {}, 33));
-  ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return IsNetworkRequestPending() == 1; }));
+  ASSERT_TRUE(record.WaitUntil([](PortRecord&) { return s_requestPending.load(); }));
   {
     std::lock_guard lock(port->KernelLock());
     const PlcRequest r = TakeNetworkRequest();

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -93,9 +94,51 @@ class TestPanelLink : public CPanelLink {
   using CPanelLink::CPanelLink;
   int endStatus = -1;
   std::vector<std::string> reports;
+  // Set before the port opens: called where the reader has noted the frames
+  // written and not yet read.
+  std::function<void()> inputNoted;
 
  protected:
   void EndProcess(int status) override { endStatus = status; }
+  void InputNoted() override {
+    if (inputNoted) inputNoted();
+  }
+};
+
+// The program's main thread, for a port's work posted to it: the test's own
+// thread runs it when it asks.
+class MainThreadQueue {
+ public:
+  void Post(std::function<void()> work) {
+    {
+      std::lock_guard lock(mutex_);
+      work_.push_back(std::move(work));
+    }
+    posted_.notify_all();
+  }
+  // Waits (at most 10 s) until work was posted; false when none came.
+  bool AwaitPosted() {
+    std::unique_lock lock(mutex_);
+    return posted_.wait_for(lock, std::chrono::seconds(10), [this] { return !work_.empty(); });
+  }
+  // Runs what was posted, in order.
+  void RunPosted() {
+    std::vector<std::function<void()>> work;
+    {
+      std::lock_guard lock(mutex_);
+      work.swap(work_);
+    }
+    for (auto& w : work) w();
+  }
+  size_t Waiting() {
+    std::lock_guard lock(mutex_);
+    return work_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::vector<std::function<void()>> work_;
 };
 
 class PortFixture : public LinkFixture {

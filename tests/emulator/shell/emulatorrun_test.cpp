@@ -4,7 +4,10 @@
 // window shows holds the kernel's screen.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -457,15 +460,17 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
 
 namespace {
 
-// A Modbus RTU server in a process of its own on the test's end of the
-// pseudo-terminal: it answers each read of one holding register (numbered
-// from 0 on the line) from `values`. Told to by Stall(), it stops the test's
-// whole process, the emulator with it, as the next request comes, answers
-// that request while the process stands still, and lets it go on 1.5 s
-// later. The child makes system calls only.
+// A Modbus server in a process of its own: Modbus RTU on the test's end of
+// the pseudo-terminal, or Modbus TCP on a listening loopback socket (the
+// connection it accepts last is the one it serves). It answers each read of
+// one holding register (numbered from 0 on the line) from `values`. Told to
+// by Stall(), it stops the test's whole process, the emulator with it, as the
+// next request comes, answers that request while the process stands still,
+// and lets it go on 1.5 s later. The child makes system calls only.
 class StoppingServer {
  public:
-  StoppingServer(int fd, const WORD* values, int count) {
+  enum Line { kRtu, kTcp };
+  StoppingServer(int fd, const WORD* values, int count, Line line = kRtu) {
     int command[2], done[2];
     if (::pipe(command) != 0 || ::pipe(done) != 0) return;
     const pid_t parent = ::getpid();
@@ -475,7 +480,10 @@ class StoppingServer {
     if (pid_ == 0) {
       ::close(command[1]);
       ::close(done[0]);
-      Serve(fd, values, count, command[0], done[1], parent, stat);
+      if (line == kTcp)
+        ServeTcp(fd, values, count, command[0], done[1], parent, stat);
+      else
+        Serve(fd, values, count, command[0], done[1], parent, stat);
       ::_exit(0);
     }
     ::close(command[0]);
@@ -543,23 +551,111 @@ class StoppingServer {
       const WORD crc = Crc16Modbus(reply, 5);
       reply[5] = BYTE(crc);
       reply[6] = BYTE(crc >> 8);
-      if (stallNext) {
-        ::kill(parent, SIGSTOP);
-        for (int i = 0; i < 5000 && !Stopped(stat); ++i) ::usleep(1000);
-      }
-      (void)!::write(fd, reply, sizeof reply);
-      if (stallNext) {
-        stallNext = false;
-        ::usleep(1500000);
-        ::kill(parent, SIGCONT);
-        const char c = 'd';
-        (void)!::write(done, &c, 1);
-      }
+      Answer(fd, reply, sizeof reply, stallNext, done, parent, stat);
     }
+  }
+  // Writes a reply; for a stop, while the test's process stands still.
+  static void Answer(int fd, const BYTE* reply, size_t size, bool& stallNext, int done, pid_t parent, const char* stat) {
+    if (stallNext) {
+      ::kill(parent, SIGSTOP);
+      for (int i = 0; i < 5000 && !Stopped(stat); ++i) ::usleep(1000);
+    }
+    (void)!::write(fd, reply, size);
+    if (stallNext) {
+      stallNext = false;
+      ::usleep(1500000);
+      ::kill(parent, SIGCONT);
+      const char c = 'd';
+      (void)!::write(done, &c, 1);
+    }
+  }
+  // Modbus TCP: each read request (12 bytes, up to 8 registers) is answered
+  // under its own transaction identifier.
+  static void ServeTcp(int listener, const WORD* values, int count, int command, int done, pid_t parent,
+                       const char* stat) {
+    BYTE frame[12];
+    size_t have = 0;
+    int connection = -1;
+    bool stallNext = false;
+    for (;;) {
+      pollfd p[3] = {{command, POLLIN, 0}, {listener, POLLIN, 0}, {connection, POLLIN, 0}};
+      if (::poll(p, connection >= 0 ? 3 : 2, -1) < 0) continue;
+      if (p[0].revents) {
+        char c;
+        if (::read(command, &c, 1) != 1) break;
+        stallNext = true;
+      }
+      if (p[1].revents & POLLIN) {
+        const int accepted = ::accept(listener, nullptr, nullptr);
+        if (accepted >= 0) {
+          if (connection >= 0) ::close(connection);
+          connection = accepted;
+          have = 0;
+        }
+        continue;
+      }
+      if (connection < 0 || !p[2].revents) continue;
+      const ssize_t n = ::read(connection, frame + have, sizeof frame - have);
+      if (n <= 0) {
+        ::close(connection);
+        connection = -1;
+        continue;
+      }
+      have += size_t(n);
+      if (have < sizeof frame) continue;
+      have = 0;
+      if (frame[7] != 3) continue;
+      const int start = frame[8] << 8 | frame[9];
+      const int quantity = std::min(frame[10] << 8 | frame[11], 8);
+      BYTE reply[9 + 16] = {frame[0], frame[1], 0, 0, 0, BYTE(3 + 2 * quantity), frame[6], 3, BYTE(2 * quantity)};
+      for (int i = 0; i < quantity; ++i) {
+        const WORD value = start + i < count ? values[start + i] : 0;
+        reply[9 + 2 * i] = BYTE(value >> 8);
+        reply[10 + 2 * i] = BYTE(value);
+      }
+      Answer(connection, reply, size_t(9 + 2 * quantity), stallNext, done, parent, stat);
+    }
+    if (connection >= 0) ::close(connection);
   }
   pid_t pid_ = -1;
   int command_ = -1;
   int done_ = -1;
+};
+
+}  // namespace
+
+namespace {
+
+// Starts the compiled project on-line against `server` and has it stop the
+// process five times with a read in flight: every request whose reply came
+// meanwhile ends with it, none is timed out and sent again, and every value
+// delivered and shown is its own register's.
+class StoppedRunTest : public EmulatorRunTest {
+ protected:
+  void ExpectStopsEndTheirRequests(StoppingServer& server) {
+    StartOnline();
+    auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
+    ASSERT_TRUE(waitFor([&] { return InputTexts() == kThreeShown; }));
+    DWORD timeouts = 0;
+    {
+      std::lock_guard kernel(KernelLock());
+      NoteDeliveries();
+      timeouts = LocalReadDword(9032);
+    }
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.Stall()) << "stop " << i;
+    ASSERT_TRUE(waitFor([&] {
+      std::lock_guard kernel(KernelLock());
+      return g_delivered.size() > 20;
+    })) << "the link stopped polling";
+    EXPECT_EQ(InputTexts(), kThreeShown);
+    {
+      std::lock_guard kernel(KernelLock());
+      EXPECT_EQ(LocalReadDword(9032), timeouts) << "a request whose reply came during a stop was timed out and sent again";
+      ExpectEachValueItsRegisters(20);
+    }
+    doc_->CloseDown();
+    EXPECT_EQ(KernelRunning, 0);
+  }
 };
 
 }  // namespace
@@ -570,34 +666,32 @@ class StoppingServer {
 // the reply waiting on the line ends its request; the stop's 100 ms ticks,
 // caught up afterwards, time nothing out and nothing is sent twice, five stops
 // in a row, and every value delivered and shown is its own register's.
-TEST_F(EmulatorRunTest, AfterAWholeProcessStopTheReplyThatCameMeanwhileEndsItsRequest) {
+TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyThatCameMeanwhileEndsItsRequest) {
   CompileModbusProject(AddThreeRegisterInputs);
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   StoppingServer server(pty.MasterFd(), kThreeValues, 3);
   ASSERT_TRUE(server.Running());
-  StartOnline();
-  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
-  ASSERT_TRUE(waitFor([&] { return InputTexts() == kThreeShown; }));
-  DWORD timeouts = 0;
-  {
-    std::lock_guard kernel(KernelLock());
-    NoteDeliveries();
-    timeouts = LocalReadDword(9032);
-  }
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.Stall()) << "stop " << i;
-  ASSERT_TRUE(waitFor([&] {
-    std::lock_guard kernel(KernelLock());
-    return g_delivered.size() > 20;
-  })) << "the link stopped polling";
-  EXPECT_EQ(InputTexts(), kThreeShown);
-  {
-    std::lock_guard kernel(KernelLock());
-    EXPECT_EQ(LocalReadDword(9032), timeouts) << "a request whose reply came during a stop was timed out and sent again";
-    ExpectEachValueItsRegisters(20);
-  }
-  doc_->CloseDown();
-  EXPECT_EQ(KernelRunning, 0);
+  ExpectStopsEndTheirRequests(server);
+}
+
+// The same over Modbus TCP: the reply that came on the PLC socket while the
+// process stood still ends its request before the stop's 100 ms ticks run,
+// five stops in a row; nothing is timed out or sent twice.
+TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyWaitingOnThePlcSocketEndsItsRequest) {
+  CompileModbusProject(AddThreeRegisterInputs, true, 3);
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  const int listener = hmi::test::ListenOnLoopbackPort(0, std::chrono::milliseconds(0));
+  ASSERT_GE(listener, 0);
+  sockaddr_in bound{};
+  socklen_t size = sizeof bound;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &size), 0);
+  plcSocketPort_ = ntohs(bound.sin_port);
+  StoppingServer server(listener, kThreeValues, 3, StoppingServer::kTcp);
+  ::close(listener);
+  ASSERT_TRUE(server.Running());
+  ExpectStopsEndTheirRequests(server);
 }
 
 // Off-line at the fastest simulated line (a one-word read answered in 2 ms)

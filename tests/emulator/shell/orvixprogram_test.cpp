@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -42,6 +43,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/wait.h"
 #include "tests/emulator/shell/emulatorproject.h"
+#include "tests/support/modbusserver.h"
 #include "tests/support/xvfbwait.h"
 #include "tools/xwdpicture/xwdimage.h"
 
@@ -862,4 +864,134 @@ TEST_F(OrvixWindowChangesTest, CommonAndFastSelectChangesKeepEveryWindowTouchabl
       << "a touch reaches fast-select window 4";
   Keep(shot_, "changes_end.png");
   EXPECT_EQ(AwaitOfflineWindow(dir_ + "/run.qob"), window) << "the window stayed up throughout";
+}
+
+// The README's ninth step, and then the line vanishing: a socat pair, a
+// Modbus RTU slave on one end and Orvix on-line on the other; the socat
+// process ended (as a pulled USB adapter) while Orvix polls. Orvix shows one
+// box "Error 5: ReadFile." (or WriteFile, whichever thread met the loss
+// first) with the system's text, from its GUI thread: the box's own window
+// shows its text, no second box comes, no thread spins while it is up, and
+// OK ends the program with status 1.
+namespace {
+
+class OrvixLostLineTest : public OrvixProgramTest {
+ protected:
+  // Processor ticks (utime + stime) of all threads of `pid` so far.
+  static long ThreadTicks(pid_t pid) {
+    long ticks = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      std::ifstream stat(task.path() / "stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      const size_t close = text.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(text.substr(close + 2));
+      std::string field;
+      long utime = 0, stime = 0;
+      // Fields 3 to 15 of the stat line; utime and stime are 14 and 15.
+      for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+      }
+      ticks += utime + stime;
+    }
+    return ticks;
+  }
+  // The program's visible windows named exactly "Orvix" (its boxes' caption)
+  // that are not among `known`.
+  static std::vector<std::string> NewBoxes(pid_t pid, const std::set<std::string>& known) {
+    std::istringstream ids(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                 " --name '^Orvix$' 2>/dev/null"));
+    std::vector<std::string> windows;
+    for (std::string id; std::getline(ids, id);)
+      if (!known.count(id)) windows.push_back(id);
+    return windows;
+  }
+};
+
+}  // namespace
+
+TEST_F(OrvixLostLineTest, ALostLineShowsOneBoxFromTheGuiThreadAndEndsTheProgram) {
+  if (!RunByTheScript()) GTEST_SKIP() << "run by scripts/xvfb_emulator.sh";
+  g_artifacts = artifacts_;
+  CompileModbusProject([](CKDDoc& project) { project.m_windowObjects[10].AddTail(MakeRegisterBar(12)); });
+
+  // socat pty,raw,echo=0,link=panel pty,raw,echo=0,link=plc
+  const std::string panel = dir_ + "/panel", plc = dir_ + "/plc";
+  std::vector<std::string> socatWords = {"/usr/bin/socat", "pty,raw,echo=0,link=" + panel,
+                                         "pty,raw,echo=0,link=" + plc};
+  std::vector<char*> socatArgv;
+  for (std::string& w : socatWords) socatArgv.push_back(w.data());
+  socatArgv.push_back(nullptr);
+  pid_t socat = 0;
+  ASSERT_EQ(posix_spawn(&socat, socatArgv[0], nullptr, nullptr, socatArgv.data(), environ), 0);
+  StartedProgram socatProcess(socat, "/dev/null", std::string(artifacts_) + "/lostline_socat.stderr");
+  ASSERT_TRUE(Poll("the socat pair", [&] {
+    return std::filesystem::exists(panel) && std::filesystem::exists(plc);
+  }));
+  const int slaveFd = ::open(plc.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slaveFd, 0);
+  auto slave = std::make_unique<hmi::test::ModbusRtuServer>(slaveFd, 1);
+  {
+    std::lock_guard lock(slave->Lock());
+    slave->Map()->tab_registers[0] = 1234;
+  }
+
+  setenv("HMI_COM1", panel.c_str(), 1);
+  const pid_t pid = SpawnOnDisplay({program_, "-md", "-c0", "-b2", "-f" + dir_ + "/run.qob"}, "orvix.stderr");
+  ASSERT_GT(pid, 0);
+  StartedProgram orvix(pid, "orvix.stderr", std::string(artifacts_) + "/lostline_orvix.stderr");
+  ASSERT_TRUE(Poll("Orvix to poll the slave", [&] { return slave->Requests() > 5; }));
+  // Windows of that name already up (the main window on its way to its title) are no box.
+  std::set<std::string> known;
+  for (const std::string& id : NewBoxes(pid, {})) known.insert(id);
+
+  // The line goes.
+  int socatStatus = 0;
+  kill(socat, SIGTERM);
+  socatProcess.End(&socatStatus);
+  slave.reset();
+  ::close(slaveFd);
+
+  std::vector<std::string> boxes;
+  ASSERT_TRUE(Poll("the box that tells of the lost line", [&] {
+    boxes = NewBoxes(pid, known);
+    return !boxes.empty();
+  }));
+  // While the box is up: no thread spins, no second box comes.
+  const long ticksBefore = ThreadTicks(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const long spent = ThreadTicks(pid) - ticksBefore;
+  EXPECT_LT(spent, sysconf(_SC_CLK_TCK)) << "ticks in 2 s while the box is up: a thread spins";
+  EXPECT_EQ(NewBoxes(pid, known).size(), 1u) << "more than one box";
+  // The box's own window shows its text: dark text on the light box.
+  QImage box;
+  ASSERT_TRUE(Retry("the box's picture", [&] {
+    box = Screenshot(boxes.front());
+    return !box.isNull();
+  }));
+  Keep(box, "lostline_box.png");
+  int dark = 0;
+  for (int y = 0; y < box.height(); ++y)
+    for (int x = 0; x < box.width(); ++x) dark += qGray(box.pixel(x, y)) < 80;
+  EXPECT_GT(dark, 100) << "the box shows no text";
+
+  // OK: the box's one button, at its lower right.
+  const std::string clickOk = "xdotool mousemove --window " + boxes.front() + " " + std::to_string(box.width() - 45) +
+                              " " + std::to_string(box.height() - 17) + " click 1 2>/dev/null";
+  Shell(clickOk);
+  int status = -1;
+  const bool ended = Poll("Orvix to end after OK on the box", [&] {
+    if (orvix.Ended(&status)) return true;
+    // A click the box did not take yet is given again.
+    if (!NewBoxes(pid, known).empty()) Shell(clickOk);
+    return false;
+  });
+  std::ifstream errors("orvix.stderr");
+  std::stringstream text;
+  text << errors.rdbuf();
+  ASSERT_TRUE(ended) << "OK on the box ended the program";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << text.str();
+  EXPECT_EQ(text.str().find("Sanitizer"), std::string::npos) << text.str();
 }

@@ -188,6 +188,29 @@ TEST(SerialPort, APauseLeavesTheInputAndEndsOnAnAbort) {
   EXPECT_TRUE(virtualPort->PauseInput(30000000));
 }
 
+// A device that hung up (the far end of the pseudo-terminal closed, as a
+// pulled adapter) is gone: a wait for its input, a read that waits and a
+// write fail at once with EIO rather than report input that never comes; a
+// read that takes only what waits brings nothing.
+TEST(SerialPort, AHungUpDeviceFailsItsWaitsAndWrites) {
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(3);
+  auto port = OpenSerialPort("COM3");
+  ASSERT_TRUE(port) << hmi::sys::SystemErrorText(GetLastError());
+  ASSERT_TRUE(port->SetCommTimeouts({MAXDWORD, MAXDWORD, 30000, 0, 30000}));
+  pty.HangUp();
+  EXPECT_FALSE(port->AwaitInput(30000));
+  EXPECT_EQ(GetLastError(), DWORD(EIO));
+  char buffer[8];
+  DWORD got = 1;
+  EXPECT_TRUE(port->ReadWaiting(buffer, sizeof buffer, &got));
+  EXPECT_EQ(got, 0u);
+  EXPECT_FALSE(port->Read(buffer, sizeof buffer, &got));
+  EXPECT_EQ(GetLastError(), DWORD(EIO));
+  EXPECT_FALSE(WriteAll(*port, "ab"));
+  EXPECT_EQ(GetLastError(), DWORD(EIO));
+}
+
 TEST(SerialPort, MissingDeviceAndBadSettingsFail) {
   EXPECT_FALSE(OpenSerialPort("COM9"));  // $HMI_COM9 names a file that does not exist
   EXPECT_EQ(GetLastError(), DWORD(ENOENT));
