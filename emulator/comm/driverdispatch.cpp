@@ -303,6 +303,7 @@ INT ModuleReceive(const BYTE* bytes, INT length) {
 
 INT CompleteSuccess() {
   LinkState& s = g_stLinkState;
+  EndRequestTry();
   s.nTimeoutCounter = 0;
   s.nRetryCounter = 0;
   if (g_stLinkHooks.pfnSystemMessageShowing && g_stLinkHooks.pfnSystemMessageShowing())
@@ -421,7 +422,10 @@ void DrvTimeoutDispatch() {
 
 void DriverNotify(INT code, INT event, LPARAM data) {
   if (code == kRetryTimerCode) {
-    PlcRequestFailed();
+    // A retry belongs to the try it was started for: once that try has ended
+    // (its request answered, failed, dropped or timed out) its timer is spent,
+    // and the request in flight now is not failed by it.
+    if (RetryTimerCurrent(data)) PlcRequestFailed();
     return;
   }
   if (code < kDriverMessageLow || code > kDriverMessageHigh) return;
@@ -510,6 +514,10 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
     return CompleteSuccess();
   }
   if (Stopped()) return 0;
+  // While the line must fall quiet after a time-out, bytes are dropped and
+  // restart the wait; while a bad reply's retry is pending, what follows it
+  // is no reply either (the retry asks again): for every module and driver.
+  if (QuietWaitTakes(length) || s.bRetryPending) return 0;
   INT result = 0;
   if (panelDevice) {
     result = PanelDeviceReceive(bytes, length);
@@ -534,7 +542,8 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
 
 INT ReplyBytesDue() {
   const LinkState& s = g_stLinkState;
-  if (g_bOfflineSimulation || Stopped() || (s.bState != LINK_READ && s.bState != LINK_WRITE)) return 0;
+  if (g_bOfflineSimulation || Stopped() || s.bQuietWait || s.bRetryPending) return 0;
+  if (s.bState != LINK_READ && s.bState != LINK_WRITE) return 0;
   if (s.bDeviceType >= kPanelDeviceTypes || AuxCurrent() || NetworkClient() || g_binding.bExternal) return 0;
   const ProtocolModule* m = Module();
   if (!m || !m->bBuilt || !m->pfnReplyBytesDue) return 0;

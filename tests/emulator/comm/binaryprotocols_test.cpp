@@ -600,7 +600,7 @@ TEST_F(BinaryProtocolTest, ScriptedPlcFaultsAreRetriedThroughThePort) {
     {
       std::lock_guard lock(port->KernelLock());
       EXPECT_EQ(raised, f.messages) << where;
-      DriverNotify(kRetryTimerOwner, 0, 0);
+      DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
     }
     ASSERT_TRUE(again.AwaitDone(5000)) << where << " " << Hex(again.Received());
     if (f.plcType == 26) {
@@ -615,7 +615,7 @@ TEST_F(BinaryProtocolTest, ScriptedPlcFaultsAreRetriedThroughThePort) {
         std::lock_guard lock(port->KernelLock());
         EXPECT_EQ(raised, (Raised{{10003, 1200}, {10001, 1204}})) << where;
         idle = false;
-        DriverNotify(kRetryTimerOwner, 0, 0);
+        DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
       }
       ASSERT_TRUE(third.AwaitDone(5000)) << Hex(third.Received());
       third.Stop();

@@ -331,7 +331,7 @@ TEST_F(ConnModuleTest, StxPollRefusedRequestIsSentAgainAfterTheRetryDelay) {
     idle = false;
     ASSERT_EQ(msTimers.size(), 1u);
     EXPECT_EQ(msTimers[0][0], kRetryTimerOwner);
-    DriverNotify(kRetryTimerOwner, 0, 0);
+    DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
   }
   ASSERT_TRUE(again.AwaitDone(5000)) << Printable(again.Received());
   ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return idle.load(); }));

@@ -52,6 +52,8 @@ class ModbusTest : public ModuleTest {
   // Replies are handed over whole here, as the Modbus RTU port reads them.
   static INT Receive(const std::string& bytes) { return ReceiveWhole(bytes); }
 
+  void ExpectNoValueFromAnotherRegister(bool always);
+
   // Under the kernel lock: sends a read of holding register `address` (from 0)
   // whose reply goes to `out`.
   void SendRegisterRead(INT address, WORD* out) {
@@ -270,6 +272,21 @@ TEST_F(ModbusTest, BadRepliesRetryWithTheirMessages) {
     EXPECT_EQ(msTimers[0][0], 20000) << c.what;
     EXPECT_EQ(GetLinkState(), LINK_READ) << c.what;
   }
+}
+
+// Each kind of bad reply, then the right one within the retry delay.
+TEST_F(ModbusTest, AfterABadReplyOnlyTheRetryIsAnswered) {
+  DriverCommInit();
+  const std::string right = Sealed(Bytes({1, 3, 2, 0x12, 0x34}));
+  std::string badCrc = right;
+  badCrc.back() ^= 1;
+  const BadThenRight<PlcRequest> cases[] = {
+      {4, Read(11, 0, 1), badCrc, right, 0x1234},
+      {4, Read(11, 0, 1), Sealed(Bytes({2, 3, 2, 0x12, 0x34})), right, 0x1234},   // another station
+      {4, Read(11, 0, 1), Sealed(Bytes({1, 0x83, 2})), right, 0x1234},            // an exception
+      {4, Read(11, 0, 1), Sealed(Bytes({1, 4, 2, 0x12, 0x34})), right, 0x1234},   // another function
+  };
+  ExpectTheRetryAsksAgainAfterABadReply(cases, [this](const BadThenRight<PlcRequest>& c) { Start(c.request); });
 }
 
 TEST_F(ModbusTest, WriteRepliesDeliverTheWrittenValues) {
@@ -696,6 +713,64 @@ TEST_F(ModbusTest, BytesReadBeforeARequestWentOutAreNoReplyToItHoweverLateTheRea
   ::close(inputFd);
 }
 
+namespace {
+
+// Holding register a holds a value of its own.
+WORD RegisterValue(INT address) { return WORD(0x1000 + 0x111 * address); }
+
+// A slave's answer to a read of one holding register: its value.
+std::string RegisterReply(const std::string& request) {
+  const INT address = (BYTE(request[2]) << 8) | BYTE(request[3]);
+  const WORD value = RegisterValue(address);
+  return Sealed(Bytes({BYTE(request[0]), 3, 2, value >> 8, value & 0xFF}));
+}
+
+}  // namespace
+
+// Over a pseudo-terminal, reads of six holding registers, each holding its own
+// value, against a slave that answers every request only after the reply
+// time-out (`always`), or does so once: a late reply is never taken for
+// another request's. The slow slave's registers show nothing and the link
+// says "PLC no response"; after the one late reply every register shows its
+// own value, one resend later.
+void ModbusTest::ExpectNoValueFromAnotherRegister(bool always) {
+  OpenPort();
+  std::vector<WORD> out(6, 0xEEEE);
+  std::vector<PlcRequest> reads;
+  {
+    std::lock_guard lock(port->KernelLock());
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
+    DriverCommInit();
+  }
+  for (INT a = 0; a < INT(out.size()); ++a) {
+    reads.push_back(Read(11, a, 1));
+    reads.back().pData = reinterpret_cast<BYTE*>(&out[size_t(a)]);
+  }
+  const size_t frames =
+      PlayLateReplies(reads, 8, RegisterReply, [always](size_t n) { return always || n == 2; }, always ? 12 : 20);
+  {
+    std::lock_guard lock(port->KernelLock());
+    for (INT a = 0; a < INT(out.size()); ++a) {
+      if (always) {
+        EXPECT_EQ(out[size_t(a)], 0xEEEE) << "register " << a << " showed a value";
+      } else {
+        EXPECT_EQ(out[size_t(a)], RegisterValue(a)) << "register " << a;
+      }
+    }
+    if (always) {
+      EXPECT_EQ(frames, 12u);
+      EXPECT_NE(std::find(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}), raised.end());
+    } else {
+      EXPECT_EQ(frames, out.size() + 1);
+    }
+  }
+  EXPECT_EQ(port->OpenComPort(FALSE), 1);
+}
+
+TEST_F(ModbusTest, ASlaveSlowerThanTheTimeoutShowsNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(true); }
+
+TEST_F(ModbusTest, OneLateReplyCostsOneResendAndNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(false); }
+
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
   OpenPort();
   g_stImageTables.wDriverKind = 3;
@@ -799,10 +874,12 @@ TEST_F(ModbusTest, OutsideDriverStandInIsBoundAndCalledThroughItsSlots) {
   EXPECT_EQ(Receive(Bytes({0x55})), 1);
   EXPECT_EQ(out, 0x1234);
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  // A comm message 20000 fails the current request whichever driver is bound.
+  // The retry a driver schedules fails the current request when its timer
+  // runs out, whichever driver is bound.
   Send(r);
   const size_t before = logged.size();
-  DriverNotify(20000, 0, 0);
+  ScheduleRequestRetry();
+  ExpireRetryTimer();
   EXPECT_EQ(logged.size(), before + 1);
   EXPECT_EQ(logged.back(), 1);
 }

@@ -237,7 +237,7 @@ TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
     EXPECT_EQ(raised, (Raised{{10003, 902}}));
     raised.clear();
     idle = false;
-    DriverNotify(kRetryTimerOwner, 0, 0);
+    DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
   }
   ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); }));
   EXPECT_EQ(out[0], 0xBEEF);

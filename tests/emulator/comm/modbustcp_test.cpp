@@ -51,7 +51,7 @@ class ModbusTcpTest : public ModuleTest {
   void RunRetry() {
     std::lock_guard lock(port->KernelLock());
     idle = false;
-    DriverNotify(kRetryTimerOwner, 0, 0);
+    DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
   }
   bool AwaitIdle() { return record.WaitUntil([this](PortRecord&) { return idle.load(); }); }
 };

@@ -18,6 +18,9 @@
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kernelimage.h"
+#include "formats/systemparameters.h"
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/frametext.h"
 #include "tests/emulator/comm/portfixture.h"
@@ -72,6 +75,17 @@ struct PlcConversation {
   Request request;
   PlcScript steps;
   std::vector<WORD> delivered;
+};
+
+// A request of the PLC type, a bad reply to it and the right reply, and the
+// first word the right one delivers.
+template <class Request>
+struct BadThenRight {
+  INT plcType;
+  Request request;
+  std::string bad;
+  std::string right;
+  WORD word;
 };
 
 class ProtocolPortFixture : public PortFixture {
@@ -221,6 +235,83 @@ class ProtocolPortFixture : public PortFixture {
         }
       }
     }
+  }
+
+  // Each case's request (BadThenRight) sent afresh by `send(c)` gets its bad
+  // reply and, within the retry delay, the right one (as from a PLC that
+  // answers a second time, or after line noise that spoilt the first): the
+  // right one is no reply while the retry is pending; the retry sends the
+  // same frame again, and the right reply then completes the request. Once the
+  // request has ended, its retry timer does nothing to the request sent next.
+  template <class Cases, class Send>
+  void ExpectTheRetryAsksAgainAfterABadReply(const Cases& cases, Send send) {
+    for (const auto& c : cases) {
+      const std::string where = "type " + std::to_string(c.plcType) + " bad reply " + frametext::Printable(c.bad);
+      msTimers.clear();
+      send(c);
+      const std::string frame = SentBytes();
+      ASSERT_NE(GetLinkState(), LINK_IDLE) << where;
+      EXPECT_EQ(ReceiveWhole(c.bad), 0) << where;
+      ASSERT_EQ(g_stLinkState.bRetryPending, 1) << where;
+      ASSERT_FALSE(msTimers.empty()) << where;
+      EXPECT_EQ(ReceiveWhole(c.right), 0) << where << ": the reply after the bad one was taken";
+      EXPECT_NE(GetLinkState(), LINK_IDLE) << where;
+      g_stLinkState.nTransmitLength = 0;
+      ExpireRetryTimer();
+      EXPECT_EQ(frametext::Printable(SentBytes()), frametext::Printable(frame)) << where;
+      EXPECT_EQ(ReceiveWhole(c.right), 1) << where;
+      EXPECT_EQ(Words(1), std::vector<WORD>{c.word}) << where;
+      // The next request: the spent timer neither fails nor resends it.
+      send(c);
+      g_stLinkState.nTransmitLength = 0;
+      const size_t logs = logged.size();
+      ExpireRetryTimer();
+      EXPECT_EQ(g_stLinkState.nTransmitLength, 0) << where << ": the ended request's retry sent again";
+      EXPECT_EQ(logged.size(), logs) << where;
+      EXPECT_NE(GetLinkState(), LINK_IDLE) << where;
+    }
+  }
+
+  // Reads of one register each, queued at once, against a PLC on the test's
+  // end of the line that answers each request frame (`frameBytes` long) with
+  // `reply(frame)`, the value of the register the frame names; the n-th frame
+  // (from 0) is answered only after the master's reply time-out when
+  // `late(n)`. The test runs the time-out itself, and after a late reply the
+  // ticks of a reply time-out and one more: the port's kernel thread runs no
+  // 100 ms step, so nothing here depends on the machine's speed. Plays at most
+  // `maxFrames` frames, or until every read has been answered; returns the
+  // number of frames played.
+  size_t PlayLateReplies(const std::vector<PlcRequest>& reads, size_t frameBytes,
+                         const std::function<std::string(const std::string&)>& reply,
+                         const std::function<bool(size_t)>& late, size_t maxFrames) {
+    {
+      std::lock_guard lock(port->KernelLock());
+      for (const PlcRequest& r : reads) PlcCommandQueuePut(r, 0, 0);
+      PlcRequestScheduler(1);
+    }
+    const INT limit = INT(SystemParameterByte(hmi::sysparam::kReplyTimeout));
+    for (size_t frames = 0; frames < maxFrames; ++frames) {
+      const std::string frame = pty_.Read(frameBytes, 10000);
+      if (frame.size() != frameBytes) {
+        ADD_FAILURE() << "no request went out after " << frames << " frames: " << frametext::Printable(frame);
+        return frames;
+      }
+      if (late(frames)) {
+        std::lock_guard lock(port->KernelLock());
+        bool timedOut = false;
+        for (int tick = 0; tick < 1000 && !timedOut; ++tick) timedOut = PlcReplyTimeoutTick();
+        EXPECT_TRUE(timedOut) << "frame " << frames;
+      }
+      const std::string answer = reply(frame);
+      const DWORD before = port->ReceivedByteCount();
+      EXPECT_TRUE(pty_.Write(answer));
+      EXPECT_TRUE(record.WaitUntil([&](PortRecord&) { return port->ReceivedByteCount() >= before + answer.size(); }));
+      std::lock_guard lock(port->KernelLock());
+      if (late(frames))
+        for (INT tick = 0; tick < limit + 2; ++tick) PlcReplyTimeoutTick();
+      if (GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending && PendingRequestCount() == 0) return frames + 1;
+    }
+    return maxFrames;
   }
 
   // The last frame built in the transmit frame, as bytes.
