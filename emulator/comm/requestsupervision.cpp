@@ -88,6 +88,8 @@ void QuietWaitTick() {
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
   SendHeldRequest();
+  // A request given up (re-attach, station switched off) leaves the link to the next one.
+  if (s.bState == LINK_IDLE) PlcRequestScheduler(1);
 }
 
 }  // namespace

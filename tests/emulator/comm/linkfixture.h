@@ -188,6 +188,17 @@ class LinkFixture : public CommFixture {
     return blocks;
   }
 
+  // 100 ms ticks while the link waits for the line to fall quiet after a
+  // reply time-out (the resend goes at its end); the count of ticks it took.
+  static int TicksOfQuiet() {
+    int ticks = 0;
+    while (g_stLinkState.bQuietWait && ticks < 2000) {
+      PlcReplyTimeoutTick();
+      ++ticks;
+    }
+    return ticks;
+  }
+
   // The last retry timer started expires (comm code 20000 with its data).
   void ExpireRetryTimer() {
     // Tests clear msTimers alone: the data of its entries are the last ones.
