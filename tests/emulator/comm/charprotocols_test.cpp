@@ -726,35 +726,13 @@ std::string PercentRegisterReply(const std::string& request) {
 // another's value; the slow PLC gets "PLC no response".
 void CharProtocolTest::ExpectNoType27ValueFromAnotherRegister(bool always) {
   OpenPort();
-  std::vector<WORD> out(6, 0xEEEE);
   {
     std::lock_guard lock(port->KernelLock());
     Use(27, {{sp::kReplyTimeout, 3}});
   }
   std::vector<PlcRequest> reads;
-  for (INT a = 0; a < INT(out.size()); ++a) {
-    reads.push_back(Make(Read(11, a, 1)));
-    reads.back().pData = reinterpret_cast<BYTE*>(&out[size_t(a)]);
-  }
-  const size_t frames = PlayLateReplies(reads, 20, PercentRegisterReply,
-                                        [always](size_t n) { return always || n == 2; }, always ? 12 : 20);
-  {
-    std::lock_guard lock(port->KernelLock());
-    for (INT a = 0; a < INT(out.size()); ++a) {
-      if (always) {
-        EXPECT_EQ(out[size_t(a)], 0xEEEE) << "register " << a << " showed a value";
-      } else {
-        EXPECT_EQ(out[size_t(a)], RegisterValue(a)) << "register " << a;
-      }
-    }
-    if (always) {
-      EXPECT_EQ(frames, 12u);
-      EXPECT_NE(std::find(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}), raised.end());
-    } else {
-      EXPECT_EQ(frames, out.size() + 1);
-    }
-  }
-  EXPECT_EQ(port->OpenComPort(FALSE), 1);
+  for (INT a = 0; a < 6; ++a) reads.push_back(Make(Read(11, a, 1)));
+  ExpectNoValueOfAnotherRegister(reads, 20, PercentRegisterReply, RegisterValue, always);
 }
 
 TEST_F(CharProtocolTest, Type27PlcSlowerThanTheTimeoutShowsNoOtherRegistersValue) {

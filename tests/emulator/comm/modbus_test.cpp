@@ -735,36 +735,14 @@ std::string RegisterReply(const std::string& request) {
 // own value, one resend later.
 void ModbusTest::ExpectNoValueFromAnotherRegister(bool always) {
   OpenPort();
-  std::vector<WORD> out(6, 0xEEEE);
-  std::vector<PlcRequest> reads;
   {
     std::lock_guard lock(port->KernelLock());
     Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
     DriverCommInit();
   }
-  for (INT a = 0; a < INT(out.size()); ++a) {
-    reads.push_back(Read(11, a, 1));
-    reads.back().pData = reinterpret_cast<BYTE*>(&out[size_t(a)]);
-  }
-  const size_t frames =
-      PlayLateReplies(reads, 8, RegisterReply, [always](size_t n) { return always || n == 2; }, always ? 12 : 20);
-  {
-    std::lock_guard lock(port->KernelLock());
-    for (INT a = 0; a < INT(out.size()); ++a) {
-      if (always) {
-        EXPECT_EQ(out[size_t(a)], 0xEEEE) << "register " << a << " showed a value";
-      } else {
-        EXPECT_EQ(out[size_t(a)], RegisterValue(a)) << "register " << a;
-      }
-    }
-    if (always) {
-      EXPECT_EQ(frames, 12u);
-      EXPECT_NE(std::find(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}), raised.end());
-    } else {
-      EXPECT_EQ(frames, out.size() + 1);
-    }
-  }
-  EXPECT_EQ(port->OpenComPort(FALSE), 1);
+  std::vector<PlcRequest> reads;
+  for (INT a = 0; a < 6; ++a) reads.push_back(Read(11, a, 1));
+  ExpectNoValueOfAnotherRegister(reads, 8, RegisterReply, RegisterValue, always);
 }
 
 TEST_F(ModbusTest, ASlaveSlowerThanTheTimeoutShowsNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(true); }

@@ -314,6 +314,40 @@ class ProtocolPortFixture : public PortFixture {
     return maxFrames;
   }
 
+  // Reads of one register each (`reads`, register a at index a), each with a
+  // word of the test's, played as PlayLateReplies does against a PLC that
+  // answers every request late (`always`) or only the third frame: no
+  // register ever shows another's value. The slow PLC's registers show
+  // nothing, the link asks 12 times and says "PLC no response"; after the one
+  // late reply every register shows its own value, `value(a)`, one resend
+  // later. The port is closed at the end, while the words are the test's.
+  void ExpectNoValueOfAnotherRegister(std::vector<PlcRequest> reads, size_t frameBytes,
+                                      const std::function<std::string(const std::string&)>& reply,
+                                      WORD (*value)(INT), bool always) {
+    std::vector<WORD> out(reads.size(), 0xEEEE);
+    for (size_t a = 0; a < reads.size(); ++a) reads[a].pData = reinterpret_cast<BYTE*>(&out[a]);
+    const size_t maxFrames = always ? 12 : 20;
+    const size_t frames =
+        PlayLateReplies(reads, frameBytes, reply, [always](size_t n) { return always || n == 2; }, maxFrames);
+    {
+      std::lock_guard lock(port->KernelLock());
+      for (size_t a = 0; a < out.size(); ++a) {
+        if (always) {
+          EXPECT_EQ(out[a], 0xEEEE) << "register " << a << " showed a value";
+        } else {
+          EXPECT_EQ(out[a], value(INT(a))) << "register " << a;
+        }
+      }
+      if (always) {
+        EXPECT_EQ(frames, maxFrames);
+        EXPECT_NE(std::find(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}), raised.end());
+      } else {
+        EXPECT_EQ(frames, out.size() + 1);
+      }
+    }
+    EXPECT_EQ(port->OpenComPort(FALSE), 1);
+  }
+
   // The last frame built in the transmit frame, as bytes.
   static std::string SentBytes() {
     return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
