@@ -505,8 +505,11 @@ void SendPlcRequest() {
 
 INT ReceivePlcReply(const BYTE* bytes, INT length) {
   LinkState& s = g_stLinkState;
-  s.bStationFailures = 0;
   if (length < 0 || (length > 0 && !bytes)) return 0;
+  // While the line must fall quiet after a time-out, bytes are dropped and
+  // start the wait again; a late answer does not count as the station's.
+  if (QuietWaitTakes(length)) return 0;
+  s.bStationFailures = 0;
   const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
   if (g_bOfflineSimulation) {
     if (panelDevice && PanelDeviceReceive(bytes, length) != 1) return 0;
@@ -514,10 +517,9 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
     return CompleteSuccess();
   }
   if (Stopped()) return 0;
-  // While the line must fall quiet after a time-out, bytes are dropped and
-  // restart the wait; while a bad reply's retry is pending, what follows it
-  // is no reply either (the retry asks again): for every module and driver.
-  if (QuietWaitTakes(length) || s.bRetryPending) return 0;
+  // While a bad reply's retry is pending, what follows it is no reply (the
+  // retry asks again): for every module and driver alike.
+  if (s.bRetryPending) return 0;
   INT result = 0;
   if (panelDevice) {
     result = PanelDeviceReceive(bytes, length);

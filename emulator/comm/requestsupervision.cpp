@@ -139,12 +139,12 @@ bool PlcReplyTimeoutTick() {
     s.nRefreshCounter = 0;
     s.bRefreshDue = 1;
   }
-  // A resend of the late pass's own would otherwise be timed out by ticks of
-  // the stall before it and go out a second time in the same pass.
   if (s.bQuietWait) {
     QuietWaitTick();
     return false;
   }
+  // A resend of the late pass's own would otherwise be timed out by ticks of
+  // the stall before it and go out a second time in the same pass.
   if (s.dwUncountedTicks > 0) {
     --s.dwUncountedTicks;
     return false;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -496,6 +497,75 @@ TEST_F(ModbusTest, TheNextRequestKeepsTheLineSilenceAfterAReply) {
   EXPECT_EQ(server.Requests(), 4);
   EXPECT_TRUE(raised.empty());
   // The port's threads end before the clock they wait on goes.
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+}
+
+namespace {
+
+// The test's time; the writer's first wait after Arm moves it on 2 ms, lets
+// `during` run (a byte reaches the line) and then waits the rest.
+class ByteDuringWriterWaitClock : public hmi::sys::ManualClock {
+ public:
+  using ManualClock::ManualClock;
+  static constexpr std::uint64_t kFirstPartUs = 2000;
+  void Arm(DWORD writer, std::function<void()> during) {
+    during_ = std::move(during);
+    writer_ = writer;
+  }
+  void SleepUs(std::uint64_t us, std::uint64_t yieldUs) override {
+    if (writer_.load() != 0 && GetCurrentThreadId() == writer_.load() && us > kFirstPartUs) {
+      writer_ = 0;
+      AdvanceUs(kFirstPartUs);
+      during_();
+      us -= kFirstPartUs;
+    }
+    ManualClock::SleepUs(us, yieldUs);
+  }
+
+ private:
+  std::atomic<DWORD> writer_{0};
+  std::function<void()> during_;
+};
+
+}  // namespace
+
+// A byte that comes while the writer waits out the silence before a request
+// starts the silence again: the request leaves 3.5 characters after it.
+TEST_F(ModbusTest, AByteWhileTheWriterWaitsStartsTheSilenceAgain) {
+  ByteDuringWriterWaitClock clock(5000);
+  hmi::sys::ScopedClock installed(clock);
+  TestPanelLink& p = OpenPort();
+  // The kernel thread's start-up waits have moved the clock for the last time.
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
+  p.SetParity(2);
+  p.SetBaudRate(9600);
+  {
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+  }
+  auto byteOnTheLine = [&] {
+    const DWORD before = p.ReceivedByteCount();
+    ASSERT_TRUE(pty_.Write(Bytes({0})));
+    for (int i = 0; i < 10000 && p.ReceivedByteCount() == before; ++i) ::usleep(1000);
+    ASSERT_GT(p.ReceivedByteCount(), before);
+  };
+  // A byte on the idle line: the request waits the silence after it, and
+  // another byte comes 2 ms into that wait.
+  byteOnTheLine();
+  std::uint64_t strayUs = 0;
+  clock.Arm(GetThreadId(p.GetThread(CCommPort::kWriter)), [&] {
+    strayUs = clock.NowUs();
+    byteOnTheLine();
+  });
+  WORD out = 0;
+  {
+    std::lock_guard lock(p.KernelLock());
+    SendRegisterRead(5, &out);
+  }
+  ASSERT_EQ(pty_.Read(8, 10000).size(), 8u) << "the request did not go out";
+  ASSERT_NE(strayUs, 0u) << "the writer did not wait";
+  // Nothing moves the clock after the writer's wait.
+  EXPECT_GE(clock.NowUs() - strayUs, FrameTimingOf(p.GetDCB()).silenceUs);
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
 }
 

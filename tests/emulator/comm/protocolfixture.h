@@ -4,6 +4,9 @@
 // against a scripted PLC; replies handed over whole or byte by byte.
 #pragma once
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -286,6 +289,13 @@ class ProtocolPortFixture : public PortFixture {
                          const std::function<bool(size_t)>& late, size_t maxFrames) {
     {
       std::lock_guard lock(port->KernelLock());
+      // Sends are counted on their way to the send dispatcher.
+      s_sends = 0;
+      s_send = g_stLinkHooks.pfnSendPlcRequest;
+      g_stLinkHooks.pfnSendPlcRequest = [] {
+        ++s_sends;
+        s_send();
+      };
       for (const PlcRequest& r : reads) PlcCommandQueuePut(r, 0, 0);
       PlcRequestScheduler(1);
     }
@@ -297,10 +307,18 @@ class ProtocolPortFixture : public PortFixture {
         return frames;
       }
       if (late(frames)) {
-        std::lock_guard lock(port->KernelLock());
-        bool timedOut = false;
-        for (int tick = 0; tick < 1000 && !timedOut; ++tick) timedOut = PlcReplyTimeoutTick();
-        EXPECT_TRUE(timedOut) << "frame " << frames;
+        bool sentAtTheTimeout = false;
+        {
+          std::lock_guard lock(port->KernelLock());
+          const int sends = s_sends;
+          bool timedOut = false;
+          for (int tick = 0; tick < 1000 && !timedOut; ++tick) timedOut = PlcReplyTimeoutTick();
+          EXPECT_TRUE(timedOut) << "frame " << frames;
+          sentAtTheTimeout = s_sends != sends;
+        }
+        // A frame sent at the time-out is on the line before the late reply,
+        // as a slave that answers late sees it.
+        for (int i = 0; sentAtTheTimeout && i < 10000 && BytesWaiting(pty_.MasterFd()) < frameBytes; ++i) ::usleep(1000);
       }
       const std::string answer = reply(frame);
       const DWORD before = port->ReceivedByteCount();
@@ -313,6 +331,12 @@ class ProtocolPortFixture : public PortFixture {
     }
     return maxFrames;
   }
+  static size_t BytesWaiting(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 && n > 0 ? size_t(n) : 0;
+  }
+  static inline std::atomic<int> s_sends{0};
+  static inline void (*s_send)() = nullptr;
 
   // Reads of one register each (`reads`, register a at index a), each with a
   // word of the test's, played as PlayLateReplies does against a PLC that
