@@ -725,11 +725,9 @@ std::string PercentRegisterReply(const std::string& request) {
 // reply time-out (`always`), or does so once: no register ever shows
 // another's value; the slow PLC gets "PLC no response".
 void CharProtocolTest::ExpectNoType27ValueFromAnotherRegister(bool always) {
+  // The parameters before the port's threads read them.
+  Use(27, {{sp::kReplyTimeout, 3}});
   OpenPort();
-  {
-    std::lock_guard lock(port->KernelLock());
-    Use(27, {{sp::kReplyTimeout, 3}});
-  }
   std::vector<PlcRequest> reads;
   for (INT a = 0; a < 6; ++a) reads.push_back(Make(Read(11, a, 1)));
   ExpectNoValueOfAnotherRegister(reads, 20, PercentRegisterReply, RegisterValue, always);

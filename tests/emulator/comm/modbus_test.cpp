@@ -552,7 +552,7 @@ TEST_F(ModbusTest, AByteWhileTheWriterWaitsStartsTheSilenceAgain) {
   // A byte on the idle line: the request waits the silence after it, and
   // another byte comes 2 ms into that wait.
   byteOnTheLine();
-  std::uint64_t strayUs = 0;
+  std::atomic<std::uint64_t> strayUs{0};   // the writer's
   clock.Arm(GetThreadId(p.GetThread(CCommPort::kWriter)), [&] {
     strayUs = clock.NowUs();
     byteOnTheLine();
@@ -563,7 +563,7 @@ TEST_F(ModbusTest, AByteWhileTheWriterWaitsStartsTheSilenceAgain) {
     SendRegisterRead(5, &out);
   }
   ASSERT_EQ(pty_.Read(8, 10000).size(), 8u) << "the request did not go out";
-  ASSERT_NE(strayUs, 0u) << "the writer did not wait";
+  ASSERT_NE(strayUs.load(), 0u) << "the writer did not wait";
   // Nothing moves the clock after the writer's wait.
   EXPECT_GE(clock.NowUs() - strayUs, FrameTimingOf(p.GetDCB()).silenceUs);
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
@@ -804,10 +804,11 @@ std::string RegisterReply(const std::string& request) {
 // says "PLC no response"; after the one late reply every register shows its
 // own value, one resend later.
 void ModbusTest::ExpectNoValueFromAnotherRegister(bool always) {
+  // The parameters before the port's threads read them.
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
   OpenPort();
   {
     std::lock_guard lock(port->KernelLock());
-    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
     DriverCommInit();
   }
   std::vector<PlcRequest> reads;
