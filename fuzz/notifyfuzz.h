@@ -4,6 +4,7 @@
 // it had run out.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "emulator/comm/driverdispatch.h"
@@ -12,24 +13,25 @@
 
 namespace notifyfuzz {
 
-inline std::vector<INT>& Timers() {
-  static std::vector<INT> timers;
+// The timers started: {owner, data}.
+inline std::vector<std::pair<INT, LPARAM>>& Timers() {
+  static std::vector<std::pair<INT, LPARAM>> timers;
   return timers;
 }
 
 // Call after protocolfuzz::Begin: the module's timers are kept from now on.
 inline void KeepTimers() {
   Timers().clear();
-  g_stKernelServices.pfnTimerStartMs = [](INT owner, INT, INT, INT, LPARAM) {
-    if (Timers().size() < 16) Timers().push_back(owner);
+  g_stKernelServices.pfnTimerStartMs = [](INT owner, INT, INT, INT, LPARAM data) {
+    if (Timers().size() < 16) Timers().push_back({owner, data});
   };
 }
 
 inline void Deliver() {
   while (GetPriorityQueueCount() > 0) DriverNotify(PopObjectMessage().nWindow, 0, 0);
-  std::vector<INT> due;
+  std::vector<std::pair<INT, LPARAM>> due;
   due.swap(Timers());
-  for (INT owner : due) DriverNotify(owner, 0, 0);
+  for (const auto& [owner, data] : due) DriverNotify(owner, 0, data);
 }
 
 }  // namespace notifyfuzz

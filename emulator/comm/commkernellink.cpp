@@ -123,12 +123,13 @@ class CommLink final : public KernelLink {
     // at the end of its count-down, the end of a pause, the next request once
     // parameter 214's gap has passed. A request in flight ends with its reply
     // (the hand-over wakes the kernel thread), its retry timer or a time-out
-    // at a 100 ms step, which the kernel thread's sleep keeps to.
+    // at a 100 ms step, which the kernel thread's sleep keeps to; so does the
+    // quiet wait after a time-out, which holds the next request.
     DWORD quiet = kKernelQuietForever;
     if (OfflineReplyCountdown() > 0) quiet = DWORD(OfflineReplyCountdown());
     if (s.bPause) {
       quiet = std::min(quiet, DWORD(std::max(s.nPauseCountdown, 1)));
-    } else if (s.bState == LINK_IDLE && !s.bRetryPending && PendingRequestCount() > 0) {
+    } else if (s.bState == LINK_IDLE && !s.bRetryPending && !s.bQuietWait && PendingRequestCount() > 0) {
       quiet = std::min(quiet, RequestGapRemainingMs());
     }
     return quiet;

@@ -1,6 +1,7 @@
 #include "emulator/comm/commpause.h"
 
 #include "emulator/comm/linkstate.h"
+#include "emulator/comm/requestsupervision.h"
 
 void CommPauseReset() {
   g_stLinkState.bPause = 0;
@@ -19,7 +20,10 @@ void CommPauseUpdate() {
   if (!s.bPause) return;
   // The reply time-out must not run out while nothing can be sent.
   s.nTimeoutCounter = 0;
-  if (s.nPauseCountdown <= 0) s.bPause = 0;
+  if (s.nPauseCountdown > 0) return;
+  s.bPause = 0;
+  // A resend that came due during the pause goes now.
+  SendHeldRequest();
 }
 
 void CommPauseTick() {

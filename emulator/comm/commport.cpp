@@ -419,13 +419,20 @@ void CCommPort::WriteFrame(const BYTE* bytes, DWORD length, DWORD frame) {
   std::uint64_t reckonedEndUs = 0;
   if (silenceKept) {
     hmi::sys::Clock& clock = hmi::sys::GetClock();
-    const std::uint64_t start = m_lineSilence.FrameStartUs();
-    const std::uint64_t now = clock.NowUs();
     // A slow line's character is long enough that a quiet machine's usual
     // lateness need not be spent spinning: only that much of the silence's
     // end is yielded through there; on faster lines a busy machine's.
     const bool slowLine = m_lineSilence.CharacterUs() >= 10 * hmi::sys::kSleepLatenessUs;
-    if (start > now) clock.SleepUs(start - now, slowLine ? hmi::sys::kSleepLatenessUs : hmi::sys::kSleepYieldUs);
+    // A byte that came while the writer waited starts the silence again, so it
+    // looks again after each wait; a line that never falls quiet holds it for
+    // so many silences at the most.
+    constexpr int kSilenceLooks = 8;
+    for (int look = 0; look < kSilenceLooks; ++look) {
+      const std::uint64_t start = m_lineSilence.FrameStartUs();
+      const std::uint64_t now = clock.NowUs();
+      if (start <= now) break;
+      clock.SleepUs(start - now, slowLine ? hmi::sys::kSleepLatenessUs : hmi::sys::kSleepYieldUs);
+    }
     // Whatever came before this request is no reply to it. Not between a
     // reader's note of the frames written and its read (m_readLock): one
     // that noted the count before this frame and read the reply after it

@@ -303,6 +303,7 @@ INT ModuleReceive(const BYTE* bytes, INT length) {
 
 INT CompleteSuccess() {
   LinkState& s = g_stLinkState;
+  EndRequestTry();
   s.nTimeoutCounter = 0;
   s.nRetryCounter = 0;
   if (g_stLinkHooks.pfnSystemMessageShowing && g_stLinkHooks.pfnSystemMessageShowing())
@@ -421,7 +422,10 @@ void DrvTimeoutDispatch() {
 
 void DriverNotify(INT code, INT event, LPARAM data) {
   if (code == kRetryTimerCode) {
-    PlcRequestFailed();
+    // A retry belongs to the try it was started for: once that try has ended
+    // (its request answered, failed, dropped or timed out) its timer is spent,
+    // and the request in flight now is not failed by it.
+    if (RetryTimerCurrent(data)) PlcRequestFailed();
     return;
   }
   if (code < kDriverMessageLow || code > kDriverMessageHigh) return;
@@ -501,8 +505,11 @@ void SendPlcRequest() {
 
 INT ReceivePlcReply(const BYTE* bytes, INT length) {
   LinkState& s = g_stLinkState;
-  s.bStationFailures = 0;
   if (length < 0 || (length > 0 && !bytes)) return 0;
+  // While the line must fall quiet after a time-out, bytes are dropped and
+  // start the wait again; a late answer does not count as the station's.
+  if (QuietWaitTakes(length)) return 0;
+  s.bStationFailures = 0;
   const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
   if (g_bOfflineSimulation) {
     if (panelDevice && PanelDeviceReceive(bytes, length) != 1) return 0;
@@ -510,6 +517,9 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
     return CompleteSuccess();
   }
   if (Stopped()) return 0;
+  // While a bad reply's retry is pending, what follows it is no reply (the
+  // retry asks again): for every module and driver alike.
+  if (s.bRetryPending) return 0;
   INT result = 0;
   if (panelDevice) {
     result = PanelDeviceReceive(bytes, length);
@@ -534,7 +544,8 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
 
 INT ReplyBytesDue() {
   const LinkState& s = g_stLinkState;
-  if (g_bOfflineSimulation || Stopped() || (s.bState != LINK_READ && s.bState != LINK_WRITE)) return 0;
+  if (g_bOfflineSimulation || Stopped() || s.bQuietWait || s.bRetryPending) return 0;
+  if (s.bState != LINK_READ && s.bState != LINK_WRITE) return 0;
   if (s.bDeviceType >= kPanelDeviceTypes || AuxCurrent() || NetworkClient() || g_binding.bExternal) return 0;
   const ProtocolModule* m = Module();
   if (!m || !m->bBuilt || !m->pfnReplyBytesDue) return 0;

@@ -42,6 +42,18 @@ struct LinkState {
   DWORD dwReadSuccess = 0;
   DWORD dwWriteSuccess = 0;
   BYTE bRetryPending = 0;
+  // Counts the ends of requests and of their tries (a reply, a failure, a
+  // drop, a time-out): a retry timer carries the count of its own try and
+  // does nothing once that try has ended.
+  DWORD dwTrySerial = 0;
+  // After a reply time-out nothing goes out until the line has been quiet for
+  // a reply time-out: 100 ms ticks since the last byte arrived, and since the
+  // wait began (a noisy line cannot hold the link longer than a few time-outs).
+  BYTE bQuietWait = 0;
+  INT nQuietTicks = 0;
+  INT nQuietWaitTicks = 0;
+  // The current request is to go out once the quiet wait or the pause ends.
+  BYTE bSendHeld = 0;
   BYTE bPause = 0;
   INT nPauseCountdown = 0;        // ms
   DWORD dwResponseErrors = 0;

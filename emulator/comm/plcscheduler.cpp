@@ -49,7 +49,8 @@ void Send(PlcRequest request) {
 }  // namespace
 
 void PlcRequestScheduler(INT) {
-  if (CommPauseActive() || KernelHalted || !RequestGapElapsed()) return;
+  // Nothing goes out during the pause, nor while the line must fall quiet after a time-out.
+  if (SendsHeld() || KernelHalted || !RequestGapElapsed()) return;
   RequestGapReset();
   TopUpPollQueue();
   if (GetLinkState() != LINK_IDLE) return;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "emulator/comm/commpause.h"
 #include "emulator/comm/dataarrival.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkparameters.h"
@@ -58,9 +59,74 @@ void SwitchStationOff() {
   if (bit / 16 < bits.size()) bits[bit / 16] = WORD(bits[bit / 16] & ~(1u << (bit % 16)));
 }
 
+INT ReplyLimit() {
+  const LinkState& s = g_stLinkState;
+  return s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
+}
+
+// A reply time-out leaves the request's answer, or its resend's, possibly on
+// its way: nothing goes out until the line has been quiet for a reply
+// time-out, so that a late reply can never be taken for a later request's.
+void BeginQuietWait() {
+  LinkState& s = g_stLinkState;
+  s.bQuietWait = 1;
+  s.nQuietTicks = 0;
+  s.nQuietWaitTicks = 0;
+  s.nReceivedLength = 0;
+}
+
+// One 100 ms tick of the quiet wait; it ends once no byte came for a reply
+// time-out, or when a line that never falls quiet has held it for
+// kQuietWaitTimeouts time-outs: then whatever came is thrown away and the
+// link goes on.
+void QuietWaitTick() {
+  LinkState& s = g_stLinkState;
+  const INT limit = std::max(ReplyLimit(), 0);
+  ++s.nQuietWaitTicks;
+  if (++s.nQuietTicks <= limit && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1)) return;
+  s.bQuietWait = 0;
+  s.nReceivedLength = 0;
+  s.nTimeoutCounter = 0;
+  SendHeldRequest();
+  // A request given up (re-attach, station switched off) leaves the link to the next one.
+  if (s.bState == LINK_IDLE) PlcRequestScheduler(1);
+}
+
 }  // namespace
 
+bool SendsHeld() { return g_stLinkState.bQuietWait || CommPauseActive(); }
+
+void SendHeldRequest() {
+  LinkState& s = g_stLinkState;
+  if (!s.bSendHeld || SendsHeld()) return;
+  s.bSendHeld = 0;
+  SendCurrentRequest();
+}
+
+bool QuietWaitTakes(INT length) {
+  LinkState& s = g_stLinkState;
+  if (!s.bQuietWait) return false;
+  if (length > 0) s.nQuietTicks = 0;
+  return true;
+}
+
+void EndRequestTry() {
+  LinkState& s = g_stLinkState;
+  s.bRetryPending = 0;
+  ++s.dwTrySerial;
+}
+
+LPARAM RetryTimerData() { return LPARAM(g_stLinkState.dwTrySerial); }
+
+bool RetryTimerCurrent(LPARAM data) { return g_stLinkState.bRetryPending && data == RetryTimerData(); }
+
 void SendCurrentRequest() {
+  // Sent once the quiet wait after a time-out or the communication pause is over.
+  if (SendsHeld()) {
+    g_stLinkState.bSendHeld = 1;
+    return;
+  }
+  g_stLinkState.bSendHeld = 0;
   g_stLinkState.stCurrent.dwSendTick = Now();
   g_stLinkState.bSentCatchingUp = g_stLinkState.bCatchingUp;
   CountTimeoutFromNow();
@@ -73,6 +139,10 @@ bool PlcReplyTimeoutTick() {
     s.nRefreshCounter = 0;
     s.bRefreshDue = 1;
   }
+  if (s.bQuietWait) {
+    QuietWaitTick();
+    return false;
+  }
   // A resend of the late pass's own would otherwise be timed out by ticks of
   // the stall before it and go out a second time in the same pass.
   if (s.dwUncountedTicks > 0) {
@@ -80,10 +150,14 @@ bool PlcReplyTimeoutTick() {
     return false;
   }
   if (s.bCatchingUp && s.bSentCatchingUp) return false;
-  const INT limit = s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
-  if (++s.nTimeoutCounter <= limit) return false;
+  if (++s.nTimeoutCounter <= ReplyLimit()) return false;
   s.nTimeoutCounter = 0;
   if (s.bState == LINK_IDLE) return false;
+
+  // The try ended without its reply: its retry timer is spent, and whatever
+  // it sends next waits for the line to fall quiet.
+  EndRequestTry();
+  BeginQuietWait();
 
   LocalDword(linklocal::kTimeouts, ++s.dwTimeoutTotal);
   s.nProtocolStep = 0;
@@ -133,12 +207,13 @@ void ScheduleRequestRetry() {
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
   CountTimeoutFromNow();
-  if (g_stKernelServices.pfnTimerStartMs) g_stKernelServices.pfnTimerStartMs(kRetryTimerOwner, 0, 1, kRetryDelayMs, 0);
+  if (g_stKernelServices.pfnTimerStartMs)
+    g_stKernelServices.pfnTimerStartMs(kRetryTimerOwner, 0, 1, kRetryDelayMs, RetryTimerData());
 }
 
 void PlcRequestFailed() {
   LinkState& s = g_stLinkState;
-  s.bRetryPending = 0;
+  EndRequestTry();
   EndTimes();
   Log(kStatusFailed);
   PlcRequest& r = s.stCurrent;
@@ -155,6 +230,7 @@ void PlcRequestFailed() {
 
 void PlcRequestDropped() {
   LinkState& s = g_stLinkState;
+  EndRequestTry();
   EndTimes();
   Log(kStatusFailed);
   const PlcRequest& r = s.stCurrent;

@@ -11,8 +11,32 @@ inline constexpr INT kStationFailuresBeforeOff = 3;
 inline constexpr INT kZeroTimeSuccessLimit = 30;
 inline constexpr DWORD kZeroTimePauseMs = 5;
 
-// Stamps the send tick and hands the current request to the send dispatcher.
+// A line that never falls quiet after a time-out holds the link this many
+// reply time-outs at the most.
+inline constexpr INT kQuietWaitTimeouts = 4;
+
+// Stamps the send tick and hands the current request to the send dispatcher;
+// while sends are held (SendsHeld) the request waits and goes out when they
+// are no longer.
 void SendCurrentRequest();
+// True while nothing may go out: during the communication pause, and after a
+// reply time-out until the line has been quiet for a reply time-out (bytes
+// restart that wait, see QuietWaitTakes). At most one request is ever
+// outstanding on the line, so a late reply is never taken for another's.
+bool SendsHeld();
+// Sends the current request if it waits for the held sends and they are over.
+void SendHeldRequest();
+// The receive dispatcher's first step: true while the link waits for the line
+// to fall quiet, when the bytes are dropped and the wait starts again.
+bool QuietWaitTakes(INT length);
+// A try of the current request has ended (its reply, its failure, its drop,
+// its time-out): a pending retry is no longer pending, and the retry timer
+// started for that try does nothing when it expires.
+void EndRequestTry();
+// The data a retry timer started now carries, and whether a timer that
+// expires with `data` is the pending retry of the try in flight.
+LPARAM RetryTimerData();
+bool RetryTimerCurrent(LPARAM data);
 // Every 100 ms; true when a time-out was handled. While a late pass catches
 // up, its ticks stand for time before a request sent during that pass: they
 // neither count towards its time-out nor time it out.

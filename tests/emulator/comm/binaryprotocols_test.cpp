@@ -292,6 +292,20 @@ TEST_F(BinaryProtocolTest, RepliesCompleteFailAndRetryWithTheirMessages) {
       });
 }
 
+// A bad reply, then the right one within the retry delay.
+TEST_F(BinaryProtocolTest, AfterABadReplyOnlyTheRetryIsAnswered) {
+  const BadThenRight<PlcRequest> cases[] = {
+      {43, Read(2, 0, 1), SohRead("00120034").substr(0, 12) + "00", SohRead("00120034"), 0x0034},
+      {43, Read(2, 0, 1), "\x01" + SohRead("00120034").substr(1), SohRead("00120034"), 0x0034},
+      {2, Read(9, 0, 1), WhiteReply(Bytes({0x34, 0x12}), 11).substr(0, 10) + "\x7F", WhiteReply(Bytes({0x34, 0x12}), 11),
+       0x1234},
+  };
+  ExpectTheRetryAsksAgainAfterABadReply(cases, [this](const BadThenRight<PlcRequest>& c) {
+    Use(c.plcType);
+    Start(c.request);
+  });
+}
+
 // A chunk that would overflow the receive frame is not kept: the request is retried with the module's parameter.
 TEST_F(BinaryProtocolTest, OverflowingRepliesAreRetriedWithTheirParameters) {
   struct Case {
@@ -434,6 +448,7 @@ TEST_F(BinaryProtocolTest, SelectionOpensRequestsAcknowledgesAndCompletesOnEot) 
   bool timedOut = false;
   for (INT i = 0; i < 12 && !timedOut; ++i) timedOut = PlcReplyTimeoutTick();
   ASSERT_TRUE(timedOut);
+  TicksOfQuiet();
   EXPECT_EQ(Sent(), "04 4B 21 05");
   EXPECT_EQ(g_stLinkState.nProtocolStep, 1);
   EXPECT_EQ(Receive(SelectionRead(Bytes({1, 2}))), 0);
@@ -600,7 +615,7 @@ TEST_F(BinaryProtocolTest, ScriptedPlcFaultsAreRetriedThroughThePort) {
     {
       std::lock_guard lock(port->KernelLock());
       EXPECT_EQ(raised, f.messages) << where;
-      DriverNotify(kRetryTimerOwner, 0, 0);
+      DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
     }
     ASSERT_TRUE(again.AwaitDone(5000)) << where << " " << Hex(again.Received());
     if (f.plcType == 26) {
@@ -615,7 +630,7 @@ TEST_F(BinaryProtocolTest, ScriptedPlcFaultsAreRetriedThroughThePort) {
         std::lock_guard lock(port->KernelLock());
         EXPECT_EQ(raised, (Raised{{10003, 1200}, {10001, 1204}})) << where;
         idle = false;
-        DriverNotify(kRetryTimerOwner, 0, 0);
+        DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
       }
       ASSERT_TRUE(third.AwaitDone(5000)) << Hex(third.Received());
       third.Stop();

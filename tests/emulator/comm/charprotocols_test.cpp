@@ -113,6 +113,8 @@ class CharProtocolTest : public ProtocolPortFixture {
     return r;
   }
 
+  void ExpectNoType27ValueFromAnotherRegister(bool always);
+
   // Makes the request current and sends it as the scheduler would.
   void Send(const Req& q) {
     raised.clear();
@@ -402,6 +404,24 @@ TEST_F(CharProtocolTest, RepliesCompleteFailAndRetryWithTheirMessages) {
       [](const ReplyCase& c) { return "type " + std::to_string(c.plcType) + " reply " + Printable(c.reply); });
 }
 
+// A check that fails, then the right reply within the retry delay.
+TEST_F(CharProtocolTest, AfterABadReplyOnlyTheRetryIsAnswered) {
+  auto spoilt = [](std::string frame) {
+    frame[frame.size() - 2] ^= 1;   // the check's last digit
+    return frame;
+  };
+  const BadThenRight<Req> cases[] = {
+      {27, Read(11, 0, 1), spoilt(XorCr("%01$RD" "3412")), XorCr("%01$RD" "3412"), 0x1234},
+      {27, Read(11, 0, 1), XorCr("%01!RD" "3412"), XorCr("%01$RD" "3412"), 0x1234},
+      {21, Read(11, 0, 1), spoilt(XorCr(ACK + "01R" "1234")), XorCr(ACK + "01R" "1234"), 0x1234},
+      {28, Read(11, 0, 1), Paren("(A01DX" "1234"), Paren("(A01DR" "1234"), 0x1234},
+  };
+  ExpectTheRetryAsksAgainAfterABadReply(cases, [this](const BadThenRight<Req>& c) {
+    Use(c.plcType);
+    Send(c.request);
+  });
+}
+
 TEST_F(CharProtocolTest, OverflowingRepliesAreRetriedAndNothingIsKeptBeyondTheFrame) {
   const std::pair<INT, INT> cases[] = {{10, 104}, {41, 104}, {15, 601}, {21, 104}, {27, 1203}, {28, 1203},
                                        {13, 2},   {6, 304},  {40, 304}, {7, 104},  {48, 104}};
@@ -684,4 +704,39 @@ TEST_F(CharProtocolTest, ExchangesWithAScriptedPlcThroughThePort) {
   OpenPort();
   ConverseAll(
       conversations, [&](INT plcType) { Use(plcType); }, [&](const Req& q) { return Make(q); }, Printable);
+}
+
+namespace {
+
+// Data register a holds a value of its own.
+WORD RegisterValue(INT address) { return WORD(0x2000 + 0x123 * address); }
+
+// A type 27 PLC's answer to a read of one data register ("%01#RDD" start end
+// check CR): its value, low byte first.
+std::string PercentRegisterReply(const std::string& request) {
+  const WORD value = RegisterValue(std::stoi(request.substr(7, 5)));
+  return XorCr("%" + request.substr(1, 2) + "$RD" + H2(value & 0xFF) + H2(value >> 8));
+}
+
+}  // namespace
+
+// Over a pseudo-terminal, type 27 reads of six data registers, each holding
+// its own value, against a PLC that answers every request only after the
+// reply time-out (`always`), or does so once: no register ever shows
+// another's value; the slow PLC gets "PLC no response".
+void CharProtocolTest::ExpectNoType27ValueFromAnotherRegister(bool always) {
+  // The parameters before the port's threads read them.
+  Use(27, {{sp::kReplyTimeout, 3}});
+  OpenPort();
+  std::vector<PlcRequest> reads;
+  for (INT a = 0; a < 6; ++a) reads.push_back(Make(Read(11, a, 1)));
+  ExpectNoValueOfAnotherRegister(reads, 20, PercentRegisterReply, RegisterValue, always);
+}
+
+TEST_F(CharProtocolTest, Type27PlcSlowerThanTheTimeoutShowsNoOtherRegistersValue) {
+  ExpectNoType27ValueFromAnotherRegister(true);
+}
+
+TEST_F(CharProtocolTest, Type27OneLateReplyCostsOneResendAndNoOtherRegistersValue) {
+  ExpectNoType27ValueFromAnotherRegister(false);
 }

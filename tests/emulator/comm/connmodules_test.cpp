@@ -261,6 +261,7 @@ TEST_F(ConnModuleTest, StxPollBadAnswersAreRetriedWithTheirMessages) {
   ASSERT_EQ(g_stLinkState.nProtocolStep, 1);
   for (INT i = 0; i < 12 && g_stLinkState.nProtocolStep != 0; ++i) PlcReplyTimeoutTick();
   EXPECT_EQ(g_stLinkState.nProtocolStep, 0);
+  TicksOfQuiet();
   EXPECT_EQ(Printable(SentText()), Printable(Request42("40" "0C" "000000" "01")));
 }
 
@@ -331,7 +332,7 @@ TEST_F(ConnModuleTest, StxPollRefusedRequestIsSentAgainAfterTheRetryDelay) {
     idle = false;
     ASSERT_EQ(msTimers.size(), 1u);
     EXPECT_EQ(msTimers[0][0], kRetryTimerOwner);
-    DriverNotify(kRetryTimerOwner, 0, 0);
+    DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
   }
   ASSERT_TRUE(again.AwaitDone(5000)) << Printable(again.Received());
   ASSERT_TRUE(record.WaitUntil([&](PortRecord&) { return idle.load(); }));
@@ -537,6 +538,7 @@ TEST_F(ConnModuleTest, TokenLinkPeerThatKeepsRefusingEndsInTheReplyTimeOut) {
   raised.clear();
   logged.clear();
   for (int tick = 0; tick < 11; ++tick) PlcReplyTimeoutTick();
+  TicksOfQuiet();
   EXPECT_EQ(raised, (Raised{{10000, 0}}));
   EXPECT_EQ(logged, std::vector<INT>{1});   // the request failed, then went out again
   EXPECT_EQ(g_stLinkState.stCurrent.wTransaction, WORD(tns + 1));
@@ -755,6 +757,7 @@ TEST_F(ConnModuleTest, JobFrameBadAnswersAreRetriedWithTheirMessages) {
   ASSERT_EQ(g_stLinkState.nProtocolStep, 1);
   for (INT i = 0; i < 12 && g_stLinkState.nProtocolStep != 0; ++i) PlcReplyTimeoutTick();
   EXPECT_EQ(g_stLinkState.nProtocolStep, 0);
+  TicksOfQuiet();
   EXPECT_EQ(Sent(), job);
   EXPECT_EQ(g_stModuleState.nTxSentLength, 33);
 }

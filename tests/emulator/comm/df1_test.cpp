@@ -162,7 +162,7 @@ TEST_F(Df1Test, StrayBytesCancelTheNextSendUntilTheRetry) {
       // Sent again when the retry delay runs out.
       ASSERT_EQ(msTimers.size(), 1u);
       EXPECT_EQ(msTimers[0][0], kRetryTimerOwner);
-      DriverNotify(kRetryTimerOwner, 0, 0);
+      DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
       EXPECT_GT(g_stLinkState.nTransmitLength, 0) << int(type);
     }
   }
@@ -264,7 +264,7 @@ TEST_F(Df1Test, ScriptedPlcAnswersBothModules) {
     again.Start();
     {
       std::lock_guard lock(port->KernelLock());
-      DriverNotify(kRetryTimerOwner, 0, 0);
+      DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
     }
     ASSERT_TRUE(again.AwaitDone(10000)) << Hex(again.Received());
     again.Stop();

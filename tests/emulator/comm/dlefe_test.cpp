@@ -217,7 +217,9 @@ TEST_F(DleFeTest, ReplyWithoutTheMarkerIsSentAgainWhileTheRetriesLast) {
   EXPECT_TRUE(TakeCommMessages().empty());
   EXPECT_EQ(GetLinkState(), LINK_READ);
   EXPECT_EQ(g_stLinkState.nRetryCounter, 2);
-  for (int tick = 0; tick < 3 && g_stLinkState.nTransmitLength == 0; ++tick) PlcReplyTimeoutTick();
+  for (int tick = 0; tick < 3 && !g_stLinkState.bQuietWait; ++tick) PlcReplyTimeoutTick();
+  EXPECT_EQ(g_stLinkState.nTransmitLength, 0);   // not before the line has been quiet for a time-out
+  TicksOfQuiet();
   EXPECT_EQ(raised, (Raised{{10001, 0}, {10000, 0}}));
   EXPECT_EQ(Sent(), frame);
   // Now the PLC answers.

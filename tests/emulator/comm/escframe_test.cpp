@@ -154,7 +154,7 @@ TEST_F(EscFrameTest, ScriptedPlcExchanges) {
     std::lock_guard lock(port->KernelLock());
     EXPECT_EQ(raised, (Raised{{10001, 102}}));
     idle = false;
-    DriverNotify(kRetryTimerOwner, 0, 0);
+    DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
   }
   EXPECT_TRUE(peer.AwaitDone(5000));
   EXPECT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); }));

@@ -168,7 +168,7 @@ class FramedModuleTest : public ModuleTest {
     if (done()) return true;
     const LinkState& s = g_stLinkState;
     ADD_FAILURE() << "link state " << int(s.bState) << ", device type " << int(s.stCurrent.bDeviceType) << " at "
-                  << s.stCurrent.nAddress << ", step " << s.nProtocolStep << ", retry " << int(s.bRetryPending)
+                  << s.stCurrent.nAddress << ", step " << s.nProtocolStep << ", retry " << int(s.bRetryPending) << ", quiet wait " << int(s.bQuietWait)
                   << ", ms timers " << MsTimersInUse() << ", second timers " << SecondTimersInUse();
     return false;
   }

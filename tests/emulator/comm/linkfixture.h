@@ -10,9 +10,11 @@
 
 #include "emulator/comm/commpause.h"
 #include "emulator/comm/dataarrival.h"
+#include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/polllist.h"
+#include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/fakes/fakekernelhost.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/memorypool.h"
@@ -114,8 +116,9 @@ class LinkFixture : public CommFixture {
     };
     s.pfnRecipeFetchWord = [](INT word) -> WORD { return s_pLink->recipe[size_t(word)]; };
     s.pfnRecipeStoreWord = [](INT word, INT value) { s_pLink->recipe[size_t(word)] = WORD(value); };
-    s.pfnTimerStartMs = [](INT owner, INT, INT oneShot, INT period, LPARAM) {
+    s.pfnTimerStartMs = [](INT owner, INT, INT oneShot, INT period, LPARAM data) {
       s_pLink->msTimers.push_back({owner, oneShot, period});
+      s_pLink->msTimerData.push_back(data);
     };
     s.pfnLocalWriteDword = [](INT word, DWORD value) { s_pLink->localDwords[word] = value; };
     s.pfnWindowRequestDown = [](INT window) { s_pLink->requestsDown.push_back(window); };
@@ -185,6 +188,29 @@ class LinkFixture : public CommFixture {
     return blocks;
   }
 
+  // 100 ms ticks while the link waits for the line to fall quiet after a
+  // reply time-out (the resend goes at its end); the count of ticks it took.
+  static int TicksOfQuiet() {
+    int ticks = 0;
+    while (g_stLinkState.bQuietWait && ticks < 2000) {
+      PlcReplyTimeoutTick();
+      ++ticks;
+    }
+    return ticks;
+  }
+
+  // The last retry timer started expires (comm code 20000 with its data).
+  void ExpireRetryTimer() {
+    // Tests clear msTimers alone: the data of its entries are the last ones.
+    const size_t offset = msTimerData.size() - msTimers.size();
+    for (size_t i = msTimers.size(); i-- > 0;) {
+      if (msTimers[i][0] != 20000) continue;
+      DriverNotify(20000, 0, msTimerData[offset + i]);
+      return;
+    }
+    ADD_FAILURE() << "no retry timer was started";
+  }
+
   // Object events posted to the normal ring: {window, index, event, data}.
   static std::vector<std::array<INT, 4>> TakeEvents() {
     std::vector<std::array<INT, 4>> events;
@@ -203,7 +229,8 @@ class LinkFixture : public CommFixture {
   std::vector<WORD> recipe = std::vector<WORD>(65536);
   std::vector<WORD> servedBits = std::vector<WORD>(16);
   std::vector<WORD> servedWords = std::vector<WORD>(64);
-  std::vector<std::array<INT, 3>> msTimers;
+  std::vector<std::array<INT, 3>> msTimers;   // {owner, one-shot, period}
+  std::vector<LPARAM> msTimerData;            // the data each of them carries
   std::map<INT, DWORD> localDwords;
   std::vector<INT> requestsDown;
   std::vector<INT> clockCalls;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,6 +52,8 @@ class ModbusTest : public ModuleTest {
 
   // Replies are handed over whole here, as the Modbus RTU port reads them.
   static INT Receive(const std::string& bytes) { return ReceiveWhole(bytes); }
+
+  void ExpectNoValueFromAnotherRegister(bool always);
 
   // Under the kernel lock: sends a read of holding register `address` (from 0)
   // whose reply goes to `out`.
@@ -272,6 +275,21 @@ TEST_F(ModbusTest, BadRepliesRetryWithTheirMessages) {
   }
 }
 
+// Each kind of bad reply, then the right one within the retry delay.
+TEST_F(ModbusTest, AfterABadReplyOnlyTheRetryIsAnswered) {
+  DriverCommInit();
+  const std::string right = Sealed(Bytes({1, 3, 2, 0x12, 0x34}));
+  std::string badCrc = right;
+  badCrc.back() ^= 1;
+  const BadThenRight<PlcRequest> cases[] = {
+      {4, Read(11, 0, 1), badCrc, right, 0x1234},
+      {4, Read(11, 0, 1), Sealed(Bytes({2, 3, 2, 0x12, 0x34})), right, 0x1234},   // another station
+      {4, Read(11, 0, 1), Sealed(Bytes({1, 0x83, 2})), right, 0x1234},            // an exception
+      {4, Read(11, 0, 1), Sealed(Bytes({1, 4, 2, 0x12, 0x34})), right, 0x1234},   // another function
+  };
+  ExpectTheRetryAsksAgainAfterABadReply(cases, [this](const BadThenRight<PlcRequest>& c) { Start(c.request); });
+}
+
 TEST_F(ModbusTest, WriteRepliesDeliverTheWrittenValues) {
   DriverCommInit();
   BYTE on[2] = {1, 0};
@@ -479,6 +497,75 @@ TEST_F(ModbusTest, TheNextRequestKeepsTheLineSilenceAfterAReply) {
   EXPECT_EQ(server.Requests(), 4);
   EXPECT_TRUE(raised.empty());
   // The port's threads end before the clock they wait on goes.
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+}
+
+namespace {
+
+// The test's time; the writer's first wait after Arm moves it on 2 ms, lets
+// `during` run (a byte reaches the line) and then waits the rest.
+class ByteDuringWriterWaitClock : public hmi::sys::ManualClock {
+ public:
+  using ManualClock::ManualClock;
+  static constexpr std::uint64_t kFirstPartUs = 2000;
+  void Arm(DWORD writer, std::function<void()> during) {
+    during_ = std::move(during);
+    writer_ = writer;
+  }
+  void SleepUs(std::uint64_t us, std::uint64_t yieldUs) override {
+    if (writer_.load() != 0 && GetCurrentThreadId() == writer_.load() && us > kFirstPartUs) {
+      writer_ = 0;
+      AdvanceUs(kFirstPartUs);
+      during_();
+      us -= kFirstPartUs;
+    }
+    ManualClock::SleepUs(us, yieldUs);
+  }
+
+ private:
+  std::atomic<DWORD> writer_{0};
+  std::function<void()> during_;
+};
+
+}  // namespace
+
+// A byte that comes while the writer waits out the silence before a request
+// starts the silence again: the request leaves 3.5 characters after it.
+TEST_F(ModbusTest, AByteWhileTheWriterWaitsStartsTheSilenceAgain) {
+  ByteDuringWriterWaitClock clock(5000);
+  hmi::sys::ScopedClock installed(clock);
+  TestPanelLink& p = OpenPort();
+  // The kernel thread's start-up waits have moved the clock for the last time.
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
+  p.SetParity(2);
+  p.SetBaudRate(9600);
+  {
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+  }
+  auto byteOnTheLine = [&] {
+    const DWORD before = p.ReceivedByteCount();
+    ASSERT_TRUE(pty_.Write(Bytes({0})));
+    for (int i = 0; i < 10000 && p.ReceivedByteCount() == before; ++i) ::usleep(1000);
+    ASSERT_GT(p.ReceivedByteCount(), before);
+  };
+  // A byte on the idle line: the request waits the silence after it, and
+  // another byte comes 2 ms into that wait.
+  byteOnTheLine();
+  std::atomic<std::uint64_t> strayUs{0};   // the writer's
+  clock.Arm(GetThreadId(p.GetThread(CCommPort::kWriter)), [&] {
+    strayUs = clock.NowUs();
+    byteOnTheLine();
+  });
+  WORD out = 0;
+  {
+    std::lock_guard lock(p.KernelLock());
+    SendRegisterRead(5, &out);
+  }
+  ASSERT_EQ(pty_.Read(8, 10000).size(), 8u) << "the request did not go out";
+  ASSERT_NE(strayUs.load(), 0u) << "the writer did not wait";
+  // Nothing moves the clock after the writer's wait.
+  EXPECT_GE(clock.NowUs() - strayUs, FrameTimingOf(p.GetDCB()).silenceUs);
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
 }
 
@@ -702,6 +789,43 @@ TEST_F(ModbusTest, BytesReadBeforeARequestWentOutAreNoReplyToItHoweverLateTheRea
   ::close(inputFd);
 }
 
+namespace {
+
+// Holding register a holds a value of its own.
+WORD RegisterValue(INT address) { return WORD(0x1000 + 0x111 * address); }
+
+// A slave's answer to a read of one holding register: its value.
+std::string RegisterReply(const std::string& request) {
+  const INT address = (BYTE(request[2]) << 8) | BYTE(request[3]);
+  const WORD value = RegisterValue(address);
+  return Sealed(Bytes({BYTE(request[0]), 3, 2, value >> 8, value & 0xFF}));
+}
+
+}  // namespace
+
+// Over a pseudo-terminal, reads of six holding registers, each holding its own
+// value, against a slave that answers every request only after the reply
+// time-out (`always`), or does so once: a late reply is never taken for
+// another request's. The slow slave's registers show nothing and the link
+// says "PLC no response"; after the one late reply every register shows its
+// own value, one resend later.
+void ModbusTest::ExpectNoValueFromAnotherRegister(bool always) {
+  // The parameters before the port's threads read them.
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
+  OpenPort();
+  {
+    std::lock_guard lock(port->KernelLock());
+    DriverCommInit();
+  }
+  std::vector<PlcRequest> reads;
+  for (INT a = 0; a < 6; ++a) reads.push_back(Read(11, a, 1));
+  ExpectNoValueOfAnotherRegister(reads, 8, RegisterReply, RegisterValue, always);
+}
+
+TEST_F(ModbusTest, ASlaveSlowerThanTheTimeoutShowsNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(true); }
+
+TEST_F(ModbusTest, OneLateReplyCostsOneResendAndNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(false); }
+
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
   OpenPort();
   g_stImageTables.wDriverKind = 3;
@@ -805,10 +929,12 @@ TEST_F(ModbusTest, OutsideDriverStandInIsBoundAndCalledThroughItsSlots) {
   EXPECT_EQ(Receive(Bytes({0x55})), 1);
   EXPECT_EQ(out, 0x1234);
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  // A comm message 20000 fails the current request whichever driver is bound.
+  // The retry a driver schedules fails the current request when its timer
+  // runs out, whichever driver is bound.
   Send(r);
   const size_t before = logged.size();
-  DriverNotify(20000, 0, 0);
+  ScheduleRequestRetry();
+  ExpireRetryTimer();
   EXPECT_EQ(logged.size(), before + 1);
   EXPECT_EQ(logged.back(), 1);
 }

@@ -172,6 +172,18 @@ TEST_F(ModbusAsciiTest, RepliesAreCheckedBeforeTheyAreDelivered) {
   }
 }
 
+// A bad reply (its check, its station, an exception), then the right one within the retry delay.
+TEST_F(ModbusAsciiTest, AfterABadReplyOnlyTheRetryIsAnswered) {
+  std::string badLrc = Frame("010302" "1234");
+  badLrc[badLrc.size() - 3] ^= 1;
+  const BadThenRight<PlcRequest> cases[] = {
+      {23, Read(11, 0, 1), badLrc, Frame("010302" "1234"), 0x1234},
+      {23, Read(11, 0, 1), Frame("020302" "1234"), Frame("010302" "1234"), 0x1234},
+      {23, Read(11, 0, 1), Frame("018302"), Frame("010302" "1234"), 0x1234},
+  };
+  ExpectTheRetryAsksAgainAfterABadReply(cases, [this](const BadThenRight<PlcRequest>& c) { Start(c.request); });
+}
+
 TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
   OpenPort();
   if (!StartServer()) GTEST_SKIP() << "pymodbus with pyserial is not installed";
@@ -237,7 +249,7 @@ TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
     EXPECT_EQ(raised, (Raised{{10003, 902}}));
     raised.clear();
     idle = false;
-    DriverNotify(kRetryTimerOwner, 0, 0);
+    DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
   }
   ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); }));
   EXPECT_EQ(out[0], 0xBEEF);

@@ -51,7 +51,7 @@ class ModbusTcpTest : public ModuleTest {
   void RunRetry() {
     std::lock_guard lock(port->KernelLock());
     idle = false;
-    DriverNotify(kRetryTimerOwner, 0, 0);
+    DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
   }
   bool AwaitIdle() { return record.WaitUntil([this](PortRecord&) { return idle.load(); }); }
 };
@@ -162,6 +162,7 @@ TEST_F(ModbusTcpTest, RepliesAreCheckedBeforeTheyAreDelivered) {
   Send(r);
   EXPECT_EQ(Receive(std::string(1100, '\0')), 0);
   EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10001, 900}}));
+  g_stLinkState.bRetryPending = 0;
 
   // A write's echo delivers the written value: a bit write the bit, a word write its words.
   BYTE on[2] = {1, 0};

@@ -4,6 +4,9 @@
 // against a scripted PLC; replies handed over whole or byte by byte.
 #pragma once
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -18,6 +21,9 @@
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kernelimage.h"
+#include "formats/systemparameters.h"
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/frametext.h"
 #include "tests/emulator/comm/portfixture.h"
@@ -72,6 +78,17 @@ struct PlcConversation {
   Request request;
   PlcScript steps;
   std::vector<WORD> delivered;
+};
+
+// A request of the PLC type, a bad reply to it and the right reply, and the
+// first word the right one delivers.
+template <class Request>
+struct BadThenRight {
+  INT plcType;
+  Request request;
+  std::string bad;
+  std::string right;
+  WORD word;
 };
 
 class ProtocolPortFixture : public PortFixture {
@@ -221,6 +238,138 @@ class ProtocolPortFixture : public PortFixture {
         }
       }
     }
+  }
+
+  // Each case's request (BadThenRight) sent afresh by `send(c)` gets its bad
+  // reply and, within the retry delay, the right one (as from a PLC that
+  // answers a second time, or after line noise that spoilt the first): the
+  // right one is no reply while the retry is pending; the retry sends the
+  // same frame again, and the right reply then completes the request. Once the
+  // request has ended, its retry timer does nothing to the request sent next.
+  template <class Cases, class Send>
+  void ExpectTheRetryAsksAgainAfterABadReply(const Cases& cases, Send send) {
+    for (const auto& c : cases) {
+      const std::string where = "type " + std::to_string(c.plcType) + " bad reply " + frametext::Printable(c.bad);
+      msTimers.clear();
+      send(c);
+      const std::string frame = SentBytes();
+      ASSERT_NE(GetLinkState(), LINK_IDLE) << where;
+      EXPECT_EQ(ReceiveWhole(c.bad), 0) << where;
+      ASSERT_EQ(g_stLinkState.bRetryPending, 1) << where;
+      ASSERT_FALSE(msTimers.empty()) << where;
+      EXPECT_EQ(ReceiveWhole(c.right), 0) << where << ": the reply after the bad one was taken";
+      EXPECT_NE(GetLinkState(), LINK_IDLE) << where;
+      g_stLinkState.nTransmitLength = 0;
+      ExpireRetryTimer();
+      EXPECT_EQ(frametext::Printable(SentBytes()), frametext::Printable(frame)) << where;
+      EXPECT_EQ(ReceiveWhole(c.right), 1) << where;
+      EXPECT_EQ(Words(1), std::vector<WORD>{c.word}) << where;
+      // The next request: the spent timer neither fails nor resends it.
+      send(c);
+      g_stLinkState.nTransmitLength = 0;
+      const size_t logs = logged.size();
+      ExpireRetryTimer();
+      EXPECT_EQ(g_stLinkState.nTransmitLength, 0) << where << ": the ended request's retry sent again";
+      EXPECT_EQ(logged.size(), logs) << where;
+      EXPECT_NE(GetLinkState(), LINK_IDLE) << where;
+    }
+  }
+
+  // Reads of one register each, queued at once, against a PLC on the test's
+  // end of the line that answers each request frame (`frameBytes` long) with
+  // `reply(frame)`, the value of the register the frame names; the n-th frame
+  // (from 0) is answered only after the master's reply time-out when
+  // `late(n)`. The test runs the time-out itself, and after a late reply the
+  // ticks of a reply time-out and one more: the port's kernel thread runs no
+  // 100 ms step, so nothing here depends on the machine's speed. Plays at most
+  // `maxFrames` frames, or until every read has been answered; returns the
+  // number of frames played.
+  size_t PlayLateReplies(const std::vector<PlcRequest>& reads, size_t frameBytes,
+                         const std::function<std::string(const std::string&)>& reply,
+                         const std::function<bool(size_t)>& late, size_t maxFrames) {
+    {
+      std::lock_guard lock(port->KernelLock());
+      // Sends are counted on their way to the send dispatcher.
+      s_sends = 0;
+      s_send = g_stLinkHooks.pfnSendPlcRequest;
+      g_stLinkHooks.pfnSendPlcRequest = [] {
+        ++s_sends;
+        s_send();
+      };
+      for (const PlcRequest& r : reads) PlcCommandQueuePut(r, 0, 0);
+      PlcRequestScheduler(1);
+    }
+    const INT limit = INT(SystemParameterByte(hmi::sysparam::kReplyTimeout));
+    for (size_t frames = 0; frames < maxFrames; ++frames) {
+      const std::string frame = pty_.Read(frameBytes, 10000);
+      if (frame.size() != frameBytes) {
+        ADD_FAILURE() << "no request went out after " << frames << " frames: " << frametext::Printable(frame);
+        return frames;
+      }
+      if (late(frames)) {
+        bool sentAtTheTimeout = false;
+        {
+          std::lock_guard lock(port->KernelLock());
+          const int sends = s_sends;
+          bool timedOut = false;
+          for (int tick = 0; tick < 1000 && !timedOut; ++tick) timedOut = PlcReplyTimeoutTick();
+          EXPECT_TRUE(timedOut) << "frame " << frames;
+          sentAtTheTimeout = s_sends != sends;
+        }
+        // A frame sent at the time-out is on the line before the late reply,
+        // as a slave that answers late sees it.
+        for (int i = 0; sentAtTheTimeout && i < 10000 && BytesWaiting(pty_.MasterFd()) < frameBytes; ++i) ::usleep(1000);
+      }
+      const std::string answer = reply(frame);
+      const DWORD before = port->ReceivedByteCount();
+      EXPECT_TRUE(pty_.Write(answer));
+      EXPECT_TRUE(record.WaitUntil([&](PortRecord&) { return port->ReceivedByteCount() >= before + answer.size(); }));
+      std::lock_guard lock(port->KernelLock());
+      if (late(frames))
+        for (INT tick = 0; tick < limit + 2; ++tick) PlcReplyTimeoutTick();
+      if (GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending && PendingRequestCount() == 0) return frames + 1;
+    }
+    return maxFrames;
+  }
+  static size_t BytesWaiting(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 && n > 0 ? size_t(n) : 0;
+  }
+  static inline std::atomic<int> s_sends{0};
+  static inline void (*s_send)() = nullptr;
+
+  // Reads of one register each (`reads`, register a at index a), each with a
+  // word of the test's, played as PlayLateReplies does against a PLC that
+  // answers every request late (`always`) or only the third frame: no
+  // register ever shows another's value. The slow PLC's registers show
+  // nothing, the link asks 12 times and says "PLC no response"; after the one
+  // late reply every register shows its own value, `value(a)`, one resend
+  // later. The port is closed at the end, while the words are the test's.
+  void ExpectNoValueOfAnotherRegister(std::vector<PlcRequest> reads, size_t frameBytes,
+                                      const std::function<std::string(const std::string&)>& reply,
+                                      WORD (*value)(INT), bool always) {
+    std::vector<WORD> out(reads.size(), 0xEEEE);
+    for (size_t a = 0; a < reads.size(); ++a) reads[a].pData = reinterpret_cast<BYTE*>(&out[a]);
+    const size_t maxFrames = always ? 12 : 20;
+    const size_t frames =
+        PlayLateReplies(reads, frameBytes, reply, [always](size_t n) { return always || n == 2; }, maxFrames);
+    {
+      std::lock_guard lock(port->KernelLock());
+      for (size_t a = 0; a < out.size(); ++a) {
+        if (always) {
+          EXPECT_EQ(out[a], 0xEEEE) << "register " << a << " showed a value";
+        } else {
+          EXPECT_EQ(out[a], value(INT(a))) << "register " << a;
+        }
+      }
+      if (always) {
+        EXPECT_EQ(frames, maxFrames);
+        EXPECT_NE(std::find(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}), raised.end());
+      } else {
+        EXPECT_EQ(frames, out.size() + 1);
+      }
+    }
+    EXPECT_EQ(port->OpenComPort(FALSE), 1);
   }
 
   // The last frame built in the transmit frame, as bytes.

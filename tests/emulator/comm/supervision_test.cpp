@@ -1,3 +1,5 @@
+#include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/imageloader.h"
@@ -37,16 +39,20 @@ class SupervisionTest : public LinkFixture {
   }
 };
 
+// Each resend goes once the line has been quiet for the time-out after it.
 TEST_F(SupervisionTest, TimeoutTenRetryThree) {
   InFlight();
   sent.clear();
-  std::vector<std::array<int, 4>> steps;   // {ticks, resends, attaches, 10000 raised}
+  std::vector<std::array<int, 5>> steps;   // {ticks, resends, attaches, 10000 raised, ticks of quiet}
   for (int timeout = 0; timeout < 4; ++timeout) {
     const int ticks = TicksToTimeout();
     const int noResponse = int(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}));
-    steps.push_back({ticks, int(sent.size()), attaches, noResponse});
+    const size_t resends = sent.size();
+    steps.push_back({ticks, int(resends), attaches, noResponse, TicksOfQuiet()});
   }
-  EXPECT_EQ(steps, (std::vector<std::array<int, 4>>{{11, 1, 0, 0}, {11, 2, 0, 0}, {11, 3, 0, 1}, {11, 3, 1, 1}}));
+  EXPECT_EQ(steps, (std::vector<std::array<int, 5>>{
+                       {11, 0, 0, 0, 11}, {11, 1, 0, 0, 11}, {11, 2, 0, 1, 11}, {11, 3, 1, 1, 11}}));
+  EXPECT_EQ(sent.size(), 3u);   // the re-attach sends nothing of its own here
   EXPECT_EQ(localDwords[9032], 4u);
   EXPECT_EQ(logged, (std::vector<INT>{1, 1, 1}));
   EXPECT_EQ(g_stLinkState.nRetryCounter, 0);
@@ -62,6 +68,7 @@ TEST_F(SupervisionTest, WithoutARetryCountEachTimeoutWarnsBeforeTheReattach) {
   for (int timeout = 0; timeout < 2; ++timeout) {
     const int ticks = TicksToTimeout();
     steps.push_back({ticks, attaches, int(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}))});
+    TicksOfQuiet();
   }
   EXPECT_EQ(steps, (std::vector<std::array<int, 3>>{{11, 1, 1}, {11, 2, 2}}));
   EXPECT_TRUE(sent.empty());
@@ -105,6 +112,7 @@ TEST_F(SupervisionTest, AuxiliaryTimeoutOfALoadedImage) {
     ASSERT_TRUE(WriteBytes(host.projectFileName, b.Plain()));
     PoolInit(6, 1);
     ASSERT_TRUE(LoadProjectFile() && ParseImageContents());
+    g_stLinkState.bQuietWait = 0;
     PlcRequest r;
     r.bTarget = 1;
     r.wLink = 1;
@@ -124,12 +132,29 @@ TEST_F(SupervisionTest, MultiStationSwitchesAFailingStationOff) {
   write.bKind = 1;
   SetCurrentRequest(write);
   sent.clear();
-  for (int i = 0; i < 3; ++i) TicksToTimeout();
+  for (int i = 0; i < 3; ++i) {
+    TicksToTimeout();
+    TicksOfQuiet();
+  }
   EXPECT_EQ(sent.size(), 3u);
   EXPECT_EQ(g_stLinkState.bStationFailures, 3);
   TicksToTimeout();
   EXPECT_EQ(sent.size(), 3u);   // no resend
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  // The next request waits for the line to fall quiet as well.
+  EXPECT_EQ(g_stLinkState.bQuietWait, 1);
+  PlcRequest next;
+  next.nWindow = -1;
+  next.bTarget = 1;
+  next.bDeviceType = kPlcWords;
+  next.wStation = 1;
+  next.nCount = 1;
+  PlcCommandQueuePut(next, 0, 0);
+  PlcRequestScheduler(1);
+  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_EQ(TicksOfQuiet(), 11);
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent.back().wStation, 1);
   EXPECT_EQ(g_abStationEnabled[4], 0);
   EXPECT_EQ(localBits[(9100 + 4) / 16], WORD(0xFFFF & ~(1u << ((9100 + 4) % 16))));
   EXPECT_EQ(g_stLinkState.nRetryCounter, 0);
@@ -148,6 +173,84 @@ TEST_F(SupervisionTest, BadReplyRetriesOnceThroughTheTimer) {
   PlcRequestFailed();   // the timer's code 20000
   EXPECT_EQ(g_stLinkState.bRetryPending, 0);
   EXPECT_EQ(sent.size(), 2u);
+}
+
+// A retry belongs to the try it was started for: once that has ended
+// (answered, failed and sent again, dropped, timed out) its timer fails
+// nothing, least of all the request sent next.
+TEST_F(SupervisionTest, ARetryTimerEndsWithItsRequest) {
+  struct Case {
+    const char* what;
+    void (*end)();
+  };
+  const Case cases[] = {
+      {"answered", [] { CompleteCurrentRequest(); }},
+      {"failed", [] { PlcRequestFailed(); }},
+      {"dropped", [] { PlcRequestDropped(); }},
+      {"timed out", [] { while (!PlcReplyTimeoutTick()) {} }},
+  };
+  for (const Case& c : cases) {
+    InFlight();
+    ScheduleRequestRetry();
+    c.end();
+    EXPECT_EQ(g_stLinkState.bRetryPending, 0) << c.what;
+    TicksOfQuiet();
+    InFlight(2);
+    sent.clear();
+    logged.clear();
+    ExpireRetryTimer();
+    EXPECT_TRUE(sent.empty()) << c.what << ": the request sent next went again";
+    EXPECT_TRUE(logged.empty()) << c.what << ": the request sent next failed";
+    EXPECT_EQ(GetLinkState(), LINK_READ) << c.what;
+  }
+}
+
+// After a reply time-out nothing goes out, not even the resend, until the
+// line has been quiet for a reply time-out counted from its last byte; bytes
+// meanwhile are no reply. A line that never falls quiet holds the link four
+// time-outs at the most.
+TEST_F(SupervisionTest, AfterATimeoutTheResendWaitsForTheLineToFallQuiet) {
+  Parameters({{17, 1}, {34, 3}, {35, 9}});
+  InFlight();
+  sent.clear();
+  ASSERT_EQ(TicksToTimeout(), 4);
+  EXPECT_TRUE(sent.empty()) << "sent again at the time-out";
+  // The late reply two ticks on: the wait starts again from it.
+  const BYTE late[] = {1, 3, 2, 0x12, 0x34};
+  PlcReplyTimeoutTick();
+  PlcReplyTimeoutTick();
+  EXPECT_EQ(ReceivePlcReply(late, 5), 0);
+  for (int tick = 0; tick < 3; ++tick) PlcReplyTimeoutTick();
+  EXPECT_TRUE(sent.empty());
+  PlcReplyTimeoutTick();
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(g_stLinkState.nReceivedLength, 0);
+  // A byte every tick.
+  sent.clear();
+  ASSERT_EQ(TicksToTimeout(), 4);
+  int ticks = 0;
+  for (; sent.empty() && ticks < 100; ++ticks) {
+    EXPECT_EQ(ReceivePlcReply(late, 1), 0);
+    PlcReplyTimeoutTick();
+  }
+  EXPECT_EQ(ticks, kQuietWaitTimeouts * 4 + 1);
+}
+
+// A retry that comes due during the communication pause sends nothing then;
+// the request goes when the pause ends.
+TEST_F(SupervisionTest, ARetryDueDuringThePauseGoesWhenItEnds) {
+  InFlight();
+  sent.clear();
+  ScheduleRequestRetry();
+  CommPauseStart();
+  ExpireRetryTimer();
+  EXPECT_TRUE(sent.empty());
+  for (int ms = 0; ms < kCommPauseMs && CommPauseActive(); ++ms) {
+    CommPauseTick();
+    CommPauseUpdate();
+    EXPECT_EQ(sent.size(), CommPauseActive() ? 0u : 1u);
+  }
+  EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(SupervisionTest, FailedForwardedRequestIsNotSentAgain) {

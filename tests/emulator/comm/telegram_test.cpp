@@ -376,8 +376,9 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
   Advance(100);
   ASSERT_TRUE(Done(peer)) << Hex(peer.Received());
   peer.Stop();
-  // Silence: the time-out at the last retry shows "no response" and sends
-  // STX once more, the next one attaches, which queues the connection in
+  // Silence: the time-out at the last retry shows "no response" and, once
+  // the line has been quiet for a time-out, sends STX once more; the next
+  // time-out attaches, which queues the connection in
   // front of the read. Then the connection goes through, and the read.
   hmi::test::ScriptedPeer again(pty_.MasterFd());
   again.Expect(kStx, "");
@@ -388,6 +389,8 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
   again.Expect(kDle, "");
   again.Start();
   ASSERT_TRUE(AdvanceUntil([&] { return raised.back() == std::pair<INT, INT>{10000, 0}; }, 1000));
+  // STX goes once the line has been quiet for a reply time-out.
+  ASSERT_TRUE(AdvanceUntil([&] { return !g_stLinkState.bQuietWait; }, 1000));
   ASSERT_TRUE(again.AwaitReceived(1, 10000));
   ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType == 201; }, 1000));
   Locked([&] { EXPECT_EQ(raised.back(), (std::pair<INT, INT>{10013, 0})); });
