@@ -116,6 +116,12 @@ protected:
         for (int i = 0; i < n; ++i) s.Then(Tick);
         return s;
     }
+    // plant.qpj compressed whole into `packed` by the dialog.
+    void CompressPlant(const std::string& packed) const {
+        UiScript ui;
+        Ticks(Compress(ui.Dialog("IDD_COMPRESS"), Path("plant.qpj"), packed), 5).Click(IDOK);
+        Run();
+    }
     static void Run() {
         CCompressDialog dialog;
         dialog.DoModal();
@@ -281,11 +287,7 @@ TEST_F(CompressDialogTest, OverwriteAnswersDecideWhichLibrariesAreReplaced) {
 TEST_F(CompressDialogTest, ReplacingAnExistingTargetAsksFirst) {
     const std::string project = SaveProjectWithLibraries("plant.qpj");
     const std::string packed = Path("plant.cmp");
-    {
-        UiScript ui;
-        Ticks(Compress(ui.Dialog("IDD_COMPRESS"), Path("plant.qpj"), packed), 5).Click(IDOK);
-        Run();
-    }
+    CompressPlant(packed);
     const std::string whole = ReadFileBytes(packed);
     struct Case {
         const char* name;
@@ -372,11 +374,7 @@ TEST_F(CompressDialogTest, StoppingAsksAndLeavesNoPartialFile) {
 TEST_F(CompressDialogTest, DamagedFilesAreRefusedAndWriteNothing) {
     const std::string project = SaveProjectWithLibraries("plant.qpj");
     const std::string packed = Path("plant.cmp");
-    {
-        UiScript ui;
-        Ticks(Compress(ui.Dialog("IDD_COMPRESS"), Path("plant.qpj"), packed), 5).Click(IDOK);
-        Run();
-    }
+    CompressPlant(packed);
     const std::string whole = ReadFileBytes(packed);
     std::string badLength = whole;
     badLength[8] = char(badLength[8] + 1);  // stream 0 one byte longer than its data
