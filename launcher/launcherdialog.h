@@ -9,6 +9,7 @@
 #include "launcher/launchercommandline.h"
 #include "launcher/panellink.h"
 #include "platform/base/cstring.h"
+#include "platform/base/scopedset.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialog.h"
 
@@ -117,16 +118,8 @@ class CLauncherDialog : public CDialog {
 
   // Marks an action as running for its lifetime (actions can nest when a
   // message box of one lets a button through).
-  class ActionScope {
-   public:
-    explicit ActionScope(bool& running) : m_running(running), m_was(running) { m_running = true; }
-    ~ActionScope() { m_running = m_was; }
-    ActionScope(const ActionScope&) = delete;
-    ActionScope& operator=(const ActionScope&) = delete;
-
-   private:
-    bool& m_running;
-    bool m_was;
+  struct ActionScope : hmi::ScopedSet<bool> {
+    explicit ActionScope(bool& running) : hmi::ScopedSet<bool>(running, true) {}
   };
 
   std::unique_ptr<CPanelLink> m_panelLink;

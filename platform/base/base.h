@@ -24,5 +24,6 @@
 #include "platform/base/profile.h"
 #include "platform/base/profilestore.h"
 #include "platform/base/registryfile.h"
+#include "platform/base/scopedset.h"
 #include "platform/base/types.h"
 #include "platform/base/wholefile.h"

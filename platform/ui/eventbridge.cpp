@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include "platform/base/scopedset.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dropfiles.h"
 #include "platform/ui/handlerexception.h"
@@ -23,21 +24,6 @@
 namespace hmi::ui {
 
 namespace {
-// Sets a global for the length of a handler's call, and sets it back however
-// the call ends.
-template <class T>
-class ScopedSet {
- public:
-  ScopedSet(T& global, T value) : m_global(global), m_saved(global) { global = value; }
-  ~ScopedSet() { m_global = m_saved; }
-  ScopedSet(const ScopedSet&) = delete;
-  ScopedSet& operator=(const ScopedSet&) = delete;
-
- private:
-  T& m_global;
-  T m_saved;
-};
-
 // The window whose mouse handler runs, for SetCursor.
 CWnd* g_mouseWnd = nullptr;
 // How many window events are being delivered now, nested.
@@ -223,7 +209,7 @@ bool EventBridge::ControlInputEvent(QWidget* receiver, QEvent* event) {
   ControlInput input{target ? target : m_wnd, receiver, event};
   bool handled = false;
   {
-    ScopedSet<ControlInput*> current(g_input, &input);
+    hmi::ScopedSet<ControlInput*> current(g_input, &input);
     handled = DeliverInput(input.target, event, &input);
   }
   if (!handled && !input.forwarded) return false;  // no handler: Qt's own way
@@ -302,7 +288,7 @@ bool EventBridge::DeliverInput(CWnd* wnd, QEvent* event, ControlInput* input) {
       QPoint p = me->position().toPoint();
       CPoint point(p.x(), p.y());
       UINT flags = MouseFlags(me->buttons(), me->modifiers());
-      ScopedSet<CWnd*> mouse(g_mouseWnd, wnd);
+      hmi::ScopedSet<CWnd*> mouse(g_mouseWnd, wnd);
       bool left = me->button() == Qt::LeftButton;
       bool right = me->button() == Qt::RightButton;
       bool called = true;
