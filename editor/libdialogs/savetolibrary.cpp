@@ -56,9 +56,13 @@ CRect PreviewRect(const CRect& selection, int w, int h) {
 
 void DrawSelectedInto(CDC& dc, const CObList& objects, const CRect& selection, const CRect& target,
                       bool (*take)(const CBaseObject&)) {
+    // No clip: the objects' window rectangles and the preview's place in the
+    // dialog are in different coordinates, and every selected object belongs
+    // in the preview.
+    const CRect everywhere(0, 0, 0, 0);
     for (POSITION pos = objects.GetHeadPosition(); pos;) {
         auto* object = static_cast<CBaseObject*>(objects.GetNext(pos));
-        if (object->m_selected && take(*object)) object->Draw(&dc, target, selection, target, TRUE);
+        if (object->m_selected && take(*object)) object->Draw(&dc, everywhere, selection, target, TRUE);
     }
 }
 

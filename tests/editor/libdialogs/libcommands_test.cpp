@@ -17,6 +17,7 @@
 #include "editor/model/drawobject.h"
 #include "editor/model/objectservices.h"
 #include "editor/model/partobject.h"
+#include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/paintdc.h"
@@ -150,6 +151,46 @@ TEST_F(LibraryCommandTest, SavingToAGroupInUseAsksAndNoKeepsTheDialogOpen) {
     m_view->OnSaveToGroupLibrary();
     ui.Verify();
     EXPECT_EQ(m_groups.m_groupObjects[0][4].GetCount(), 1);
+}
+
+// The preview shows the selection wherever it lies in the window, also where
+// the preview's own place in the dialog is far from it.
+TEST_F(LibraryCommandTest, SavePreviewsShowASelectionAtTheWindowCorner) {
+    m_doc->SetShapeLibName("Valves", 0);
+    g_context.SetGroupLibName("Pumps", 0);
+    CKDView& view = Open(10);
+    m_doc->m_currentWindow = 10;
+    Put(10, hmi::kRectangle, CRect(0, 0, 40, 30))->m_selected = 1;
+    Put(10, hmi::kRectangle, CRect(60, 30, 100, 60))->m_selected = 1;
+    view.m_edit.m_bMultiSelect = 1;
+    {
+        CClientDC dc(&view);
+        view.PrepareClientDC(&dc);
+        view.m_edit.SetRect(&dc, 0, 0, 100, 60);
+    }
+    // The pixels inside the preview area that are not white.
+    auto drawn = [](CDialog& d, int id) {
+        const QImage shown = hmi::test::GrabWindow(d).convertToFormat(QImage::Format_RGB32);
+        CRect area;
+        d.GetDlgItem(id)->GetWindowRect(&area);
+        d.ScreenToClient(&area);
+        area.DeflateRect(2, 2);
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) ++count;
+        return count;
+    };
+    UiScript ui;
+    ui.Dialog("IDD_SAVE_TO_SHAPE_LIBRARY")
+        .Then([&](CDialog& d) { EXPECT_GT(drawn(d, IDC_SAVE_PREVIEW), 40) << "shape library"; })
+        .Cancel();
+    m_view->OnSaveToShapeLibrary();
+    ui.Dialog("IDD_SAVE_TO_GROUP_LIBRARY")
+        .Then([&](CDialog& d) { EXPECT_GT(drawn(d, IDC_SAVE_GROUP_PREVIEW), 40) << "group library"; })
+        .Cancel();
+    m_view->OnSaveToGroupLibrary();
+    ui.Verify();
 }
 
 TEST_F(LibraryCommandTest, ShapeLibraryAssignsToASelectedPartAndMacroIsNotReentered) {
