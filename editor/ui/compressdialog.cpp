@@ -1,5 +1,7 @@
 #include "editor/ui/compressdialog.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -47,10 +49,19 @@ private:
     HCURSOR m_previous;
 };
 
-// The path up to its first "." (the whole path when it has none).
-CString BeforeFirstDot(const CString& path) {
-    const int dot = path.Find('.');
-    return dot < 0 ? path : path.Left(dot);
+// The path without its file name's extension (the whole path when the name
+// has none): a dot in a folder's name is part of that folder.
+CString WithoutExtension(const CString& path) {
+    const int extension = int(hmi::PathExtension(static_cast<LPCTSTR>(path)).size());
+    return path.Left(path.GetLength() - extension);
+}
+
+// What the user is told of a file that could not be written: its name and
+// the system's reason (errno of the failed step; 0 when there is none).
+CString NotWritten(const CString& path, int error) {
+    CString text = path + "\nThe file could not be written";
+    if (error != 0) text += CString(": ") + std::strerror(error);
+    return text + ".";
 }
 
 std::string FileSystemPath(const CString& path) { return hmi::ResolvePath(static_cast<LPCTSTR>(path)); }
@@ -100,7 +111,7 @@ BOOL CCompressDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     if (const CKDDoc* doc = g_context.GetActiveDoc()) {
         m_compressSource = doc->GetPathName();
-        const CString stem = BeforeFirstDot(m_compressSource);
+        const CString stem = WithoutExtension(m_compressSource);
         if (!stem.IsEmpty()) m_compressTarget = stem + ".cmp";
     }
     m_timerId = SetTimer(kStepTimer, kStepPeriod);
@@ -128,7 +139,7 @@ void CCompressDialog::OnBrowseCompressSource() {
     const CString path = AskFile("qpj", kProjectFilter, true);
     if (path.IsEmpty()) return;
     m_compressSource = path;
-    m_compressTarget = BeforeFirstDot(path) + ".cmp";
+    m_compressTarget = WithoutExtension(path) + ".cmp";
     UpdateData(FALSE);
 }
 
@@ -143,7 +154,7 @@ void CCompressDialog::OnBrowseUncompressSource() {
     const CString path = AskFile("cmp", kCompressedFilter, true);
     if (path.IsEmpty()) return;
     m_uncompressSource = path;
-    m_uncompressTarget = BeforeFirstDot(path) + ".qpj";
+    m_uncompressTarget = WithoutExtension(path) + ".qpj";
     UpdateData(FALSE);
 }
 
@@ -224,18 +235,14 @@ void CCompressDialog::OnCompress() {
 
     std::unique_ptr<CCompressedFile> target(CreateCompressedFile("", CCompressedFile::kLzw));
     if (!target) return Warn("Couldn't compress!");
+    errno = 0;
     m_packTarget = std::make_unique<hmi::FileReplacement>(FileSystemPath(m_compressTarget));
-    if (!m_packTarget->IsReady() || !target->OpenStream(m_packTarget->TempPath().c_str(), CCompressedFile::kCreate)) {
-        m_packTarget.reset();
-        return;
-    }
+    if (!m_packTarget->IsReady() || !target->OpenStream(m_packTarget->TempPath().c_str(), CCompressedFile::kCreate))
+        return Fail(NotWritten(m_compressTarget, errno));
     m_progress.SetPos(kFirstProgress);
     target->WriteData(m_data.data(), m_dataLength);
     target->Close();
-    if (target->WriteFailed()) {
-        m_packTarget.reset();
-        return Warn("Couldn't compress!");
-    }
+    if (target->WriteFailed()) return Fail(NotWritten(m_compressTarget, errno));
 
     m_stepKind = 0;
     m_stepSlot = 0;
@@ -249,14 +256,13 @@ void CCompressDialog::OnCompress() {
 void CCompressDialog::PackLibrary(const CString& name, bool shape) {
     if (!m_packTarget) return;
     const CString packed = m_packTarget->TempPath().c_str();
+    // A stream left out would hand every later library's bytes to the
+    // library before it when unpacked: the file is not finished then.
+    errno = 0;
     m_stream = CreateCompressedFile(packed, CCompressedFile::kLzw);
-    if (!m_stream) return;
+    if (!m_stream) return Fail(NotWritten(m_compressTarget, errno));
     m_stream->m_uncompressedLength = m_stream->m_codedLength = 0;
-    if (!m_stream->OpenStream(packed, CCompressedFile::kAppend)) {
-        delete m_stream;
-        m_stream = nullptr;
-        return;
-    }
+    if (!m_stream->OpenStream(packed, CCompressedFile::kAppend)) return Fail(NotWritten(m_compressTarget, errno));
     const CString path = LibraryPath(name, shape);
     DWORD coded = 0;
     if (ReadPlainFile(path, m_data, coded)) {
@@ -267,24 +273,17 @@ void CCompressDialog::PackLibrary(const CString& name, bool shape) {
         AddLine("Compressing .... " + path);
     }
     // A library that could not be read leaves an empty stream.
+    errno = 0;
     m_stream->Close();
-    const bool failed = m_stream->WriteFailed();
+    if (m_stream->WriteFailed()) return Fail(NotWritten(m_compressTarget, errno));
     delete m_stream;
     m_stream = nullptr;
-    if (failed) {
-        StopSteps();
-        Warn("Couldn't compress!");
-    }
 }
 
 void CCompressDialog::FinishPacking() {
-    const bool committed = m_packTarget && m_packTarget->Commit();
+    errno = 0;
+    if (!m_packTarget || !m_packTarget->Commit()) return Fail(NotWritten(m_compressTarget, errno));
     m_packTarget.reset();
-    if (!committed) {
-        EndSteps();
-        Warn("Couldn't compress!");
-        return;
-    }
     AddLine("Success !");
     EndSteps();
 }
@@ -369,7 +368,9 @@ void CCompressDialog::OnUncompress() {
     if (!m_haveBlock) return Warn("No buffer to save!");
     if (m_dataLength == 0) return Warn("The size of the data is zero!");
 
-    if (!hmi::WriteWholeFileAtomic(FileSystemPath(m_uncompressTarget), m_data)) return;
+    errno = 0;
+    if (!hmi::WriteWholeFileAtomic(FileSystemPath(m_uncompressTarget), m_data))
+        return Fail(NotWritten(m_uncompressTarget, errno));
     m_progress.SetPos(kFirstProgress);
     CMemFile project(reinterpret_cast<BYTE*>(m_data.data()), UINT(m_data.size()));
     ReadLibraryNamesFromFile(project);
@@ -412,7 +413,13 @@ void CCompressDialog::UnpackLibrary(const CString& name, bool shape) {
             break;
         }
     }
-    if (write && hmi::WriteWholeFileAtomic(FileSystemPath(path), std::string_view(m_data.data(), m_dataLength))) {
+    if (write) {
+        errno = 0;
+        if (!hmi::WriteWholeFileAtomic(FileSystemPath(path), std::string_view(m_data.data(), m_dataLength))) {
+            // The project is whole and stays; the user learns which library
+            // it is without.
+            return Fail(NotWritten(path, errno) + "\n" + m_uncompressTarget + " was written without this library.");
+        }
         CString size;
         if (m_dataLength > 0)
             size.Format("size = %d bytes", int(m_dataLength));
@@ -496,6 +503,13 @@ void CCompressDialog::OnOK() {
 }
 
 void CCompressDialog::OnCancel() { OnOK(); }
+
+void CCompressDialog::Fail(const CString& reason) {
+    StopSteps();
+    AddLine("error !");
+    EndSteps();
+    Warn(reason);
+}
 
 void CCompressDialog::AddLine(const CString& line) { m_list.SetCurSel(m_list.AddString(line)); }
 

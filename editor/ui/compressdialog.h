@@ -10,7 +10,8 @@
 //
 // A compressed file is written under a temporary name beside the target and
 // takes the target's name only when its last stream is in; stopping or a
-// failed write leaves the target as it was. A compressed file is checked
+// failed write leaves the target as it was. A file that cannot be written
+// ends the command in "error !" with the reason shown. A compressed file is checked
 // whole before anything is unpacked from it: a damaged one is refused with a
 // message and writes nothing. Unpacked files replace their targets only once
 // written whole.
@@ -94,6 +95,9 @@ private:
     // Stops the steps and forgets a compressed file not yet complete.
     void StopSteps();
     void FinishPacking();
+    // Ends the command whose file could not be written: "error !" in the
+    // list, the reason in a box; the file being made is dropped.
+    void Fail(const CString& reason);
     void AddLine(const CString& line);
     void Warn(LPCTSTR text);
     // The open-style file dialog of a Browse button; a source must exist.

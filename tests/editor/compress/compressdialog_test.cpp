@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "editor/ui/errorbox.h"
 #include "platform/base/carchive.h"
 #include "platform/base/cfile.h"
+#include "platform/base/paths.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
@@ -43,9 +46,19 @@ namespace fs = std::filesystem;
 void Tick(CDialog& d) { hmi::test::FireTimer(d, CCompressDialog::kStepTimer); }
 Lines ListOf(CDialog& d) { return uitest::ListLines(d, IDC_COMPRESS_LIST); }
 CCompressDialog& Dialog(CDialog& d) { return static_cast<CCompressDialog&>(d); }
+std::string TextOf(CDialog& d, int id) {
+    CString text;
+    d.GetDlgItemText(id, text);
+    return std::string(text);
+}
 // The question before a command replaces the file at `path`.
 std::string ReplaceQuestion(const std::string& path) {
     return std::string(CMessageBuilder().BuildMessage(-48, path.c_str()));
+}
+
+// The box of a file that could not be written, with the system's reason.
+std::string NotWritten(const std::string& path, int error) {
+    return path + "\nThe file could not be written: " + std::strerror(error) + ".";
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -371,6 +384,168 @@ TEST_F(CompressDialogTest, StoppingAsksAndLeavesNoPartialFile) {
     EXPECT_FALSE(fs::exists(Path("restored.qpj")));
 }
 
+// The default targets take the place of the file name's extension only: dots
+// in folder names are part of the folders.
+TEST_F(CompressDialogTest, DefaultTargetsKeepTheFolderAndTheName) {
+    fs::create_directories(Path("plant.v2/projects"));
+    fs::create_directories(Path(".kaldor"));
+    const struct {
+        const char* source;
+        const char* target;
+    } projects[] = {
+        {"plant.v2/projects/main.qpj", "plant.v2/projects/main.cmp"},
+        {".kaldor/line.v1.qpj", ".kaldor/line.v1.cmp"},
+        {"plant.v2/main", "plant.v2/main.cmp"},
+    };
+    for (const auto& c : projects) {
+        SCOPED_TRACE(c.source);
+        WriteFile(Path(c.source), "a project");
+        doc->SetPathName(Path(c.source).c_str(), FALSE);
+        UiScript ui;
+        ui.FileDialog(Path(c.source).c_str());
+        ui.Dialog("IDD_COMPRESS")
+            .Then([&](CDialog& d) { EXPECT_EQ(std::string(Dialog(d).m_compressTarget), Path(c.target)) << "opening"; })
+            .Type(IDC_COMPRESS_TARGET, "")
+            .Click(IDC_COMPRESS_SOURCE_BROWSE)
+            .Then([&](CDialog& d) { EXPECT_EQ(TextOf(d, IDC_COMPRESS_TARGET), Path(c.target)) << "browse"; })
+            .Click(IDOK);
+        Run();
+    }
+    doc->SetPathName("", FALSE);
+    const struct {
+        std::string source, target;
+    } packed[] = {
+        {Path("plant.v2/main.cmp"), Path("plant.v2/main.qpj")},
+        {"C:\\plant.v2\\main.cmp", "C:\\plant.v2\\main.qpj"},
+        {Path(".kaldor/backup"), Path(".kaldor/backup.qpj")},
+    };
+    for (const auto& c : packed) {
+        SCOPED_TRACE(c.source);
+        UiScript ui;
+        ui.FileDialog(c.source.c_str());
+        ui.Dialog("IDD_COMPRESS")
+            .Click(IDC_UNCOMPRESS_SOURCE_BROWSE)
+            .Then([&](CDialog& d) { EXPECT_EQ(TextOf(d, IDC_UNCOMPRESS_TARGET), c.target); })
+            .Click(IDOK);
+        Run();
+    }
+}
+
+// A library that cannot be written ends the unpacking in "error !" with a
+// box naming it; the project written before it stays, the library file keeps
+// what it held, and the later libraries are not written.
+TEST_F(CompressDialogTest, ALibraryThatCannotBeWrittenEndsUncompressInError) {
+    const std::string project = SaveProjectWithLibraries("plant.qpj");
+    const std::string packed = Path("plant.cmp");
+    CompressPlant(packed);
+    const std::string pumps = LibraryFile("Pumps.slb");
+    const std::string unpacked = Path("restored.qpj");
+    const struct {
+        const char* name;
+        bool fullDisk;  // else a folder has the library's name
+        int error;
+    } cases[] = {
+        {"its name taken by a folder", false, EISDIR},
+        {"the disk full", true, EFBIG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(pumps);
+        fs::remove(LibraryFile("Valves.blb"));
+        fs::remove(LibraryFile("Gone.blb"));
+        fs::remove(unpacked);
+        if (c.fullDisk)
+            WriteFile(pumps, "old");
+        else
+            fs::create_directory(pumps);
+        std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        // The library there already: replaced.
+        if (c.fullDisk) ui.Dialog("IDD_CONFIRM").Click(IDOK);
+        ui.MessageBox((NotWritten(Shown("Pumps", true), c.error) + "\n" + unpacked + " was written without this library.").c_str());
+        Ticks(Uncompress(s, packed, unpacked), 2).Then([&](CDialog&) {
+            if (c.fullDisk) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(8);
+        });
+        Ticks(s, 1).Then([&](CDialog&) { full.reset(); });
+        Ticks(s, 4).Then([&](CDialog& d) {
+            EXPECT_EQ(ListOf(d), (Lines{"Uncompressing .... ", "Extracting .... " + unpacked, "error !"}));
+            EXPECT_EQ(Dialog(d).m_stepsRunning, 0);
+        });
+        s.Click(IDOK);
+        Run();
+        ui.Verify();
+        EXPECT_TRUE(ReadFileBytes(unpacked) == project);
+        if (c.fullDisk)
+            EXPECT_EQ(ReadFileBytes(pumps), "old");
+        else
+            EXPECT_TRUE(fs::is_directory(pumps));
+        EXPECT_FALSE(fs::exists(LibraryFile("Valves.blb")));
+        EXPECT_TRUE(hmi::FindFiles(m_dir + "/Library/*.tmp").empty());
+    }
+}
+
+// Compress and Uncompress whose target cannot be written: "error !" and the
+// reason, the file that was there kept, nothing left beside it.
+TEST_F(CompressDialogTest, ATargetThatCannotBeWrittenEndsInErrorAndKeepsTheOldFile) {
+    SaveProjectWithLibraries("plant.qpj");
+    const std::string packed = Path("plant.cmp");
+    CompressPlant(packed);
+    const std::string underAFile = hmi::test::PathUnderAFile(m_dir, "plant");
+    const struct {
+        const char* name;
+        bool packing;
+        std::string target;
+        const char* old;  // the target's bytes; nullptr: a folder, "": none
+        bool fullDisk;
+        int error;
+    } cases[] = {
+        {"Compress into a folder that cannot hold files", true, underAFile + ".cmp", "", false, ENOTDIR},
+        {"Compress onto a folder's name", true, Path("taken.cmp"), nullptr, false, EISDIR},
+        {"Compress onto a full disk", true, Path("old.cmp"), "an older compressed file", true, EFBIG},
+        {"Uncompress into a folder that cannot hold files", false, underAFile + ".qpj", "", false, ENOTDIR},
+        {"Uncompress onto a folder's name", false, Path("taken.qpj"), nullptr, false, EISDIR},
+        {"Uncompress onto a full disk", false, Path("old.qpj"), "an older project", true, EFBIG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.old)
+            fs::create_directory(c.target);
+        else if (*c.old)
+            WriteFile(c.target, c.old);
+        std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
+        UiScript ui;
+        DialogScript& s = ui.Dialog("IDD_COMPRESS");
+        if (!c.old || *c.old) ui.MessageBox(ReplaceQuestion(c.target).c_str(), IDYES);
+        ui.MessageBox(NotWritten(c.target, c.error).c_str());
+        s.Then([&](CDialog&) {
+            if (c.fullDisk) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(8);
+        });
+        if (c.packing)
+            Compress(s, Path("plant.qpj"), c.target);
+        else
+            Uncompress(s, packed, c.target);
+        s.Then([&](CDialog&) { full.reset(); });
+        Ticks(s, 7).Then([&](CDialog& d) {
+            const Lines lines = ListOf(d);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), "error !");
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "Success !"), 0);
+            EXPECT_EQ(Dialog(d).m_stepsRunning, 0);
+        });
+        s.Click(IDOK);
+        Run();
+        ui.Verify();
+        if (!c.old)
+            EXPECT_TRUE(fs::is_directory(c.target));
+        else if (*c.old)
+            EXPECT_EQ(ReadFileBytes(c.target), c.old);
+        else
+            EXPECT_FALSE(fs::exists(c.target));
+        EXPECT_TRUE(hmi::FindFiles(m_dir + "/*.tmp").empty());
+    }
+}
+
 TEST_F(CompressDialogTest, DamagedFilesAreRefusedAndWriteNothing) {
     const std::string project = SaveProjectWithLibraries("plant.qpj");
     const std::string packed = Path("plant.cmp");
@@ -424,7 +599,7 @@ TEST_F(CompressDialogTest, OpeningProposesTheOpenProjectAndRefusesToUnpackOntoIt
     UiScript ui;
     DialogScript& s = ui.Dialog("IDD_COMPRESS").Then([&](CDialog& d) {
         EXPECT_EQ(std::string(Dialog(d).m_compressSource), open);
-        EXPECT_EQ(std::string(Dialog(d).m_compressTarget), open.substr(0, open.find('.')) + ".cmp");
+        EXPECT_EQ(std::string(Dialog(d).m_compressTarget), Path("open.cmp"));
     });
     ui.MessageBox(CMessageBuilder().BuildMessage(-49, CString()), IDOK);
     Uncompress(s, Path("any.cmp"), open).Click(IDOK);
@@ -459,8 +634,7 @@ TEST_F(CompressDialogTest, BrowseButtonsFillTheFields) {
         .Then([&](CDialog& d) {
             CString target;
             d.GetDlgItemText(IDC_COMPRESS_TARGET, target);
-            const std::string a = Path("a.qpj");
-            EXPECT_EQ(std::string(target), a.substr(0, a.find('.')) + ".cmp");
+            EXPECT_EQ(std::string(target), Path("a.cmp"));
         })
         .Click(IDC_COMPRESS_TARGET_BROWSE)
         .Click(IDC_UNCOMPRESS_SOURCE_BROWSE)
