@@ -574,7 +574,9 @@ void CCommPort::EndAfterFatal(const std::string& message) {
   // A port its owner closed meanwhile (the program's Exit) ends as the owner
   // asked, without a box.
   if (!m_threadsStarted) return;
-  CCommPortBase::Report(message);
+  // Kept before the box, whose text tells what could not be.
+  const std::string lost = m_fatalEnd ? m_fatalEnd() : std::string();
+  CCommPortBase::Report(message + lost);
   if (m_socketsOpen) CloseSockets();
   if (m_serialOpen) CloseComPort();
   EndProcess(1);

@@ -185,6 +185,11 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // it cannot (programs and tests without windows), a worker reports through
   // the report routine itself and ends the process.
   void SetMainThreadPost(std::function<bool(std::function<void()>)> post) { m_post = std::move(post); }
+  // What the owner keeps before the main thread ends the process after a
+  // worker's fatal error (what its close keeps without the device: the
+  // panel's memories); the lines it returns (what could not be kept) are
+  // added to the one report. Not run where a worker ends the process itself.
+  void SetFatalEndRoutine(std::function<std::string()> keep) { m_fatalEnd = std::move(keep); }
 
   // The kernel lock (the kernel's own).
   std::recursive_mutex& KernelLock();
@@ -263,7 +268,8 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // Hands over the n bytes read from the PLC socket into m_plcReceive
   // (under m_inputLock); nothing when n <= 0.
   void HandOverSocketRead(ssize_t n);
-  // The end of a worker's fatal error on the main thread: shown, closed, ended.
+  // The end of a worker's fatal error on the main thread: the owner's
+  // memories kept, shown, closed, ended.
   void EndAfterFatal(const std::string& message);
   // The reader's bytes taken in when `writtenAtRead` frames had gone out:
   // handed over, or dropped when a frame queued since (under the kernel lock)
@@ -368,6 +374,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // A worker's fatal error has ended the link (only the first counts).
   std::atomic<bool> m_failed{false};
   std::function<bool(std::function<void()>)> m_post;
+  std::function<std::string()> m_fatalEnd;
   // False once the port is deleted, for work posted to the main thread.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   // The kernel thread's account (under the kernel lock); m_kernelLoop once it counts.

@@ -207,6 +207,7 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   // The port's worker threads show nothing themselves: their reports, and
   // the end after a fatal one, are the GUI thread's.
   m_comm->SetMainThreadPost([](std::function<void()> work) { return hmi::ui::PostToGuiThread(std::move(work)); });
+  m_comm->SetFatalEndRoutine([this] { return KeepAtLostLine(); });
   // The refresh thread empties the communication log into the PLC Monitor,
   // the data changes for the Data Monitors and the recorded events for the
   // Message Monitor.
@@ -277,7 +278,7 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   return TRUE;
 }
 
-void CAnimDoc::WriteMemories() {
+std::string CAnimDoc::WriteMemoryFiles() {
   std::string failed;
   {
     // Under the kernel lock, so the kernel thread cannot change them mid-write.
@@ -287,9 +288,22 @@ void CAnimDoc::WriteMemories() {
     if (!WriteKernelFile(KernelFile::kBattery, BatteryMemory, kBatteryMemorySize))
       failed += MemoryFileMessage(KernelFilePath(KernelFile::kBattery));
   }
+  if (!failed.empty()) failed.pop_back();
+  return failed;
+}
+
+void CAnimDoc::WriteMemories() {
   // The old files are kept whole; the user is told that this run's memories
   // were not kept.
-  if (!failed.empty()) ShowMessage(failed.substr(0, failed.size() - 1));
+  const std::string failed = WriteMemoryFiles();
+  if (!failed.empty()) ShowMessage(failed);
+}
+
+std::string CAnimDoc::KeepAtLostLine() {
+  // The lost line's end skips the close, whose steps wait on the device: what
+  // the close keeps without it is kept here.
+  if (m_view) m_view->RemovePrintPicture();
+  return WriteMemoryFiles();
 }
 
 void CAnimDoc::CloseDown(CWnd* waitParent) {

@@ -102,6 +102,11 @@ class CAnimDoc : public CDocument, public KernelHost {
   // Recipe and battery memory back to their files, each whole or not at all;
   // the files not written are named in one message.
   void WriteMemories();
+  // The same without the message: its lines (empty when both were written).
+  std::string WriteMemoryFiles();
+  // Before a lost line ends the program (on the GUI thread): the memories
+  // written and the print picture removed; the lines of the files not written.
+  std::string KeepAtLostLine();
   // The bezel picture into the view; false when it cannot be read or is
   // smaller than the screen, which would then stand outside it.
   bool LoadBezelPicture(const std::string& name, INT screenWidth, INT screenHeight);

@@ -72,8 +72,14 @@ CAnimView::~CAnimView() {
     std::lock_guard lock(m_queue->lock);
     m_queue->view = nullptr;
   }
-  if (!m_printTemp.empty()) std::remove(m_printTemp.c_str());
+  RemovePrintPicture();
   if (CAnimDoc* doc = GetAnimDoc()) doc->DetachView(this);
+}
+
+void CAnimView::RemovePrintPicture() {
+  if (m_printTemp.empty()) return;
+  std::remove(m_printTemp.c_str());
+  m_printTemp.clear();
 }
 
 CAnimDoc* CAnimView::GetAnimDoc() const { return dynamic_cast<CAnimDoc*>(m_pDocument); }

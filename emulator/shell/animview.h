@@ -138,6 +138,8 @@ class CAnimView : public COSBView {
   void PrintTablePage(CPrintLayout& page, INT pageNumber);
   void LoadPrintSettings();
   ViewPrintSettings& PrintSettings() { return m_print; }
+  // The picture of the last print job goes from the temporary folder.
+  void RemovePrintPicture();
 
   CPoint ToPanel(CPoint client) const;
   INT ViewMode() const { return m_viewMode; }

@@ -73,7 +73,7 @@ void CAnimView::StartPrintJob(bool preview) {
 }
 
 bool CAnimView::NewJobPicture() {
-  if (!m_printTemp.empty()) std::remove(m_printTemp.c_str());
+  RemovePrintPicture();
   m_printTemp = NewPrintPictureFile();
   m_print.file = m_printTemp;
   return !m_printTemp.empty();

@@ -440,10 +440,17 @@ class VanishingLineTest : public PortTest {
 // adapter) while requests go out: the reader, whose waits now end at once
 // with nothing to read, stops and tells of the loss instead of spinning, and
 // every worker thread ends. No worker shows anything: the program's main
-// thread shows the one report, closes the port and ends the process with
-// status 1; the failed writes that follow show nothing more.
+// thread has its owner keep what it keeps, shows the one report with what
+// could not be kept, closes the port and ends the process with status 1; the
+// failed writes that follow show nothing more.
 TEST_F(VanishingLineTest, ALostLineIsShownOnceFromTheMainThreadWhichEndsTheProgram) {
   TestPanelLink& p = OpenWatched();
+  std::vector<std::thread::id> keptOn;
+  p.SetFatalEndRoutine([&] {
+    keptOn.push_back(std::this_thread::get_id());
+    EXPECT_TRUE(p.reports.empty()) << "kept after the report";
+    return std::string("Cannot write the file Orvix.btm.");
+  });
   const HANDLE reader = p.GetThread(CCommPort::kReader);
   const HANDLE writer = p.GetThread(CCommPort::kWriter);
   pty_.HangUp();
@@ -459,7 +466,9 @@ TEST_F(VanishingLineTest, ALostLineIsShownOnceFromTheMainThreadWhichEndsTheProgr
   ASSERT_EQ(p.reports.size(), 1u);
   EXPECT_EQ(p.reports[0].rfind("Error 5: ", 0), 0u) << p.reports[0];
   EXPECT_NE(p.reports[0].find("Input/output error"), std::string::npos) << p.reports[0];
+  EXPECT_TRUE(p.reports[0].ends_with("\r\nCannot write the file Orvix.btm.")) << p.reports[0];
   EXPECT_EQ(ReportThreads(), std::vector<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_EQ(keptOn, std::vector<std::thread::id>{std::this_thread::get_id()});
   EXPECT_EQ(p.endStatus, 1);
   EXPECT_FALSE(p.IsComPortOpen());
   EXPECT_EQ(p.QueueWriteBlock(request, sizeof request), 0);
@@ -472,10 +481,13 @@ TEST_F(VanishingLineTest, ALostLineIsShownOnceFromTheMainThreadWhichEndsTheProgr
 // threads have ended) nor the loss shows anything or ends the process.
 TEST_F(VanishingLineTest, AnExitWhileTheLineIsGoneClosesWithoutABox) {
   TestPanelLink& p = OpenWatched();
+  int kept = 0;
+  p.SetFatalEndRoutine([&] { return ++kept, std::string(); });
   pty_.HangUp();
   ASSERT_TRUE(mainThread.AwaitPosted()) << "no thread told of the lost line";
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
   mainThread.RunPosted();
   EXPECT_TRUE(p.reports.empty()) << p.reports.front();
   EXPECT_EQ(p.endStatus, -1);
+  EXPECT_EQ(kept, 0) << "the owner's close keeps what it keeps";
 }
