@@ -86,7 +86,10 @@ bool QueueAccepts(const PlcRequest& request) {
 
 void PlcRequestQueueReset() {
   g_stPlcQueues.poll.Clear();
+  // A run's start (its kernel init): what the close of an earlier run in
+  // this process locked is open again.
   g_stPlcQueues.bPollLocked = false;
+  g_stPlcQueues.bClosing = false;
   g_stPlcQueues.bAlternate = false;
   g_stPlcQueues.bAlternateFlag = false;
 }

@@ -38,7 +38,7 @@ struct PlcQueues {
 
 extern PlcQueues g_stPlcQueues;
 
-void PlcRequestQueueReset();
+void PlcRequestQueueReset();      // also clears the lock and closing flags
 void PlcCommandQueueReset();      // also empties the internal queue
 void PlcRequestQueueLock();
 

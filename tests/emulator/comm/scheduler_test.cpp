@@ -84,6 +84,25 @@ TEST_F(SchedulerTest, NothingIsSentWhilePausedHaltedBusyOrClosing) {
   EXPECT_FALSE(g_stPlcQueues.bSchedulerBusy);
 }
 
+// The close closes the queues for good; a run started after it in the same
+// process (its kernel init) opens them again.
+TEST_F(SchedulerTest, ARunStartedAfterAClosedOneSends) {
+  PollRanges(1);
+  g_stPlcQueues.bClosing = true;   // the close, as the document runs it
+  PlcRequestQueueLock();
+  PlcRequestQueuePurge();
+  PlcCommandQueueReset();
+  PlcRequestScheduler(0);
+  EXPECT_TRUE(sent.empty());
+  PlcRequestQueueReset();          // the next run's kernel init
+  PlcCommandQueueReset();
+  PlcCommandQueuePut(Command(900), 2, 0);
+  PlcRequestScheduler(0);
+  SetLinkState(LINK_IDLE);
+  PlcRequestScheduler(0);
+  EXPECT_EQ(SentAddresses(), (std::vector<INT>{900, 0}));
+}
+
 TEST_F(SchedulerTest, MinimumGapHoldsBackTheNextPass) {
   Parameters({{17, 1}, {214, 3}});   // 30 ms
   PlcCommandQueuePut(Command(1), 2, 0);

@@ -994,4 +994,8 @@ TEST_F(OrvixLostLineTest, ALostLineShowsOneBoxFromTheGuiThreadAndEndsTheProgram)
   ASSERT_TRUE(ended) << "OK on the box ended the program";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << text.str();
   EXPECT_EQ(text.str().find("Sanitizer"), std::string::npos) << text.str();
+  // The panel's memories were written before the end, as at a close.
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::file_size("Orvix.rcp", error), 262144u);
+  EXPECT_EQ(std::filesystem::file_size("Orvix.btm", error), 131072u);
 }
