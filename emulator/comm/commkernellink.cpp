@@ -52,6 +52,7 @@ class CommLink final : public KernelLink {
   void LinkTimingInit() override {}
   void PlcRequestQueueReset() override { ::PlcRequestQueueReset(); }
   void PlcCommandQueueReset() override { ::PlcCommandQueueReset(); }
+  void DropWaitingCommands() override { ::PlcCommandQueueKeepModuleSteps(); }
   void PollListInit() override { ::PollListInit(); }
   void ClearModuleRequests() override { ::ClearModuleRequests(); }
   void InitDataArrivalTable() override { ::InitDataArrivalTable(); }

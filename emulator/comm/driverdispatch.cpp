@@ -308,6 +308,7 @@ INT CompleteSuccess() {
   s.nRetryCounter = 0;
   if (g_stLinkHooks.pfnSystemMessageShowing && g_stLinkHooks.pfnSystemMessageShowing())
     RaiseSystemMessage(kGoodReplyMessage, 0);
+  AnswerTaken();
   s.bState = LINK_IDLE;
   PlcRequestScheduler(1);
   SetPlcConnected();

@@ -52,6 +52,10 @@ struct LinkState {
   BYTE bQuietWait = 0;
   INT nQuietTicks = 0;
   INT nQuietWaitTicks = 0;
+  // The current request timed out and is sent again: the first try's answer
+  // may still come after the resend's, or before it and be taken for it.
+  // Set at a time-out, cleared when the scheduler makes another request current.
+  BYTE bAnswerOwed = 0;
   // The current request is to go out once the quiet wait or the pause ends.
   BYTE bSendHeld = 0;
   BYTE bPause = 0;

@@ -101,6 +101,14 @@ void PlcCommandQueueReset() {
   g_stPlcQueues.takenInternal = {};
 }
 
+void PlcCommandQueueKeepModuleSteps() {
+  PlcQueues& q = g_stPlcQueues;
+  q.command.Filter([](const PlcRequest& request) { return IsModuleStep(request); });
+  q.internal.Clear();
+  q.takenCommand = {};
+  q.takenInternal = {};
+}
+
 void PlcRequestQueueLock() { g_stPlcQueues.bPollLocked = true; }
 
 void PlcRequestQueuePut(const PlcRequest& request) {

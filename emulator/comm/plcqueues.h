@@ -40,6 +40,10 @@ extern PlcQueues g_stPlcQueues;
 
 void PlcRequestQueueReset();      // also clears the lock and closing flags
 void PlcCommandQueueReset();      // also empties the internal queue
+// The same, but the protocol module's conversation steps (IsModuleStep) stay
+// queued in their order: what a re-attach leaves, so that the connection is
+// still made again first.
+void PlcCommandQueueKeepModuleSteps();
 void PlcRequestQueueLock();
 
 void PlcRequestQueuePut(const PlcRequest& request);

@@ -4,6 +4,7 @@
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkparameters.h"
 #include "emulator/comm/linkstate.h"
+#include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/polllist.h"
 #include "emulator/comm/requestsupervision.h"
@@ -34,6 +35,15 @@ PlcRequest TakeRequest() {
   return TakeNextRequest();
 }
 
+// A request queued before its station was switched off (multi-station mode)
+// is not sent: it would only time out again and hold the other stations up.
+// An own write gives its window's outstanding count back.
+bool GivenUpForItsStation(const PlcRequest& request) {
+  if (request.bTarget != 1 || request.bKind >= 2 || StationEnabledOn(request.wLink, request.wStation) == 1) return false;
+  if (request.bKind == 1 && g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(request.nWindow);
+  return true;
+}
+
 void Send(PlcRequest request) {
   if (IsEmptyRequest(request)) return;   // nothing to send this pass
   if (request.bTarget != 1) {
@@ -41,6 +51,8 @@ void Send(PlcRequest request) {
     return;
   }
   SetCurrentRequest(request);
+  // A request of its own: no answer to an earlier try of it can come.
+  g_stLinkState.bAnswerOwed = 0;
   if (request.bKind >= 2 && linkparam::NetworkRole() == linkparam::kRoleServer)
     g_stLinkState.bNetSequence = request.bSequence;
   SendCurrentRequest();
@@ -58,6 +70,8 @@ void PlcRequestScheduler(INT) {
   PlcQueues& q = g_stPlcQueues;
   if (q.bClosing) return;
   q.bSchedulerBusy = true;
-  Send(TakeRequest());
+  PlcRequest request = TakeRequest();
+  while (GivenUpForItsStation(request)) request = TakeRequest();
+  Send(request);
   q.bSchedulerBusy = false;
 }

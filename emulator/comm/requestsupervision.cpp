@@ -103,6 +103,13 @@ void SendHeldRequest() {
   SendCurrentRequest();
 }
 
+void AnswerTaken() {
+  LinkState& s = g_stLinkState;
+  if (!s.bAnswerOwed) return;
+  s.bAnswerOwed = 0;
+  BeginQuietWait();
+}
+
 bool QuietWaitTakes(INT length) {
   LinkState& s = g_stLinkState;
   if (!s.bQuietWait) return false;
@@ -163,6 +170,22 @@ bool PlcReplyTimeoutTick() {
   s.nProtocolStep = 0;
   if (g_stLinkHooks.pfnTimeoutDispatch) g_stLinkHooks.pfnTimeoutDispatch();
   PlcRequestQueuePurge();
+  // A station that timed out three times in a row is switched off, so that
+  // the other stations of a multi-drop line are polled on. This comes before
+  // the retry count: the compiler leaves that 0, which would re-attach at
+  // every time-out and never reach the switch-off.
+  const bool multiStation = linkparam::MultiStation();
+  if (multiStation && s.bStationFailures >= kStationFailuresBeforeOff) {
+    s.bStationFailures = 0;
+    SwitchStationOff();
+    s.nTimeoutCounter = 0;
+    s.nRetryCounter = 0;
+    PlcRequestDropped();
+    return true;
+  }
+  if (multiStation) ++s.bStationFailures;
+  // If this request is sent again, the first try's answer may still come.
+  s.bAnswerOwed = 1;
   const INT retries = std::int8_t(SystemParameterByte(linkparam::kRetryCount));
   if (++s.nRetryCounter > retries) {
     s.nRetryCounter = 0;
@@ -174,16 +197,7 @@ bool PlcReplyTimeoutTick() {
     return true;
   }
   if (s.nRetryCounter == retries) RaiseSystemMessage(kNoResponse, 0);
-  if (linkparam::MultiStation() && s.bStationFailures == kStationFailuresBeforeOff) {
-    s.bStationFailures = 0;
-    SwitchStationOff();
-    s.nTimeoutCounter = 0;
-    s.nRetryCounter = 0;
-    PlcRequestDropped();
-    return true;
-  }
   PlcRequestFailed();
-  if (linkparam::MultiStation()) ++s.bStationFailures;
   return true;
 }
 

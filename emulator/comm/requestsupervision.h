@@ -21,9 +21,15 @@ inline constexpr INT kQuietWaitTimeouts = 4;
 void SendCurrentRequest();
 // True while nothing may go out: during the communication pause, and after a
 // reply time-out until the line has been quiet for a reply time-out (bytes
-// restart that wait, see QuietWaitTakes). At most one request is ever
-// outstanding on the line, so a late reply is never taken for another's.
+// restart that wait, see QuietWaitTakes), and again once a request sent again
+// after a time-out has been answered (AnswerTaken). So a late reply is never
+// taken for another request's.
 bool SendsHeld();
+// The receive dispatcher took a good answer, before the next request goes:
+// when it answered a request sent again after a time-out, the other try's
+// answer (whichever of the two came first) may still be on its way, and the
+// line must fall quiet once more.
+void AnswerTaken();
 // Sends the current request if it waits for the held sends and they are over.
 void SendHeldRequest();
 // The receive dispatcher's first step: true while the link waits for the line

@@ -48,6 +48,10 @@ class KernelLink {
   virtual void DetachRequestFromWindow(INT window) = 0;
   // Makes the next reply distribution refresh every reader of panel-internal memory.
   virtual void RequestInternalRefresh() = 0;
+  // What a re-attach leaves of the waiting commands: the command and internal
+  // queues are emptied, except for the conversation steps a protocol module
+  // queued to make its connection again, which keep their order.
+  virtual void DropWaitingCommands() = 0;
 
   // The communication pause and the count of bad replies, as the
   // system-message window uses them.

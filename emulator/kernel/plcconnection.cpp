@@ -84,8 +84,11 @@ void AttachFollowUp() {
   s_bFollowUp = FALSE;
   if (LocalGetBit(kKeepQueueBit)) return;
   KernelLink& link = Link();
-  link.PlcCommandQueueReset();
-  if (link.GetLinkState() == 2 && link.InFlightDeviceType() < 201) link.SetLinkState(0);
+  // The writes waiting from before the link was lost are dropped, but the
+  // steps of a module's connection are not: without them the link, whose
+  // PLC may want its connection again after the silence, would never recover.
+  link.DropWaitingCommands();
+  if (link.GetLinkState() == 2 && link.InFlightDeviceType() < kFirstModuleStepType) link.SetLinkState(0);
   BroadcastOpenWindows(kAttachEvent, 0);
   INT windows[kMaxOpenWindows];
   const INT open = GetOpenWindows(windows, kMaxOpenWindows);

@@ -47,6 +47,15 @@ struct PlcRequest {
 inline constexpr INT kOwnerIndexMask = 0x7FFFFFFF;
 inline constexpr DWORD kOwnerSecondAddress = 0x80000000u;
 
+// Device types 201 to 209 are a protocol module's own conversation steps
+// (connect, second connection telegram, mode change); 210 and above are the
+// devices of a panel.
+inline constexpr BYTE kFirstModuleStepType = 201;
+inline constexpr BYTE kFirstPanelDeviceType = 210;
+inline bool IsModuleStep(const PlcRequest& request) {
+  return request.bDeviceType >= kFirstModuleStepType && request.bDeviceType < kFirstPanelDeviceType;
+}
+
 // One object's address inside a poll range or a one-shot request.
 struct PollAddressNode {
   INT nAddress = 0;

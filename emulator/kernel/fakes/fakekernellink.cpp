@@ -22,6 +22,12 @@ void FakeKernelLink::PlcCommandQueueReset() {
   m_aPending.clear();
 }
 
+void FakeKernelLink::DropWaitingCommands() {
+  Record("DropWaitingCommands");
+  std::erase_if(queued, [](const QueuedPlcRequest& q) { return !IsModuleStep(q.stRequest); });
+  m_aPending.clear();
+}
+
 INT FakeKernelLink::QueryBitWriteMode() {
   Record("QueryBitWriteMode");
   return bitWriteModeAnswer;

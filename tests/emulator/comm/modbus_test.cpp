@@ -22,6 +22,7 @@
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
 #include "emulator/comm/plcqueues.h"
+#include "emulator/comm/polllist.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/protocols/modbusframe.h"
 #include "emulator/comm/protocols/protocolmodule.h"
@@ -54,6 +55,7 @@ class ModbusTest : public ModuleTest {
   static INT Receive(const std::string& bytes) { return ReceiveWhole(bytes); }
 
   void ExpectNoValueFromAnotherRegister(bool always);
+  void ExpectEveryValueWithEveryTwentiethReplyLate(std::uint64_t lateMs);
 
   // Under the kernel lock: sends a read of holding register `address` (from 0)
   // whose reply goes to `out`.
@@ -825,6 +827,74 @@ void ModbusTest::ExpectNoValueFromAnotherRegister(bool always) {
 TEST_F(ModbusTest, ASlaveSlowerThanTheTimeoutShowsNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(true); }
 
 TEST_F(ModbusTest, OneLateReplyCostsOneResendAndNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(false); }
+
+// A slave that answers every 20th request frame `lateMs` late, at a reply
+// time-out of 300 ms, over a pseudo-terminal: the late answer comes after the
+// request was sent again, and the slave answers the resend right after it.
+// Whichever of the two answers is taken, the other is never taken for the
+// next request's: every read shows its own register's value.
+void ModbusTest::ExpectEveryValueWithEveryTwentiethReplyLate(std::uint64_t lateMs) {
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
+  OpenPort();
+  {
+    std::lock_guard lock(port->KernelLock());
+    DriverCommInit();
+  }
+  std::vector<PlcRequest> reads;
+  for (INT round = 0; round < 8; ++round)
+    for (INT a = 0; a < 8; ++a) reads.push_back(Read(11, a, 1));
+  ExpectEveryValueFromItsRegister(reads, 8, RegisterReply, RegisterValue,
+                                  [lateMs](size_t n) -> std::uint64_t { return n % 20 == 19 ? lateMs : 10; }, 600000);
+}
+
+TEST_F(ModbusTest, AReplyLaterThanTheTimeoutAndTheQuietWaitShowsNoOtherRegistersValue) {
+  ExpectEveryValueWithEveryTwentiethReplyLate(850);
+}
+
+TEST_F(ModbusTest, AReplyTwoSecondsLateShowsNoOtherRegistersValue) { ExpectEveryValueWithEveryTwentiethReplyLate(2000); }
+
+// A multi-drop line of three stations, each shown by a word lamp, in a
+// project as the compiler writes it (retry count 0), station 2 dead: after its
+// third time-out in a row the next one switches it off (its enable entry and
+// local bit 9102), and stations 1 and 3 are polled on.
+TEST_F(ModbusTest, ADeadStationOfAMultiDropLineIsSwitchedOffAndTheOthersArePolledOn) {
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}, {17, 1}, {205, 1}});
+  DriverCommInit();
+  std::fill(localBits.begin(), localBits.end(), WORD(0xFFFF));
+  openList = {3};
+  for (DWORD station = 1; station <= 3; ++station) AddObject(3, 7, 8, 11, (station << 24) | 4, 1);
+  RegisterWindowReads(3, kBaseWindowPool);
+  static std::vector<WORD>* s_sentTo = nullptr;
+  std::vector<WORD> sentTo;   // the station of each request sent
+  s_sentTo = &sentTo;
+  g_stLinkHooks.pfnSendPlcRequest = [] {
+    s_sentTo->push_back(CurrentRequest().wStation);
+    SendPlcRequest();
+  };
+  const size_t bit = 9102;
+  int offAt = -1;
+  size_t sentAtOff = 0;
+  for (int tick = 1; tick <= 80; ++tick) {
+    PlcRequestScheduler(1);   // the kernel scan
+    // Stations 1 and 3 answer at once; station 2 never.
+    for (int answers = 0; answers < 6 && GetLinkState() != LINK_IDLE && CurrentRequest().wStation != 2; ++answers)
+      Receive(RegisterReply(SentBytes()));
+    PlcReplyTimeoutTick();
+    if (offAt < 0 && g_abStationEnabled[2] == 0) {
+      offAt = tick;
+      sentAtOff = sentTo.size();
+    }
+  }
+  ASSERT_GT(offAt, 0) << "station 2 was never switched off";
+  EXPECT_LE(offAt, 50) << "ticks of 100 ms";
+  EXPECT_EQ(localBits[bit / 16] & (1u << (bit % 16)), 0u);
+  EXPECT_EQ(g_abStationEnabled[1], 1);
+  EXPECT_EQ(g_abStationEnabled[3], 1);
+  const std::vector<WORD> after(sentTo.begin() + std::ptrdiff_t(sentAtOff), sentTo.end());
+  EXPECT_EQ(std::count(after.begin(), after.end(), 2), 0);
+  EXPECT_GT(std::count(after.begin(), after.end(), 1), 20);
+  EXPECT_GT(std::count(after.begin(), after.end(), 3), 20);
+}
 
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
   OpenPort();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -279,26 +280,16 @@ class ProtocolPortFixture : public PortFixture {
   // end of the line that answers each request frame (`frameBytes` long) with
   // `reply(frame)`, the value of the register the frame names; the n-th frame
   // (from 0) is answered only after the master's reply time-out when
-  // `late(n)`. The test runs the time-out itself, and after a late reply the
-  // ticks of a reply time-out and one more: the port's kernel thread runs no
-  // 100 ms step, so nothing here depends on the machine's speed. Plays at most
+  // `late(n)`. The test runs the time-out itself, after a late reply the
+  // ticks of a reply time-out and one more, and after any answer the ticks of
+  // a quiet wait it started: the port's kernel thread runs no 100 ms step, so
+  // nothing here depends on the machine's speed. Plays at most
   // `maxFrames` frames, or until every read has been answered; returns the
   // number of frames played.
   size_t PlayLateReplies(const std::vector<PlcRequest>& reads, size_t frameBytes,
                          const std::function<std::string(const std::string&)>& reply,
                          const std::function<bool(size_t)>& late, size_t maxFrames) {
-    {
-      std::lock_guard lock(port->KernelLock());
-      // Sends are counted on their way to the send dispatcher.
-      s_sends = 0;
-      s_send = g_stLinkHooks.pfnSendPlcRequest;
-      g_stLinkHooks.pfnSendPlcRequest = [] {
-        ++s_sends;
-        s_send();
-      };
-      for (const PlcRequest& r : reads) PlcCommandQueuePut(r, 0, 0);
-      PlcRequestScheduler(1);
-    }
+    QueueCountingSends(reads);
     const INT limit = INT(SystemParameterByte(hmi::sysparam::kReplyTimeout));
     for (size_t frames = 0; frames < maxFrames; ++frames) {
       const std::string frame = pty_.Read(frameBytes, 10000);
@@ -327,9 +318,25 @@ class ProtocolPortFixture : public PortFixture {
       std::lock_guard lock(port->KernelLock());
       if (late(frames))
         for (INT tick = 0; tick < limit + 2; ++tick) PlcReplyTimeoutTick();
+      // The answer to a request sent again after a time-out: the line must
+      // fall quiet once more before the next request.
+      TicksOfQuiet();
       if (GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending && PendingRequestCount() == 0) return frames + 1;
     }
     return maxFrames;
+  }
+  // Under the kernel lock: queues the reads and runs the scheduler, the sends
+  // counted (s_sends) on their way to the send dispatcher.
+  void QueueCountingSends(const std::vector<PlcRequest>& reads) {
+    std::lock_guard lock(port->KernelLock());
+    s_sends = 0;
+    s_send = g_stLinkHooks.pfnSendPlcRequest;
+    g_stLinkHooks.pfnSendPlcRequest = [] {
+      ++s_sends;
+      s_send();
+    };
+    for (const PlcRequest& r : reads) PlcCommandQueuePut(r, 0, 0);
+    PlcRequestScheduler(1);
   }
   static size_t BytesWaiting(int fd) {
     int n = 0;
@@ -369,6 +376,75 @@ class ProtocolPortFixture : public PortFixture {
         EXPECT_EQ(frames, out.size() + 1);
       }
     }
+    EXPECT_EQ(port->OpenComPort(FALSE), 1);
+  }
+
+  // Reads of one register each (`reads`, register a at index a), each with a
+  // word of the test's, against a slave on the test's end of the line that
+  // answers its request frames (`frameBytes` long) in turn, the n-th (from 0)
+  // `delayMs(n)` after it came or after the slave's previous answer, whichever
+  // is later, with `reply(frame)`. Time is the test's own: it moves from one
+  // event to the next (an answer due, or the next 100 ms tick, which runs the
+  // reply time-out), so nothing depends on the machine's speed. Every read must
+  // be answered with its own register's value, `value(address)`, within `maxMs`.
+  // The port is closed at the end.
+  void ExpectEveryValueFromItsRegister(std::vector<PlcRequest> reads, size_t frameBytes,
+                                       const std::function<std::string(const std::string&)>& reply,
+                                       WORD (*value)(INT), const std::function<std::uint64_t(size_t)>& delayMs,
+                                       std::uint64_t maxMs) {
+    std::vector<WORD> out(reads.size(), 0xEEEE);
+    for (size_t a = 0; a < reads.size(); ++a) reads[a].pData = reinterpret_cast<BYTE*>(&out[a]);
+    struct Answer {
+      std::uint64_t atMs;
+      std::string bytes;
+    };
+    std::vector<Answer> answers;   // in the order the slave sends them
+    std::uint64_t nowMs = 0, slaveFreeMs = 0, nextTickMs = 100;
+    size_t frames = 0;
+    int seen = 0;
+    // The frames the link sent since the last look come in at nowMs.
+    auto takeFrames = [&]() -> bool {
+      for (; seen < s_sends; ++seen) {
+        const std::string frame = pty_.Read(frameBytes, 10000);
+        if (frame.size() != frameBytes) {
+          ADD_FAILURE() << "a request did not go out after " << frames << " frames";
+          return false;
+        }
+        slaveFreeMs = std::max(nowMs, slaveFreeMs) + delayMs(frames++);
+        answers.push_back({slaveFreeMs, reply(frame)});
+      }
+      return true;
+    };
+    QueueCountingSends(reads);
+    auto allAnswered = [&] {
+      std::lock_guard lock(port->KernelLock());
+      return std::none_of(out.begin(), out.end(), [](WORD w) { return w == 0xEEEE; });
+    };
+    while (nowMs < maxMs && !(answers.empty() && allAnswered())) {
+      if (!takeFrames()) break;
+      if (!answers.empty() && answers.front().atMs < nextTickMs) {
+        const Answer answer = answers.front();
+        answers.erase(answers.begin());
+        nowMs = answer.atMs;
+        const DWORD before = port->ReceivedByteCount();
+        EXPECT_TRUE(pty_.Write(answer.bytes));
+        EXPECT_TRUE(record.WaitUntil(
+            [&](PortRecord&) { return port->ReceivedByteCount() >= before + answer.bytes.size(); }));
+        // The hand-over ran under the kernel lock: once the lock is ours, what it sent has been counted.
+        std::lock_guard lock(port->KernelLock());
+      } else {
+        nowMs = nextTickMs;
+        nextTickMs += 100;
+        std::lock_guard lock(port->KernelLock());
+        PlcReplyTimeoutTick();
+      }
+    }
+    {
+      std::lock_guard lock(port->KernelLock());
+      for (size_t a = 0; a < out.size(); ++a)
+        EXPECT_EQ(out[a], value(reads[a].nAddress)) << "read " << a << " at " << nowMs << " ms";
+    }
+    // Closed while the words are the test's.
     EXPECT_EQ(port->OpenComPort(FALSE), 1);
   }
 

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "emulator/comm/byteorder.h"
+#include "emulator/comm/commkernellink.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/polllist.h"
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/memorypool.h"
+#include "emulator/kernel/plcconnection.h"
 #include "tests/emulator/comm/connfixture.h"
 
 namespace {
@@ -404,4 +407,101 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
     EXPECT_EQ(out, 0x7856);
     EXPECT_EQ(GetLinkState(), LINK_IDLE);
   });
+}
+
+namespace {
+
+// A PLC that falls silent for a while and, once back, answers nothing but the
+// steps of a new connection until it has it again, against each module whose
+// link re-attaches with connection steps, under the kernel as it runs: the
+// re-attach's follow-up in every scan (local bit 9055 clear, so the writes of
+// before the silence are dropped). The PLC's answers are the dispatcher's
+// success, the frames are the modules' own tests' business.
+class ReconnectTest : public ConnTest {
+ protected:
+  void SetUp() override {
+    ConnTest::SetUp();
+    SetKernelLink(&CommKernelLink());
+    KernelRunning = 1;
+    s_sentTypes = &sentTypes;
+    g_stLinkHooks.pfnSendPlcRequest = [] {
+      s_sentTypes->push_back(CurrentRequest().bDeviceType);
+      SendPlcRequest();
+    };
+  }
+  void TearDown() override {
+    KernelRunning = 0;
+    PlcConnectionReset();
+    ConnTest::TearDown();
+  }
+  // One kernel scan as far as the link goes: the re-attach's follow-up, the scheduler.
+  static void Scan() {
+    AttachFollowUp();
+    PlcRequestScheduler(1);
+  }
+
+  std::vector<BYTE> sentTypes;   // the device type of each request sent
+  static inline std::vector<BYTE>* s_sentTypes = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ReconnectTest, APlcThatWantsItsConnectionAgainAfterASilenceGetsIt) {
+  struct Case {
+    BYTE plcType;
+    BYTE readType;                  // a device type the module reads
+    std::vector<BYTE> connection;   // the steps of its connection, in order
+  };
+  const Case cases[] = {
+      {3, 9, {201}}, {16, 11, {201, 202}}, {29, 11, {201}}, {42, 11, {201, 202}}, {60, 11, {201}},
+  };
+  for (const Case& c : cases) {
+    const std::string where = "type " + std::to_string(c.plcType);
+    PlcConnectionReset();
+    LinkStateReset();
+    Start(c.plcType, {{sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}});
+    sentTypes.clear();
+    PlcRequest read = Read(c.readType, 4, 1);
+    read.nWindow = -1;
+    // ms since the PLC fell silent, -1 while it answers; whether it has its connection.
+    int silentMs = -1;
+    bool connected = false;
+    size_t stepsSeen = 0;
+    size_t sentAtReturn = 0;
+    int answeredAfterReturnMs = -1;
+    for (int ms = 0; ms <= 20000 && answeredAfterReturnMs < 0; ms += 100) {
+      if (ms == 1000) silentMs = 0;
+      if (silentMs >= 10000) {   // back, but without its connection
+        silentMs = -1;
+        connected = false;
+        stepsSeen = 0;
+        sentAtReturn = sentTypes.size();
+      }
+      if (GetLinkState() == LINK_IDLE && PendingRequestCount() == 0) PlcCommandQueuePut(read, 0, 0);
+      Scan();
+      // The PLC answers what is in flight, as far as it will.
+      for (int answers = 0; answers < 4 && GetLinkState() != LINK_IDLE && silentMs < 0; ++answers) {
+        const BYTE type = CurrentRequest().bDeviceType;
+        if (IsModuleStep(CurrentRequest())) {
+          stepsSeen = type == c.connection.front() ? 1 : stepsSeen + 1;
+          connected = stepsSeen == c.connection.size();
+        } else if (!connected) {
+          break;
+        }
+        CompleteCurrentRequest();
+        if (type == c.readType && sentAtReturn > 0) answeredAfterReturnMs = ms - 11000;
+        Scan();
+      }
+      PlcReplyTimeoutTick();
+      if (silentMs >= 0) silentMs += 100;
+    }
+    ASSERT_GT(sentAtReturn, 0u) << where;
+    EXPECT_GE(answeredAfterReturnMs, 0) << where << ": the link never recovered";
+    EXPECT_LE(answeredAfterReturnMs, 2000) << where;
+    // The last to go out: the whole connection, then the read it answered.
+    std::vector<BYTE> expected = c.connection;
+    expected.push_back(c.readType);
+    ASSERT_GE(sentTypes.size(), expected.size()) << where;
+    EXPECT_EQ(std::vector<BYTE>(sentTypes.end() - std::ptrdiff_t(expected.size()), sentTypes.end()), expected) << where;
+  }
 }

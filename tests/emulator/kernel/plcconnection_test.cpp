@@ -80,15 +80,26 @@ TEST_F(PlcConnectionTest, PanelDeviceGivesUpAfterThreeSends) {
 TEST_F(PlcConnectionTest, TouchLockAndAttachFollowUp) {
   LocalSetBit(9056, 1);
   KernelRunning = 1;
+  // A module's connection steps, queued by the re-attach in front of the
+  // write it put back: the steps stay, the write goes.
+  PlcRequest connect;
+  connect.bDeviceType = 201;
+  PlcRequest second = connect;
+  second.bDeviceType = 202;
   link.PlcCommandQueuePut(PlcRequest{}, 1, 0);
+  link.PlcCommandQueuePut(second, 0, 1);
+  link.PlcCommandQueuePut(connect, 0, 1);
   link.linkState = 2;
   link.inFlightDeviceType = 8;
   ResetPlcConnected();
   EXPECT_TRUE(IsTouchLocked());
   EXPECT_FALSE(IsPlcConnected());
   AttachFollowUp();
-  EXPECT_TRUE(link.queued.empty());
+  std::vector<BYTE> left;
+  for (const QueuedPlcRequest& q : link.queued) left.push_back(q.stRequest.bDeviceType);
+  EXPECT_EQ(left, (std::vector<BYTE>{201, 202}));
   EXPECT_EQ(link.linkState, 0);
+  link.queued.clear();
   link.responseErrors = 5;
   SetPlcConnected();
   EXPECT_FALSE(IsTouchLocked());
@@ -100,7 +111,7 @@ TEST_F(PlcConnectionTest, TouchLockAndAttachFollowUp) {
   ResetPlcConnected();
   AttachFollowUp();
   EXPECT_EQ(link.queued.size(), 1u);
-  EXPECT_EQ(link.CountOf("PlcCommandQueueReset"), 1);
+  EXPECT_EQ(link.CountOf("DropWaitingCommands"), 1);
 }
 
 TEST_F(PlcConnectionTest, ClickAndRejectTones) {
