@@ -163,6 +163,32 @@ TEST_F(SupervisionTest, MultiStationSwitchesAFailingStationOff) {
   EXPECT_EQ(logged.back(), 1);
 }
 
+// Bytes that come while the line must fall quiet after a time-out (a late or
+// broken answer) are dropped and answer nothing: a station that sends only
+// such bytes is switched off after as many time-outs as a silent one.
+TEST_F(SupervisionTest, BytesDroppedInTheQuietWaitAreNoAnswerOfTheStation) {
+  Parameters({{17, 1}, {34, 10}, {35, 9}, {205, 1}});
+  openList = {3};
+  const BYTE late[] = {0x04, 0x03, 0x02, 0x12, 0x34};
+  std::vector<int> timeoutsToOff;
+  for (const bool bytesInTheWait : {false, true}) {
+    LinkStateReset();
+    localBits[(9100 + 4) / 16] = 0xFFFF;
+    InFlight(4, 3);
+    int timeouts = 0;
+    while (g_abStationEnabled[4] && timeouts < 20) {
+      ASSERT_GT(TicksToTimeout(), 0);
+      ++timeouts;
+      for (int tick = 0; tick < 3 && g_stLinkState.bQuietWait; ++tick) PlcReplyTimeoutTick();
+      if (bytesInTheWait) EXPECT_EQ(ReceivePlcReply(late, sizeof late), 0);
+      TicksOfQuiet();
+    }
+    timeoutsToOff.push_back(timeouts);
+  }
+  ASSERT_LT(timeoutsToOff[0], 20);
+  EXPECT_EQ(timeoutsToOff[1], timeoutsToOff[0]);
+}
+
 TEST_F(SupervisionTest, BadReplyRetriesOnceThroughTheTimer) {
   InFlight();
   g_stLinkState.nReceivedLength = 7;
