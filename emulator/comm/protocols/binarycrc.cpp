@@ -81,14 +81,14 @@ BOOL BinaryCrcSendRequest() {
   if (!write) {
     // The count goes out as one byte.
     if (r.nCount > 0xFF) return TRUE;
-    const WORD at = r.bDeviceType == kWordDevice ? WORD(kWordBase + r.nAddress) : WORD(base + r.nAddress);
+    const WORD at = r.bDeviceType == kWordDevice ? WORD(kWordBase + FrameAddress(r.nAddress)) : WORD(base + FrameAddress(r.nAddress));
     Word16(f.Byte(0x03).Byte(0x03), at).Byte(BYTE(r.nCount));
   } else if (r.bDeviceType != kWordDevice) {
-    Word16(f.Byte(0x02).Byte(0x03), WORD(16 * (r.nAddress + base) + r.nCount)).Byte(FirstDataByte(r) ? 1 : 0);
+    Word16(f.Byte(0x02).Byte(0x03), WORD(16 * (FrameAddress(r.nAddress) + base) + r.nCount)).Byte(FirstDataByte(r) ? 1 : 0);
   } else {
     // The byte count (count + 1) x 2 is one byte.
     if (!r.pData || 2 * (r.nCount + 1) > 0xFF) return TRUE;
-    Word16(f.Byte(0x04).Byte(BYTE(2 * (r.nCount + 1))), WORD(r.nAddress + kWordBase));
+    Word16(f.Byte(0x04).Byte(BYTE(2 * (r.nCount + 1))), WORD(FrameAddress(r.nAddress) + kWordBase));
     for (INT i = 0; i < 2 * r.nCount; ++i) f.Byte(r.pData[i]);
   }
   s.nProtocolStep = kRequestSent;

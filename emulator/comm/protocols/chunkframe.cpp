@@ -48,11 +48,12 @@ BOOL SendNext() {
   const PlcRequest& r = Current();
   if (!Served(r.bDeviceType)) return TRUE;
   const bool write = IsWriteRequest(r);
-  const INT a = r.nAddress;
+  const int64_t a = WideAddress(r.nAddress);
   const INT done = g_chunk.nDone;
   const INT rest = r.nCount - done;
   BYTE data[4] = {};
-  INT kind = -1, index = done + a, expected = 4, words = rest;
+  INT kind = -1, expected = 4, words = rest;
+  int64_t index = done + a;
   if (!write) {
     if (r.bDeviceType != 1 && rest <= 0) return TRUE;
     switch (r.bDeviceType) {
@@ -141,7 +142,7 @@ INT Complete(const PlcRequest& r) {
 
 }  // namespace
 
-INT ChunkFrameBuild(BYTE* buffer, INT kind, INT* words, INT index, const BYTE* data) {
+INT ChunkFrameBuild(BYTE* buffer, INT kind, INT* words, int64_t index, const BYTE* data) {
   INT n = 2;
   auto put = [&](DWORD value, INT bytes) {
     PutLow(buffer + n, value, bytes);

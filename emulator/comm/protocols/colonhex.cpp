@@ -103,7 +103,8 @@ BOOL SendNext() {
     return TRUE;
   }
   AddressForm form;
-  const INT a = r.nAddress, done = g_colon.nDone;
+  const int64_t a = WideAddress(r.nAddress);
+  const INT done = g_colon.nDone;
   const bool bits = BitDevice(r.bDeviceType);
   const bool bitWrite = write && r.bAccess == 0;
   // Bit devices take bit writes, word devices word writes.
@@ -126,7 +127,7 @@ BOOL SendNext() {
   const INT rest = r.nCount - done;
   if (rest <= 0) return TRUE;
   INT chunk = std::min(rest, write ? kWriteWords : kReadWords);
-  const INT s = (a + done) % 1025;
+  const INT s = INT((a + done) % 1025);
   if (s + chunk > 1024) chunk = 1025 - s;
   g_colon.nChunk = chunk;
   f.Text(write ? "51" : "50");

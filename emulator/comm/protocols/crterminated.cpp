@@ -121,12 +121,12 @@ BOOL EnqXorSend() {
   TextFrame f;
   f.Byte(kEnq).Hex2(BYTE(r.wStation)).Text("0").Text(write ? "W" : "R");
   if (write && bits) {
-    f.Byte(BYTE(letter - 'A' + 'a')).LastDigits(WORD(2 * r.nAddress + (r.nCount & 15) / 8), 3);
+    f.Byte(BYTE(letter - 'A' + 'a')).LastDigits(WORD(2 * FrameAddress(r.nAddress) + (r.nCount & 15) / 8), 3);
     f.Byte(BYTE('0' + (r.nCount & 7))).Text(FirstDataByte(r) ? "1" : "0");
     SetExpected(6);
   } else {
     f.Byte(BYTE(letter));
-    if (bits) f.LastDigits(WORD(2 * r.nAddress), 3).Text("0");
+    if (bits) f.LastDigits(WORD(2 * FrameAddress(r.nAddress)), 3).Text("0");
     else f.Dec4(WORD(r.nAddress));
     f.Hex2(BYTE(2 * n));
     if (write)
@@ -179,12 +179,12 @@ BOOL PercentFrameSend() {
     const BYTE bit = BYTE(r.nCount & 15);
     f.Text(d->write);
     if (r.bDeviceType <= 4) f.Dec3(WORD(r.nAddress)).Byte(NibbleToHex(bit));
-    else f.Dec4(WORD(16 * r.nAddress + bit));
+    else f.Dec4(WORD(16 * FrameAddress(r.nAddress) + bit));
     f.Text(FirstDataByte(r) ? "1" : "0");
   } else {
     f.Text(write ? d->write : d->read);
     PutNumber(f, WORD(r.nAddress), d->digits);
-    PutNumber(f, WORD(r.nAddress + n - 1), d->digits);
+    PutNumber(f, WORD(FrameAddress(r.nAddress) + n - 1), d->digits);
     if (write)
       for (INT i = 0; i < n && f.Fits(); ++i) f.Hex4LowFirst(DataWord(r, i));
   }

@@ -25,7 +25,7 @@ bool g_bEscape = false;
 bool BitWriteDevice(BYTE deviceType) { return deviceType == 2 || deviceType == 3; }
 
 // DA 68/69 01 (units - 1) A, A three bytes, most significant first.
-void Head(TextFrame& f, BYTE command, INT units, INT address) {
+void Head(TextFrame& f, BYTE command, INT units, DWORD address) {
   f.Byte(kOpen).Byte(command).Byte(0x01).Byte(BYTE(units - 1));
   f.Byte(BYTE(address >> 16)).Byte(BYTE(address >> 8)).Byte(BYTE(address));
 }
@@ -40,17 +40,18 @@ BOOL Close(TextFrame& f, bool write, INT expected) {
 
 BOOL SendRead(const PlcRequest& r) {
   const INT n = r.nCount;
+  const int64_t byteAddress = 2 * WideAddress(r.nAddress);
   TextFrame f;
   switch (r.bDeviceType) {
     case 1:
     case 2: {
-      const INT u = DaDbUnitBytes(2 * r.nAddress, 2 * n);
-      Head(f, 0x68, u, 3 * ((2 * r.nAddress) / 3) + (r.bDeviceType == 1 ? 0x960 : 0x9C4));
+      const INT u = DaDbUnitBytes(byteAddress, 2 * n);
+      Head(f, 0x68, u, DWORD(3 * (byteAddress / 3) + (r.bDeviceType == 1 ? 0x960 : 0x9C4)));
       return Close(f, false, 3 * u + 4);
     }
     case 3: {
-      const INT u = DaDbUnitCount(2 * r.nAddress, 2 * n);
-      Head(f, 0x68, u, (2 * r.nAddress) / 3 + 0xA28);
+      const INT u = DaDbUnitCount(byteAddress, 2 * n);
+      Head(f, 0x68, u, DWORD(byteAddress / 3 + 0xA28));
       return Close(f, false, 3 * u + 4);
     }
     case 9:
@@ -69,7 +70,7 @@ BOOL SendWrite(const PlcRequest& r) {
   if (BitWriteDevice(r.bDeviceType)) {
     const bool set = FirstDataByte(r) != 0;
     const char command = r.bDeviceType == 2 ? (set ? 'I' : 'J') : (set ? 'L' : 'M');
-    const INT bit = 16 * r.nAddress + (n & 15);
+    const DWORD bit = 16 * FrameAddress(r.nAddress) + (n & 15);
     f.Byte(kOpen).Byte(BYTE(command)).Byte(BYTE(bit >> 8)).Byte(BYTE(bit));
     return Close(f, true, 4);
   }
@@ -108,7 +109,7 @@ INT DeliverRead(const PlcRequest& r, INT expected) {
     case 2:
     case 3: {
       DaDbSwapUnits(frame + kDataAt, (dataEnd - kDataAt) / 3);
-      INT at = kDataAt + (2 * r.nAddress) % 3;
+      INT at = kDataAt + INT(2 * WideAddress(r.nAddress) % 3);
       for (INT i = 0; i < 2 * n; ++i) {
         out[i] = DataByte(at, dataEnd);
         // Types 1 and 2 carry bits in the first unit of every three.
@@ -147,12 +148,12 @@ bool SumGood(INT length) { return length >= 2 && HeldSum(0, length - 3) == Held(
 
 }  // namespace
 
-INT DaDbUnitCount(INT address, INT bytes) {
-  const INT b = bytes + address % 3 - 3;
+INT DaDbUnitCount(int64_t address, INT bytes) {
+  const INT b = bytes + INT(address % 3) - 3;
   return (b % 3 != 0 ? 1 : 0) + b / 3 + 1;
 }
 
-INT DaDbUnitBytes(INT address, INT bytes) { return 3 * DaDbUnitCount(address, bytes); }
+INT DaDbUnitBytes(int64_t address, INT bytes) { return 3 * DaDbUnitCount(address, bytes); }
 
 void DaDbSwapUnits(BYTE* data, INT units) {
   for (INT i = 0; i < units; ++i) std::swap(data[3 * i], data[3 * i + 2]);

@@ -39,7 +39,7 @@ enum class Style { kNone, kBit, kWords };
 struct Target {
   BYTE area = 0;
   BYTE block = 0;
-  INT offset = 0;     // word offset; only bits 0 to 11 reach the bit address
+  DWORD offset = 0;   // word offset; only bits 0 to 11 reach the bit address
   Style style = Style::kNone;
 };
 
@@ -52,8 +52,8 @@ INT& Step() { return g_stLinkState.nProtocolStep; }
 bool IsWrite(const PlcRequest& r) { return (r.bKind & 1) != 0; }
 
 Target Lookup29(BYTE type, INT address) {
-  auto block = [&](INT b, Style s) { return Target{0x84, BYTE(b), address, s}; };
-  if (type >= 1 && type <= 3) return Target{BYTE(0x80 + type), 0, address, Style::kBit};
+  auto block = [&](INT b, Style s) { return Target{0x84, BYTE(b), FrameAddress(address), s}; };
+  if (type >= 1 && type <= 3) return Target{BYTE(0x80 + type), 0, FrameAddress(address), Style::kBit};
   if (type >= 4 && type <= 7) return block(type - 4, Style::kWords);
   if (type == 9 || type == 10) return block(type - 5, Style::kWords);
   if (type >= 93 && type <= 96) return block(type - 87, Style::kWords);
@@ -67,16 +67,17 @@ Target Lookup29(BYTE type, INT address) {
 Target Lookup60(BYTE type, INT address) {
   const INT high = (address >> 12) & 15;            // the block offset in bits 12 to 15
   const INT page = (address / 4096) & 0xFF;
-  auto block = [&](INT b, INT offset, Style s) { return Target{0x84, BYTE(b), offset, s}; };
-  if (type >= 1 && type <= 3) return Target{BYTE(0x80 + type), 0, address, Style::kBit};
-  if (type >= 11 && type <= 19) return block(10 * type - 100 + high, address, Style::kWords);
-  if (type >= 20 && type <= 28) return block(((10 * type + 66) & 0xFF) + high, address + 2048, Style::kWords);
-  if (type == 29) return block(page, address, Style::kWords);
-  if (type == 30) return block(page, address + 2048, Style::kWords);
-  if (type >= 100 && type <= 108) return block(((10 * type + 34) & 0xFF) + high, address, Style::kBit);
-  if (type >= 109 && type <= 117) return block(((10 * (type + 20)) & 0xFF) + page, address + 2048, Style::kBit);
-  if (type == 118) return block(page, address, Style::kBit);
-  if (type == 119) return block(page, address + 2048, Style::kBit);
+  const DWORD word = FrameAddress(address), second = word + 2048;   // second: the block's second half
+  auto block = [&](INT b, DWORD offset, Style s) { return Target{0x84, BYTE(b), offset, s}; };
+  if (type >= 1 && type <= 3) return Target{BYTE(0x80 + type), 0, word, Style::kBit};
+  if (type >= 11 && type <= 19) return block(10 * type - 100 + high, word, Style::kWords);
+  if (type >= 20 && type <= 28) return block(((10 * type + 66) & 0xFF) + high, second, Style::kWords);
+  if (type == 29) return block(page, word, Style::kWords);
+  if (type == 30) return block(page, second, Style::kWords);
+  if (type >= 100 && type <= 108) return block(((10 * type + 34) & 0xFF) + high, word, Style::kBit);
+  if (type >= 109 && type <= 117) return block(((10 * (type + 20)) & 0xFF) + page, second, Style::kBit);
+  if (type == 118) return block(page, word, Style::kBit);
+  if (type == 119) return block(page, second, Style::kBit);
   return Target{};
 }
 

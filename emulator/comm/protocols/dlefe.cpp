@@ -58,7 +58,7 @@ bool IsWordDevice(BYTE type) { return type == 4 || (type >= 9 && type <= 11); }
 
 BYTE AreaOf(BYTE type) { return type == 9 ? 0x69 : type == 10 ? 0x6A : 0x68; }
 
-void PutWord(BYTE* p, INT value) {
+void PutWord(BYTE* p, DWORD value) {
   p[0] = BYTE(value);
   p[1] = BYTE(value >> 8);
 }
@@ -80,7 +80,7 @@ void ResetReply(INT expected) {
 INT BuildBitRead(const PlcRequest& r, bool second, BYTE* b) {
   b[10] = r.bDeviceType == 2 ? 0x01 : 0x00;
   b[11] = 0x07;
-  PutWord(b + 12, 16 * r.nAddress + (second ? 8 : 0));
+  PutWord(b + 12, 16 * FrameAddress(r.nAddress) + (second ? 8 : 0));
   return 14;
 }
 
@@ -112,7 +112,7 @@ INT BuildRequest(const PlcRequest& r, BYTE* b) {
   } else if (IsBitDevice(type)) {
     b[10] = type == 2 ? 0x11 : 0x10;
     b[11] = 0x07;
-    PutWord(b + 12, 16 * r.nAddress + (r.nCount & 15));
+    PutWord(b + 12, 16 * FrameAddress(r.nAddress) + (r.nCount & 15));
     b[14] = r.pData ? r.pData[0] : 0;
     length = 15;
   } else if (type == 4) {

@@ -79,15 +79,15 @@ BOOL Send(Family family) {
 
   WORD number = 0;
   if (bitWrite) {
-    number = WORD(16 * r.nAddress + r.nCount);
+    number = WORD(16 * FrameAddress(r.nAddress) + r.nCount);
   } else if (pairs) {
     number = WORD(WORD(r.nAddress) / 2);
   } else if (write) {
     number = WORD(r.nAddress);
   } else if (family == Family::k41) {
-    number = WORD(r.bAccess == 0 ? 16 * r.nAddress : r.nAddress);
+    number = WORD(r.bAccess == 0 ? 16 * FrameAddress(r.nAddress) : FrameAddress(r.nAddress));
   } else {
-    number = WORD(IsBitDeviceType(r.bDeviceType) ? 16 * r.nAddress : r.nAddress);
+    number = WORD(IsBitDeviceType(r.bDeviceType) ? 16 * FrameAddress(r.nAddress) : FrameAddress(r.nAddress));
   }
 
   TextFrame f;

@@ -115,9 +115,9 @@ BOOL SendWrite(const PlcRequest& r, const EscArea& area) {
   }
   if (area.bBits) {
     const INT bit = r.nCount & 15;
-    const DWORD address = DWORD(16 * r.nAddress + bit);
+    const int64_t address = 16 * WideAddress(r.nAddress) + bit;
     if (r.nAddress < 0 || address > 0xFFFF) return TRUE;
-    BYTE* f = StartBlock(2, area.bWrite, address);
+    BYTE* f = StartBlock(2, area.bWrite, DWORD(address));
     PutWord(f + 14, 1);
     PutWord(f + 16, DWORD(FirstDataByte(r)) << (bit % 8));
     CloseBlock(f);
@@ -253,9 +253,9 @@ BOOL EscBlockSend() {
   if (!AreaOf(r.bDeviceType, &area)) return TRUE;
   if (IsWriteRequest(r)) return SendWrite(r, area);
   const INT n = r.nCount;
-  const DWORD address = DWORD(area.bBits ? 2 * r.nAddress : r.nAddress);
+  const int64_t address = area.bBits ? 2 * WideAddress(r.nAddress) : r.nAddress;
   if (n < 0 || r.nAddress < 0 || address > 0xFFFF) return TRUE;
-  BYTE* f = StartBlock(1, area.bRead, address);
+  BYTE* f = StartBlock(1, area.bRead, DWORD(address));
   PutDword(f + 14, DWORD(area.bBits ? 2 * n : n));
   CloseBlock(f);
   ModuleTransmit(kBlockLength, false, false);

@@ -59,7 +59,7 @@ void Head(TextFrame& f, const PlcRequest& r, BYTE lengthByte) {
   f.Text("ESC").Byte(0x01).Byte(BYTE(r.wStation)).Byte(0).Byte(0).Byte(0).Byte(0).Byte(lengthByte).Byte(0);
 }
 
-void Word16(TextFrame& f, INT value) { f.Byte(BYTE(value >> 8)).Byte(BYTE(value)); }
+void Word16(TextFrame& f, DWORD value) { f.Byte(BYTE(value >> 8)).Byte(BYTE(value)); }
 
 // The two's complement of the 8-bit sum from byte 3 on.
 void Checksum(TextFrame& f) { f.Byte(BYTE(-f.Sum(3))); }
@@ -151,7 +151,7 @@ BOOL EscFrameSendRequest() {
   } else {
     Head(f, r, write ? BYTE((n + 3) * 2) : 0x06);
     f.Byte(write ? 0x02 : 0x01).Byte(0xBC).Byte(0x00);
-    Word16(f, 2 * r.nAddress);
+    Word16(f, 2 * FrameAddress(r.nAddress));
     Word16(f, 2 * n);
     if (write) {
       // The written words in whole units of the device's order.

@@ -89,7 +89,7 @@ BOOL PercentAsciiSendRequest() {
   if (write && BitAccess(r)) {
     const BYTE bit = BYTE(r.nCount & 15);
     f.Text("wSS01").Text("07%").Byte(BYTE(letter)).Text("X");
-    if (SHORT(SystemParameterWord(hmi::sysparam::kPlcType)) == 22) f.Dec4(WORD(16 * r.nAddress + bit));
+    if (SHORT(SystemParameterWord(hmi::sysparam::kPlcType)) == 22) f.Dec4(WORD(16 * FrameAddress(r.nAddress) + bit));
     else f.Dec3(WORD(r.nAddress)).Byte(NibbleToHex(bit));
     f.Text("0").Byte(BYTE('0' + FirstDataByte(r)));
   } else {
@@ -119,7 +119,7 @@ BOOL StxMemorySendRequest() {
   const bool write = IsWriteRequest(r);
   const INT n = r.nCount;
   BYTE address[6];
-  EncodeHex24LowFirst(DWORD(base + 2 * r.nAddress) & 0xFFFFFF, address);
+  EncodeHex24LowFirst((base + 2 * FrameAddress(r.nAddress)) & 0xFFFFFF, address);
   TextFrame f;
   f.Byte(kStx);
   if (write && BitAccess(r)) {
@@ -165,10 +165,10 @@ void SendHandshakeFrame(const INT* bases) {
   if (write && BitAccess(r)) {
     const BYTE bit = BYTE(r.nCount & 7);
     const bool set = FirstDataByte(r) != 0;
-    f.Text(set ? "o" : "p").Hex4(WORD(base + 2 * r.nAddress + (r.nCount & 15) / 8));
+    f.Text(set ? "o" : "p").Hex4(WORD(base + 2 * FrameAddress(r.nAddress) + (r.nCount & 15) / 8));
     f.Hex2(set ? BYTE(FirstDataByte(r) << bit) : BYTE(~(1u << bit)));
   } else {
-    f.Text(write ? "w" : "g").Hex4(WORD(base + 2 * r.nAddress)).Hex2(BYTE(2 * n));
+    f.Text(write ? "w" : "g").Hex4(WORD(base + 2 * FrameAddress(r.nAddress))).Hex2(BYTE(2 * n));
     if (write)
       for (INT i = 0; i < n && f.Fits(); ++i) f.Hex4LowFirst(DataWord(r, i));
   }

@@ -85,7 +85,7 @@ INT BuildJob(const PlcRequest& r, BYTE area, BYTE block) {
   p = PutHighFirst(p, bit ? 1 : changedWord ? 2 : DWORD(2 * n), 2);
   p = PutHighFirst(p, bit ? 0 : write ? 1 : block, 2);
   *p++ = write && !bit ? kWordArea : area;
-  const DWORD bitAddress = DWORD(16 * std::max(r.nAddress, 0) + (bit ? (n & 15) : 0));
+  const DWORD bitAddress = 16 * FrameAddress(std::max(r.nAddress, 0)) + (bit ? (n & 15) : 0);
   p = PutHighFirst(p, bitAddress, 3);
   const bool on = r.pData && r.pData[0] != 0;
   if (bit) {

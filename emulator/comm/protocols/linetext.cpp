@@ -207,21 +207,23 @@ BOOL LineTextSendRequest() {
   g_state.nLines = 0;
   const char letter[2] = {d.letter, 0};
   const bool bits = d.value == Value::Bits;
-  const INT first = bits ? 16 * r.nAddress : Wide(d.value) ? r.nAddress / 2 : r.nAddress;
+  // The numbers go out as 32-bit unsigned decimals.
+  const DWORD address = FrameAddress(r.nAddress);
+  const DWORD first = bits ? 16 * address : Wide(d.value) ? DWORD(r.nAddress / 2) : address;
   const INT n = bits ? 16 * r.nCount : Wide(d.value) ? r.nCount / 2 : r.nCount;
   TextFrame f;
   if (!write) {
     if (n <= 0) return TRUE;
     f.Text(letter);
-    Decimal(f, DWORD(first));
+    Decimal(f, first);
     if (n > 1) {
       f.Text("..");
-      Decimal(f, DWORD(first + n - 1));
+      Decimal(f, first + n - 1);
     }
     g_state.nExpectedValues = n;
   } else if (bits) {
     f.Text("M");
-    Decimal(f, DWORD(16 * r.nAddress + (r.nCount & 15)));
+    Decimal(f, 16 * address + (r.nCount & 15));
     f.Text(FirstDataByte(r) ? "=1" : "=0");
   } else {
     for (INT i = 0; i < n && f.Fits(); ++i) {
@@ -239,7 +241,7 @@ BOOL LineTextSendRequest() {
         }
       }
       f.Text(letter);
-      Decimal(f, DWORD(first + i));
+      Decimal(f, first + i);
       f.Text("=").Text(value);
     }
   }

@@ -69,9 +69,9 @@ INT Build(const PlcRequest& r, BYTE* f) {
   const bool write = r.bKind & 1;
   const bool bit = IsBitDevice(r.bDeviceType);
   const INT n = r.nCount;
-  WORD start = WORD(base + r.nAddress);
-  if (bit) start = WORD(base + 16 * r.nAddress);
-  if (r.bDeviceType == kLongWords) start = WORD(kLongBase + r.nAddress / 2);
+  WORD start = WORD(base + FrameAddress(r.nAddress));
+  if (bit) start = WORD(base + 16 * FrameAddress(r.nAddress));
+  if (r.bDeviceType == kLongWords) start = WORD(kLongBase + WideAddress(r.nAddress) / 2);
   f[0] = kColon;
   ByteToHex2(BYTE(r.wStation), f + 1);
   if (!write) {

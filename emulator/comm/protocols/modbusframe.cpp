@@ -33,8 +33,9 @@ BYTE AreaReadFunction(BYTE deviceType) {
 
 WORD AreaStart(BYTE deviceType, INT address) {
   switch (deviceType) {
-    case 1: case 2: return WORD(address * 16);
-    case 4: case 5: return WORD(address - 1);
+    // Unsigned: the largest addresses wrap as the 16-bit field does.
+    case 1: case 2: return WORD(DWORD(address) * 16);
+    case 4: case 5: return WORD(DWORD(address) - 1);
     default: return WORD(address);
   }
 }

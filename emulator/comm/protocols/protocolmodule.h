@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/base/types.h"
 
@@ -58,6 +59,13 @@ struct ModuleState {
   INT nMemoryMapVariant = 0;
 };
 extern ModuleState g_stModuleState;
+
+// Address arithmetic of the frames. An object file can hold addresses up to
+// 0x7FFFFFFF, far beyond any frame's field, so a frame's address is computed
+// unsigned, wrapping as the field does, and cut to the field's width; a range
+// check or a division takes the wide signed value.
+inline DWORD FrameAddress(INT address) { return DWORD(address); }
+inline int64_t WideAddress(INT address) { return address; }
 
 // The send discipline: announce the frame in TxFrame (length bytes) to the
 // panel link as a read or a write (two-wire forms when `twoWire`), hand it to
@@ -212,8 +220,8 @@ BYTE LineTextPackBits(const char* const* lines, INT count);   // line i ('0' or 
 void DaDbInit();
 BOOL DaDbSendRequest();
 INT DaDbParseReply(const BYTE* bytes, INT length);
-INT DaDbUnitCount(INT address, INT bytes);
-INT DaDbUnitBytes(INT address, INT bytes);
+INT DaDbUnitCount(int64_t address, INT bytes);
+INT DaDbUnitBytes(int64_t address, INT bytes);
 void DaDbSwapUnits(BYTE* data, INT units);
 
 // ESC-X block, chunked binary, EOT-addressed and colon-framed hex modules (types 3, 49, 53 and 56).
@@ -232,7 +240,7 @@ BYTE EscBlockCheck(const BYTE* bytes, INT count);
 void ChunkFrameInit();
 BOOL ChunkFrameSendRequest();
 INT ChunkFrameParseReply(const BYTE* bytes, INT length);
-INT ChunkFrameBuild(BYTE* buffer, INT kind, INT* words, INT index, const BYTE* data);
+INT ChunkFrameBuild(BYTE* buffer, INT kind, INT* words, int64_t index, const BYTE* data);
 // Colon-framed hex module (type 56). `ColonHexChecksum` writes the four hex
 // digits of the two's complement of the text's word sum (the text padded
 // with '0' to whole words of four digits); `ColonHexVerify` gives that word.

@@ -65,9 +65,9 @@ void SendRequest(const PlcRequest& r) {
   TextFrame f;
   f.Byte(kSoh);
   if (!write) {
-    Address(f.Byte(kReadCommand).Byte(0x01), WORD(bases.read + r.nAddress)).Byte(BYTE(r.nCount));
+    Address(f.Byte(kReadCommand).Byte(0x01), WORD(bases.read + FrameAddress(r.nAddress))).Byte(BYTE(r.nCount));
   } else if (r.bDeviceType != kWordDevice) {
-    const WORD at = WORD(bases.bitWrite + 16 * r.nAddress + r.nCount);
+    const WORD at = WORD(bases.bitWrite + 16 * FrameAddress(r.nAddress) + r.nCount);
     Address(f.Byte(FirstDataByte(r) ? kSetCommand : kResetCommand).Byte(0x01), at);
   } else {
     Address(f.Byte(kWordWriteCommand).Byte(0x01), WORD(r.nAddress)).Byte(BYTE(r.nCount));

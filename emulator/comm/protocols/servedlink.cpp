@@ -110,7 +110,7 @@ void SendWriteFrame() {
   BYTE body[4 + 2 * 127];
   INT n = 0;
   if (r.bDeviceType == 1) {
-    const INT bit = 16 * r.nAddress + r.nCount;
+    const DWORD bit = 16 * FrameAddress(r.nAddress) + r.nCount;
     body[n++] = kBitCommand;
     body[n++] = BYTE(bit);
     body[n++] = BYTE(bit >> 8);

@@ -43,12 +43,12 @@ BOOL StxCommandSendRequest() {
   const bool write = IsWriteRequest(r);
   const INT n = r.nCount;
   const INT pairs = (n + 1) / 2;
-  const WORD wordAddress = WORD(BitDevice(d->kind) ? 16 * r.nAddress : r.nAddress);
+  const WORD wordAddress = WORD(BitDevice(d->kind) ? 16 * FrameAddress(r.nAddress) : FrameAddress(r.nAddress));
   INT expected = 9;
   TextFrame f;
   f.Byte(kStx).Hex2(BYTE(r.wStation));
   if (write && BitDevice(d->kind)) {
-    f.Text("42").Text(FirstDataByte(r) ? "3" : "4").Text(d->write).Dec4(WORD(16 * r.nAddress + r.nCount));
+    f.Text("42").Text(FirstDataByte(r) ? "3" : "4").Text(d->write).Dec4(WORD(16 * FrameAddress(r.nAddress) + r.nCount));
   } else if (write) {
     f.Text("47").Hex2(BYTE(d->kind == Kind::kPairs ? pairs : n)).Text(d->write).Dec4(wordAddress);
     if (d->kind == Kind::kPairs) {

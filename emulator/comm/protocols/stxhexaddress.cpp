@@ -42,12 +42,12 @@ BOOL Send(const Bases* table, bool extended) {
   f.Byte(kStx);
   const bool bitDevice = b->bitWrite >= 0;
   if (IsWriteRequest(r) && bitDevice) {
-    const WORD address = WORD(b->bitWrite + 16 * r.nAddress + r.nCount);
+    const WORD address = WORD(b->bitWrite + 16 * FrameAddress(r.nAddress) + r.nCount);
     f.Text(extended ? "E" : "").Text(FirstDataByte(r) ? "7" : "8");
     f.Hex2(BYTE(address)).Hex2(BYTE(address >> 8)).Byte(kEtx).Hex2(f.Sum(1));
     return f.Transmit(true);
   }
-  const WORD address = WORD(b->read + 2 * r.nAddress);
+  const WORD address = WORD(b->read + 2 * FrameAddress(r.nAddress));
   const bool write = IsWriteRequest(r);
   f.Text(extended ? (write ? "E10" : "E00") : (write ? "1" : "0"));
   f.Hex4(address).Hex2(BYTE(2 * n));

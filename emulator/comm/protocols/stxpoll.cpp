@@ -128,9 +128,9 @@ BOOL StxPollSend() {
   const bool bits = BitDevice(r.bDeviceType);
   const INT n = r.nCount;
   if (!write) {
-    f.Text("40").Text(code).Text("00").Hex4(WORD(bits ? 16 * r.nAddress : r.nAddress)).Hex2(BYTE(bits ? 16 * n : n));
+    f.Text("40").Text(code).Text("00").Hex4(WORD(bits ? 16 * FrameAddress(r.nAddress) : FrameAddress(r.nAddress))).Hex2(BYTE(bits ? 16 * n : n));
   } else if (bits) {
-    f.Text("42").Text(code).Text("00").Hex4(WORD(16 * r.nAddress + (n & 15)));
+    f.Text("42").Text(code).Text("00").Hex4(WORD(16 * FrameAddress(r.nAddress) + (n & 15)));
     f.Text("01").Text(FirstDataByte(r) ? "8" : "0").Text("0");
   } else {
     f.Text("42").Text(code).Text("00").Hex4(WORD(r.nAddress)).Hex2(BYTE(n));

@@ -25,7 +25,7 @@ BOOL StxHexSendRequest() {
   if (base == kNone) return TRUE;
   const bool write = IsWriteRequest(r);
   const INT n = r.nCount;
-  const WORD byteAddress = WORD(base + 2 * r.nAddress);
+  const WORD byteAddress = WORD(base + 2 * FrameAddress(r.nAddress));
   TextFrame f;
   f.Byte(kStx).Hex2(BYTE(r.wStation));
   if (write && BitDevice(r.bDeviceType)) {

@@ -98,7 +98,7 @@ bool BuildTelegram(const PlcRequest& r, const Operation& op) {
     body[at++] = 10;
   }
   body[at++] = BYTE(r.nAddress >> 7);
-  body[at++] = BYTE(r.nAddress << 1);
+  body[at++] = BYTE(FrameAddress(r.nAddress) << 1);
   if (!write || words) {
     body[at++] = BYTE(n >> 7);
     body[at++] = BYTE(n << 1);
