@@ -492,20 +492,23 @@ TEST_F(CompressDialogTest, ATargetThatCannotBeWrittenEndsInErrorAndKeepsTheOldFi
     const std::string packed = Path("plant.cmp");
     CompressPlant(packed);
     const std::string underAFile = hmi::test::PathUnderAFile(m_dir, "plant");
+    enum Disk { kRoom, kFullAtStart, kFullAtLibrary };
     const struct {
         const char* name;
         bool packing;
         std::string target;
         const char* old;  // the target's bytes; nullptr: a folder, "": none
-        bool fullDisk;
+        Disk disk;
         int error;
     } cases[] = {
-        {"Compress into a folder that cannot hold files", true, underAFile + ".cmp", "", false, ENOTDIR},
-        {"Compress onto a folder's name", true, Path("taken.cmp"), nullptr, false, EISDIR},
-        {"Compress onto a full disk", true, Path("old.cmp"), "an older compressed file", true, EFBIG},
-        {"Uncompress into a folder that cannot hold files", false, underAFile + ".qpj", "", false, ENOTDIR},
-        {"Uncompress onto a folder's name", false, Path("taken.qpj"), nullptr, false, EISDIR},
-        {"Uncompress onto a full disk", false, Path("old.qpj"), "an older project", true, EFBIG},
+        {"Compress into a folder that cannot hold files", true, underAFile + ".cmp", "", kRoom, ENOTDIR},
+        {"Compress onto a folder's name", true, Path("taken.cmp"), nullptr, kRoom, EISDIR},
+        {"Compress onto a full disk", true, Path("old.cmp"), "an older compressed file", kFullAtStart, EFBIG},
+        {"Compress, the disk full at a library", true, Path("old.cmp"), "an older compressed file", kFullAtLibrary,
+         EFBIG},
+        {"Uncompress into a folder that cannot hold files", false, underAFile + ".qpj", "", kRoom, ENOTDIR},
+        {"Uncompress onto a folder's name", false, Path("taken.qpj"), nullptr, kRoom, EISDIR},
+        {"Uncompress onto a full disk", false, Path("old.qpj"), "an older project", kFullAtStart, EFBIG},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,14 +522,22 @@ TEST_F(CompressDialogTest, ATargetThatCannotBeWrittenEndsInErrorAndKeepsTheOldFi
         if (!c.old || *c.old) ui.MessageBox(ReplaceQuestion(c.target).c_str(), IDYES);
         ui.MessageBox(NotWritten(c.target, c.error).c_str());
         s.Then([&](CDialog&) {
-            if (c.fullDisk) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(8);
+            if (c.disk == kFullAtStart) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(8);
         });
         if (c.packing)
             Compress(s, Path("plant.qpj"), c.target);
         else
             Uncompress(s, packed, c.target);
-        s.Then([&](CDialog&) { full.reset(); });
-        Ticks(s, 7).Then([&](CDialog& d) {
+        s.Then([&](CDialog&) {
+            full.reset();
+            // Room for the project's stream only: the first library's fails.
+            if (c.disk != kFullAtLibrary) return;
+            const std::vector<std::string> temporary = hmi::FindFiles(m_dir + "/*.tmp");
+            ASSERT_EQ(temporary.size(), 1u);
+            full = std::make_unique<hmi::test::ScopedFileSizeLimit>(fs::file_size(Path(temporary[0])) + 4);
+        });
+        Ticks(s, 1).Then([&](CDialog&) { full.reset(); });
+        Ticks(s, 6).Then([&](CDialog& d) {
             const Lines lines = ListOf(d);
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back(), "error !");
