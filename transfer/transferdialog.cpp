@@ -127,10 +127,8 @@ void CTransferDialog::InfoBlockArrived() {
       return;
     }
     if (!m_session.SendPassword(std::string_view(password.m_password.GetString(),
-                                                 size_t(password.m_password.GetLength())))) {
-      if (!m_ended) Failed("The password must be a number!");
-      return;
-    }
+                                                 size_t(password.m_password.GetLength()))))
+      return;  // the session has ended the job
   }
   SetWindowText(job.title.c_str());
   if (!job.plan) return;  // information only: idle until Cancel

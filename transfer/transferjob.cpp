@@ -11,6 +11,12 @@ constexpr size_t kMaxFileBytes = 64u << 20;
 
 FileBytes ReadFile(const std::string& path) { return ReadWholeFile(ResolvePath(path), kMaxFileBytes); }
 
+JobPlan WithPlan(JobPlan job, PlanResult result) {
+  job.plan = std::move(result.plan);
+  job.error = std::move(result.error);
+  return job;
+}
+
 JobPlan PlanDownload(TransferCommandLine& line, panel::PanelInfoBlock& info, JobPlan job) {
   const FileBytes file = ReadFile(line.filePath);
   if (file.status != FileBytes::kRead) {
@@ -32,10 +38,7 @@ JobPlan PlanDownload(TransferCommandLine& line, panel::PanelInfoBlock& info, Job
     }
     driver = std::move(*load.driver);
   }
-  PlanResult result = PlanProjectDownload(info, line.complete, *parts, driver);
-  job.plan = std::move(result.plan);
-  job.error = std::move(result.error);
-  return job;
+  return WithPlan(std::move(job), PlanProjectDownload(info, line.complete, *parts, driver));
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ DriverLoad LoadDriverBin(int plcId, int panelType, const std::string& commandLin
     return load;
   }
   load.driver = DriverBytes(file.bytes);
-  if (!load.driver) load.error = "The Bin file is shorter than its head: " + load.fileName;
+  if (!load.driver) load.error = "The Bin file holds no driver: " + load.fileName;
   return load;
 }
 
@@ -69,27 +72,17 @@ JobPlan PlanJob(TransferCommandLine& line, panel::PanelInfoBlock& info) {
   job.title = TransferTitle(line);
   switch (line.mode) {
     case kModeProjectDownload: return PlanDownload(line, info, std::move(job));
-    case kModeProjectUpload: {
-      PlanResult r = PlanProjectUpload(info);
-      job.plan = std::move(r.plan);
-      return job;
-    }
+    case kModeProjectUpload: return WithPlan(std::move(job), PlanProjectUpload(info));
     case kModeRecipeDownload: {
       const FileBytes file = ReadFile(line.filePath);
       if (file.status != FileBytes::kRead) {
         job.error = "Can't load Recipe file!";
         return job;
       }
-      PlanResult r = PlanRecipeDownload(info.PanelType(), std::vector<BYTE>(file.bytes.begin(), file.bytes.end()));
-      job.plan = std::move(r.plan);
-      job.error = std::move(r.error);
-      return job;
+      return WithPlan(std::move(job), PlanRecipeDownload(info.PanelType(),
+                                                         std::vector<BYTE>(file.bytes.begin(), file.bytes.end())));
     }
-    case kModeRecipeUpload: {
-      PlanResult r = PlanRecipeUpload(info.PanelType());
-      job.plan = std::move(r.plan);
-      return job;
-    }
+    case kModeRecipeUpload: return WithPlan(std::move(job), PlanRecipeUpload(info.PanelType()));
     case kModeInfo8:
     case kModeInfo9:
     case kModeInfo10:

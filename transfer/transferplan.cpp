@@ -12,18 +12,18 @@
 namespace hmi::transfer {
 namespace {
 
-constexpr DWORD kBlockBytes = 0x10000;
 // Where the object part keeps the PLC type id and the upload password flag.
 constexpr size_t kObjectPlcType = 4;
 constexpr size_t kObjectPassword = 112;
 
 void AddBlocks(PacketList& list, int step, DWORD address, DWORD size, const std::vector<BYTE>* data) {
-  for (DWORD done = 0; done < size; done += panel::kMaxTransfer) {
+  // Counted wider than the size, so a size near 4 GiB cannot wrap the count back to 0.
+  for (uint64_t done = 0; done < size; done += panel::kMaxTransfer) {
     TransferPacket head;
     head.kind = data ? TransferPacket::kWriteHead : TransferPacket::kReadRequest;
-    head.address = address + done;
+    head.address = DWORD(address + done);
     head.step = step;
-    head.count = WORD(std::min<DWORD>(panel::kMaxTransfer, size - done));
+    head.count = WORD(std::min<uint64_t>(panel::kMaxTransfer, size - done));
     const WORD count = head.count;
     list.push_back(std::move(head));
     if (!data) continue;
@@ -64,6 +64,12 @@ void AddReadStep(TransferPlan& plan, int step, DWORD address, DWORD size) {
   plan.parts[step].address = address;
   AddReadPackets(plan.lists[step], step, address, size);
   plan.steps.push_back(step);
+}
+
+// Whether size bytes from address lie inside the panel's project memory.
+bool InProjectMemory(DWORD address, DWORD size) {
+  return address >= kProjectMemoryStart &&
+         uint64_t(address) + size <= uint64_t(kProjectMemoryStart) + kProjectMemoryBytes;
 }
 
 std::string Lower(std::string_view text) {
@@ -120,7 +126,9 @@ void AddReadPackets(PacketList& list, int step, DWORD address, DWORD size) {
 
 std::optional<DWORD> EraseMask(DWORD start, DWORD total) {
   const DWORD first = (start >> 16) % 32;
-  const DWORD blocks = std::max<DWORD>(1, DWORD((uint64_t(total) + kBlockBytes - 1) / kBlockBytes));
+  // An area that starts inside a block may reach one block further than its length alone would.
+  const uint64_t reach = uint64_t(start % kEraseBlockBytes) + total;
+  const DWORD blocks = std::max<DWORD>(1, DWORD((reach + kEraseBlockBytes - 1) / kEraseBlockBytes));
   if (first + blocks > 32) return std::nullopt;
   DWORD mask = 0;
   for (DWORD b = first; b < first + blocks; ++b) mask |= DWORD(1) << b;
@@ -138,6 +146,7 @@ DWORD ObjectFileParts::UploadPassword() const {
 std::optional<ObjectFileParts> SplitObjectFile(std::string_view bytes) {
   const std::optional<objfile::ObjectFileHead> head = objfile::ReadObjectFileHead(bytes);
   if (!head) return std::nullopt;
+  if (head->resourceSize < kMinFontPart || head->imageSize < kMinObjectPart) return std::nullopt;
   ObjectFileParts parts;
   const BYTE* base = reinterpret_cast<const BYTE*>(bytes.data()) + head->partsOffset;
   parts.font.assign(base, base + head->resourceSize);
@@ -147,11 +156,11 @@ std::optional<ObjectFileParts> SplitObjectFile(std::string_view bytes) {
 
 std::optional<std::vector<BYTE>> DriverBytes(std::string_view file) {
   const BYTE* base = reinterpret_cast<const BYTE*>(file.data());
-  if (file.size() >= 4 && std::memcmp(file.data(), "CBIN", 4) == 0) {
-    if (file.size() < kDriverHeadSize) return std::nullopt;
-    return std::vector<BYTE>(base + kDriverHeadSize, base + file.size());
-  }
-  return std::vector<BYTE>(base, base + file.size());
+  size_t head = 0;
+  if (file.size() >= 4 && std::memcmp(file.data(), "CBIN", 4) == 0) head = kDriverHeadSize;
+  // A download without driver bytes would erase the panel's driver and write none.
+  if (file.size() <= head) return std::nullopt;
+  return std::vector<BYTE>(base + head, base + file.size());
 }
 
 std::string DriverNameFromPlcTypes(std::string_view plcTypeText, int plcId) {
@@ -191,7 +200,7 @@ DownloadLayout PlanDownloadAddresses(int panelType, bool complete, DWORD driverS
     layout.objectAddress = panelObjectAddress;
     layout.eraseStart = panelObjectAddress;
   } else {
-    layout.paddedAreaSize = (driverSize & ~(kBlockBytes - 1)) + kBlockBytes;
+    layout.paddedAreaSize = (driverSize & ~(kEraseBlockBytes - 1)) + kEraseBlockBytes;
     layout.padded = uint64_t(fontSize) + objectSize + layout.paddedAreaSize <= kPaddedLimit;
     layout.objectAddress = layout.driverAddress +
                            (layout.padded ? layout.paddedAreaSize : (driverSize & ~DWORD(3)) + 4);
@@ -213,10 +222,20 @@ PlanResult PlanProjectDownload(panel::PanelInfoBlock& info, bool complete, const
                                const std::vector<BYTE>& driver) {
   PlanResult result;
   TransferPlan plan;
+  if (parts.font.empty() || parts.object.empty() || (complete && driver.empty())) {
+    result.error = kNothingToTransfer;
+    return result;
+  }
   const DWORD fontSize = DWORD(parts.font.size());
   const DWORD objectSize = DWORD(parts.object.size());
+  const DWORD panelObjectAddress = info.Dword(panel::kInfoObjectAddress);
+  // A partial download erases where the panel says its project lies: only inside its project memory.
+  if (!complete && !InProjectMemory(panelObjectAddress, 1)) {
+    result.error = kDamagedInfoBlock;
+    return result;
+  }
   const DownloadLayout layout = PlanDownloadAddresses(info.PanelType(), complete, DWORD(driver.size()), fontSize,
-                                                      objectSize, info.Dword(panel::kInfoObjectAddress));
+                                                      objectSize, panelObjectAddress);
   if (complete) AddWriteStep(plan, kStepDriver, layout.driverAddress, driver);
   AddWriteStep(plan, kStepObject, layout.objectAddress, parts.object);
   AddWriteStep(plan, kStepFont, layout.fontAddress, parts.font);
@@ -241,6 +260,12 @@ PlanResult PlanProjectDownload(panel::PanelInfoBlock& info, bool complete, const
 }
 
 PlanResult PlanProjectUpload(const panel::PanelInfoBlock& info) {
+  const DWORD fontSize = info.Dword(panel::kInfoFontSize);
+  const DWORD objectSize = info.Dword(panel::kInfoObjectSize);
+  if (uint64_t(fontSize) + objectSize > kProjectMemoryBytes ||
+      (fontSize && !InProjectMemory(info.Dword(panel::kInfoFontAddress), fontSize)) ||
+      (objectSize && !InProjectMemory(info.Dword(panel::kInfoObjectAddress), objectSize)))
+    return {std::nullopt, kDamagedInfoBlock};
   TransferPlan plan;
   const auto head = info.ObjectHead();
   if (head.size() >= 4 && std::memcmp(head.data(), objfile::kCompressedMagic, 4) == 0) {
@@ -250,8 +275,8 @@ PlanResult PlanProjectUpload(const panel::PanelInfoBlock& info) {
     PutLE32(&plan.uploadHead[0], info.Dword(panel::kInfoFontSize));
     PutLE32(&plan.uploadHead[4], info.Dword(panel::kInfoObjectSize));
   }
-  AddReadStep(plan, kStepFontRead, info.Dword(panel::kInfoFontAddress), info.Dword(panel::kInfoFontSize));
-  AddReadStep(plan, kStepObjectRead, info.Dword(panel::kInfoObjectAddress), info.Dword(panel::kInfoObjectSize));
+  AddReadStep(plan, kStepFontRead, info.Dword(panel::kInfoFontAddress), fontSize);
+  AddReadStep(plan, kStepObjectRead, info.Dword(panel::kInfoObjectAddress), objectSize);
   return {std::move(plan), {}};
 }
 
@@ -265,6 +290,10 @@ PlanResult PlanRecipeDownload(int panelType, const std::vector<BYTE>& recipe) {
   PlanResult result;
   if (recipe.size() > kRecipeAreaSize) {
     result.error = "The recipe file is larger than the recipe area!";
+    return result;
+  }
+  if (recipe.empty()) {
+    result.error = kNothingToTransfer;
     return result;
   }
   TransferPlan plan;

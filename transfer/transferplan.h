@@ -59,11 +59,27 @@ struct PartSlot {
 void AddWritePackets(PacketList& list, int step, DWORD address, const std::vector<BYTE>& data);
 // Read requests for size bytes at address, 256 bytes each.
 void AddReadPackets(PacketList& list, int step, DWORD address, DWORD size);
-// The erase mask of the 64 KB blocks from start over total bytes (at least the
-// first block); nothing when they run past the 32 blocks a mask can name.
+// The erase mask of the 64 KB blocks that the total bytes from start touch (at
+// least the first block); nothing when they run past the 32 blocks a mask can name.
 std::optional<DWORD> EraseMask(DWORD start, DWORD total);
 
+// The panel memory a project lies in: the 32 blocks of 64 KB an erase mask
+// names, from the lower driver address on. Every area a download lays out is
+// inside it, so a panel that reports more (a blank block reads 0xFFFFFFFF in
+// every dword) reports nothing this program wrote.
+inline constexpr DWORD kEraseBlockBytes = 0x10000;
+inline constexpr DWORD kProjectMemoryStart = 0x08000000;
+inline constexpr DWORD kProjectMemoryBytes = 32 * kEraseBlockBytes;
+inline constexpr char kDamagedInfoBlock[] = "The panel's image table is damaged!";
+inline constexpr char kNothingToTransfer[] = "Nothing to transfer!";
+
 // An object file split into its parts.
+// The least a font part holds: its compile stamp and section count.
+inline constexpr size_t kMinFontPart = 10;
+// The least an object part holds: the first bytes of the system parameters,
+// which both forms store as they are and which name the PLC type and the
+// upload password.
+inline constexpr size_t kMinObjectPart = 256;
 struct ObjectFileParts {
   std::vector<BYTE> font;
   std::vector<BYTE> object;
@@ -71,11 +87,11 @@ struct ObjectFileParts {
   DWORD UploadPassword() const;
 };
 // The parts of an object file's bytes; nothing when its head names parts
-// the file does not hold.
+// the file does not hold or parts too short to be what they are.
 std::optional<ObjectFileParts> SplitObjectFile(std::string_view bytes);
 
-// A driver binary without its "CBIN" head; nothing when a "CBIN" file is
-// shorter than the head.
+// A driver binary without its "CBIN" head; nothing when no driver byte is
+// left (an empty file, or a "CBIN" file no longer than its head).
 inline constexpr size_t kDriverHeadSize = 20;
 std::optional<std::vector<BYTE>> DriverBytes(std::string_view file);
 // The driver file named by the PLC type file's head line for the id (its
@@ -118,9 +134,12 @@ struct PlanResult {
 // Only the information block read: step 9.
 TransferPlan PlanInfoBlockRead();
 // A project download. info is the block as read and is updated with the new
-// layout; driver is empty for a partial download.
+// layout; driver is empty for a partial download. Everything is checked here,
+// before the plan's erase could reach the panel.
 PlanResult PlanProjectDownload(panel::PanelInfoBlock& info, bool complete, const ObjectFileParts& parts,
                                const std::vector<BYTE>& driver);
+// An upload of the parts the block names; refused when they cannot lie in the
+// panel's project memory.
 PlanResult PlanProjectUpload(const panel::PanelInfoBlock& info);
 inline constexpr DWORD kRecipeAreaSize = 0x20000;
 PlanResult PlanRecipeUpload(int panelType);

@@ -24,7 +24,14 @@ bool TransferSession::Continue(TransferPlan plan, const std::string& uploadPath)
   if (m_ended) return false;
   const std::vector<BYTE> head = plan.uploadHead;
   bool upload = false;
-  for (int step : plan.steps) upload |= IsReadStep(step);
+  for (int step : plan.steps) {
+    // Found before the first frame: a later empty step would end the job after an erase.
+    if (plan.lists[step].empty()) {
+      Fail(kNothingToTransfer);
+      return false;
+    }
+    upload |= IsReadStep(step);
+  }
   if (upload) {
     m_upload = std::make_unique<FileReplacement>(ResolvePath(uploadPath));
     if (m_upload->IsReady()) m_uploadFile = std::fopen(m_upload->TempPath().c_str(), "wb");
@@ -44,10 +51,6 @@ bool TransferSession::Continue(TransferPlan plan, const std::string& uploadPath)
 
 void TransferSession::StartStep(int step) {
   const PacketList& list = m_plan.lists[step];
-  if (list.empty()) {
-    Fail("Nothing to transfer!");
-    return;
-  }
   m_position = 0;
   m_host.SetProgress(0, int(list.size()) - 1);
   m_host.ShowStatus(StepStatusText(step));
@@ -115,16 +118,16 @@ bool TransferSession::DeliverRead(std::span<const BYTE> data) {
 }
 
 void TransferSession::OnCommEvent(std::span<const BYTE> received) {
-  m_awaiting = false;
+  // Only a reply ends the wait for it: an event without bytes, bytes that
+  // start no reply, a reply cut short and a failure ignored in a read step
+  // all leave it awaited, so the time-out still ends a panel that says no more.
   if (received.empty() || m_ended || m_passwordError || !m_packet) return;
   m_erasePending = false;
   size_t used = 0;
   switch (m_reader.Feed(received, &used)) {
-    case panel::ReplyKind::Pending:
-      // A reply begun but not complete is still awaited, so a reply cut short times out.
-      m_awaiting = true;
-      return;
+    case panel::ReplyKind::Pending: return;
     case panel::ReplyKind::Ack:
+      m_awaiting = false;
       if (!IsReadStep(CurrentStep())) {
         Next();
       } else if (used < received.size()) {
@@ -140,7 +143,7 @@ void TransferSession::OnCommEvent(std::span<const BYTE> received) {
       if (!IsReadStep(CurrentStep())) {
         Fail("Operation failed!");
       } else {
-        // Ignored in a read step: the reply is still awaited.
+        // Ignored in a read step: the reply is still awaited and may still time out.
         m_reader.Expect(m_packet->count);
         if (used < received.size()) OnCommEvent(received.subspan(used));
       }
@@ -158,16 +161,14 @@ void TransferSession::OnTimer() {
 }
 
 bool TransferSession::SendPassword(std::string_view text) {
+  // The number as the panel's password was typed: leading blanks, a sign, the
+  // digits up to the first other character; 0 when there are none.
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) return false;
   DWORD number = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    number = number * 10 + DWORD(text[i] - '0');
-  }
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) number = number * 10 + DWORD(text[i] - '0');
   if (negative) number = DWORD(0) - number;
   const auto frame = panel::BuildPasswordFrame(number);
   m_reader.Expect(0);

@@ -60,8 +60,8 @@ class TransferSession {
   // A serial event; received holds the bytes of a receive event (empty otherwise).
   void OnCommEvent(std::span<const BYTE> received);
   void OnTimer();
-  // The upload password frame with the number the text gives; false for a
-  // text that is not a decimal number (nothing is sent).
+  // The upload password frame with the number the text begins with (0 when
+  // it begins with none); false when the port is closed.
   bool SendPassword(std::string_view text);
   // The short frame that makes the panel start its application.
   bool SendStartApplication();

@@ -2,7 +2,8 @@
 // first byte picks the reader, the rest is its input. Command lines (never
 // an upload target, so no file is touched), object files split into their
 // parts, driver binaries, PLC type file texts, and panel replies fed in
-// pieces to the step machine reading the information block and a recipe.
+// pieces to the step machine reading the information block and a recipe,
+// with the upload and partial download plans the block leads to.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,7 +63,37 @@ class QuietHost : public hmi::transfer::TransferHost {
   bool arrived = false;
 };
 
-// The first byte of the input sets the size of the pieces.
+// The plans a panel's information block leads to stay inside the panel's
+// project memory whatever the block says: an upload reads no more than it
+// holds, a partial download writes nowhere else.
+void PlansFromBlock(const hmi::panel::PanelInfoBlock& read) {
+  using namespace hmi::transfer;
+  const PlanResult up = PlanProjectUpload(read);
+  if (up.plan) {
+    const size_t reads = up.plan->lists[kStepFontRead].size() + up.plan->lists[kStepObjectRead].size();
+    if (reads > kProjectMemoryBytes / hmi::panel::kMaxTransfer + 2) std::abort();
+  } else if (up.error.empty()) {
+    std::abort();
+  }
+  ObjectFileParts parts;
+  parts.font.assign(kMinFontPart, 0x46);
+  parts.object.assign(kMinObjectPart + 1, 0x4F);
+  hmi::panel::PanelInfoBlock block = read;
+  const PlanResult down = PlanProjectDownload(block, false, parts, {});
+  if (!down.plan) {
+    if (down.error.empty()) std::abort();
+    return;
+  }
+  for (int step : {kStepObject, kStepFont})
+    for (const TransferPacket& p : down.plan->lists[step])
+      if (p.kind == TransferPacket::kWriteHead &&
+          (p.address < kProjectMemoryStart || uint64_t(p.address) + p.count > kProjectMemoryStart + kProjectMemoryBytes))
+        std::abort();
+}
+
+// The first byte of the input sets the size of the pieces. Whatever the panel
+// sends, a job that has not ended is still waiting for a reply, so the
+// time-out ends it.
 void Replies(const std::string& bytes) {
   if (bytes.empty()) return;
   QuietHost host;
@@ -75,11 +106,14 @@ void Replies(const std::string& bytes) {
     session.OnCommEvent(std::span(reinterpret_cast<const BYTE*>(part.data()), part.size()));
     if (host.arrived && !continued) {
       continued = true;
+      PlansFromBlock(session.InfoBlock());
       session.Continue(hmi::transfer::PlanRecipeDownload(session.InfoBlock().PanelType(),
                                                          std::vector<BYTE>(600, 0x5A)).plan.value());
     }
     session.OnTimer();
   }
+  for (int tick = 0; tick <= hmi::transfer::kTimeoutTicks; ++tick) session.OnTimer();
+  if (!session.Ended()) std::abort();
 }
 
 }  // namespace

@@ -156,6 +156,12 @@ TEST(TransferPlan, DownloadAddressPlans) {
       {"partial", 0, false, 0, 0x100, 0x1000, 0x08030000, false, 0x08030000, 0x08031000, 0x08},
       {"partial past the window", 0, false, 0, 0x10000, 0x10000, 0x081F0000, false, 0x081F0000, 0x08200000,
        std::nullopt},
+      // An area that starts inside a block and runs over into the next erases both.
+      {"partial inside a block", 0, false, 0, 0x3000, 0x5123, 0x0804C000, false, 0x0804C000, 0x08051123, 0x30},
+      {"partial to the window's end", 0, false, 0, 0x100, 0x7F00, 0x081F8000, false, 0x081F8000, 0x081FFF00,
+       0x80000000},
+      {"partial one byte past it", 0, false, 0, 0x101, 0x7FFF, 0x081F8000, false, 0x081F8000, 0x081FFFFF,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,6 +266,41 @@ TEST(TransferPlan, ProjectDownloadPlansAndBlockUpdate) {
   }
 }
 
+// Nothing of a refused download is planned, so its erase never reaches the panel.
+TEST(TransferPlan, DownloadsRefusedBeforeTheirErase) {
+  ObjectFileParts parts;
+  parts.font = Bytes(0x300, 5);
+  parts.object = Bytes(0x1000, 9);
+  ObjectFileParts noFont = parts, noObject = parts;
+  noFont.font.clear();
+  noObject.object.clear();
+  struct Case {
+    const char* name;
+    DWORD panelObject;
+    bool complete;
+    const ObjectFileParts& parts;
+    std::vector<BYTE> driver;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"empty font part", 0x08030000, false, noFont, {}, kNothingToTransfer},
+      {"empty object part", 0x08030000, true, noObject, Bytes(0x100, 1), kNothingToTransfer},
+      {"empty driver", 0x08030000, true, parts, {}, kNothingToTransfer},
+      // Where a partial download erases comes from the panel: it must be inside the project memory.
+      {"object address of a blank block", 0xFFFFFFFF, false, parts, {}, kDamagedInfoBlock},
+      {"object address below the memory", 0x07FF0000, false, parts, {}, kDamagedInfoBlock},
+      {"object address past the memory", 0x08200000, false, parts, {}, kDamagedInfoBlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel::PanelInfoBlock block = Block(0x03, c.panelObject);
+    const PlanResult r = PlanProjectDownload(block, c.complete, c.parts, c.driver);
+    EXPECT_FALSE(r.plan);
+    EXPECT_EQ(r.error, c.error);
+  }
+  EXPECT_EQ(PlanRecipeDownload(0, {}).error, kNothingToTransfer);
+}
+
 TEST(TransferPlan, UploadAndRecipePlans) {
   panel::PanelInfoBlock block = Block(0x47);
   block.SetDword(panel::kInfoFontAddress, 0x08070000);
@@ -276,6 +317,36 @@ TEST(TransferPlan, UploadAndRecipePlans) {
   up = PlanProjectUpload(block);
   ASSERT_EQ(up.plan->uploadHead.size(), 120u);
   EXPECT_EQ(std::string(up.plan->uploadHead.begin(), up.plan->uploadHead.begin() + 4), "CQOB");
+
+  // A block naming parts the panel's project memory cannot hold is refused before any
+  // frame is planned: a blank block reads 0xFFFFFFFF in every dword.
+  panel::PanelInfoBlock blank;
+  for (int i = 0; i < panel::kInfoDwords; ++i) blank.SetDword(i, 0xFFFFFFFF);
+  struct Damaged {
+    const char* name;
+    DWORD fontAddress, fontSize, objectAddress, objectSize;
+  };
+  const Damaged damaged[] = {
+      {"16 MiB font part", 0x08030000, 0x01000000, 0x08020000, 0x100},
+      {"parts larger than the memory together", 0x08000000, 0x100000, 0x08100000, 0x100001},
+      {"font part below the memory", 0x07FFFF00, 0x300, 0x08030000, 0x101},
+      {"object part running past the memory", 0x08070000, 0x300, 0x081FFF00, 0x101},
+      {"object part wrapping the address space", 0x08070000, 0x300, 0xFFFFFF00, 0x101},
+  };
+  for (const Damaged& d : damaged) {
+    SCOPED_TRACE(d.name);
+    panel::PanelInfoBlock b = Block(0x47);
+    b.SetDword(panel::kInfoFontAddress, d.fontAddress);
+    b.SetDword(panel::kInfoFontSize, d.fontSize);
+    b.SetDword(panel::kInfoObjectAddress, d.objectAddress);
+    b.SetDword(panel::kInfoObjectSize, d.objectSize);
+    const PlanResult r = PlanProjectUpload(b);
+    EXPECT_FALSE(r.plan);
+    EXPECT_EQ(r.error, kDamagedInfoBlock);
+  }
+  const PlanResult fromBlank = PlanProjectUpload(blank);
+  EXPECT_FALSE(fromBlank.plan);
+  EXPECT_EQ(fromBlank.error, kDamagedInfoBlock);
 
   const std::pair<int, DWORD> areas[] = {{4, 0x0B000000}, {0, 0x18840000}, {2, 0x18F00000}, {-1, 0x18840000}};
   for (const auto& [type, address] : areas) {
@@ -294,30 +365,44 @@ TEST(TransferPlan, UploadAndRecipePlans) {
 }
 
 TEST(TransferFiles, ObjectFileDriverAndPlcTypeNames) {
-  std::string plain(8, '\0');
-  PutLE32(reinterpret_cast<BYTE*>(plain.data()), 3);
-  PutLE32(reinterpret_cast<BYTE*>(plain.data()) + 4, 2);
-  plain += "fntob";
+  const std::string font(kMinFontPart, 'f'), object(kMinObjectPart, 'o');
+  auto plainFile = [](DWORD fontSize, DWORD objectSize, const std::string& parts) {
+    std::string file(8, '\0');
+    PutLE32(reinterpret_cast<BYTE*>(file.data()), fontSize);
+    PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, objectSize);
+    return file + parts;
+  };
+  const std::string plain = plainFile(DWORD(font.size()), DWORD(object.size()), font + object);
   auto parts = SplitObjectFile(plain);
   ASSERT_TRUE(parts);
-  EXPECT_EQ(std::string(parts->font.begin(), parts->font.end()), "fnt");
-  EXPECT_EQ(std::string(parts->object.begin(), parts->object.end()), "ob");
-  EXPECT_FALSE(SplitObjectFile(plain.substr(0, 12)));
-  std::string huge = plain;
-  PutLE32(reinterpret_cast<BYTE*>(huge.data()), 0xFFFFFFF0);
-  EXPECT_FALSE(SplitObjectFile(huge));
+  EXPECT_EQ(std::string(parts->font.begin(), parts->font.end()), font);
+  EXPECT_EQ(std::string(parts->object.begin(), parts->object.end()), object);
   std::string compressed = "CQOB" + std::string(116, '\0');
-  PutLE32(reinterpret_cast<BYTE*>(compressed.data()) + 104, 1);
-  PutLE32(reinterpret_cast<BYTE*>(compressed.data()) + 116, 2);
-  compressed += "FOB";
+  PutLE32(reinterpret_cast<BYTE*>(compressed.data()) + 104, DWORD(font.size()));
+  PutLE32(reinterpret_cast<BYTE*>(compressed.data()) + 116, DWORD(object.size()) + 1);
+  compressed += font + object + "z";
   parts = SplitObjectFile(compressed);
   ASSERT_TRUE(parts);
-  EXPECT_EQ(parts->font.size(), 1u);
-  EXPECT_EQ(parts->object.size(), 2u);
-  EXPECT_FALSE(SplitObjectFile("CQOB"));
+  EXPECT_EQ(parts->font.size(), font.size());
+  EXPECT_EQ(parts->object.size(), object.size() + 1);
+
+  // Damaged files: parts past the end, and parts too short to be what they are.
+  const std::pair<const char*, std::string> damaged[] = {
+      {"cut short", plain.substr(0, plain.size() - 1)},
+      {"font part past the end", plainFile(0xFFFFFFF0, DWORD(object.size()), font + object)},
+      {"compressed head alone", "CQOB"},
+      {"empty parts", plainFile(0, 0, "")},
+      {"a 2-byte object and a 4-byte font part", plainFile(4, 2, "fontob")},
+      {"no object part", plainFile(DWORD(font.size()), 0, font)},
+      {"font part short of its stamp", plainFile(kMinFontPart - 1, DWORD(object.size()), font.substr(1) + object)},
+      {"object part short of the parameters", plainFile(DWORD(font.size()), kMinObjectPart - 1, font + object.substr(1))},
+  };
+  for (const auto& [name, file] : damaged) EXPECT_FALSE(SplitObjectFile(file)) << name;
 
   EXPECT_EQ(DriverBytes("CBIN" + std::string(16, 'h') + std::string(980, 'd'))->size(), 980u);
   EXPECT_FALSE(DriverBytes("CBIN" + std::string(10, 'h')));
+  EXPECT_FALSE(DriverBytes("CBIN" + std::string(16, 'h'))) << "a head and no driver";
+  EXPECT_FALSE(DriverBytes(""));
   EXPECT_EQ(DriverBytes("raw driver")->size(), 10u);
 
   const std::string plb =

@@ -121,6 +121,16 @@ panel::PanelInfoBlock FreshPanel(DWORD model) {
   return info;
 }
 
+// A panel of type 0 whose block names a project's parts.
+panel::PanelInfoBlock HoldingProject(DWORD objectAddress, DWORD objectSize, DWORD fontAddress, DWORD fontSize) {
+  panel::PanelInfoBlock info = FreshPanel(0x03);
+  info.SetDword(panel::kInfoObjectAddress, objectAddress);
+  info.SetDword(panel::kInfoObjectSize, objectSize);
+  info.SetDword(panel::kInfoFontAddress, fontAddress);
+  info.SetDword(panel::kInfoFontSize, fontSize);
+  return info;
+}
+
 class TransferJobs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,6 +149,20 @@ class TransferJobs : public ::testing::Test {
     CommandLineResult r = ParseTransferCommandLine(text);
     EXPECT_TRUE(r.ok) << r.error;
     return r.line;
+  }
+  // Runs a job that must fail with the message, replies handed over in pieces
+  // of `split` bytes, and checks that the upload target Old.qob kept its content.
+  void ExpectFailureKeepingOldFile(SimulatedPanel& panel, const std::string& command, const std::string& message,
+                                   size_t split = 0) {
+    const std::string oldFile = hmi::JoinPath(dir, "Old.qob");
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(oldFile, "old project"));
+    Job job(panel, Line(command));
+    job.host.Run(split);
+    // Silence: the reply timer ticks with a reply awaited.
+    for (int tick = 0; tick < 3 && !job.session.Ended(); ++tick) job.session.OnTimer();
+    EXPECT_FALSE(job.host.completed);
+    EXPECT_EQ(job.host.failed, message);
+    EXPECT_EQ(hmi::ReadWholeFile(oldFile, 100).bytes, "old project");
   }
   std::string dir;
   std::vector<BYTE> font, object, driver;
@@ -230,7 +254,6 @@ TEST_F(TransferJobs, PanelFaultsEndTheJobAndKeepTheOldUploadFile) {
   Job down(source, Line("-m1 -fPlant.qob -k1"));
   down.host.Run();
   ASSERT_TRUE(down.host.completed) << down.host.failed;
-  const std::string oldFile = hmi::JoinPath(dir, "Old.qob");
 
   struct Case {
     const char* name;
@@ -245,30 +268,23 @@ TEST_F(TransferJobs, PanelFaultsEndTheJobAndKeepTheOldUploadFile) {
       {"refused write", "-m1 -fPlant.qob -k1", SimulatedPanel::Fault::kRefuse, 5, "Operation failed!"},
       {"silence", "-m2 -fOld.qob", SimulatedPanel::Fault::kSilent, 4, "Communication timeout!"},
       {"cut short", "-m2 -fOld.qob", SimulatedPanel::Fault::kCutShort, 2, "Communication timeout!"},
+      // A failure is ignored in a read step, but the read is still awaited and times out.
+      {"refused information block read", "-m2 -fOld.qob", SimulatedPanel::Fault::kRefuse, 0,
+       "Communication timeout!"},
+      {"refused read mid-upload", "-m2 -fOld.qob", SimulatedPanel::Fault::kRefuse, 4, "Communication timeout!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(hmi::WriteWholeFileAtomic(oldFile, "old project"));
     SimulatedPanel panel(source.Info());
     panel.SetMemory(0x08000000, source.Memory(0x08000000, 0x40000));
     panel.SetFault(c.fault, c.frame);
-    Job job(panel, Line(c.command));
-    job.host.Run(50);
-    // Silence: the reply timer ticks with a reply awaited.
-    for (int tick = 0; tick < 3 && !job.session.Ended(); ++tick) job.session.OnTimer();
-    EXPECT_FALSE(job.host.completed);
-    EXPECT_EQ(job.host.failed, c.message);
-    EXPECT_EQ(hmi::ReadWholeFile(oldFile, 100).bytes, "old project");
+    ExpectFailureKeepingOldFile(panel, c.command, c.message, 50);
   }
 }
 
 TEST_F(TransferJobs, PasswordModesAndEmptyRecipe) {
-  panel::PanelInfoBlock info = FreshPanel(0x03);
+  panel::PanelInfoBlock info = HoldingProject(0x08030000, 0x100, 0x08070000, 0x100);
   info.SetDword(panel::kInfoUploadPassword, 1);
-  info.SetDword(panel::kInfoFontSize, 0x100);
-  info.SetDword(panel::kInfoFontAddress, 0x08070000);
-  info.SetDword(panel::kInfoObjectSize, 0x100);
-  info.SetDword(panel::kInfoObjectAddress, 0x08030000);
   SimulatedPanel panel(info);
   panel.SetPassword(4711);
   {
@@ -284,11 +300,18 @@ TEST_F(TransferJobs, PasswordModesAndEmptyRecipe) {
     EXPECT_EQ(job.host.failed, "Password error!");
     EXPECT_NE(::access(hmi::JoinPath(dir, "P.qob").c_str(), F_OK), 0) << "no file is left by a failed upload";
   }
+  // The number the typed text begins with; a text without one gives 0.
+  const std::pair<const char*, DWORD> passwords[] = {{" 4711 ", 4711}, {"4711abc", 4711}, {"", 0}, {"abc", 0}};
+  for (const auto& [text, number] : passwords) {
+    SCOPED_TRACE(text);
+    panel.SetPassword(number);
+    Job job(panel, Line("-ma -fR.rcp"));
+    job.host.password = text;
+    job.host.Run();
+    EXPECT_TRUE(job.host.completed) << job.host.failed;
+  }
   {
     Job job(panel, Line("-m8"));
-    EXPECT_FALSE(job.session.SendPassword("12x"));
-    EXPECT_FALSE(job.session.SendPassword(""));
-    EXPECT_EQ(job.host.sent, 0);
     job.host.Run();
     EXPECT_FALSE(job.session.Ended()) << "information only: idle until cancelled";
     EXPECT_EQ(job.host.sent, 1);
@@ -311,6 +334,61 @@ TEST_F(TransferJobs, PasswordModesAndEmptyRecipe) {
     job.host.Run();
     EXPECT_EQ(job.host.failed, "Communication break!");
   }
+}
+
+// A damaged object file or driver, and a panel block naming memory the panel
+// does not have, end the job after the information block: nothing erased.
+TEST_F(TransferJobs, RefusedDownloadsAndUploadsEraseAndReadNothing) {
+  // A panel holding a project, which a partial download rewrites in place.
+  panel::PanelInfoBlock holding = HoldingProject(0x08030000, 0x5123, 0x08035123, 0x3000);
+  holding.SetDword(panel::kInfoDriverAreaSize, 0x30000);
+
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Empty.qob"), ObjectFile({}, {})));
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Tiny.qob"), ObjectFile(Pattern(4, 1), Pattern(2, 2))));
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "empty.bin"), "CBIN" + std::string(16, 'h')));
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(
+      hmi::JoinPath(dir, "PLCType.plb"), "\"12\",\"Test PLC\",\"EMPTY.BIN\",\"x.exe\";\r\n\"B\",\"LB\"\r\n"));
+
+  panel::PanelInfoBlock blank;
+  for (int i = 0; i < panel::kInfoDwords; ++i) blank.SetDword(i, 0xFFFFFFFF);
+  panel::PanelInfoBlock elsewhere = holding;
+  elsewhere.SetDword(panel::kInfoObjectAddress, 0xFFFFFF00);
+
+  struct Case {
+    const char* name;
+    const panel::PanelInfoBlock& info;
+    const char* command;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty parts, partial", holding, "-m1 -fEmpty.qob -k0", "The QOB file is damaged: Empty.qob"},
+      {"empty parts, complete", holding, "-m1 -fEmpty.qob -k1", "The QOB file is damaged: Empty.qob"},
+      {"tiny parts, partial", holding, "-m1 -fTiny.qob -k0", "The QOB file is damaged: Tiny.qob"},
+      {"driver of a head alone", holding, "-m1 -fPlant.qob -k1", "The Bin file holds no driver: empty.bin"},
+      {"blank block, upload", blank, "-m2 -fOld.qob", kDamagedInfoBlock},
+      {"project outside the memory, partial", elsewhere, "-m1 -fPlant.qob -k0", kDamagedInfoBlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedPanel panel(c.info);
+    ExpectFailureKeepingOldFile(panel, c.command, c.message);
+    EXPECT_EQ(panel.Frames(), 1) << "only the information block was read";
+    EXPECT_EQ(panel.Erases(), 0);
+  }
+}
+
+// A partial download whose object part starts inside a 64 KB block erases
+// every block the parts reach, so the write into the last one is taken.
+TEST_F(TransferJobs, PartialDownloadInsideABlock) {
+  panel::PanelInfoBlock info = HoldingProject(0x0804C000, 0x5123, 0x08051123, 0x3000);
+  info.SetDword(panel::kInfoDriverAreaSize, 0x20000);
+  SimulatedPanel panel(info);
+  Job job(panel, Line("-m1 -fPlant.qob -k0"));
+  job.host.Run();
+  ASSERT_TRUE(job.host.completed) << job.host.failed;
+  EXPECT_EQ(panel.LastEraseMask(), 0x30u);
+  EXPECT_EQ(panel.Memory(0x0804C000, object.size()), object);
+  EXPECT_EQ(panel.Memory(0x0804C000 + DWORD(object.size()), font.size()), font);
 }
 
 namespace {
