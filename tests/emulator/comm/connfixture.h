@@ -7,10 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "emulator/comm/commkernellink.h"
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/plcconnection.h"
 #include "platform/sys/manualclock.h"
 #include "platform/sys/wait.h"
 #include "tests/emulator/comm/modulefixture.h"
@@ -51,6 +54,8 @@ class ConnTest : public ModuleTest {
   }
   void TearDown() override {
     if (port) port->OpenComPort(FALSE);
+    KernelRunning = 0;
+    PlcConnectionReset();
     ModuleTest::TearDown();
     TimerMsTableReset();
   }
@@ -87,8 +92,14 @@ class ConnTest : public ModuleTest {
   // The port on a pseudo-terminal with the manual clock installed: every
   // millisecond step runs the kernel's millisecond tick (its timers), every
   // 100 ms step the reply time-out; each scan hands the comm messages to
-  // DriverNotify and runs the scheduler.
-  TestPanelLink& OpenTimedPort() {
+  // DriverNotify and runs the scheduler. With `kernelRuns` the kernel counts
+  // as running, as on a panel: each scan first runs a re-attach's follow-up
+  // on the link's own queues.
+  TestPanelLink& OpenTimedPort(bool kernelRuns = false) {
+    if (kernelRuns) {
+      SetKernelLink(&CommKernelLink());
+      KernelRunning = 1;
+    }
     clock_ = std::make_unique<hmi::sys::ManualClock>(1000);
     scoped_ = std::make_unique<hmi::sys::ScopedClock>(*clock_);
     g_stKernelServices.pfnTimerStartMs = [](INT owner, INT index, INT mode, INT period, LPARAM data) {
@@ -110,6 +121,7 @@ class ConnTest : public ModuleTest {
       s_record->Add('T');
     };
     steps.pfnKernelScan = []() -> BOOL {
+      AttachFollowUp();
       while (GetPriorityQueueCount() > 0) {
         const ObjectMessage m = PopObjectMessage();
         if (m.nWindow >= kCommCodeFirst) DriverNotify(m.nWindow, m.nEvent, m.lData);

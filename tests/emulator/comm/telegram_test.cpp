@@ -345,9 +345,13 @@ TEST_F(TelegramTest, ScriptedPlcConnectsAfterThePausesAndAnswers) {
   });
 }
 
+// On a panel, where the kernel runs the re-attach's follow-up: a PLC that
+// wants its connection again after a silence gets it.
 TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
-  OpenTimedPort();
+  OpenTimedPort(true);
   WORD out = 0;
+  PlcRequest r = Read(11, 0, 1);
+  r.pData = reinterpret_cast<BYTE*>(&out);
   Locked([&] {
     Start(16, {{sp::kReplyTimeout, 2}, {sp::kRetryCount, 1}});
     DropConnectPair();
@@ -365,8 +369,6 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
   peer.Expect(kStx, "");
   peer.Start();
   Locked([&] {
-    PlcRequest r = Read(11, 0, 1);
-    r.pData = reinterpret_cast<BYTE*>(&out);
     PlcCommandQueuePut(r, 0, 0);
     PlcRequestScheduler(1);
   });
@@ -381,8 +383,9 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
   peer.Stop();
   // Silence: the time-out at the last retry shows "no response" and, once
   // the line has been quiet for a time-out, sends STX once more; the next
-  // time-out attaches, which queues the connection in
-  // front of the read. Then the connection goes through, and the read.
+  // time-out attaches, which queues the connection in front of the read. The
+  // follow-up drops the read but not the connection, which goes through once
+  // the line is quiet; then a read of the panel's is answered.
   hmi::test::ScriptedPeer again(pty_.MasterFd());
   again.Expect(kStx, "");
   ExpectConnection(again);
@@ -401,6 +404,13 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
   ASSERT_TRUE(again.AwaitReceived(2 + kConnect.size() + 2, 10000)) << Hex(again.Received());
   Locked([&] { EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 202); });
   ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType != 202 || g_stLinkState.nProtocolStep >= 2; }, 100));
+  ASSERT_TRUE(AdvanceUntil([&] { return GetLinkState() == LINK_IDLE && !g_stLinkState.bQuietWait; }, 1000));
+  Locked([&] {
+    EXPECT_EQ(PendingRequestCount(), 0) << "the read of before the silence is repeated";
+    EXPECT_EQ(out, 0);
+    PlcCommandQueuePut(r, 0, 0);
+    PlcRequestScheduler(1);
+  });
   ASSERT_TRUE(Done(again)) << Hex(again.Received());
   again.Stop();
   Locked([&] {
@@ -428,11 +438,6 @@ class ReconnectTest : public ConnTest {
       s_sentTypes->push_back(CurrentRequest().bDeviceType);
       SendPlcRequest();
     };
-  }
-  void TearDown() override {
-    KernelRunning = 0;
-    PlcConnectionReset();
-    ConnTest::TearDown();
   }
   // One kernel scan as far as the link goes: the re-attach's follow-up, the scheduler.
   static void Scan() {
