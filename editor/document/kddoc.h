@@ -65,6 +65,10 @@ public:
     // The framework's open; a project read in then gives back the object
     // memory it did not fill (hmi::SlabTrim).
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // The framework's save; in the older build, a project read from an
+    // earlier format version then keeps its copy in that version's layout
+    // (WriteLegacyProject), once the saved project is in place.
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
 
     // The project file without the document's side effects: the decompiler
     // writes a rebuilt project with the first, Compress and Window Copy read

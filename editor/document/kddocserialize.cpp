@@ -133,9 +133,7 @@ CString BackupPathOf(const CString& path) {
 void CKDDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         m_needsCompile = 1;
-        const DWORD previous = m_formatVersion;
         StoreProject(ar, false);
-        if (hmi::Build().project.backupOlderVersions && previous != SavedFormatVersion()) WriteOlderFormatBackup(previous);
         SaveBitmapLibs();
         SaveShapeLibs();
         g_context.m_lastFileName = GetPathName();
@@ -148,6 +146,22 @@ BOOL CKDDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     const BOOL opened = CDocument::OnOpenDocument(lpszPathName);
     hmi::SlabTrim();
     return opened;
+}
+
+BOOL CKDDoc::OnSaveDocument(LPCTSTR lpszPathName) {
+    const DWORD previous = m_formatVersion;
+    const int projectVersion = g_context.g_projectVersion;
+    if (!CDocument::OnSaveDocument(lpszPathName)) {
+        // The file on disk is still the earlier version: so is the project,
+        // and the save that does succeed keeps the copy.
+        m_formatVersion = previous;
+        g_context.g_projectVersion = projectVersion;
+        return FALSE;
+    }
+    // The older build's copy is made once the new project is in place: a
+    // copy of edits that were never saved would pass for the project.
+    if (hmi::Build().project.backupOlderVersions && previous != SavedFormatVersion()) WriteOlderFormatBackup(previous);
+    return TRUE;
 }
 
 void CKDDoc::SerializeStoreOnly(CArchive& ar) {

@@ -35,11 +35,28 @@ std::string ToNative(std::string_view text) { return WithSlashes(ToUtf8(text)); 
 // Text in the ANSI code page for a name the file system gave; names the code
 // page cannot hold stay as the file system spells them, which ResolvePath
 // accepts as well.
-std::string FromNative(const std::string& native) {
+std::string FromNative(std::string_view native) {
   bool lossy = false;
   std::string text = FromUtf8(native, CP_ACP, &lossy);
-  return (!lossy && ToUtf8(text) == native) ? text : native;
+  return (!lossy && ToUtf8(text) == native) ? text : std::string(native);
 }
+
+bool IsAsciiText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether a name is one FromNative kept as the file system spells it: UTF-8
+// with letters the code page cannot hold. A name that is also well-formed
+// double-byte text of the code page is taken as that text, as ever.
+bool IsNativeSpelling(std::string_view name) {
+  if (IsAsciiText(name)) return false;
+  const std::u16string wide = ToUtf16(name, CP_UTF8);
+  if (FromUtf16(wide, CP_UTF8) != name || FromNative(name) != name) return false;
+  return GetACP() == 1252 || ToUtf16(name).find(u'\xFFFD') != std::u16string::npos;
+}
+
+// The file system's bytes for one name in the ANSI code page.
+std::string NameToNative(std::string_view name) { return IsNativeSpelling(name) ? std::string(name) : ToUtf8(name); }
 
 std::string Append(const std::string& base, std::string_view name) {
   if (base.empty()) return std::string(name);
@@ -105,7 +122,7 @@ std::string ResolvePath(std::string_view path) {
   bool missing = false;
   for (std::string_view component : SplitComponents(path)) {
     const std::string raw(component);
-    const std::string converted = ToUtf8(component);
+    const std::string converted = NameToNative(component);
     if (!missing && component != "." && component != "..") {
       std::string found;
       if (Exists(Append(result, raw)))
@@ -127,11 +144,23 @@ std::string ResolvePath(std::string_view path) {
 }
 
 const std::string& ProgramDirectory() {
-  static const std::string directory = FromNative(NativeCurrentDirectory());
+  static const std::string directory = PathFromNative(NativeCurrentDirectory());
   return directory;
 }
 
-std::string CurrentDirectory() { return FromNative(NativeCurrentDirectory()); }
+std::string CurrentDirectory() { return PathFromNative(NativeCurrentDirectory()); }
+
+std::string PathFromNative(std::string_view native) {
+  std::string result;
+  size_t start = 0;
+  for (size_t i = 0; i <= native.size(); ++i) {
+    if (i < native.size() && native[i] != '/') continue;
+    result += FromNative(native.substr(start, i - start));
+    if (i < native.size()) result += '/';
+    start = i + 1;
+  }
+  return result;
+}
 
 bool ChangeDirectory(std::string_view path) { return ::chdir(ResolvePath(path).c_str()) == 0; }
 

@@ -18,6 +18,12 @@ bool IsPathSeparator(char c);
 // nothing are kept as written, so the result also names a file to be created.
 std::string ResolvePath(std::string_view path);
 
+// A path as the file system gave it (UTF-8, '/' separators) in the ANSI code
+// page, name by name; a name the code page cannot hold stays as the file
+// system spells it, never '?' in its place: ResolvePath takes such a name as
+// it stands, for a file that exists as for one to be created.
+std::string PathFromNative(std::string_view native);
+
 // The program directory: the current directory when the process started,
 // captured before main runs. Data files are opened relative to it.
 const std::string& ProgramDirectory();

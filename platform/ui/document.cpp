@@ -144,8 +144,11 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
     }
     CString filters;
     if (!filter.IsEmpty()) filters.Format("%s|*%s||", static_cast<LPCTSTR>(filter), static_cast<LPCTSTR>(ext));
-    CFileDialog dialog(FALSE, ext.IsEmpty() ? nullptr : ext.Mid(1).GetString(), m_strTitle,
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filters.IsEmpty() ? nullptr : filters.GetString());
+    // A saved document's copy belongs beside it: the dialog starts at its
+    // own path and name, a new one at its title.
+    CFileDialog dialog(FALSE, ext.IsEmpty() ? nullptr : ext.Mid(1).GetString(),
+                       m_strPathName.IsEmpty() ? m_strTitle : m_strPathName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       filters.IsEmpty() ? nullptr : filters.GetString());
     if (dialog.DoModal() != IDOK) return FALSE;
     path = dialog.GetPathName();
   }

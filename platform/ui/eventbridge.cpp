@@ -224,7 +224,7 @@ std::vector<CString> LocalFiles(const QMimeData* data) {
   if (!data || !data->hasUrls()) return files;
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) return {};
-    files.push_back(hmi::ui::FromQt(url.toLocalFile()));
+    files.push_back(hmi::ui::PathFromQt(url.toLocalFile()));
   }
   return files;
 }

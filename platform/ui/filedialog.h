@@ -1,5 +1,6 @@
 // Open and save file dialogs (filters as "Name|*.ext|...||"). A test hook may
-// answer in place of the user.
+// answer in place of the user; a save dialog treats its answer as it treats a
+// typed name (SettleSaveName).
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -16,6 +17,18 @@ struct OPENFILENAME {
   LPCTSTR lpstrInitialDir = nullptr;
   LPCTSTR lpstrTitle = nullptr;
 };
+
+class QWidget;
+
+namespace hmi::ui {
+// The file a name given to a save dialog stands for, settled as the writers
+// will open it: completed with the default extension when its name has none,
+// and, when it names an existing file without regard to case, that file in the
+// file system's spelling. With `ask`, an existing file is taken only after
+// "<name> already exists.\nDo you want to replace it?" is answered Yes; false
+// (the name unchanged) on No.
+bool SettleSaveName(CString& path, LPCTSTR defExt, bool ask, QWidget* parent = nullptr);
+}  // namespace hmi::ui
 
 class CFileDialog {
  public:

@@ -113,12 +113,16 @@ int ScriptedMessageBoxAnswer(const char* scriptPath, LPCTSTR text, UINT type) {
 }
 
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type) {
+  return ShowMessageBoxOn(owner ? owner->GetQWidget() : nullptr, text, caption, type);
+}
+
+int ShowMessageBoxOn(QWidget* parent, LPCTSTR text, LPCTSTR caption, UINT type, const QString* shown) {
   if (!caption) caption = DefaultMessageCaption();
   if (Hooks().messageBox) return Hooks().messageBox(text, caption, type);
   if (const char* script = std::getenv(kMessageBoxScriptVariable); script && *script)
     return ScriptedMessageBoxAnswer(script, text, type);
   ButtonSet set = ButtonsOf(type);
-  QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), set.buttons, owner ? owner->GetQWidget() : nullptr);
+  QMessageBox box(IconOf(type), ToQt(caption), shown ? *shown : ToQt(text), set.buttons, parent);
   if (set.escape != QMessageBox::NoButton) box.setEscapeButton(set.escape);
   return ResultOf(box.exec());
 }

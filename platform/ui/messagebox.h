@@ -31,10 +31,16 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 class CWnd;
+class QString;
+class QWidget;
 
 namespace hmi::ui {
 // Shows the box (or asks the test hook) and returns the button chosen.
 int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type);
+// The same over a window of the toolkit's own (a file dialog asking); the box
+// shows `shown` when given (a file name the code page cannot hold), the hook
+// and the script still get `text`.
+int ShowMessageBoxOn(QWidget* parent, LPCTSTR text, LPCTSTR caption, UINT type, const QString* shown = nullptr);
 // For tests that run a program in a process of its own: when this environment
 // variable names a file, boxes are not shown but answered from its lines
 // "<part of the text>=<button>" (the first line whose text part the message

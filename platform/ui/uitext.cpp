@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/codepage.h"
+#include "platform/base/paths.h"
 
 namespace hmi::ui {
 
@@ -15,6 +16,10 @@ QString ToQt(LPCTSTR text) {
 CString FromQt(const QString& text) {
   return CString(FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()))));
 }
+
+CString PathFromQt(const QString& path) { return CString(hmi::PathFromNative(path.toStdString()).c_str()); }
+
+QString PathToQt(LPCTSTR path) { return QString::fromStdString(hmi::ResolvePath(path ? path : "")); }
 
 void CopyText(const CString& text, LPTSTR buffer, int size) {
   if (!buffer || size <= 0) return;

@@ -8,6 +8,10 @@
 namespace hmi::ui {
 QString ToQt(LPCTSTR text);
 CString FromQt(const QString& text);
+// File paths cross as the file system spells them: a name the code page
+// cannot hold is kept so (see hmi::PathFromNative), never '?' in its place.
+CString PathFromQt(const QString& path);
+QString PathToQt(LPCTSTR path);
 // Copies text into a caller's buffer of size bytes, cut and always terminated.
 void CopyText(const CString& text, LPTSTR buffer, int size);
 }  // namespace hmi::ui

@@ -329,6 +329,32 @@ TEST_F(OlderBuild, ACopyThatFailsMidwayKeepsTheEarlierCopy) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), files) << "no file is left beside it";
 }
 
+// The copy is made once the saved project is in place: a save whose file
+// cannot take the project's place makes none and leaves the project of its
+// version, so the save that succeeds still makes it.
+TEST_F(OlderBuild, ASaveThatFailsMakesNoCopyAndTheNextSaveDoes) {
+    const std::string path = WriteFile("Held.qpj", FileOf(31));
+    const std::string backup = m_programDir + "/Project/Heldbak.qpj";
+    hmi::test::UiScript ui;
+    CKDDoc doc;
+    ASSERT_TRUE(Open(doc, path));
+    // A folder in the project's place: the new file cannot be renamed over it.
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    WriteFile("Held.qpj/inside", "x");
+    ui.MessageBox(("Cannot save the file " + path + ".").c_str());
+    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_FALSE(Exists(backup));
+    EXPECT_EQ(doc.m_formatVersion, 31u);
+    ui.Verify();
+
+    std::filesystem::remove_all(path);
+    ui.MessageBox(CopyMessage(backup).c_str());
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_EQ(VersionOf(ReadFile(path)), 35u);
+    EXPECT_EQ(VersionOf(ReadFile(backup)), 31u);
+}
+
 TEST(BackupNames, TheCopyIsNamedAfterTheProjectUpToItsExtension) {
     struct Case {
         const char *path, *backup;

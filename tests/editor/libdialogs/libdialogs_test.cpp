@@ -530,6 +530,7 @@ TEST_F(LibDialogTest, BitmapExportThatCannotBeWrittenIsReportedAndKeepsTheOldFil
             .Then([&](CDialog&) { full.reset(); })
             .Cancel();
         ui.FileDialog(path.c_str());
+        if (what != "no folder") ui.MessageBox("out.bmp already exists.\nDo you want to replace it?", IDYES);
         if (what != "written") ui.MessageBox((path + "\nThe file could not be written.").c_str());
         CBitmapLibraryDialog dlg;
         dlg.DoModal();
@@ -541,6 +542,40 @@ TEST_F(LibDialogTest, BitmapExportThatCannotBeWrittenIsReportedAndKeepsTheOldFil
             EXPECT_EQ(bytes.substr(0, 2), "BM");
             EXPECT_GT(bytes.size(), 64u * 64u);
         }
+    }
+}
+
+// Export's name stands for the file it will write: in another case or
+// without its extension it is the picture already there, replaced only after
+// the question that names it; No writes nothing and lets another name be
+// given.
+TEST_F(LibDialogTest, BitmapExportAsksAboutTheFileANameMeets) {
+    doc->SetBitmapLibName("Icons", 0);
+    const CString picture = WriteBmp("big.bmp", 8, 8).c_str();
+    const DWORD zero = 0;
+    doc->m_bitmapLib.ImportBitmaps("big", 1, &picture, 0, 0, &zero, &zero, &zero, &zero);
+    struct Case {
+        const char* typed;
+        int answer;
+    } cases[] = {{"PIC", IDYES}, {"Pic.BMP", IDNO}, {"pic", IDYES}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string folder = hmi::test::MakeTempDir("exportnames");
+        const std::string existing = hmi::test::WriteTempFile("exportnames/pic.bmp", "the old file");
+        UiScript ui;
+        ui.Dialog("IDD_BITMAP_LIBRARY").Click(IDC_LIB_EXPORT_BITMAP).Cancel();
+        ui.FileDialog((folder + "/" + c.typed).c_str());
+        ui.MessageBox("pic.bmp already exists.\nDo you want to replace it?", c.answer);
+        if (c.answer == IDNO) ui.FileDialog(nullptr, IDCANCEL);
+        CBitmapLibraryDialog dlg;
+        dlg.DoModal();
+        ui.Verify();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        const std::string bytes = hmi::test::ReadFileBytes(existing);
+        if (c.answer == IDYES)
+            EXPECT_EQ(bytes.substr(0, 2), "BM");
+        else
+            EXPECT_EQ(bytes, "the old file");
     }
 }
 

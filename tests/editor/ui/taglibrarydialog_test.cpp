@@ -157,8 +157,10 @@ TEST_F(TagLibraryTest, LibraryFileExportAndImport) {
     const std::string path = dir + "/plant.tgl";
     {
         UiScript ui;
-        uitest::FileAnswers files({path, path});
-        // The second export asks before it replaces the file; No keeps it.
+        uitest::FileAnswers files({path, dir + "/PLANT"});
+        // The second export, named in another case and without its
+        // extension, is of that file: it asks before it replaces it, by its
+        // own name; No keeps it.
         ui.MessageBox((path + "\nThis file already exists. Replace existing file ?").c_str(), IDNO);
         Run(ui, Library(ui).Click(IDC_LIB_EXPORT).Click(IDC_LIB_EXPORT));
     }

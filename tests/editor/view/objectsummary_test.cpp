@@ -222,6 +222,7 @@ TEST_F(SummaryPrintTest, APdfThatCannotBeWrittenIsReportedAndTheOldFileStays) {
         const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
         hmi::test::UiScript ui;
         ui.PrintDialog(path.c_str());
+        if (fullDisk) ui.MessageBox("old.pdf already exists.\nDo you want to replace it?", IDYES);
         ui.MessageBox(("Cannot write the file " + path + ".").c_str());
         std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
         if (fullDisk) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(4096);

@@ -242,14 +242,16 @@ TEST_F(OrvixPrintTest, PrintingToAFileThatCannotBeWrittenSaysSoAndKeepsTheOldFil
     const char* file;
     bool underAFile;
     const char* message;  // null: "Cannot write the file <path>."
+    const char* typed;    // null: the file's own name
   };
+  // A name typed in another case or without its extension is the old file.
   const Case cases[] = {
       {"screen to file", hmi::shell::ID_PRINT_SCREEN_FILE, kScreenFile, "old.bmp", false,
-       "Cannot write the file (screen 0)."},
+       "Cannot write the file (screen 0).", "OLD"},
       {"window to file", hmi::shell::ID_PRINT_WINDOW_FILE, kWindowFile, "old.bmp", false,
-       "Cannot write the file (window 10)."},
-      {"window table to PDF", hmi::shell::ID_PRINT_WINDOW, kWindowTable, "old.pdf", false, nullptr},
-      {"screen to PDF in no folder", hmi::shell::ID_PRINT_SCREEN, kScreen, "old.pdf", true, nullptr},
+       "Cannot write the file (window 10).", nullptr},
+      {"window table to PDF", hmi::shell::ID_PRINT_WINDOW, kWindowTable, "old.pdf", false, nullptr, "Old.PDF"},
+      {"screen to PDF in no folder", hmi::shell::ID_PRINT_SCREEN, kScreen, "old.pdf", true, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,8 +263,11 @@ TEST_F(OrvixPrintTest, PrintingToAFileThatCannotBeWrittenSaysSoAndKeepsTheOldFil
     {
       hmi::test::UiScript ui;
       if (c.script == kWindowFile || c.script == kWindowTable) ChooseBaseWindow(ui, c.script == kWindowTable);
-      if (c.script == kScreenFile || c.script == kWindowFile) ui.FileDialog(path.c_str());
-      else ui.PrintDialog(path.c_str());
+      const std::string typed = c.typed ? folder + "/" + c.typed : path;
+      if (c.script == kScreenFile || c.script == kWindowFile) ui.FileDialog(typed.c_str());
+      else ui.PrintDialog(typed.c_str());
+      if (!c.underAFile)
+        ui.MessageBox((std::string(c.file) + " already exists.\nDo you want to replace it?").c_str(), IDYES);
       ui.MessageBox(c.message ? c.message : ("Cannot write the file " + path + ".").c_str());
       // The disk is full for the picture or the PDF only.
       std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;

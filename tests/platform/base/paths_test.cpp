@@ -123,3 +123,17 @@ TEST_F(PathsTest, TempFilesAreNewAndDistinct) {
 }
 
 }  // namespace
+
+// A name the code page cannot hold, as the file system spells it, names a new
+// file as it names an existing one: created under that name, never under its
+// bytes read as code page text; a path the file system gives comes back name
+// by name, each in the code page where it can be.
+TEST_F(PathsTest, NamesTheCodePageCannotHoldNameNewFilesAsSpelled) {
+  const std::string folder = "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";   // Cyrillic
+  const std::string name = "\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5.qob";
+  fs::create_directories(root_ + "/" + folder);
+  EXPECT_EQ(ResolvePath(root_ + "\\" + folder + "\\" + name), root_ + "/" + folder + "/" + name);
+  EXPECT_EQ(ResolvePath(root_ + "/" + name), root_ + "/" + name);
+  EXPECT_EQ(ResolvePath(root_ + "/Caf\xE9/" + name), root_ + "/Caf\xC3\xA9/" + name);
+  EXPECT_EQ(PathFromNative(root_ + "/Caf\xC3\xA9/" + folder + "/x.txt"), root_ + "/Caf\xE9/" + folder + "/x.txt");
+}

@@ -2,17 +2,22 @@
 // old one's place only once it is whole, and a file not written is reported.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/base/carchive.h"
 #include "platform/gdi/cdc.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/cmdids.h"
+#include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/printinfo.h"
+#include "platform/ui/stringtable.h"
 #include "platform/ui/view.h"
 
 namespace {
@@ -47,6 +52,16 @@ class CTwoPagesView : public CView {
 BEGIN_MESSAGE_MAP(CTwoPagesView, CView)
   ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 END_MESSAGE_MAP()
+
+// A document type whose files end in ".txt", as a program's template names it.
+constexpr UINT kTextTemplate = 0x6F10;
+const hmi::ui::StringEntry kTextStrings[] = {{kTextTemplate, "\nText\nText\nText files (*.txt)\n.txt\n\n"}};
+const hmi::ui::StringTableRegistration kTextRegistration(kTextStrings);
+
+class CTypedTextDoc : public CTextDoc {
+ public:
+  explicit CTypedTextDoc(CDocTemplate* docTemplate) { m_pDocTemplate = docTemplate; }
+};
 
 size_t FilesIn(const std::string& folder) {
   size_t count = 0;
@@ -100,6 +115,7 @@ TEST(DocumentSave, PrintingToAFileThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
     {
       hmi::test::UiScript ui;
       ui.PrintDialog(path.c_str());
+      if (!c.underAFile) ui.MessageBox("old.pdf already exists.\nDo you want to replace it?", IDYES);
       if (c.fullDisk || c.underAFile) ui.MessageBox(("Cannot write the file " + path + ".").c_str());
       std::unique_ptr<hmi::test::ScopedFileSizeLimit> full;
       if (c.fullDisk) full = std::make_unique<hmi::test::ScopedFileSizeLimit>(1024);
@@ -112,5 +128,73 @@ TEST(DocumentSave, PrintingToAFileThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
     const std::string bytes = hmi::test::ReadFileBytes(path);
     if (c.fullDisk) EXPECT_TRUE(bytes == "the old file") << bytes.size() << " bytes";
     else EXPECT_EQ(bytes.substr(0, 4), "%PDF");
+  }
+}
+
+// The name given to a save dialog stands for the file every writer opens: one
+// that differs from an existing file only in case, or comes without its
+// extension, is that file. It is replaced only after the question, which names
+// it, and keeps its own name; a No writes nothing and lets another name be
+// given. Save As and printing to a PDF file alike.
+TEST(DocumentSave, ANameMeetingAnExistingFileIsAskedAboutBeforeAnyWriterReplacesIt) {
+  CSingleDocTemplate textTemplate(kTextTemplate, nullptr, nullptr, nullptr);
+  CTwoPagesView view;
+  ASSERT_TRUE(view.Create(nullptr, "pages", 0, RECT{0, 0, 50, 50}, nullptr, 1));
+  struct Writer {
+    const char* name;
+    const char* ext;
+    // Gives the script the typed name (nullptr: the dialog is cancelled)
+    // and runs the command.
+    std::function<void(hmi::test::UiScript&, const char*)> name_it;
+    std::function<void()> run;
+  };
+  CTypedTextDoc doc(&textTemplate);
+  const Writer writers[] = {
+      {"Save As", "txt",
+       [](hmi::test::UiScript& ui, const char* typed) { ui.FileDialog(typed, typed ? IDOK : IDCANCEL); },
+       [&] {
+         doc.m_text = "new";
+         doc.DoSave(nullptr);
+       }},
+      {"printing", "pdf",
+       [](hmi::test::UiScript& ui, const char* typed) { ui.PrintDialog(typed, 0, 0, typed ? IDOK : IDCANCEL); },
+       [&] { view.OnCmdMsg(ID_FILE_PRINT, int(CN_COMMAND), nullptr, nullptr); }},
+  };
+  struct Case {
+    const char* typed;  // "#" stands for the extension
+    int answer;         // to the question; 0: none asked
+  } cases[] = {
+      {"SUM", IDYES}, {"SUM.#", IDYES}, {"Sum", IDNO}, {"sum", IDYES}, {"other", 0},
+  };
+  for (const Writer& w : writers) {
+    for (const Case& c : cases) {
+      std::string typed = c.typed;
+      if (const size_t at = typed.find('#'); at != std::string::npos) {
+        std::string upper = w.ext;
+        for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        typed.replace(at, 1, upper);
+      }
+      SCOPED_TRACE(std::string(w.name) + ", typed " + typed);
+      const std::string folder = hmi::test::MakeTempDir("savenames");
+      const std::string existing = folder + "/sum." + w.ext;
+      hmi::test::WriteTempFile("savenames/sum." + std::string(w.ext), "the old file");
+      const std::string path = folder + "/" + typed;
+      {
+        hmi::test::UiScript ui;
+        w.name_it(ui, path.c_str());
+        if (c.answer) ui.MessageBox(("sum." + std::string(w.ext) + " already exists.\nDo you want to replace it?").c_str(), c.answer);
+        if (c.answer == IDNO) w.name_it(ui, nullptr);
+        w.run();
+        ui.Verify();
+      }
+      const std::string old = hmi::test::ReadFileBytes(existing);
+      if (c.answer == IDNO) EXPECT_EQ(old, "the old file");
+      else if (c.answer == IDYES) EXPECT_NE(old, "the old file");
+      // Nothing but the file asked about, or the new one, is there.
+      EXPECT_EQ(FilesIn(folder), c.answer ? 1u : 2u);
+      if (!c.answer) EXPECT_FALSE(hmi::test::ReadFileBytes(folder + "/other." + w.ext).empty());
+      if (c.answer == IDYES && std::string(w.name) == "Save As")
+        EXPECT_EQ(doc.GetPathName(), CString(existing.c_str())) << "the document takes the file's own name";
+    }
   }
 }

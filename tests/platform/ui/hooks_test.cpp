@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,12 +24,14 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "platform/base/carchive.h"
 #include "platform/gdi/cdc.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/colordialog.h"
+#include "platform/ui/document.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/menu.h"
@@ -65,8 +69,9 @@ namespace {
 // cancelled when it is not. Whether the button was enabled goes to `enabled`.
 // A question the dialog asks goes to `question` and is answered with
 // `answer`; a dialog still open after its question is cancelled.
-INT_PTR TypeInFileDialog(CFileDialog& dialog, const QString& name, bool& enabled, QString* question = nullptr,
-                         QMessageBox::StandardButton answer = QMessageBox::No) {
+INT_PTR TypeInFileDialog(const std::function<INT_PTR()>& run, const QString& name, bool& enabled,
+                         QString* question = nullptr, QMessageBox::StandardButton answer = QMessageBox::No,
+                         const std::function<bool(QFileDialog&)>& ready = nullptr) {
   enabled = false;
   QFileDialog* typedInto = nullptr;
   QTimer poll;
@@ -91,6 +96,8 @@ INT_PTR TypeInFileDialog(CFileDialog& dialog, const QString& name, bool& enabled
       shown->reject();
       return;
     }
+    // Typed once the dialog is ready for it (a file it selects is selected).
+    if (ready && !ready(*shown)) return;
     typedInto = shown;
     auto* edit = shown->findChild<QLineEdit*>("fileNameEdit");
     auto* buttons = shown->findChild<QDialogButtonBox*>("buttonBox");
@@ -111,7 +118,12 @@ INT_PTR TypeInFileDialog(CFileDialog& dialog, const QString& name, bool& enabled
       shown->reject();
   });
   poll.start();
-  return dialog.DoModal();
+  return run();
+}
+
+INT_PTR TypeInFileDialog(CFileDialog& dialog, const QString& name, bool& enabled, QString* question = nullptr,
+                         QMessageBox::StandardButton answer = QMessageBox::No) {
+  return TypeInFileDialog([&] { return dialog.DoModal(); }, name, enabled, question, answer);
 }
 }  // namespace
 
@@ -169,6 +181,12 @@ TEST(FileDialog, ASaveDialogAsksBeforeReplacingTheFileTheNameWillBe) {
       {kPrompt, "old", QMessageBox::No, true, IDCANCEL, nullptr},
       {kPrompt, "new", QMessageBox::No, false, IDOK, "new.qpj"},
       {OFN_HIDEREADONLY, "old", QMessageBox::No, false, IDOK, "old.qpj"},
+      // Every writer opens a name without regard to case: one that differs
+      // from the file only in case is that file, asked about by its name.
+      {kPrompt, "OLD", QMessageBox::Yes, true, IDOK, "old.qpj"},
+      {kPrompt, "Old.QPJ", QMessageBox::Yes, true, IDOK, "old.qpj"},
+      {kPrompt, "OLD", QMessageBox::No, true, IDCANCEL, nullptr},
+      {OFN_HIDEREADONLY, "OLD", QMessageBox::No, false, IDOK, "old.qpj"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + (c.answer == QMessageBox::Yes ? ", Yes" : ", No") +
@@ -182,6 +200,94 @@ TEST(FileDialog, ASaveDialogAsksBeforeReplacingTheFileTheNameWillBe) {
     if (c.chosen) EXPECT_EQ(dialog.GetPathName(), CString((dir + "/" + c.chosen).c_str()));
   }
   EXPECT_EQ(hmi::test::ReadFileBytes(dir + "/old.qpj"), "x") << "the dialog only names the file";
+}
+
+namespace {
+// Writes its text.
+class CNoteDoc : public CDocument {
+ public:
+  void Serialize(CArchive& ar) override { ar.WriteString(m_text); }
+  CString m_text = "note";
+};
+}  // namespace
+
+// A name with letters the code page cannot hold, typed or in the folder it
+// goes to, is written as the file system spells it: never with '?' in their
+// place (a file so named stays untouched), and an existing file of that name
+// is asked about by its name.
+TEST(FileDialog, NamesTheCodePageCannotHoldAreWrittenAsTheFileSystemSpellsThem) {
+  const std::string dir = hmi::test::MakeTempDir("nativenames");
+  hmi::test::WriteTempFile("nativenames/??????.qpj", "question marks");
+  hmi::test::WriteTempFile("nativenames/\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5.qpj", "old data");
+  std::filesystem::create_directories(dir + "/\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0");
+  struct Case {
+    const char* typed;    // UTF-8, as the user types it
+    const char* written;  // the file on disk (UTF-8)
+    bool asked;
+  } cases[] = {
+      {"\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82", "\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82.qpj", false},
+      {"\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5", "\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5.qpj", true},
+      {"\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0/plant", "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0/plant.qpj", false},
+      {"my proj \xC3\xBC", "my proj \xC3\xBC.qpj", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CFileDialog dialog(FALSE, "qpj", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "QPJ file.(*.qpj)|*.qpj|");
+    dialog.m_ofn.lpstrInitialDir = dir.c_str();
+    bool enabled = false;
+    QString asked;
+    ASSERT_EQ(TypeInFileDialog(dialog, QString::fromStdString(dir + "/" + c.typed), enabled, &asked, QMessageBox::Yes),
+              IDOK);
+    const std::string name = std::filesystem::path(c.written).filename().string();
+    EXPECT_EQ(asked.toStdString(), c.asked ? name + " already exists.\nDo you want to replace it?" : "");
+    CNoteDoc doc;
+    hmi::test::UiScript ui;
+    ASSERT_TRUE(doc.OnSaveDocument(dialog.GetPathName()));
+    EXPECT_EQ(hmi::test::ReadFileBytes(dir + "/" + c.written), "note");
+  }
+  EXPECT_EQ(hmi::test::ReadFileBytes(dir + "/??????.qpj"), "question marks");
+  // A name the code page holds keeps its code page spelling.
+  CFileDialog dialog(FALSE, "qpj", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "QPJ file.(*.qpj)|*.qpj|");
+  bool enabled = false;
+  TypeInFileDialog(dialog, QString::fromStdString(dir + "/caf\xC3\xA9"), enabled);
+  EXPECT_EQ(dialog.GetPathName(), CString((dir + "/caf\xE9.qpj").c_str()));
+}
+
+// Save As of a saved document opens in the document's folder with its name,
+// so a bare name typed there saves the copy beside it; a new document's
+// starts with its title.
+TEST(FileDialog, SaveAsStartsAtTheDocumentsOwnPathAndName) {
+  const std::string dir = hmi::test::MakeTempDir("saveasstart");
+  hmi::test::WriteTempFile("saveasstart/first.qpj", "first");
+  CNoteDoc doc;
+  doc.SetPathName((dir + "/first.qpj").c_str(), FALSE);
+  QString folder, name;
+  bool enabled = false;
+  // The dialog selects the file named once it has read the folder.
+  bool selects = true;
+  const auto shownAs = [&](QFileDialog& shown) {
+    folder = shown.directory().absolutePath();
+    if (auto* edit = shown.findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
+    auto* list = shown.findChild<QListView*>("listView");
+    if (selects && !(list && list->selectionModel() && list->selectionModel()->hasSelection())) return false;
+    // Typing into the name field drops the selection, as a user's keys do.
+    if (list && list->selectionModel()) list->selectionModel()->clearSelection();
+    return true;
+  };
+  EXPECT_EQ(TypeInFileDialog([&] { return INT_PTR(doc.DoSave(nullptr) ? IDOK : IDCANCEL); }, "second.qpj", enabled,
+                             nullptr, QMessageBox::No, shownAs),
+            IDOK);
+  EXPECT_EQ(folder.toStdString(), dir);
+  EXPECT_EQ(name.toStdString(), "first.qpj");
+  EXPECT_EQ(hmi::test::ReadFileBytes(dir + "/second.qpj"), "note");
+  EXPECT_EQ(doc.GetPathName(), CString((dir + "/second.qpj").c_str()));
+
+  CNoteDoc fresh;
+  fresh.SetTitle("Untitled");
+  selects = false;
+  TypeInFileDialog([&] { return INT_PTR(fresh.DoSave(nullptr) ? IDOK : IDCANCEL); }, "", enabled, nullptr,
+                   QMessageBox::No, shownAs);
+  EXPECT_EQ(name.toStdString(), "Untitled");
 }
 
 TEST(ScriptedDialogs, ADialogWithoutAScriptOrAScriptLeftUnusedFailsTheTest) {
