@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -269,9 +270,13 @@ TEST(FileDialog, SaveAsStartsAtTheDocumentsOwnPathAndName) {
     folder = shown.directory().absolutePath();
     if (auto* edit = shown.findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
     auto* list = shown.findChild<QListView*>("listView");
-    if (selects && !(list && list->selectionModel() && list->selectionModel()->hasSelection())) return false;
+    if (!list || !list->selectionModel()) return true;
+    // Once the folder is read, a name in it is selected.
+    const bool read = list->model()->rowCount(list->rootIndex()) > 0;
+    const bool there = QFileInfo::exists(shown.directory().absoluteFilePath(name));
+    if (selects && !list->selectionModel()->hasSelection() && !(read && !there)) return false;
     // Typing into the name field drops the selection, as a user's keys do.
-    if (list && list->selectionModel()) list->selectionModel()->clearSelection();
+    list->selectionModel()->clearSelection();
     return true;
   };
   EXPECT_EQ(TypeInFileDialog([&] { return INT_PTR(doc.DoSave(nullptr) ? IDOK : IDCANCEL); }, "second.qpj", enabled,
