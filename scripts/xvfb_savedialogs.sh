@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Replacing a file as a user meets it in Kaldor70, on a virtual X display.
-# File > Save As with the name of an existing project typed without its
-# extension ("other" beside other.qpj): the dialog asks "other.qpj already
-# exists." first; No keeps the dialog and the file, Yes saves over it. Then
+# File > Save As with the name of an existing project typed in another case
+# and without its extension ("OTHER" beside other.qpj): the dialog asks
+# "other.qpj already exists." first; No keeps the dialog and the file, Yes
+# saves over it, under its own name. Then
 # in the Compressing dialog, Compress onto an existing other.cmp and
 # Uncompress onto an existing old.qpj: each asks before replacing its
 # target; No leaves the file as it was, Yes replaces it (the unpacked
-# project is the saved one, byte for byte). Pictures of the questions go to
-# ARTIFACT_DIR.
+# project is the saved one, byte for byte). Last, Save As opens at the
+# project's own folder and name, so a bare name saves beside it. Pictures of
+# the questions go to ARTIFACT_DIR.
 #
 #   scripts/xvfb_savedialogs.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM XWDPICTURE
 set -euo pipefail
@@ -50,10 +52,10 @@ answer() {
   closed "$1" "the question"
 }
 
-step "File > Save As ..., the name other without its extension"
+step "File > Save As ..., the name OTHER, in another case and without its extension"
 menu f a
 save=$(dialog "Save As")
-type_path "$save" "$projects/other"
+type_path "$save" "$projects/OTHER"
 old=$(sum "$projects/other.qpj")
 question=""
 # The name's completion list may take a Return for itself (xvfb_session.sh,
@@ -87,7 +89,9 @@ until [ "$(sum "$projects/other.qpj")" != "$old" ]; do
   sleep 0.2
 done
 settle "$main"
-[ ! -e "$projects/other" ] || fail "a file named other (without extension) was written"
+for name in other OTHER OTHER.qpj; do
+  [ ! -e "$projects/$name" ] || fail "a file named $name was written beside other.qpj"
+done
 saved=$(sum "$projects/other.qpj")
 
 # The Compressing dialog's controls, in its own pixels: the "Desti. name"
@@ -163,4 +167,13 @@ step "Close"
 focus "$packing"
 xdotool key Escape
 closed "$packing"
+
+step "File > Save As ... opens at other.qpj in its folder: a bare name saves beside it"
+menu f a
+save=$(dialog "Save As")
+start=$(field_text "$save")
+[ "$start" = "other.qpj" ] || fail "Save As starts with the name \"$start\", not the project's own"
+save_as "beside"
+await_file "$projects/beside.qpj"
+settle "$main"
 exit_editor kaldor70

@@ -71,7 +71,11 @@ bool SettleSaveName(CString& path, LPCTSTR defExt, bool ask, QWidget* parent) {
       constexpr char kReplace[] = " already exists.\nDo you want to replace it?";
       const CString question = CString(PathFileName(spelled).c_str()) + kReplace;
       const QString shown = QString::fromStdString(PathFileName(real)) + kReplace;
-      if (ShowMessageBoxOn(parent, question, nullptr, MB_YESNO | MB_ICONEXCLAMATION, &shown) != IDYES) return false;
+      // Titled as the dialog that asks.
+      const CString caption = parent ? FromQt(parent->windowTitle()) : CString();
+      if (ShowMessageBoxOn(parent, question, parent ? caption.GetString() : nullptr, MB_YESNO | MB_ICONEXCLAMATION,
+                           &shown) != IDYES)
+        return false;
     }
     settled = spelled.c_str();
   }
