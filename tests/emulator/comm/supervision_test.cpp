@@ -189,6 +189,28 @@ TEST_F(SupervisionTest, BytesDroppedInTheQuietWaitAreNoAnswerOfTheStation) {
   EXPECT_EQ(timeoutsToOff[1], timeoutsToOff[0]);
 }
 
+// The station goes off at the time-out after its third in a row, whatever
+// the retry count: the compiler leaves it 0, with which every time-out
+// re-attaches.
+TEST_F(SupervisionTest, MultiStationSwitchesOffAtTheFourthTimeOutWhateverTheRetryCount) {
+  for (const BYTE retries : {0, 1, 3, 9}) {
+    LinkStateReset();
+    StationTableReset();
+    Parameters({{17, 1}, {34, 10}, {35, retries}, {205, 1}});
+    localBits[(9100 + 4) / 16] = 0xFFFF;
+    InFlight(4);
+    int timeouts = 0;
+    while (g_abStationEnabled[4] == 1 && timeouts < 20) {
+      TicksToTimeout();
+      ++timeouts;
+      TicksOfQuiet();
+    }
+    EXPECT_EQ(timeouts, 4) << "retry count " << int(retries);
+    EXPECT_EQ(localBits[(9100 + 4) / 16] & (1u << ((9100 + 4) % 16)), 0u) << "retry count " << int(retries);
+    EXPECT_EQ(GetLinkState(), LINK_IDLE) << "retry count " << int(retries);
+  }
+}
+
 TEST_F(SupervisionTest, BadReplyRetriesOnceThroughTheTimer) {
   InFlight();
   g_stLinkState.nReceivedLength = 7;
