@@ -253,13 +253,16 @@ void SimulateRequest() {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;
   const std::span<WORD> memory = SimulatedMemory(r.bDeviceType);
-  auto word = [&](INT at) -> WORD* { return at >= 0 && size_t(at) < memory.size() ? &memory[size_t(at)] : nullptr; };
+  auto word = [&](int64_t at) -> WORD* { return at >= 0 && size_t(at) < memory.size() ? &memory[size_t(at)] : nullptr; };
   WORD* reply = reinterpret_cast<WORD*>(GetReplyDataBuffer(0));
   const bool write = r.bKind & 1;
   INT words = 0;
   if (!write) {
     words = std::clamp(r.nCount, 0, kReplyDataWords);
-    for (INT i = 0; i < words; ++i) reply[i] = word(r.nAddress + i) ? *word(r.nAddress + i) : 0;
+    for (INT i = 0; i < words; ++i) {
+      const WORD* w = word(WideAddress(r.nAddress) + i);
+      reply[i] = w ? *w : 0;
+    }
   } else if (r.bAccess == 0) {
     words = 1;
     WORD* w = word(r.nAddress);
@@ -271,7 +274,7 @@ void SimulateRequest() {
     for (INT i = 0; i < words; ++i) {
       WORD value = 0;
       if (r.pData) std::memcpy(&value, r.pData + 2 * i, 2);
-      if (WORD* w = word(r.nAddress + i)) *w = value;
+      if (WORD* w = word(WideAddress(r.nAddress) + i)) *w = value;
       reply[i] = value;
     }
   }

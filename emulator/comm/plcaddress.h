@@ -3,6 +3,9 @@
 // the station and bits 0 to 23 the address.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/base/types.h"
 #include "emulator/kernel/plcrequest.h"
 
@@ -13,6 +16,17 @@ inline constexpr INT kStationCount = 128;
 extern BYTE g_abStationEnabled[2 * kStationCount];
 
 void StationTableReset();   // every station enabled
+
+// The largest address a decoded value can give (bits 0-30 in standard mode).
+// A damaged object file can name it, so what is computed from an address is
+// kept at or below it rather than overflowing.
+inline constexpr INT kLargestPlcAddress = 0x7FFFFFFF;
+
+// An address moved on by an index register; one moved past the largest
+// address stays at it.
+inline INT IndexedAddress(INT address, INT offset) {
+  return INT(std::min<int64_t>(int64_t{address} + offset, kLargestPlcAddress));
+}
 
 // Splits an address value; returns the link (0 main, 1 auxiliary). A value
 // without a station keeps a valid station passed in, else takes the link's

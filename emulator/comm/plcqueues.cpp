@@ -49,7 +49,7 @@ bool WriteIsInternal(PlcRequest& request) {
   switch (request.bDeviceType) {
     case 120:
     case 121:
-      request.nAddress += linklocal::Read(linklocal::kIndexRegister);
+      request.nAddress = IndexedAddress(request.nAddress, linklocal::Read(linklocal::kIndexRegister));
       return true;
     case 0:
     case 8:
@@ -74,7 +74,7 @@ bool WriteIsInternal(PlcRequest& request) {
       break;
   }
   if (request.nWindow == linklocal::Read(linklocal::kOffsetWindow))
-    request.nAddress = request.nBaseAddress + linklocal::Read(linklocal::kOffsetValue);
+    request.nAddress = IndexedAddress(request.nBaseAddress, linklocal::Read(linklocal::kOffsetValue));
   return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "emulator/comm/internalanswer.h"
 #include "emulator/comm/linkparameters.h"
+#include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/kernel/kernelservices.h"
 
@@ -60,7 +61,7 @@ void ReindexInternal(INT window) {
   if (!lists) return;
   const INT index = linklocal::Read(linklocal::kIndexRegister);
   ForEachRange(lists->pInternalFirst, lists->nInternalCount, [&](PlcRequest& range) {
-    if (range.bDeviceType == 120 || range.bDeviceType == 121) range.nAddress = range.nBaseAddress + index;
+    if (range.bDeviceType == 120 || range.bDeviceType == 121) range.nAddress = IndexedAddress(range.nBaseAddress, index);
   });
 }
 
@@ -168,5 +169,7 @@ void PollListReindexWindow(INT mode, INT window) {
   WindowPollLists* lists = PollListsOf(window);
   if (!lists) return;
   const INT offset = linklocal::Read(linklocal::kOffsetValue);
-  ForEachRange(lists->pPlcFirst, lists->nPlcCount, [&](PlcRequest& range) { range.nAddress = range.nBaseAddress + offset; });
+  ForEachRange(lists->pPlcFirst, lists->nPlcCount, [&](PlcRequest& range) {
+    range.nAddress = IndexedAddress(range.nBaseAddress, offset);
+  });
 }

@@ -3,6 +3,7 @@
 // device type, station, link and access, ordered by address and cut into
 // blocks by gap, block limit and node count.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -51,6 +52,9 @@ void AddRead(PlcAddressRef* address, INT owner, bool word, INT count) {
   address->wStation = read.wStation;
   read.bInternal = IsInternalRead(address->bDeviceType, word);
   read.nCount = word ? std::max(count & kCountMask, 1) : count;
+  // A read running past the largest address ends at it: every node's end is
+  // then an address, and the pieces it is cut into stay addresses.
+  if (word) read.nCount = INT(std::min<int64_t>(read.nCount, int64_t{kLargestPlcAddress} - read.nAddress + 1));
   read.nOwner = owner;
   s_aPending.push_back(read);
 }
@@ -294,21 +298,22 @@ void CutPollList(INT pool, PlcRequest* first, INT* count) {
     PollAddressNode* node = range->pFirstNode;
     PlcRequest* block = range;
     INT firstAddress = node ? node->nAddress : 0;
-    INT end = 0;
+    int64_t end = 0;   // wide: a block may end just past the largest address
     block->nNodeCount = 1;
     block->nAddress = block->nBaseAddress = firstAddress;
     block->nCount = node ? (word ? node->nCount : 1) : 0;
     for (INT k = 0; node && k < n; ++k) {
-      if (word) end = std::max(end, node->nAddress + node->nCount);
+      if (word) end = std::max(end, int64_t{node->nAddress} + node->nCount);
       PollAddressNode* next = node->pNext;
       if (k == n - 1 || !next) {
-        block->nCount = word ? end - firstAddress : node->nAddress - firstAddress + 1;
+        block->nCount = word ? INT(end - firstAddress) : node->nAddress - firstAddress + 1;
         break;
       }
-      const INT span = word ? next->nAddress + next->nCount - firstAddress : next->nAddress - firstAddress + 1;
-      const INT hole = word ? next->nAddress - end : next->nAddress - node->nAddress - 1;
+      const int64_t span = word ? int64_t{next->nAddress} + next->nCount - firstAddress
+                                : int64_t{next->nAddress} - firstAddress + 1;
+      const int64_t hole = word ? next->nAddress - end : int64_t{next->nAddress} - node->nAddress - 1;
       if (block->nNodeCount >= kMaxNodesPerBlock || hole > gap || span > limit) {
-        block->nCount = word ? end - firstAddress : node->nAddress - firstAddress + 1;
+        block->nCount = word ? INT(end - firstAddress) : node->nAddress - firstAddress + 1;
         PlcRequest* copy = Allocate<PlcRequest>(pool);
         if (!copy) return;
         *copy = *block;

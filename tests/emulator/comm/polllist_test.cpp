@@ -48,6 +48,16 @@ TEST_F(PollListTest, GapBlockLimitAndNodeCountCutBlocks) {
       {"node longer than a read", 0, 32, {{true, 0, 40}}, {{0, 32, 1}, {32, 8, 1}}},
       {"two long reads of one address", 0, 32, {{true, 0, 40}, {true, 0, 40}}, {{0, 32, 2}, {32, 8, 2}}},
       {"a read inside a long one", 0, 32, {{true, 0, 40}, {true, 10, 2}}, {{0, 32, 2}, {32, 8, 1}}},
+      // The largest addresses an object file can hold: a read running past
+      // 0x7FFFFFFF ends at it.
+      {"a long read at the top", 0, 32, {{true, 0x7FFFFFF0, 40}}, {{0x7FFFFFF0, 16, 1}}},
+      {"a long read at the top cut into reads", 0, 8, {{true, 0x7FFFFFF0, 40}}, {{0x7FFFFFF0, 8, 1}, {0x7FFFFFF8, 8, 1}}},
+      {"the last word", 0, 32, {{true, 0x7FFFFFFF, 2}}, {{0x7FFFFFFF, 1, 1}}},
+      {"two words ending at the top", 0, 32, {{true, 0x7FFFFFFE, 1}, {true, 0x7FFFFFFF, 1}}, {{0x7FFFFFFE, 2, 2}}},
+      {"words at both ends", 255, 32, {{true, 0, 1}, {true, 0x7FFFFFFF, 1}}, {{0, 1, 1}, {0x7FFFFFFF, 1, 1}}},
+      {"bits at both ends", 255, 32, {{false, 0, 0}, {false, 0x7FFFFFFF, 0}}, {{0, 1, 1}, {0x7FFFFFFF, 1, 1}}},
+      {"large addresses within the space", 0, 32, {{true, 0x10000000, 40}, {true, 0x40000000, 2}},
+       {{0x10000000, 32, 1}, {0x10000020, 8, 1}, {0x40000000, 2, 1}}},
   };
   for (const auto& c : cases) {
     windows.clear();
