@@ -3,7 +3,8 @@
 // ones the request (device type, read or write, access, count, address,
 // station, exchange step); the request is sent as the scheduler would, so
 // the module sets its expected reply, and the rest is handed to the receive
-// dispatcher in chunks.
+// dispatcher in chunks among the link's time-outs and retries
+// (protocolfuzz::Step).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,24 +13,17 @@
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/plcqueues.h"
-#include "emulator/kernel/fakes/fakekernelhost.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernelservices.h"
-#include "emulator/kernel/memorypool.h"
-#include "emulator/kernel/panelmemory.h"
 #include "formats/systemparameters.h"
+#include "fuzz/protocolfuzz.h"
 
 namespace {
 
 WORD g_data[600];
 
 void Install() {
-  static FakeKernelHost host;
-  SetKernelHost(&host);
-  PoolInit(6, 1);
-  LocalMemoryReset();
-  g_stKernelServices.pfnRaiseSystemMessage = [](INT, INT) {};
-  g_stKernelServices.pfnTimerStartMs = [](INT, INT, INT, INT, LPARAM) {};
+  protocolfuzz::Install();
   g_stKernelServices.pfnIsWindowOpen = [](INT) -> BOOL { return TRUE; };
 }
 
@@ -71,14 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_stLinkState.nReceivedLength = 0;
   size_t at = 7;
   while (at < size) {
-    const size_t n = std::min<size_t>(data[at] % 40 + 1, size - at - 1);
-    ++at;
-    if (ReceivePlcReply(data + at, INT(n)) == 1) {
+    at = protocolfuzz::Step(data, size, at, [](const uint8_t* bytes, size_t n) { ReceivePlcReply(bytes, INT(n)); });
+    // Once the link is free again the request is in flight once more.
+    if (protocolfuzz::LinkFree()) {
       SetCurrentRequest(r);
       SetLinkState(state);
     }
-    if (GetLinkState() == LINK_IDLE) SetLinkState(state);
-    at += n;
   }
   return 0;
 }

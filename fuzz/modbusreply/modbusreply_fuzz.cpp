@@ -2,7 +2,8 @@
 // module of the main link and the auxiliary driver library, through the
 // receive dispatcher, and the bytes they say are still due, for a request
 // chosen by the first bytes (device type, read or write, count, station),
-// the rest handed over in chunks.
+// the rest handed over in chunks among the link's time-outs and retries
+// (protocolfuzz::Step).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,28 +13,19 @@
 #include "emulator/comm/commkernellink.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/linkstate.h"
-#include "emulator/kernel/fakes/fakekernelhost.h"
 #include "emulator/kernel/imagetablestate.h"
 #include "emulator/kernel/kernelimage.h"
-#include "emulator/kernel/kernelservices.h"
 #include "formats/systemparameters.h"
+#include "fuzz/protocolfuzz.h"
 
 namespace {
 
 WORD g_data[600];
 
-void Install() {
-  static FakeKernelHost host;
-  SetKernelHost(&host);
-  g_stKernelServices.pfnRaiseSystemMessage = [](INT, INT) {};
-  g_stKernelServices.pfnTimerStartMs = [](INT, INT, INT, INT, LPARAM) {};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool installed = (Install(), true);
-  (void)installed;
+  protocolfuzz::InstallOnce();
   if (size < 5) return 0;
   KernelImageClear();
   SetSystemParameterWord(hmi::sysparam::kPlcType, 4);
@@ -65,13 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_stLinkState.nReceivedLength = 0;
   size_t at = 5;
   while (at < size) {
-    const size_t n = std::min<size_t>(data[at] % 40 + 1, size - at - 1);
-    ++at;
-    if (ReceivePlcReply(data + at, INT(n)) == 1) SetLinkState(r.bKind ? LINK_WRITE : LINK_READ);
-    // What the port's reader waits for next stays within the receive frame.
-    const INT due = ReplyBytesDue();
-    if (due < 0 || g_stLinkState.nReceivedLength + due > kReceiveFrameSize) __builtin_trap();
-    at += n;
+    at = protocolfuzz::Step(data, size, at, [](const uint8_t* bytes, size_t n) {
+      ReceivePlcReply(bytes, INT(n));
+      // What the port's reader waits for next stays within the receive frame.
+      const INT due = ReplyBytesDue();
+      if (due < 0 || g_stLinkState.nReceivedLength + due > kReceiveFrameSize) __builtin_trap();
+    });
+    // Once the link is free again the request is in flight once more.
+    if (protocolfuzz::LinkFree()) {
+      SetCurrentRequest(r);
+      SetLinkState(r.bKind ? LINK_WRITE : LINK_READ);
+    }
   }
   g_stImageTables.wDriverKind = 1;
   return 0;

@@ -2,7 +2,8 @@
 // modules (PLC types 16, 29 and 60, chosen by the fifth byte) over arbitrary
 // bytes: user requests through the byte receiver, the connection telegrams
 // over the raw bytes, the comm messages and the ends of their pauses handed
-// back to the notify routine after every chunk.
+// back to the notify routine after every step, among the link's time-outs,
+// retries and re-attaches (protocolfuzz::Step).
 #include "fuzz/protocolfuzz.h"
 
 namespace {
@@ -27,17 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Notify();
   size_t at = 5;
   while (at < size) {
-    const size_t n = std::min<size_t>(data[at] % 40 + 1, size - at - 1);
-    ++at;
-    for (size_t i = 0; i < n; ++i) ReceivePlcReply(data + at + i, 1);
+    at = protocolfuzz::Step(data, size, at, [](const uint8_t* bytes, size_t n) {
+      for (size_t i = 0; i < n; ++i) ReceivePlcReply(bytes + i, 1);
+    });
     Notify();
-    if (GetLinkState() == LINK_IDLE || g_stLinkState.bRetryPending) {
-      g_stLinkState.bRetryPending = 0;
-      SetLinkState(LINK_IDLE);
+    if (protocolfuzz::LinkFree()) {
       protocolfuzz::SendRequest(data, kTypes, sizeof kTypes);
       Notify();
     }
-    at += n;
   }
   return 0;
 }
