@@ -31,6 +31,16 @@ class SupervisionTest : public LinkFixture {
     SendCurrentRequest();
     SetLinkState(LINK_READ);
   }
+  // A one-word read of station 1 from no window, as a command.
+  static PlcRequest Command() {
+    PlcRequest r;
+    r.nWindow = -1;
+    r.bTarget = 1;
+    r.bDeviceType = kPlcWords;
+    r.wStation = 1;
+    r.nCount = 1;
+    return r;
+  }
   // 100 ms ticks until one reports a time-out; the count of ticks it took.
   int TicksToTimeout() {
     for (int ticks = 1; ticks <= 2000; ++ticks)
@@ -143,12 +153,7 @@ TEST_F(SupervisionTest, MultiStationSwitchesAFailingStationOff) {
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
   // The next request waits for the line to fall quiet as well.
   EXPECT_EQ(g_stLinkState.bQuietWait, 1);
-  PlcRequest next;
-  next.nWindow = -1;
-  next.bTarget = 1;
-  next.bDeviceType = kPlcWords;
-  next.wStation = 1;
-  next.nCount = 1;
+  const PlcRequest next = Command();
   PlcCommandQueuePut(next, 0, 0);
   PlcRequestScheduler(1);
   EXPECT_EQ(sent.size(), 3u);
@@ -282,6 +287,45 @@ TEST_F(SupervisionTest, AfterATimeoutTheResendWaitsForTheLineToFallQuiet) {
     PlcReplyTimeoutTick();
   }
   EXPECT_EQ(ticks, kQuietWaitTimeouts * 4 + 1);
+}
+
+// Once a request sent again after a time-out is answered, the other try's
+// answer may still come: the next request waits for the line to fall quiet
+// again. A resend after a bad answer, and a request of its own after the
+// wait, leave the next request to go at once.
+TEST_F(SupervisionTest, AfterTheAnswerOfARequestSentAgainTheLineFallsQuietOnceMore) {
+  Parameters({{17, 1}, {34, 3}, {35, 9}});
+  const PlcRequest next = Command();
+  struct Case {
+    const char* what;
+    bool timedOut;       // the first try timed out, else it got a bad answer
+    int quietTicks;      // before the next request goes
+  };
+  const Case cases[] = {{"after a time-out", true, 4}, {"after a bad answer", false, 0}};
+  for (const Case& c : cases) {
+    LinkStateReset();
+    InFlight();
+    if (c.timedOut) {
+      ASSERT_EQ(TicksToTimeout(), 4) << c.what;
+      TicksOfQuiet();
+    } else {
+      ScheduleRequestRetry();
+      ExpireRetryTimer();
+    }
+    sent.clear();
+    PlcCommandQueuePut(next, 0, 0);
+    CompleteCurrentRequest();   // the resend's answer, or the late first one
+    EXPECT_EQ(sent.size(), c.quietTicks ? 0u : 1u) << c.what;
+    EXPECT_EQ(TicksOfQuiet(), c.quietTicks) << c.what;
+    EXPECT_EQ(sent.size(), 1u) << c.what;
+    // The request of its own that went then owes nothing: its answer lets the next one go.
+    SetLinkState(LINK_READ);
+    PlcCommandQueuePut(next, 0, 0);
+    CompleteCurrentRequest();
+    EXPECT_EQ(sent.size(), 2u) << c.what;
+    EXPECT_EQ(g_stLinkState.bQuietWait, 0) << c.what;
+    PlcRequestDropped();
+  }
 }
 
 // A retry that comes due during the communication pause sends nothing then;
