@@ -13,7 +13,9 @@ size_t WriteDataRing::PieceSize(BYTE access, INT count) {
 }
 
 BYTE* WriteDataRing::Reserve(size_t size, const std::vector<Piece>& inUse) {
-  if (size + 4 >= kSize) return nullptr;
+  // Size 0 is PieceSize's answer for a count no piece can hold: a piece of
+  // nothing would let the write's values run past it.
+  if (size == 0 || size + 4 >= kSize) return nullptr;
   size_t start = (m_nFill + 3) & ~size_t(3);
   if (start + size + 4 >= kSize) start = 0;
   for (const Piece& piece : inUse) {

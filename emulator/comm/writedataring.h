@@ -23,7 +23,8 @@ class WriteDataRing {
   static size_t PieceSize(BYTE access, INT count);
 
   // The next piece of `size` bytes that overlaps none of `inUse` (pieces that
-  // do not lie in this area are ignored), or nullptr when it does not fit.
+  // do not lie in this area are ignored), or nullptr when it does not fit or
+  // `size` is 0.
   BYTE* Reserve(size_t size, const std::vector<Piece>& inUse);
 
   bool Owns(const BYTE* data) const { return data >= m_abArea && data < m_abArea + kSize; }

@@ -19,6 +19,7 @@ namespace sp = hmi::sysparam;
 namespace {
 
 constexpr INT kKeepQueueBit = 9055;
+constexpr INT kMaxDriverWriteWords = 0xFFFF;
 constexpr INT kTouchLockBit = 9056;
 constexpr INT kAttachEvent = 66;
 constexpr INT kMaxOpenWindows = 2000;
@@ -209,6 +210,9 @@ PlcRequest TakeNetworkRequest() {
 
 BOOL DriverQueueRequest(INT kind, INT station, INT deviceType, INT address, INT count, const BYTE* data) {
   if (kind != 0 && kind != 1) return TRUE;
+  // A write moves at most a 16-bit count of words; the queue has no area for
+  // more, and copying them would run past the one it hands back.
+  if (kind == 1 && WordAccess(deviceType) && (count < 0 || count > kMaxDriverWriteWords)) return TRUE;
   KernelLink& link = Link();
   PlcRequest r{};
   r.nWindow = -1;

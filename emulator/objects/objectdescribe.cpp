@@ -3,6 +3,9 @@
 // result lines of an address search. The converted fields are found by the
 // image byte they came from; current values come from the records of the
 // types built here, else from the value the data arrival keeps.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -145,11 +148,14 @@ void Search(INT window, INT index, ObjectRecord* r, INT type, SearchRecord* sear
     const Decoded d = Decode(s.pAddress);
     if (d.wStation != search->wStation) continue;
     bool match = false;
+    // Taken wide: an object file can hold addresses up to 0x7FFFFFFF, whose
+    // bit numbers no INT holds; a word range running past it ends there.
     if (!s.bWord || s.bAsBitInWordSearch) {
-      const INT bit = d.nAddress * 16 + (s.pAddress->bQualifier & 15);
+      const int64_t bit = int64_t{d.nAddress} * 16 + (s.pAddress->bQualifier & 15);
       match = bit >= search->nLow && bit <= search->nHigh;
     } else {
-      match = RangesOverlap(d.nAddress, d.nAddress + Words(s.pAddress) - 1, search->nLow, search->nHigh);
+      const int64_t last = int64_t{d.nAddress} + Words(s.pAddress) - 1;
+      match = RangesOverlap(d.nAddress, INT(std::min<int64_t>(last, INT_MAX)), search->nLow, search->nHigh);
     }
     if (!match) continue;
     std::string* out = s.nResult == 0 ? search->pFirst : search->pSecond;

@@ -21,17 +21,14 @@ constexpr WORD kUnknownBit = 0xFFFF;
 
 SetBitRecord& SetBitOf(ObjectRecord* object) { return *reinterpret_cast<SetBitRecord*>(object); }
 
-INT BitAddress(const SetBitRecord& o) { return INT(o.address.dwAddress) * 16 + (o.address.bQualifier & 15); }
-bool OnStationBit(const SetBitRecord& o) {
-  return Link().IsStationBitAddress(o.address.bDeviceType, BitAddress(o));
-}
+bool OnStationBit(const SetBitRecord& o) { return IsStationEnableBit(o.address); }
 bool StationOff(const SetBitRecord& o) { return !Link().StationEnabled(o.write.stRequest); }
 
 // The write step; a 1 written to a switched-off station's enable bit asks for
 // the station to be switched on again.
 void WriteSetBit(SetBitRecord& o, INT value) {
   WriteBit(o.write, value);
-  if (value == 1 && OnStationBit(o)) Link().ReenableStation(BitAddress(o) - kStationBitFirst);
+  ReenableStationOnWrite(o.address, value);
 }
 
 INT Inverse(WORD bit) { return bit == 0 ? 1 : 0; }

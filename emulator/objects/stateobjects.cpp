@@ -1,6 +1,8 @@
 #include "emulator/objects/stateobjects.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "emulator/kernel/drawstate.h"
@@ -55,6 +57,21 @@ void TouchFeedback(INT event, bool accepted) {
 }
 
 bool LinkRefusesWrites() { return !IsPlcConnected() || Link().PlcCommandQueueBusy(); }
+
+namespace {
+
+int64_t BitNumber(const PlcAddressRef& address) { return int64_t{INT(address.dwAddress)} * 16 + (address.bQualifier & 15); }
+
+}  // namespace
+
+bool IsStationEnableBit(const PlcAddressRef& address) {
+  const int64_t bit = BitNumber(address);
+  return bit >= INT_MIN && bit <= INT_MAX && Link().IsStationBitAddress(address.bDeviceType, INT(bit));
+}
+
+void ReenableStationOnWrite(const PlcAddressRef& address, INT value) {
+  if (value == 1 && IsStationEnableBit(address)) Link().ReenableStation(INT(BitNumber(address)) - kStationBitFirst);
+}
 
 void PrepareWriteRequest(ObjectWriteRequest& write, INT window, INT index, const PlcAddressRef& address, bool word,
                          bool second) {

@@ -122,6 +122,14 @@ void TouchFeedback(INT event, bool accepted);
 // The link refuses new object writes: not connected, or more than 100 commands wait.
 bool LinkRefusesWrites();
 
+// Whether a bit address names a station's enable bit (local bits 9100-9355).
+// Its bit number (word x 16 + bit) is taken wide: a damaged object file can
+// hold a word address whose bit number no INT holds, and that is no station bit.
+bool IsStationEnableBit(const PlcAddressRef& address);
+// A 1 written to a switched-off station's enable bit asks for the station to
+// be switched on again.
+void ReenableStationOnWrite(const PlcAddressRef& address, INT value);
+
 // A write request for one address of the object (`second`: the object's
 // second address), kept in its record: the window, write kind, device type,
 // address, bit number or word count, the window's pattern id, one node that

@@ -15,10 +15,7 @@ constexpr INT kTypeMultiStatus = 11;
 
 ToggleSwitchRecord& Toggle(ObjectRecord* object) { return *reinterpret_cast<ToggleSwitchRecord*>(object); }
 
-INT WriteBitAddress(const ToggleSwitchRecord& o) { return INT(o.write.dwAddress) * 16 + (o.write.bQualifier & 15); }
-bool WritesStationBit(const ToggleSwitchRecord& o) {
-  return Link().IsStationBitAddress(o.write.bDeviceType, WriteBitAddress(o));
-}
+bool WritesStationBit(const ToggleSwitchRecord& o) { return IsStationEnableBit(o.write); }
 
 void DrawToggle(INT window, INT index, ToggleSwitchRecord& o, BYTE parts = kPartAll) {
   DrawStatePicture(window, o.rect, o.ids, o.sReadBit, parts);
@@ -31,7 +28,7 @@ void DrawToggle(INT window, INT index, ToggleSwitchRecord& o, BYTE parts = kPart
 void WriteToggle(ToggleSwitchRecord& o, INT value) {
   WriteBit(o.writeRequest, value);
   o.bWriteState = kWriteInFlight;
-  if (value == 1 && WritesStationBit(o)) Link().ReenableStation(WriteBitAddress(o) - kStationBitFirst);
+  ReenableStationOnWrite(o.write, value);
 }
 
 // The last value seen at the write address: later reads store it silently.

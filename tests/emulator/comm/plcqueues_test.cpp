@@ -154,6 +154,16 @@ TEST_F(PlcQueuesTest, WriteTooLargeForTheAreaGetsAWholeScratchArea) {
   std::memset(data, 0, 6000);   // the caller may write all its values
 }
 
+TEST_F(PlcQueuesTest, AWordWriteNoPieceCanHoldIsRefusedLikeAFullQueue) {
+  for (INT count : {0x10000, 0x7FFFFFFF, -1}) {
+    SCOPED_TRACE(count);
+    raised.clear();
+    EXPECT_NE(PlcCommandQueuePut(Write(5, 1, count), 2, 0), nullptr);
+    EXPECT_EQ(PlcCommandQueueCount(), 0);
+    EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10017, 10106}}));
+  }
+}
+
 TEST_F(PlcQueuesTest, ReadsKeepTheirTargetAndData) {
   BYTE destination[4] = {};
   PlcRequest read = Write(0, 5, 2);

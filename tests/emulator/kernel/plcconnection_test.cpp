@@ -137,6 +137,9 @@ TEST_F(PlcConnectionTest, DriverRequests) {
   EXPECT_TRUE(DriverQueueRequest(1, 2, 8, 200, 3, reinterpret_cast<const BYTE*>(block)));
   EXPECT_TRUE(DriverQueueRequest(1, 2, 0, 200, 40, reinterpret_cast<const BYTE*>(block)));   // bit type: 4 bytes
   EXPECT_TRUE(DriverQueueRequest(5, 2, 8, 200, 3, nullptr));
+  // A word write of more than a 16-bit count is not queued: no area holds it.
+  const std::vector<WORD> huge(0x10000, 7);
+  EXPECT_TRUE(DriverQueueRequest(1, 2, 8, 200, 0x10000, reinterpret_cast<const BYTE*>(huge.data())));
   ASSERT_EQ(link.queued.size(), 3u);
   const QueuedPlcRequest& first = link.queued[0];
   EXPECT_EQ(first.stRequest.nWindow, -1);

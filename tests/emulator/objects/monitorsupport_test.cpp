@@ -19,19 +19,6 @@ class MonitorSupportTest : public PlcObjectFixture {
     DescribeObject(kBase, index, code, &text);
     return text;
   }
-  // {first result, second result} of a search.
-  std::pair<std::string, std::string> Search(INT index, BYTE device, BYTE kind, INT low, INT high) {
-    std::string first, second;
-    const BYTE type[2] = {device, kind};
-    SearchRecord search;
-    search.nLow = low;
-    search.nHigh = high;
-    search.pFirst = &first;
-    search.pSecond = &second;
-    search.pAddressType = type;
-    DescribeObject(kBase, index, kDescribeSearch, &search);
-    return {first, second};
-  }
   static std::vector<BYTE> BarGraph(DWORD address, BYTE words) {
     std::vector<BYTE> body(32, 0);
     hmi::PutLE16(&body[4], 10);

@@ -234,6 +234,19 @@ void PlcObjectFixture::Ticks(INT ticks) {
   }
 }
 
+std::pair<std::string, std::string> PlcObjectFixture::Search(INT index, BYTE device, BYTE kind, INT low, INT high) {
+  std::string first, second;
+  const BYTE type[2] = {device, kind};
+  SearchRecord search;
+  search.nLow = low;
+  search.nHigh = high;
+  search.pFirst = &first;
+  search.pSecond = &second;
+  search.pAddressType = type;
+  DescribeObject(kBase, index, kDescribeSearch, &search);
+  return {first, second};
+}
+
 ObjectRecord* PlcObjectFixture::Object(INT index) { return GetWindowObject(kBase, index); }
 
 std::vector<BYTE> PlcObjectFixture::Pixels(INT l, INT t, INT r, INT b) {

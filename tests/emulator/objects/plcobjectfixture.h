@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emulator/kernel/fakes/fakekernelhost.h"
@@ -103,6 +104,10 @@ class PlcObjectFixture : public ::testing::Test {
   void Release(INT x, INT y);
   // `ticks` 100 ms ticks, pumping after each.
   void Ticks(INT ticks);
+
+  // {first result, second result} of an address search of the base window's
+  // object `index` for `device` (`kind` 0 bits, 1 words) over [low, high].
+  static std::pair<std::string, std::string> Search(INT index, BYTE device, BYTE kind, INT low, INT high);
 
   static ObjectRecord* Object(INT index);
   // The base window's pixels over a rectangle, row by row.

@@ -110,7 +110,7 @@ class PlcTestLink : public FakeKernelLink {
     std::vector<WORD> words(size_t(r.bAccess ? std::max(r.nCount, 1) : 1));
     std::memcpy(words.data(), q.abData.data(), std::min(words.size() * 2, q.abData.size()));
     if (r.bAccess) {
-      for (size_t i = 0; i < words.size(); ++i) plc[{r.bDeviceType, r.nAddress + INT(i)}] = words[i];
+      for (size_t i = 0; i < words.size(); ++i) plc[{r.bDeviceType, IndexedAddress(r.nAddress, INT(i))}] = words[i];
     } else {
       WORD& word = plc[{r.bDeviceType, r.nAddress}];
       const WORD mask = WORD(1u << (r.nCount & 15));
@@ -137,7 +137,7 @@ class PlcTestLink : public FakeKernelLink {
   std::vector<WORD> Words(const PlcRequest& r) {
     std::vector<WORD> words(size_t(std::max(r.nCount, 1)));
     // Bit ranges count words too: a bit node's address is its word's.
-    for (size_t i = 0; i < words.size(); ++i) words[i] = plc[{r.bDeviceType, r.nAddress + INT(i)}];
+    for (size_t i = 0; i < words.size(); ++i) words[i] = plc[{r.bDeviceType, IndexedAddress(r.nAddress, INT(i))}];
     return words;
   }
 
