@@ -87,7 +87,10 @@ INT WindowOffset() { return SHORT(LocalReadWord(kLocalWindowOffset)); }
 void ChangeDone(PlcControlRecord& o, INT window, INT index, INT words) {
   o.bRetryPending = 0;
   o.sWriteValue = SHORT(o.nTarget - WindowOffset());
-  if (!LocalGetBit(kLocalNoWriteBack)) WriteValueWords(o, window, index, o.word.dwAddress + 1, words, o.sWriteValue);
+  // The number goes back into the word after the trigger; a trigger at the
+  // largest address has none.
+  if (!LocalGetBit(kLocalNoWriteBack) && WordsToAddressEnd(o.word.dwAddress) > 1)
+    WriteValueWords(o, window, index, o.word.dwAddress + 1, words, o.sWriteValue);
 }
 
 void ChangeRefused(PlcControlRecord& o, INT window, INT index) {

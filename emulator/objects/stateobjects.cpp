@@ -7,17 +7,22 @@
 
 #include "emulator/kernel/drawstate.h"
 #include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/pictures.h"
 #include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/textrender.h"
+#include "formats/systemparameters.h"
 
 namespace {
 
 constexpr BYTE kBcdFlag = 0x80;
 constexpr BYTE kWordCountMask = 0x7F;
 constexpr INT kMaxWriteWords = kWordCountMask + 1;
+constexpr BYTE kMultiStationByAddress = 1;
+constexpr DWORD kAddressField = 0x7FFFFFFF;          // below the link bit
+constexpr DWORD kStationAddressField = 0x00FFFFFF;   // below the station in multi-station mode
 
 }  // namespace
 
@@ -71,6 +76,13 @@ bool IsStationEnableBit(const PlcAddressRef& address) {
 
 void ReenableStationOnWrite(const PlcAddressRef& address, INT value) {
   if (value == 1 && IsStationEnableBit(address)) Link().ReenableStation(INT(BitNumber(address)) - kStationBitFirst);
+}
+
+int64_t WordsToAddressEnd(DWORD value) {
+  const DWORD field = SystemParameterByte(hmi::sysparam::kStationAddressing) == kMultiStationByAddress
+                          ? kStationAddressField
+                          : kAddressField;
+  return int64_t{field} - (value & field) + 1;
 }
 
 void PrepareWriteRequest(ObjectWriteRequest& write, INT window, INT index, const PlcAddressRef& address, bool word,

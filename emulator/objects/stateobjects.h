@@ -5,6 +5,8 @@
 // command queue.
 #pragma once
 
+#include <cstdint>
+
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/screenmanager.h"
@@ -129,6 +131,12 @@ bool IsStationEnableBit(const PlcAddressRef& address);
 // A 1 written to a switched-off station's enable bit asks for the station to
 // be switched on again.
 void ReenableStationOnWrite(const PlcAddressRef& address, INT value);
+
+// The words from an address value's address to the largest its field holds
+// (bits 0-30, or 0-23 below the station in multi-station mode), at least 1:
+// how far an object may move on from it before running into the station or
+// link bits, which would send the words to another station or link.
+int64_t WordsToAddressEnd(DWORD value);
 
 // A write request for one address of the object (`second`: the object's
 // second address), kept in its record: the window, write kind, device type,

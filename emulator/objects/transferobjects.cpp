@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "emulator/kernel/kernel.h"
@@ -102,8 +103,10 @@ INT RecipeTouchDown(INT window, INT index, RecipeTransferRecord& o, INT event, L
   if (o.bMode > 1) return 1;
   o.nWritten = o.nRead = o.nCurrent = 0;
   o.nStart = LocalReadWord(kLocalRecipeIndex);
-  // The block stays inside recipe memory, whatever the index register holds.
+  // The block stays inside recipe memory, whatever the index register holds,
+  // and inside the PLC address's field, so no chunk reaches another station or link.
   o.nTotal = std::clamp<INT>(o.sCount, 0, kRecipeWordCount - o.nStart);
+  o.nTotal = INT(std::min<int64_t>(o.nTotal, WordsToAddressEnd(o.address.dwAddress)));
   if (o.nTotal > 0 && !o.pwBuffer) return 1;   // the window's pool had no room for it
   LocalSetBit(kLocalRecipeRunning, 1);
   LocalSetBit(o.bMode == 0 ? kLocalRecipeToPlc : kLocalRecipeFromPlc, 1);
@@ -193,11 +196,15 @@ void WriteWords(INT window, INT index, DataTransferRecord& o, INT count) {
   KernelLockPlaceholder();
 }
 
+// Bits that would pass the largest address of the destination's field are
+// not written: the words after it belong to another station or link.
 void WriteBits(INT window, INT index, DataTransferRecord& o) {
   PlcAddressRef destination = o.destination;
-  destination.dwAddress += DWORD(o.destination.bQualifier / kTransferBitsPerWord);
+  const int64_t words = WordsToAddressEnd(o.destination.dwAddress);
+  INT word = o.destination.bQualifier / kTransferBitsPerWord;
+  destination.dwAddress += DWORD(std::min<int64_t>(word, words - 1));
   INT bit = o.destination.bQualifier % kTransferBitsPerWord;
-  for (INT i = 0; i < o.bBitCount; ++i) {
+  for (INT i = 0; i < o.bBitCount && word < words; ++i) {
     const INT from = o.source.bQualifier + i;
     const INT value = (o.pwBuffer[from / kTransferBitsPerWord] >> (from % kTransferBitsPerWord)) & 1;
     destination.bQualifier = BYTE(bit);
@@ -206,7 +213,7 @@ void WriteBits(INT window, INT index, DataTransferRecord& o) {
     if (i > kTransferBitsBeforeDistribute) Link().PlcReplyDistribute(0);
     if (++bit == kTransferBitsPerWord) {
       bit = 0;
-      ++destination.dwAddress;
+      if (++word < words) ++destination.dwAddress;
     }
   }
   o.bBusy = 0;

@@ -36,9 +36,10 @@ std::vector<BYTE> Control(BYTE kind, BYTE device, BYTE qualifier, DWORD address)
 class PlcControlTest : public PlcObjectFixture {
  protected:
   // Window 0 holds `controls`; windows 12 and 21 can become the base window.
-  void StartControls(const std::vector<std::vector<BYTE>>& controls, BYTE noRetry = 0) {
+  void StartControls(const std::vector<std::vector<BYTE>>& controls, BYTE noRetry = 0, BYTE multiStation = 0) {
     Start({}, [&](ObjectFileBuilder& b) {
       b.SetParam8(kNoWindowRetry, noRetry);
+      b.SetParam8(sp::kStationAddressing, multiStation);
       auto& zero = b.AddWindow(0, 320, 240);
       for (const auto& body : controls) zero.Add("RC", body);
       b.AddWindow(12, 320, 240);
@@ -85,6 +86,31 @@ TEST_F(PlcControlTest, ChangeWindowAddsTheOffsetAndWritesTheNumberReadBack) {
   Poll();
   EXPECT_EQ(GetBaseWindow(), 21);
   EXPECT_EQ(link.queued.size(), 1u);
+}
+
+TEST_F(PlcControlTest, ATriggerAtTheLargestAddressOfItsFieldHasNoWordToWriteBackInto) {
+  struct Case {
+    BYTE multiStation;
+    DWORD trigger;
+    INT decoded;
+    bool writeBack;
+  };
+  const Case cases[] = {
+      {0, 0x7FFFFFFF, 0x7FFFFFFF, false},
+      {0, 0x7FFFFFFE, 0x7FFFFFFE, true},
+      {1, 0x05FFFFFF, 0xFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    Restart();
+    StartControls({Control(kControlChangeWindow, kWords, 1, c.trigger)}, 0, c.multiStation);
+    LocalWriteWord(9055, 9);
+    link.plc[{kWords, c.decoded}] = 12;
+    Poll();
+    EXPECT_EQ(GetBaseWindow(), 21);
+    ASSERT_EQ(link.queued.size(), c.writeBack ? 1u : 0u);
+    if (c.writeBack) EXPECT_EQ(DWORD(Queued(0).nAddress), c.trigger + 1);
+  }
 }
 
 TEST_F(PlcControlTest, ABusyBaseWindowIsRetriedEvery300MsAndTheRetryWritesTheWordCount) {

@@ -7,6 +7,7 @@
 
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/polllist.h"
+#include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/screenmanager.h"
@@ -189,6 +190,40 @@ TEST_F(TransferTest, WordModeWaitsForItsWriteAndNeverCopiesPastTheSource) {
   AnswerWrite(0);
   Ticks(5);
   EXPECT_NE(g_stPollCursor.pUrgentHead, nullptr);
+}
+
+TEST_F(TransferTest, TransfersEndAtTheLargestAddressOfTheirField) {
+  struct Case {
+    BYTE multiStation;
+    DWORD address;
+    bool recipe;   // else four bits from bit 14
+    INT items;     // words or bits written, all on the object's link and station
+  };
+  const Case cases[] = {
+      {0, 0x7FFFFFF0, true, 16},  {1, 0x05FFFFF8, true, 8},  {0, 0x7FFFFF00, true, 100},
+      {0, 0x7FFFFFFF, false, 2},  {1, 0x05FFFFFF, false, 2}, {0, 0x7FFFFFFE, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    Restart();
+    link.plc[{kBits, 400}] = 0x8000;
+    link.plc[{kBits, 401}] = 0x0001;
+    if (c.recipe) Begin({{"RP", Recipe(0, 100, c.address)}});
+    else Begin({{"DF", Data(0, kBits, 14, 400, 14, c.address, 4)}});
+    SetSystemParameterByte(sp::kStationAddressing, c.multiStation);
+    if (c.recipe) Touch(20, 20);
+    link.AnswerUrgentReads();
+    Pump();
+    INT items = 0;
+    const DWORD above = c.multiStation ? 0xFF000000u : 0x80000000u;
+    for (size_t i = 0; i < link.queued.size(); ++i) {
+      items += c.recipe ? Queued(i).nCount : 1;
+      EXPECT_EQ(DWORD(Queued(i).nAddress) & above, c.address & above) << i;
+      if (c.recipe) AnswerWrite(i);
+    }
+    EXPECT_EQ(items, c.items);
+    EXPECT_FALSE(IsRecipeTransferBusy());
+  }
 }
 
 TEST_F(TransferTest, AWindowOneTransferFromLocalWordsIsAnsweredAtOnce) {
