@@ -56,6 +56,11 @@ std::string MemoryFileMessage(const std::string& path) { return "Cannot write th
 CAnimDoc* s_liveDocument = nullptr;
 std::once_flag s_exitCloseRegistered;
 
+std::function<std::unique_ptr<CPanelLink>()>& PortMaker() {
+  static std::function<std::unique_ptr<CPanelLink>()> make;
+  return make;
+}
+
 void CloseLiveDocumentAtExit() {
   if (CAnimDoc* doc = s_liveDocument) {
     // No window is left to show a message in: it goes to stderr.
@@ -76,6 +81,8 @@ KernelTime SystemKernelClock::LocalTime() {
 
 
 CAnimDoc::CAnimDoc() { m_screen.SetSpriteList(&m_sprites); }
+
+void CAnimDoc::SetPortMaker(std::function<std::unique_ptr<CPanelLink>()> make) { PortMaker() = std::move(make); }
 
 CAnimDoc::~CAnimDoc() {
   if (s_liveDocument == this) s_liveDocument = nullptr;
@@ -199,7 +206,7 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   m_sprites.NotifyObject().m_view = &m_screen;
   KernelInit();
 
-  if (!m_comm) m_comm = std::make_unique<CPanelLink>(nullptr, kNotifyMessage);
+  if (!m_comm) m_comm = PortMaker() ? PortMaker()() : std::make_unique<CPanelLink>(nullptr, kNotifyMessage);
   m_comm->SetPortNumber(m_switches.nPortIndex + 1);
   m_comm->SetLinkMode(m_switches.bLinkMode);
   if (m_plcSocketPort) m_comm->SetPeerPortOverride(m_plcSocketPort);

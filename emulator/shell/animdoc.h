@@ -66,6 +66,10 @@ class CAnimDoc : public CDocument, public KernelHost {
   // The port an Ethernet PLC is reached on instead of the Modbus TCP port
   // (set before the start; tests: a server on a free port).
   void SetPlcSocketPort(WORD port) { m_plcSocketPort = port; }
+  // Makes the port object of every document started from now on (tests: one
+  // that records the end of the process instead of ending it); unset, the
+  // program's own.
+  static void SetPortMaker(std::function<std::unique_ptr<CPanelLink>()> make);
 
   const EmulatorSwitches& Switches() const { return m_switches; }
   BYTE LinkMode() const { return m_switches.bLinkMode; }

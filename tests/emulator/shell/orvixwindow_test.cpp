@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <atomic>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "emulator/comm/panellink.h"
@@ -296,41 +296,71 @@ TEST_F(OrvixWindowTest, AnObjectFileThatCannotBeOpenedIsReportedBeforeTheIdleWin
 
 namespace {
 
+// A port object that records the end of the process instead of ending it.
+class RecordedEndLink : public CPanelLink {
+ public:
+  using CPanelLink::CPanelLink;
+  std::atomic<int> endStatus{-1};
+
+ protected:
+  void EndProcess(int status) override { endStatus = status; }
+};
+
 // The program on-line on a pseudo-terminal whose far end goes, as a pulled
 // adapter, after the session changed both memories and printed the screen.
-// The program's end runs in a child process: it ends the process itself.
 class OrvixLostLineEndTest : public OrvixWindowTest {
  protected:
-  // In the child: runs until the program ends the process (its status is
-  // the child's); boxes.txt holds the text of each box shown, and cell.bin
-  // the recipe cell that the session changed. `spoil` runs just before the
-  // line goes. A step that fails ends the child with a status from 90.
+  void SetUp() override {
+    OrvixWindowTest::SetUp();
+    tmp_ = dir_ + "/tmp";
+    std::filesystem::create_directories(tmp_);
+    oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    CompileModbusProject([](CKDDoc& project) { project.m_windowObjects[10].AddTail(MakeRegisterBar(12)); });
+    CAnimDoc::SetPortMaker([this] {
+      auto link = std::make_unique<RecordedEndLink>(nullptr, 1025);
+      link_ = link.get();
+      return link;
+    });
+  }
+  void TearDown() override {
+    hmi::ui::Hooks().messageBox = nullptr;
+    OrvixWindowTest::TearDown();
+    CAnimDoc::SetPortMaker(nullptr);
+    if (oldTmp_.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmp_.c_str(), 1);
+  }
+
+  // Runs on-line until the program has ended after the line was lost (the
+  // boxes it showed meanwhile in boxes_); `spoil` runs just before the line
+  // goes. The recipe cell 7 the session changed is in cell_.
   void RunUntilTheLineIsLost(const std::function<void()>& spoil) {
     hmi::test::PtyPair pty;
     pty.AttachAsCom(1);
     std::strcpy(commandLine_, "-md -c0 -b0 -frun.qob");
     Start("0");
-    if (!app_ || !WaitFor([&] { return !pty.Read(1, 1).empty(); })) std::_Exit(90);
+    ASSERT_TRUE(WaitFor([&] { return !pty.Read(1, 1).empty(); })) << "no request went out";
     {
       std::lock_guard kernel(KernelLock());
       RecipeStoreWord(7, 0x1234);
       BatteryMemory[1000] = 0x5A;
-      std::ofstream("cell.bin", std::ios::binary).write(reinterpret_cast<const char*>(RecipeMemoryBytes()) + 7 * 4, 4);
+      cell_.assign(reinterpret_cast<const char*>(RecipeMemoryBytes()) + 7 * 4, 4);
     }
     {
       hmi::test::UiScript ui;
       ui.PrintDialog((dir_ + "/screen.pdf").c_str());
       view_->OnCmdMsg(hmi::shell::ID_PRINT_SCREEN, int(CN_COMMAND), nullptr, nullptr);
+      ui.Verify();
     }
-    if (PrintPictures().empty()) std::_Exit(91);
-    hmi::ui::Hooks().messageBox = [](LPCTSTR text, LPCTSTR, UINT) {
-      std::ofstream("boxes.txt", std::ios::app) << text << '\f';
+    ASSERT_EQ(PrintPictures().size(), 1u) << "the print job left no picture to remove";
+    hmi::ui::Hooks().messageBox = [this](LPCTSTR text, LPCTSTR, UINT) {
+      boxes_.emplace_back(text);
       return IDOK;
     };
     spoil();
     pty.HangUp();
-    WaitFor([] { return false; });
-    std::_Exit(92);
+    ASSERT_TRUE(WaitFor([&] { return link_->endStatus != -1; })) << "the program did not end";
+    EXPECT_EQ(link_->endStatus, 1);
   }
   // The print pictures left in the temporary folder.
   std::vector<std::string> PrintPictures() const {
@@ -339,28 +369,10 @@ class OrvixLostLineEndTest : public OrvixWindowTest {
       if (entry.path().filename().string().starts_with("Vorena")) names.push_back(entry.path().string());
     return names;
   }
-  // The boxes shown, in order.
-  static std::vector<std::string> Boxes() {
-    std::vector<std::string> boxes;
-    std::istringstream all(hmi::test::ReadFileBytes("boxes.txt"));
-    for (std::string box; std::getline(all, box, '\f');) boxes.push_back(box);
-    return boxes;
-  }
-  void SetUp() override {
-    OrvixWindowTest::SetUp();
-    tmp_ = dir_ + "/tmp";
-    std::filesystem::create_directories(tmp_);
-    oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", tmp_.c_str(), 1);
-    CompileModbusProject([](CKDDoc& project) { project.m_windowObjects[10].AddTail(MakeRegisterBar(12)); });
-    GTEST_FLAG_SET(death_test_style, "fast");
-  }
-  void TearDown() override {
-    if (oldTmp_.empty()) unsetenv("TMPDIR");
-    else setenv("TMPDIR", oldTmp_.c_str(), 1);
-    OrvixWindowTest::TearDown();
-  }
 
+  RecordedEndLink* link_ = nullptr;
+  std::vector<std::string> boxes_;
+  std::string cell_;
   std::string tmp_, oldTmp_;
 };
 
@@ -369,17 +381,16 @@ class OrvixLostLineEndTest : public OrvixWindowTest {
 // The lost line's end keeps what a close keeps without the device: both
 // memories in their files, and no print picture left behind.
 TEST_F(OrvixLostLineEndTest, KeepsTheMemoriesAndLeavesNoPrintPicture) {
-  EXPECT_EXIT(RunUntilTheLineIsLost([] {}), testing::ExitedWithCode(1), "");
-  const std::vector<std::string> boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("Error 5: ", 0), 0u) << boxes[0];
-  EXPECT_EQ(boxes[0].find("Cannot write"), std::string::npos) << boxes[0];
+  RunUntilTheLineIsLost([] {});
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].rfind("Error 5: ", 0), 0u) << boxes_[0];
+  EXPECT_EQ(boxes_[0].find("Cannot write"), std::string::npos) << boxes_[0];
   const std::string recipe = hmi::test::ReadFileBytes(kRecipeFileName);
   const std::string battery = hmi::test::ReadFileBytes(kBatteryFileName);
   ASSERT_EQ(recipe.size(), size_t(kRecipeMemorySize));
   ASSERT_EQ(battery.size(), size_t(kBatteryMemorySize));
-  EXPECT_EQ(recipe.substr(7 * 4, 4), hmi::test::ReadFileBytes("cell.bin"));
-  EXPECT_NE(recipe.substr(7 * 4, 2), std::string(2, '\0'));
+  EXPECT_EQ(recipe.substr(7 * 4, 4), cell_);
+  EXPECT_NE(cell_.substr(0, 2), std::string(2, '\0'));
   EXPECT_EQ(battery[1000], '\x5A');
   EXPECT_EQ(PrintPictures(), std::vector<std::string>{});
 }
@@ -390,16 +401,17 @@ TEST_F(OrvixLostLineEndTest, MemoriesThatCannotBeWrittenJoinTheOneBox) {
   const std::string oldRecipe(kRecipeMemorySize, '\x11'), oldBattery(kBatteryMemorySize, '\x22');
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(kRecipeFileName, oldRecipe));
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(kBatteryFileName, oldBattery));
-  // A disk that fills as the line goes (the child ends with the limit on).
-  std::optional<hmi::test::ScopedFileSizeLimit> full;
-  EXPECT_EXIT(RunUntilTheLineIsLost([&] { full.emplace(65536); }), testing::ExitedWithCode(1), "");
-  const std::vector<std::string> boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("Error 5: ", 0), 0u) << boxes[0];
+  {
+    // A disk that fills as the line goes.
+    std::optional<hmi::test::ScopedFileSizeLimit> full;
+    RunUntilTheLineIsLost([&] { full.emplace(65536); });
+  }
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].rfind("Error 5: ", 0), 0u) << boxes_[0];
   const std::string folder = std::filesystem::current_path().string();
-  EXPECT_TRUE(boxes[0].ends_with("\r\nCannot write the file " + folder + "/" + kRecipeFileName +
-                                 ".\nCannot write the file " + folder + "/" + kBatteryFileName + "."))
-      << boxes[0];
+  EXPECT_TRUE(boxes_[0].ends_with("\r\nCannot write the file " + folder + "/" + kRecipeFileName +
+                                  ".\nCannot write the file " + folder + "/" + kBatteryFileName + "."))
+      << boxes_[0];
   EXPECT_TRUE(hmi::test::ReadFileBytes(kRecipeFileName) == oldRecipe);
   EXPECT_TRUE(hmi::test::ReadFileBytes(kBatteryFileName) == oldBattery);
   EXPECT_EQ(PrintPictures(), std::vector<std::string>{});
