@@ -25,7 +25,6 @@ bool Served(BYTE deviceType) {
   return deviceType == 1 || (deviceType >= 9 && deviceType <= 14);
 }
 bool Wide(BYTE deviceType) { return deviceType == 10 || deviceType == 11 || deviceType == 13 || deviceType == 14; }
-bool Floating(BYTE deviceType) { return deviceType == 11 || deviceType == 14; }
 
 // The main address (four hex digits) and the sub-address (two) of a request.
 void AddressOf(BYTE deviceType, INT address, WORD* main, BYTE* sub) {
