@@ -17,11 +17,6 @@ extern BYTE g_abStationEnabled[2 * kStationCount];
 
 void StationTableReset();   // every station enabled
 
-// The largest address a decoded value can give (bits 0-30 in standard mode).
-// A damaged object file can name it, so what is computed from an address is
-// kept at or below it rather than overflowing.
-inline constexpr INT kLargestPlcAddress = 0x7FFFFFFF;
-
 // An address moved on by an index register; one moved past the largest
 // address stays at it.
 inline INT IndexedAddress(INT address, INT offset) {

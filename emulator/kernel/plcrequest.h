@@ -47,6 +47,11 @@ struct PlcRequest {
 inline constexpr INT kOwnerIndexMask = 0x7FFFFFFF;
 inline constexpr DWORD kOwnerSecondAddress = 0x80000000u;
 
+// The largest address a decoded value can give (bits 0-30 in standard mode,
+// below the link bit). A damaged object file can name it, so what is computed
+// from an address is kept at or below it rather than overflowing.
+inline constexpr INT kLargestPlcAddress = 0x7FFFFFFF;
+
 // Device types 201 to 209 are a protocol module's own conversation steps
 // (connect, second connection telegram, mode change); 210 and above are the
 // devices of a panel.

@@ -21,7 +21,6 @@ constexpr BYTE kBcdFlag = 0x80;
 constexpr BYTE kWordCountMask = 0x7F;
 constexpr INT kMaxWriteWords = kWordCountMask + 1;
 constexpr BYTE kMultiStationByAddress = 1;
-constexpr DWORD kAddressField = 0x7FFFFFFF;          // below the link bit
 constexpr DWORD kStationAddressField = 0x00FFFFFF;   // below the station in multi-station mode
 
 }  // namespace
@@ -81,7 +80,7 @@ void ReenableStationOnWrite(const PlcAddressRef& address, INT value) {
 int64_t WordsToAddressEnd(DWORD value) {
   const DWORD field = SystemParameterByte(hmi::sysparam::kStationAddressing) == kMultiStationByAddress
                           ? kStationAddressField
-                          : kAddressField;
+                          : DWORD(kLargestPlcAddress);
   return int64_t{field} - (value & field) + 1;
 }
 
