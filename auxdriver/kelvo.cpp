@@ -82,10 +82,12 @@ BYTE Function(const Request& r) {
   }
 }
 
+// Addresses are computed unsigned and cut to the frame's 16-bit field: an
+// object file holds addresses up to 0x7FFFFFFF, whose multiples overflow an INT.
 WORD ReadStart(const Request& r) {
   switch (r.deviceType) {
-    case kDiscreteInputs: case kCoils: return WORD(r.address * 16);
-    case kRegisterBits: case kRegisters1: return WORD(r.address - 1);
+    case kDiscreteInputs: case kCoils: return modbus::BitNumber(r.address, 0);
+    case kRegisterBits: case kRegisters1: return modbus::RegisterFromOne(r.address);
     default: return WORD(r.address);
   }
 }
@@ -96,18 +98,18 @@ INT BuildFrame(DriverHostBlock* host, const Request& r, BYTE* f) {
   if (!function) return 0;
   if (!Write(r)) {
     const bool bits = r.deviceType == kDiscreteInputs || r.deviceType == kCoils;
-    return modbus::BuildRequest(f, r.station, function, ReadStart(r), WORD(bits ? r.count * 16 : r.count));
+    return modbus::BuildRequest(f, r.station, function, ReadStart(r), WORD(bits ? DWORD(r.count) * 16u : DWORD(r.count)));
   }
   const BYTE* data = Tail(host).pfnGetRequestData();
   const bool on = data && data[0] != 0;
   switch (r.deviceType) {
     case kCoils:
-      return modbus::BuildRequest(f, r.station, function, WORD(r.address * 16 + r.count), on ? 0xFF00 : 0);
+      return modbus::BuildRequest(f, r.station, function, modbus::BitNumber(r.address, r.count), on ? 0xFF00 : 0);
     case kRegisterBits: {
-      if (!BitWrite(r)) return modbus::BuildWriteRegisterData(f, r.station, WORD(r.address - 1), data, r.count);
+      if (!BitWrite(r)) return modbus::BuildWriteRegisterData(f, r.station, modbus::RegisterFromOne(r.address), data, r.count);
       // One bit: the register that holds it, as last read, with the bit changed.
       const WORD value = modbus::ChangeBit(Tail(host).pfnGetBitWordValue(0), r.count, on);
-      return modbus::BuildWriteRegisters(f, r.station, WORD(r.address - 1), &value, 1);
+      return modbus::BuildWriteRegisters(f, r.station, modbus::RegisterFromOne(r.address), &value, 1);
     }
     case kRegisters:
     case kLongRegisters: {

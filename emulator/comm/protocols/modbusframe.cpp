@@ -33,9 +33,8 @@ BYTE AreaReadFunction(BYTE deviceType) {
 
 WORD AreaStart(BYTE deviceType, INT address) {
   switch (deviceType) {
-    // Unsigned: the largest addresses wrap as the 16-bit field does.
-    case 1: case 2: return WORD(DWORD(address) * 16);
-    case 4: case 5: return WORD(DWORD(address) - 1);
+    case 1: case 2: return BitNumber(address, 0);
+    case 4: case 5: return RegisterFromOne(address);
     default: return WORD(address);
   }
 }

@@ -32,6 +32,13 @@ bool IsBitArea(BYTE deviceType);
 BYTE AreaReadFunction(BYTE deviceType);
 // Start of a read: bit areas address x 16, areas numbered from 1 address - 1.
 WORD AreaStart(BYTE deviceType, INT address);
+// The coil or input of bit `bit` of the 16-bit word at `address`: address x 16
+// + bit, computed unsigned, so the largest addresses wrap as the 16-bit field
+// does.
+inline WORD BitNumber(INT address, INT bit) { return WORD(DWORD(address) * 16u + DWORD(bit)); }
+// A register numbered from 1 as the frame's field numbers it from 0 (0 wraps
+// to 0xFFFF, as the field does).
+inline WORD RegisterFromOne(INT address) { return WORD(DWORD(address) - 1u); }
 
 // The register that holds a written bit, with bit number `bit` (0 to 15) set or cleared.
 inline WORD ChangeBit(WORD word, INT bit, bool on) {

@@ -70,13 +70,13 @@ INT BuildWrite(const PlcRequest& r, BYTE* f) {
   const BYTE station = BYTE(r.wStation);
   switch (r.bDeviceType) {
     case kCoils:
-      return modbus::BuildRequest(f, station, modbus::kWriteSingleCoil, WORD(FrameAddress(r.nAddress) * 16 + r.nCount),
+      return modbus::BuildRequest(f, station, modbus::kWriteSingleCoil, modbus::BitNumber(r.nAddress, r.nCount),
                                   SwitchOn(r) ? 0xFF00 : 0x0000);
     case kHoldingRegisters1: {
-      if (!BitWrite(r)) return modbus::BuildWriteRegisterData(f, station, WORD(FrameAddress(r.nAddress) - 1), r.pData, r.nCount);
+      if (!BitWrite(r)) return modbus::BuildWriteRegisterData(f, station, modbus::RegisterFromOne(r.nAddress), r.pData, r.nCount);
       // One bit: the register that holds it, as last read, with the bit changed.
       const WORD value = modbus::ChangeBit(GetBitWordValue(0), r.nCount, SwitchOn(r));
-      return modbus::BuildWriteRegisters(f, station, WORD(FrameAddress(r.nAddress) - 1), &value, 1);
+      return modbus::BuildWriteRegisters(f, station, modbus::RegisterFromOne(r.nAddress), &value, 1);
     }
     case kHoldingRegisters0:
       return modbus::BuildWriteRegisterData(f, station, WORD(r.nAddress), r.pData, r.nCount);

@@ -72,14 +72,14 @@ INT BuildPdu(const PlcRequest& r, BYTE* f) {
   }
   switch (r.bDeviceType) {
     case kCoils:
-      return modbus::BuildRequest(f, unit, modbus::kWriteSingleCoil, WORD(FrameAddress(r.nAddress) * 16 + r.nCount),
+      return modbus::BuildRequest(f, unit, modbus::kWriteSingleCoil, modbus::BitNumber(r.nAddress, r.nCount),
                                   SwitchOn(r) ? 0xFF00 : 0x0000) - kCrc;
     case kHoldingRegisters1: {
       if (!BitWrite(r))
-        return WithoutCrc(modbus::BuildWriteRegisterData(f, unit, WORD(FrameAddress(r.nAddress) - 1), r.pData, n));
+        return WithoutCrc(modbus::BuildWriteRegisterData(f, unit, modbus::RegisterFromOne(r.nAddress), r.pData, n));
       // One bit: the register that holds it, as last read, with the bit changed.
       const WORD value = modbus::ChangeBit(GetBitWordValue(0), r.nCount, SwitchOn(r));
-      return modbus::BuildWriteRegisters(f, unit, WORD(FrameAddress(r.nAddress) - 1), &value, 1) - kCrc;
+      return modbus::BuildWriteRegisters(f, unit, modbus::RegisterFromOne(r.nAddress), &value, 1) - kCrc;
     }
     case kHoldingRegisters0:
       return WithoutCrc(modbus::BuildWriteRegisterData(f, unit, WORD(r.nAddress), r.pData, n));

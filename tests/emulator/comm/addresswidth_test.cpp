@@ -1,5 +1,5 @@
 // The largest addresses an object file can hold, through every built-in
-// protocol module: each request is refused or goes out with its address cut
+// protocol module and Kelvo, the auxiliary link's library: each request is refused or goes out with its address cut
 // to the width of the frame's field (the same frames as the address within
 // that width), and the modules that go on from the address after a reply
 // (series of frames, deliveries at the address's place) do so cleanly. An
@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/protocols/protocolmodule.h"
+#include "platform/sys/library.h"
 #include "tests/emulator/comm/modulefixture.h"
 
 namespace {
@@ -37,6 +39,16 @@ const std::map<INT, INT>& KeptBits() {
   return bits;
 }
 
+// The largest addresses: what the standard address mode passes of the
+// largest value (bits 0-30), the largest of multi-station mode (24 bits), and
+// values whose multiples by 2, 4 or 16 overflow 32-bit arithmetic.
+std::vector<INT> LargestAddresses() {
+  INT standard = 0;
+  WORD station = 0;
+  DecodePlcAddress(0, INT(0x7FFFFFFF), &standard, &station);
+  return {0x00FFFFFF, 0x10000000, 0x40000000, standard};
+}
+
 // Request kinds: word reads of 1 and 32 words, a bit-access read, word writes
 // of 1 and 2 words, a write of bit 15.
 constexpr int kKinds = 6;
@@ -54,20 +66,22 @@ class AddressWidthTest : public ModuleTest {
     DriverCommInit();
   }
 
-  PlcRequest Make(int kind, INT deviceType, INT address) {
+  PlcRequest Make(int kind, INT deviceType, INT address, WORD link = 0) {
     const BYTE type = BYTE(deviceType);
+    PlcRequest r;
     switch (kind) {
-      case 0: return Read(type, address, 1);
-      case 1: return Read(type, address, 32);
-      case 2: {
-        PlcRequest r = Read(type, address, 2);
+      case 0: r = Read(type, address, 1); break;
+      case 1: r = Read(type, address, 32); break;
+      case 2:
+        r = Read(type, address, 2);
         r.bAccess = 0;
-        return r;
-      }
-      case 3: return Write(type, address, 1, words_);
-      case 4: return Write(type, address, 2, words_);
-      default: return BitWrite(type, address, 15, words_);
+        break;
+      case 3: r = Write(type, address, 1, words_); break;
+      case 4: r = Write(type, address, 2, words_); break;
+      default: r = BitWrite(type, address, 15, words_); break;
     }
+    r.wLink = link;
+    return r;
   }
 
   // What the module of the PLC type sends for the request, afresh and after
@@ -87,18 +101,26 @@ class AddressWidthTest : public ModuleTest {
     return t;
   }
 
+  // Every device type and request kind at each of the largest addresses, on
+  // the link: refused, or sent as at the address cut to `bits` bits (0: only
+  // sent, for modules whose frames take the whole value).
+  void ExpectCutToField(INT plcType, INT bits, WORD link = 0) {
+    for (INT device = 0; device < 200; ++device) {
+      for (int kind = 0; kind < kKinds; ++kind) {
+        for (INT address : LargestAddresses()) {
+          const std::string far = Transcript(plcType, Make(kind, device, address, link));
+          if (far == "refused" || bits == 0) continue;
+          const INT near = INT(DWORD(address) & ((1u << bits) - 1));
+          EXPECT_EQ(far, Transcript(plcType, Make(kind, device, near, link)))
+              << "type " << plcType << " link " << link << " device " << device << " kind " << kind << " address "
+              << std::hex << address;
+        }
+      }
+    }
+  }
+
   WORD words_[64] = {1, 0x8001, 3, 4};
 };
-
-// The largest addresses: what the standard address mode passes of the
-// largest value (bits 0-30), the largest of multi-station mode (24 bits), and
-// values whose multiples by 2, 4 or 16 overflow 32-bit arithmetic.
-std::vector<INT> LargestAddresses() {
-  INT standard = 0;
-  WORD station = 0;
-  DecodePlcAddress(0, INT(0x7FFFFFFF), &standard, &station);
-  return {0x00FFFFFF, 0x10000000, 0x40000000, standard};
-}
 
 }  // namespace
 
@@ -110,18 +132,22 @@ TEST_F(AddressWidthTest, EveryModuleCutsTheLargestAddressesToItsField) {
     const ProtocolModule* m = FindProtocolModule(id);
     if (!m || !m->bBuilt) continue;
     const auto kept = KeptBits().find(id);
-    for (INT device = 0; device < 200; ++device) {
-      for (int kind = 0; kind < kKinds; ++kind) {
-        for (INT address : addresses) {
-          const std::string far = Transcript(id, Make(kind, device, address));
-          if (far == "refused" || kept == KeptBits().end()) continue;
-          const INT near = INT(DWORD(address) & ((1u << kept->second) - 1));
-          EXPECT_EQ(far, Transcript(id, Make(kind, device, near)))
-              << "type " << id << " device " << device << " kind " << kind << " address " << std::hex << address;
-        }
-      }
-    }
+    ExpectCutToField(id, kept == KeptBits().end() ? 0 : kept->second);
   }
+}
+
+// Kelvo, the auxiliary link's Modbus RTU master, cuts them to its 16-bit
+// fields as the built-in modules do: a coil read at 0x10000000 starts at
+// coil 0, a coil write at 0x7FFFFFFF, bit 15, names coil 0xFFFF.
+TEST_F(AddressWidthTest, KelvoCutsTheLargestAddressesToItsField) {
+  SetDriverLibraryNames("Norrel.dll", KELVO_PATH);
+  g_stImageTables.wDriverKind = 2;
+  BindAuxDriver();
+  ASSERT_TRUE(IsAuxDriverBound()) << hmi::sys::LastLibraryError();
+  constexpr WORD kAuxiliary = 1;
+  ExpectCutToField(4, 16, kAuxiliary);
+  EXPECT_EQ(Transcript(4, Make(0, 2, 0x10000000, kAuxiliary)).substr(0, 23), "01 01 00 00 00 10 3D C6");
+  EXPECT_EQ(Transcript(4, Make(5, 2, 0x7FFFFFFF, kAuxiliary)).substr(0, 23), "01 05 FF FF FF 00 8C 1E");
 }
 
 // Modules that go on from the address after a reply: the series of frames of
