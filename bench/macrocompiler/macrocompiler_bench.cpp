@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/compiler/macrocompiler.h"
+#include "platform/base/falsewarnings.h"
 #include "tests/support/longinputs.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::string DeclarationMacro(int names) {
     std::string source;
     for (int n = 0; n < names; ++n) source += "short v" + std::to_string(n) + "\r\n";
     source += "Macro_Command main()\r\n";
-    for (int n = 0; n < names; ++n) source += "v" + std::to_string(n) + " = 1\r\n";
+    HMI_LITERAL_JOIN(for (int n = 0; n < names; ++n) source += "v" + std::to_string(n) + " = 1\r\n";)
     return source + "End Macro_Command\r\n";
 }
 

@@ -4,6 +4,7 @@
 
 #include "editor/libraries/plctypelib.h"
 #include "formats/plctypefile.h"
+#include "platform/base/falsewarnings.h"
 
 namespace pt = hmi::plctype;
 
@@ -19,7 +20,7 @@ constexpr BYTE kSecondBuiltinLibrary = 81;
 constexpr BYTE kBuiltinItems = 48;
 
 std::string InBase(LONG v, int base) {
-    if (v < 0) return "-" + InBase(-v, base);
+    HMI_LITERAL_JOIN(if (v < 0) return "-" + InBase(-v, base);)
     static const char kDigits[] = "0123456789abcdef";
     std::string out;
     do {
@@ -153,7 +154,7 @@ CString BitAddressText(const AddressTextContext& context, WORD device, DWORD add
                 break;
             case pt::kBitPair: {
                 const BYTE shifted = BYTE((bit - (d.offset & 255)) & 255);
-                bitText = "0" + Dec(shifted & 7);
+                HMI_LITERAL_JOIN(bitText = "0" + Dec(shifted & 7);)
                 word = (shifted >> 3) + 2 * A - d.wordOffset;
                 break;
             }

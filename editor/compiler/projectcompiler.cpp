@@ -25,6 +25,7 @@
 #include "formats/driverpackage.h"
 #include "formats/objectfile.h"
 #include "platform/base/bytes.h"
+#include "platform/base/falsewarnings.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
 
@@ -130,7 +131,7 @@ void CProjectCompiler::SetCompressedSizes(DWORD objectSize, DWORD librarySize, D
 bool CProjectCompiler::Run() {
     ZoomAtOne zoom;
     std::string folder = PathDirectory(m_projectPath.str());
-    if (folder.empty()) folder = ".";
+    HMI_LITERAL_JOIN(if (folder.empty()) folder = ".";)
     m_temp = std::make_unique<TempFiles>(folder);
     static constexpr const char* kPrefixes[TempFiles::kCount] = {"CFont16", "CFont24", "Bitmap",
                                                                  "Shape",   "Object",  "HContent"};

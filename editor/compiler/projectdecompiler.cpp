@@ -20,6 +20,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/cfileexception.h"
 #include "platform/base/cmemfile.h"
+#include "platform/base/falsewarnings.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
 #include "platform/gdi/dibformat.h"
@@ -257,7 +258,11 @@ CDIB* CProjectDecompiler::ReadStateImage(dc::FileCursor& at, bool packed) {
 
     std::vector<BYTE> indexes(colours);
     if (bits == 8) {
-        for (DWORD i = 0; i < colours; ++i) indexes[i] = BYTE(i);
+        // GCC 12 at -O3 reports a write past the vector's 256 bytes here once
+        // it has vectorised the loop (from a tail it cannot tell is never
+        // taken): the loop writes indexes[0] to indexes[colours - 1] of a
+        // vector of colours bytes, so the report is false.
+        HMI_GCC_FALSE_WARNING("-Wstringop-overflow", for (DWORD i = 0; i < colours; ++i) indexes[i] = BYTE(i);)
     } else {
         const BYTE* palette = at.Take(colours);
         if (!palette) return nullptr;

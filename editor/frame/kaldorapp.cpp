@@ -90,7 +90,12 @@ bool CKaldor70App::UseResourceLibrary(HMODULE library, LPCSTR name) {
     editor.Read(nullptr);
     resources.Read(name);
     if (editor.GetString("ProductVersion") != resources.GetString("ProductVersion")) return false;
-    auto finder = reinterpret_cast<hmi::ResourceFinder>(GetProcAddress(library, hmi::kResourceFinderSymbol));
+    // The look-up gives every symbol the one generic type FARPROC; this one is
+    // the library's finder, of type ResourceFinder (resourcelibrary.h). A cast
+    // through void (*)(), which GCC takes as "any function", says so; a direct
+    // one from FARPROC's signature draws -Wcast-function-type.
+    auto finder = reinterpret_cast<hmi::ResourceFinder>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, hmi::kResourceFinderSymbol)));
     if (!finder) return false;
     hmi::UseResourceFinder(finder);
     return true;

@@ -47,8 +47,11 @@ struct AlarmListImage {
 };
 
 // "ED": as "AL", then the address a touched event's code is written to and
-// the event display's settings.
-struct EventListImage : AlarmListImage {
+// the event display's settings. "AL" is its first member, not its base, so
+// that the record keeps a standard layout: the offsets checked below are then
+// the language's, not one compiler's.
+struct EventListImage {
+  AlarmListImage list;
   PlcAddressRef second;
   BYTE bSpacing;
   BYTE bAckColour;
@@ -200,11 +203,11 @@ template <typename Line>
 void WalkEventLines(ObjectRecord* object, Line line) {
   const EventListImage& ev = EventsOf(object);
   const DisplayRuntime& rt = RuntimeOf(object);
-  INT y = ev.rect.nTop;
-  for (INT k = 0; k < g_stAlarmHistory.nCount && k < rt.nFirstLine + ev.bLines; ++k) {
+  INT y = ev.list.rect.nTop;
+  for (INT k = 0; k < g_stAlarmHistory.nCount && k < rt.nFirstLine + ev.list.bLines; ++k) {
     AlarmHistory* e = AlarmHistoryEntry(k);
     if (!e || k < rt.nFirstLine) continue;
-    if (y > ev.rect.nBottom) return;
+    if (y > ev.list.rect.nBottom) return;
     const WORD item = e->pObject ? e->pObject->wTextItem : kNoTextItem;
     const INT h = ResourceTextHeight(item) + 2 * ev.bSpacing;
     if (line(EventLine{e, k, y, h})) return;
@@ -215,7 +218,7 @@ void WalkEventLines(ObjectRecord* object, Line line) {
 void DrawEventList(INT window, ObjectRecord* object, bool plain) {
   const EventListImage& ev = EventsOf(object);
   const DisplayRuntime& rt = RuntimeOf(object);
-  const ObjectRect& r = ev.rect;
+  const ObjectRect& r = ev.list.rect;
   WalkEventLines(object, [&](const EventLine& l) {
     const WORD item = l.entry->pObject ? l.entry->pObject->wTextItem : kNoTextItem;
     const INT textTop = l.top + ev.bSpacing;
@@ -488,7 +491,7 @@ void TouchEvents(INT window, INT index, ObjectRecord* object, INT event, LPARAM 
   const INT x = point.nX - GetWindowX(window), y = point.nY - GetWindowY(window);
   AlarmHistory* touched = nullptr;
   INT line = -1;
-  if (x >= ev.rect.nLeft && x <= ev.rect.nRight) {
+  if (x >= ev.list.rect.nLeft && x <= ev.list.rect.nRight) {
     WalkEventLines(object, [&](const EventLine& l) {
       if (y < l.top || y > l.top + l.height - 1) return false;
       touched = l.entry;

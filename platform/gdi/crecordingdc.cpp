@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/base/falsewarnings.h"
+
 IMPLEMENT_DYNAMIC(CRecordingDC, CDC)
 
 namespace {
@@ -23,19 +25,20 @@ std::string Hex(DWORD v) {
 std::string Quoted(LPCTSTR text, int count) {
     if (!text) return "null";
     const std::size_t n = count < 0 ? std::strlen(text) : std::size_t(count);
-    return "\"" + std::string(text, n) + "\"";
+    HMI_LITERAL_JOIN(return "\"" + std::string(text, n) + "\"";)
 }
 
 std::string Rect(LPCRECT r) {
     if (!r) return "null";
-    return "(" + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
-           std::to_string(r->bottom) + ")";
+    HMI_LITERAL_JOIN(return "(" + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
+                            std::to_string(r->right) + "," + std::to_string(r->bottom) + ")";)
 }
 
 std::string Points(const POINT* points, int count) {
     std::string out = "[";
-    for (int i = 0; points && i < count; ++i)
+    HMI_LITERAL_JOIN(for (int i = 0; points && i < count; ++i) {
         out += (i ? "," : "") + std::string("(") + std::to_string(points[i].x) + "," + std::to_string(points[i].y) + ")";
+    })
     return out + "]";
 }
 
@@ -100,7 +103,8 @@ std::string Describe(const CBrush* brush) {
 std::string Describe(const CFont* font) {
     if (!font) return "null";
     const LOGFONT& f = font->Log();
-    return Call("CFont", int(f.lfHeight), int(f.lfWeight), int(f.lfItalic), "\"" + std::string(f.lfFaceName) + "\"");
+    HMI_LITERAL_JOIN(return Call("CFont", int(f.lfHeight), int(f.lfWeight), int(f.lfItalic),
+                                 "\"" + std::string(f.lfFaceName) + "\"");)
 }
 
 std::string Describe(const CBitmap* bitmap) {

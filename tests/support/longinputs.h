@@ -6,19 +6,21 @@
 
 #include <string>
 
+#include "platform/base/falsewarnings.h"
+
 namespace hmi::test {
 
 // A registry store file of n sections "[Kn]" of one value.
 inline std::string RegistrySections(int n) {
   std::string text;
-  for (int i = 0; i < n; ++i) text += "[K" + std::to_string(i) + "]\nA=str:x\n";
+  HMI_LITERAL_JOIN(for (int i = 0; i < n; ++i) text += "[K" + std::to_string(i) + "]\nA=str:x\n";)
   return text;
 }
 
 // A registry store file of one section of n values.
 inline std::string RegistryKeys(int n) {
   std::string text = "[K]\n";
-  for (int i = 0; i < n; ++i) text += "A" + std::to_string(i) + "=str:x\n";
+  HMI_LITERAL_JOIN(for (int i = 0; i < n; ++i) text += "A" + std::to_string(i) + "=str:x\n";)
   return text;
 }
 
@@ -35,7 +37,7 @@ inline std::string RepeatedKeys(int n) {
   std::string text = "[S]\r\n";
   for (int i = 0; i < n; ++i) text += "k=v\r\n";
   text += "[T]\r\n";
-  for (int i = 0; i < n; ++i) text += "k" + std::to_string(i) + "=v\r\n";
+  HMI_LITERAL_JOIN(for (int i = 0; i < n; ++i) text += "k" + std::to_string(i) + "=v\r\n";)
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "emulator/kernel/kernelservices.h"
+#include "platform/base/falsewarnings.h"
 
 void FakeKernelLink::Record(const std::string& call) {
   calls.push_back(call);
@@ -150,8 +151,8 @@ INT FakeKernelLink::DecodePlcAddress(INT, INT value, INT* address, WORD* station
 }
 
 std::string FakeKernelLink::FormatPlcAddress(INT form, INT deviceType, INT address, INT bitOrCount, INT) {
-  std::string text = "T" + std::to_string(deviceType) + (form == 3 ? " " : ":") + std::to_string(address);
-  if (form == 0 || form == 3) text += "." + std::to_string(bitOrCount);
+  HMI_LITERAL_JOIN(std::string text = "T" + std::to_string(deviceType) + (form == 3 ? " " : ":") + std::to_string(address);)
+  HMI_LITERAL_JOIN(if (form == 0 || form == 3) text += "." + std::to_string(bitOrCount);)
   return text;
 }
 
