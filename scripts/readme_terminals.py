@@ -12,7 +12,9 @@ gives the emulator (HMI_COM1) stands in for the panel
 master reads the slave's 1234 from holding register 1 and writes 77 into
 register 2, which the slave's terminal must show as "4x2 = 77"; a line
 typed into the slave's terminal, 4x1=4321, must reach the master. Ctrl+C
-must end the slave without an error line, `kill %1` the pair.
+must end the slave without an error line, and the README's kill line the
+pair and nothing else: the terminal already runs a job of its own, as a
+terminal in use does, so the pair is not job 1.
 
 The same terminal then takes the Ethernet trial: the port check, the pair
 and the Modbus TCP slave on port 502 (as root directly, else through sudo),
@@ -68,16 +70,28 @@ def block_lines(block):
     return [line.strip() for line in block.splitlines() if line.strip()]
 
 
-def step_blocks(text, marker):
-    """The fenced blocks of the README's step or section that starts at
-    marker, in order."""
+def step_text(text, marker):
+    """The README's step or section that starts at marker."""
     start = text.find(marker)
     if start < 0:
         fail(f'the README has no "{marker}"')
     # The step ends at the next numbered step or heading.
     end = re.compile(r"^(\d+\. |#)", re.M).search(text, start + len(marker))
-    step = text[start:end.start() if end else len(text)]
-    return [block_lines(block) for block in re.findall(r"^ *```sh\n(.*?)^ *```", step, re.M | re.S)]
+    return text[start:end.start() if end else len(text)]
+
+
+def step_blocks(text, marker):
+    """The fenced blocks of the README's step or section that starts at
+    marker, in order."""
+    return [block_lines(block) for block in re.findall(r"^ *```sh\n(.*?)^ *```", step_text(text, marker), re.M | re.S)]
+
+
+def kill_line(text, marker):
+    """The line that the step or section at marker ends its pair with."""
+    found = re.search(r"`(kill %[^`]+)` the pair", step_text(text, marker))
+    if not found:
+        fail(f'"{marker}" does not say how to end the pair')
+    return found[1]
 
 
 def block_with(text, word):
@@ -150,14 +164,17 @@ class Terminal:
         if re.search(r"ERROR|Error|Traceback|cancel", self.output[mark:]):
             fail(f"{self.name}: {what} printed an error before it ended on Ctrl+C:\n{self.output[mark:]}")
 
-    def end_job(self, line, program):
-        """Types `kill %N` and waits until program is gone from the session."""
+    def end_job(self, line, program, keeps):
+        """Types a kill line and waits until program is gone from the
+        session; the job running keeps must run on."""
         self.type(line)
         deadline = time.monotonic() + 20
         while any(program in cmdline(pid) for pid in session_members(self.pid)):
             if time.monotonic() > deadline:
                 fail(f"{self.name}: {program} still runs after {line!r}")
             time.sleep(0.1)
+        if not any(keeps in cmdline(pid) for pid in session_members(self.pid)):
+            fail(f"{self.name}: {line!r} ended the job {keeps!r} as well")
 
     def close(self):
         """Ends the shell and every job it started: all share its session."""
@@ -374,6 +391,8 @@ def main():
         fail(f"the on-line step gives no emulator and launcher blocks ({online}), or the Ethernet trial "
              f"no port check, slave and emulator blocks ({ethernet})")
     port_check, tcp_block = private(ethernet[0]), private(ethernet[1])
+    # How each part ends its pair, as the README words it.
+    kill_pair = [kill_line(text, marker) for marker in ("**No PLC at hand.**", "### An Ethernet PLC")]
     # The emulator's terminal, in the README's order.
     emulator_blocks = [private(block) for block in (online[0], online[1], blocks[1], ethernet[2])]
     emulator_line = next((line for line in emulator_blocks[2] if "Orvix" in line), None)
@@ -390,6 +409,9 @@ def main():
     # The step as written: the slave's terminal, then the Ethernet trial in it.
     terminal = Terminal(clone, "the slave's terminal", f"{work}/slave_terminal.txt")
     try:
+        # Something the user started in this terminal before: the pair is not job 1.
+        earlier = "sleep 3600"
+        terminal.type(earlier + " &")
         for line in slave_block[:-1]:
             terminal.type(line)
         terminal.type(slave_block[-1], prompt=False)
@@ -405,7 +427,7 @@ def main():
         finally:
             master.close()
         terminal.end_with_ctrl_c("the slave")
-        terminal.end_job("kill %1", "socat")
+        terminal.end_job(kill_pair[0], "socat", earlier)
 
         if tcp_trial:
             for line in port_check:
@@ -436,7 +458,7 @@ def main():
                 terminal.end_with_ctrl_c("the TCP slave", since=mark)
             finally:
                 master.close()
-            terminal.end_job("kill %1", "socat")
+            terminal.end_job(kill_pair[1], "socat", earlier)
         else:
             print(f"{SCRIPT}: the Ethernet trial's slave is left out: {why_not}")
     finally:
