@@ -184,6 +184,20 @@ class ConnTest : public ModuleTest {
     f();
   }
 
+  // Under the kernel lock: the link of PLC type `plcType` set up, a one-word
+  // read of device type 11 at `address` into `out` queued and the scheduler
+  // run, which sends the connection's first telegram ahead of it.
+  void StartWithRead(BYTE plcType, INT address, WORD* out) {
+    Locked([&] {
+      Start(plcType);
+      PlcRequest r = Read(11, address, 1);
+      r.pData = reinterpret_cast<BYTE*>(out);
+      PlcCommandQueuePut(r, 0, 0);
+      PlcRequestScheduler(1);
+      EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 201);
+    });
+  }
+
   // Waits (real time, bounded) until the peer has answered every step.
   static bool Done(hmi::test::ScriptedPeer& peer) { return peer.AwaitDone(10000); }
 
