@@ -451,11 +451,14 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
   ASSERT_TRUE(again.AwaitReceived(1, 10000));
   ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType == 201; }, 1000));
   Locked([&] { EXPECT_EQ(raised.back(), (std::pair<INT, INT>{10013, 0})); });
-  ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType != 201 || g_stLinkState.nProtocolStep >= 2; }, 100));
+  // The clock runs each telegram's pause and stands while the PLC answers.
+  ASSERT_TRUE(AdvanceUntil([&] { return PastThePause(201); }, 1000));
   ASSERT_TRUE(again.AwaitReceived(2 + kConnect.size() + 2, 10000)) << Hex(again.Received());
   Locked([&] { EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 202); });
-  ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType != 202 || g_stLinkState.nProtocolStep >= 2; }, 100));
-  ASSERT_TRUE(AdvanceUntil([&] { return GetLinkState() == LINK_IDLE && !g_stLinkState.bQuietWait; }, 1000));
+  ASSERT_TRUE(AdvanceUntil([&] { return PastThePause(202); }, 1000));
+  ASSERT_TRUE(AwaitLocked([&] { return GetLinkState() == LINK_IDLE && !g_stLinkState.bSendHeld; }))
+      << Hex(again.Received());
+  ASSERT_TRUE(AdvanceUntil([&] { return !g_stLinkState.bQuietWait; }, 1000));
   Locked([&] {
     EXPECT_EQ(PendingRequestCount(), 0) << "the read of before the silence is repeated";
     EXPECT_EQ(out, 0);
