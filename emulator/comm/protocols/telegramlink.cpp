@@ -124,6 +124,15 @@ bool RawBlockGood(INT minimum) {
   return check == s.abReceiveFrame[n - 1];
 }
 
+INT RawBlockLength(const BYTE* bytes, INT n) {
+  for (INT i = 0; i + 1 < n; ++i) {
+    if (bytes[i] != kDle) continue;
+    if (bytes[i + 1] == kEtx) return i + 3 <= n ? i + 3 : 0;
+    ++i;  // the DLE's partner is data
+  }
+  return 0;
+}
+
 bool StartSend() {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;

@@ -56,6 +56,9 @@ bool CollectedBlockGood();
 // Raw bytes held (collected without the byte receiver): at least `minimum`
 // of them, ending DLE ETX and a check equal to the XOR of the bytes before it.
 bool RawBlockGood(INT minimum);
+// The length of the block that raw bytes begin with, through the check byte
+// after its DLE ETX (a doubled DLE is data); 0 while the block is still open.
+INT RawBlockLength(const BYTE* bytes, INT n);
 
 // The start of every send: the collector and the received count cleared;
 // then, for a connection telegram's pseudo-request (201 or 202, a write), its

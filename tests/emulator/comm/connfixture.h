@@ -4,8 +4,10 @@
 // moves the clock, and comm messages returned to the notify by each scan.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "emulator/comm/commkernellink.h"
 #include "emulator/comm/protocols/protocolmodule.h"
@@ -100,7 +102,7 @@ class ConnTest : public ModuleTest {
       SetKernelLink(&CommKernelLink());
       KernelRunning = 1;
     }
-    clock_ = std::make_unique<hmi::sys::ManualClock>(1000);
+    clock_ = std::make_unique<hmi::sys::ManualClock>(kClockStartMs);
     scoped_ = std::make_unique<hmi::sys::ScopedClock>(*clock_);
     g_stKernelServices.pfnTimerStartMs = [](INT owner, INT index, INT mode, INT period, LPARAM data) {
       s_conn->msTimers.push_back({owner, mode, period});
@@ -133,12 +135,25 @@ class ConnTest : public ModuleTest {
     };
     TestPanelLink& p = OpenPort(steps);
     EXPECT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
+    // Sleeping on the manual clock moves it: the reader's first sleep, taken
+    // late on a busy machine, would put its milliseconds on the test's first
+    // move of the clock. The test begins once every thread has taken its
+    // first sleep and the kernel thread has run their ticks.
+    EXPECT_TRUE(AwaitLocked([this] {
+      DWORD ms = 0, hundreds = 0;
+      port->OwedTicks(&ms, &hundreds);
+      return clock_->NowMs() >= kClockStartMs + kPortStartSleepsMs && ms == 0 && hundreds == 0;
+    })) << "the clock stands at " << clock_->NowMs();
     hmi::sys::AwaitWaiters(p.GetExitEvent(), kParkedThreads);
     return p;
   }
 
   // The kernel, writer and refresh threads park on the port's exit event.
   static constexpr size_t kParkedThreads = 3;
+  // The manual clock's start, and the sleeps the port's threads take when
+  // they start: the kernel thread's 100 and 150 ms, the reader's 5 ms.
+  static constexpr std::uint64_t kClockStartMs = 1000;
+  static constexpr std::uint64_t kPortStartSleepsMs = 255;
 
   // Moves the manual clock on by ms and waits until the kernel thread has
   // run every millisecond of it. The clock moves only while the kernel thread
@@ -161,7 +176,12 @@ class ConnTest : public ModuleTest {
   }
 
   // Moves the clock on one millisecond at a time until `pred` holds under the
-  // kernel lock (at most `maxMs`).
+  // kernel lock (at most `maxMs`). For what the clock brings (a pause, a
+  // time-out, a quiet line) while no answer of the peer is on its way: the
+  // peer answers in real time, and a clock stepped meanwhile would run the
+  // reply time-out out before its bytes arrive on a busy machine. Stop it at
+  // the event that sends the peer something, and wait for the answer with
+  // AwaitLocked.
   bool AdvanceUntil(const std::function<bool()>& pred, DWORD maxMs) {
     for (DWORD ms = 0; ms <= maxMs; ++ms) {
       {
@@ -173,6 +193,21 @@ class ConnTest : public ModuleTest {
     return false;
   }
 
+  // Waits (real time, bounded) until `pred` holds under the kernel lock: for
+  // what the peer's bytes bring. The clock stands, so no time-out runs out
+  // while the peer answers.
+  bool AwaitLocked(const std::function<bool()>& pred) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      {
+        std::lock_guard lock(port->KernelLock());
+        if (pred()) return true;
+      }
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   // Waits (real time, bounded) until `step` has been recorded `count` times.
   bool AwaitSteps(char step, size_t count) {
     return record.WaitUntil([=](PortRecord& r) { return r.Count(step) >= count; });
@@ -182,6 +217,20 @@ class ConnTest : public ModuleTest {
   void Locked(const std::function<void()>& f) {
     std::lock_guard lock(port->KernelLock());
     f();
+  }
+
+  // Under the kernel lock: the link of PLC type `plcType` set up, a one-word
+  // read of device type 11 at `address` into `out` queued and the scheduler
+  // run, which sends the connection's first telegram ahead of it.
+  void StartWithRead(BYTE plcType, INT address, WORD* out) {
+    Locked([&] {
+      Start(plcType);
+      PlcRequest r = Read(11, address, 1);
+      r.pData = reinterpret_cast<BYTE*>(out);
+      PlcCommandQueuePut(r, 0, 0);
+      PlcRequestScheduler(1);
+      EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 201);
+    });
   }
 
   // Waits (real time, bounded) until the peer has answered every step.

@@ -328,14 +328,7 @@ TEST_F(DleBlockTest, ScriptedAdapterSetsUpThenReadsAndRetriesABadBlock) {
   for (const Unit& u : first) peer.Expect(u.sent, u.answer);
   peer.Start();
   WORD out = 0;
-  Locked([&] {
-    Start(29);
-    PlcRequest r = Read(11, 4, 1);
-    r.pData = reinterpret_cast<BYTE*>(&out);
-    PlcCommandQueuePut(r, 0, 0);
-    PlcRequestScheduler(1);
-    EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 201);
-  });
+  StartWithRead(29, 4, &out);
   // The set-up's STX goes out 30 ms after the comm message came back.
   Advance(30);
   Locked([&] { EXPECT_EQ(g_stLinkState.nProtocolStep, 1); });

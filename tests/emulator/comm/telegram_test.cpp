@@ -25,19 +25,71 @@ std::string WriteAnswer(BYTE status = 0) { return Block(Bytes({0x21, 0x80, statu
 const std::string kConnect = Bytes({0x01, 0x03, 0x02, 0x17, 0x00, 0x9F, 0x01, 0x3C, 0x00, 0x90, 0x01, 0x14, 0x00,
                                     0x00, 0x14, 0x02, 0x03, 0x0F, 0x05, 0x01, 0x01, 0x03, 0x81, 0x10, 0x03, 0xBE});
 const std::string kSecondConnect = Block(Bytes({0x21, 0x80, 0, 0, 0, 0x10, 0, 1, 0, 0, 2, 1}) + std::string(14, '\0'));
+// The PLC's answer block to the second connection telegram: `body` bytes,
+// the 27 the module counts on or more.
+std::string SecondConnectAnswer(size_t body = 27, BYTE status = 0) {
+  return Block(Bytes({0x21, 0x80, status}) + std::string(body - 3, '\0'));
+}
+
+// Whether the current request, a connection telegram of `type`, has sent its
+// STX after the pause (or ended, or given way to another).
+bool PastThePause(BYTE type) {
+  const LinkState& s = g_stLinkState;
+  return s.stCurrent.bDeviceType != type || s.nProtocolStep >= 2 || (s.bState == LINK_IDLE && !s.bSendHeld);
+}
 
 class TelegramTest : public ConnTest {
  protected:
   // The PLC's side of the two connection telegrams, up to the 202 answer
   // block; the module's last DLE goes out together with what follows.
-  static void ExpectConnection(hmi::test::ScriptedPeer& peer) {
+  static void ExpectConnection(hmi::test::ScriptedPeer& peer, const std::string& secondAnswer = SecondConnectAnswer()) {
     peer.Expect(kStx, kDle);
     peer.Expect(kConnect, kDleStx);
     peer.Expect(kDle, Block(Bytes({0x01, 0x03, 0x02, 0x17, 0x00, 0x9F, 0x01, 0x3C, 0x00, 0x90})));
     peer.Expect(kDle, "");
     peer.Expect(kStx, kDle);
     peer.Expect(kSecondConnect, kDleStx);
-    peer.Expect(kDle, Block(Bytes({0x21, 0x80, 0x00}) + std::string(24, '\0')));
+    peer.Expect(kDle, secondAnswer);
+  }
+  // A scripted PLC that answers the second connection telegram with
+  // `secondAnswer`: the connection, each telegram after its pause, and then
+  // a read of the panel's, answered.
+  void ConnectAndRead(const std::string& secondAnswer) {
+    OpenTimedPort();
+    hmi::test::ScriptedPeer peer(pty_.MasterFd());
+    ExpectConnection(peer, secondAnswer);
+    peer.Expect(kDle + kStx, kDle);
+    peer.Expect(Block(Bytes({0x21, 0x1A, 0, 0, 0, 6, 1, 1, 0, 0, 0, 10, 0, 4, 0, 2})), kDleStx);
+    peer.Expect(kDle, ReadAnswer(Bytes({0x12, 0x34})));
+    peer.Expect(kDle, "");
+    peer.Start();
+    WORD out = 0;
+    StartWithRead(16, 2, &out);
+    Locked([&] { EXPECT_EQ(raised, (Raised{{10013, 0}})); });
+    // STX goes out 30 ms after the comm message came back (at the first scan).
+    Advance(30);
+    Locked([&] { EXPECT_EQ(g_stLinkState.nProtocolStep, 1); });
+    Advance(1);
+    // STX is out (the PLC may have answered the whole exchange already).
+    Locked([&] { EXPECT_TRUE(PastThePause(201)); });
+    ASSERT_TRUE(peer.AwaitReceived(1 + kConnect.size() + 2, 10000)) << Hex(peer.Received());
+    // The hand-over that completed 201 ran a scan: the second telegram's pause
+    // of 50 ms runs from there.
+    Locked([&] {
+      EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 202);
+      EXPECT_EQ(g_stLinkState.nProtocolStep, 1);
+      EXPECT_EQ(msTimers.back(), (std::array<INT, 3>{10002, 1, 50}));
+    });
+    Advance(49);
+    Locked([&] { EXPECT_EQ(g_stLinkState.nProtocolStep, 1); });
+    Advance(1);
+    ASSERT_TRUE(Done(peer)) << Hex(peer.Received());
+    peer.Stop();
+    Locked([&] {
+      EXPECT_EQ(out, 0x3412);
+      EXPECT_EQ(raised, (Raised{{10013, 0}, {10013, 0}}));
+      EXPECT_EQ(GetLinkState(), LINK_IDLE);
+    });
   }
   // Takes the two connection requests that init queued off the command queue.
   void DropConnectPair() {
@@ -230,7 +282,7 @@ TEST_F(TelegramTest, ConnectionTelegramsWaitTheirPausesFirst) {
     } else {
       // A refusal (1 in byte 2) is shown once; the answer still ends the step.
       raised.clear();
-      const std::string answer = Bytes({0x21, 0x80, 0x01}) + std::string(27, '\0');
+      const std::string answer = SecondConnectAnswer(27, 1);
       EXPECT_EQ(Receive(answer.substr(0, 29)), 0);
       EXPECT_EQ(raised, (Raised{{10014, 0}}));
       EXPECT_EQ(Receive(answer.substr(29)), 1);
@@ -246,6 +298,41 @@ TEST_F(TelegramTest, ConnectionTelegramsWaitTheirPausesFirst) {
   g_stLinkState.nTransmitLength = 0;
   DriverNotify(10001, 0, 0);
   EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
+}
+
+// The answer to the second connection telegram ends with its block (DLE ETX
+// and the check), however long it is; the module acknowledges it then.
+TEST_F(TelegramTest, SecondConnectionAnswerEndsWithItsBlock) {
+  Start(16);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"the length counted on", SecondConnectAnswer()},
+      {"three bytes longer", SecondConnectAnswer(30)},
+      {"a doubled DLE before 03 is data", Block(Bytes({0x21, 0x80, 0, 0x10, 0x03}) + std::string(25, '\0'))},
+  };
+  for (const Case& c : cases) {
+    PlcCommandQueueReset();
+    PlcRequest r = Write(202, 0, 0, nullptr);
+    r.nWindow = -1;
+    r.bAccess = 2;
+    SetLinkState(LINK_IDLE);
+    g_stLinkState.nProtocolStep = 0;
+    Send(r);
+    DriverNotify(10202, 0, 0);
+    DriverNotify(10002, 0, 0);
+    TakeCommMessages();
+    Receive(kDle);
+    Receive(kDleStx);
+    const size_t last = c.bytes.size() - 1;
+    EXPECT_EQ(Receive(c.bytes.substr(0, last)), 0) << c.what;
+    EXPECT_EQ(GetLinkState(), LINK_WRITE) << c.what;
+    EXPECT_EQ(Receive(c.bytes.substr(last)), 1) << c.what;
+    EXPECT_EQ(Sent(), "10") << c.what;
+    EXPECT_EQ(GetLinkState(), LINK_IDLE) << c.what;
+  }
 }
 
 TEST_F(TelegramTest, AttachPutsTheRequestBackBehindTheConnection) {
@@ -300,49 +387,13 @@ TEST_F(TelegramTest, BaseWindowWithoutPlcObjectsIsKeptAlive) {
   EXPECT_EQ(windows[6].lists.pPlcFirst->bDeviceType, 11);
 }
 
-TEST_F(TelegramTest, ScriptedPlcConnectsAfterThePausesAndAnswers) {
-  OpenTimedPort();
-  hmi::test::ScriptedPeer peer(pty_.MasterFd());
-  ExpectConnection(peer);
-  peer.Expect(kDle + kStx, kDle);
-  peer.Expect(Block(Bytes({0x21, 0x1A, 0, 0, 0, 6, 1, 1, 0, 0, 0, 10, 0, 4, 0, 2})), kDleStx);
-  peer.Expect(kDle, ReadAnswer(Bytes({0x12, 0x34})));
-  peer.Expect(kDle, "");
-  peer.Start();
-  WORD out = 0;
-  Locked([&] {
-    Start(16);
-    PlcRequest r = Read(11, 2, 1);
-    r.pData = reinterpret_cast<BYTE*>(&out);
-    PlcCommandQueuePut(r, 0, 0);
-    PlcRequestScheduler(1);
-    EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 201);
-    EXPECT_EQ(raised, (Raised{{10013, 0}}));
-  });
-  // STX goes out 30 ms after the comm message came back (at the first scan).
-  Advance(30);
-  Locked([&] { EXPECT_EQ(g_stLinkState.nProtocolStep, 1); });
-  Advance(1);
-  // STX is out (the PLC may have answered the whole exchange already).
-  Locked([&] { EXPECT_TRUE(g_stLinkState.stCurrent.bDeviceType != 201 || g_stLinkState.nProtocolStep >= 2); });
-  ASSERT_TRUE(peer.AwaitReceived(1 + kConnect.size() + 2, 10000)) << Hex(peer.Received());
-  // The hand-over that completed 201 ran a scan: the second telegram's pause
-  // of 50 ms runs from there.
-  Locked([&] {
-    EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 202);
-    EXPECT_EQ(g_stLinkState.nProtocolStep, 1);
-    EXPECT_EQ(msTimers.back(), (std::array<INT, 3>{10002, 1, 50}));
-  });
-  Advance(49);
-  Locked([&] { EXPECT_EQ(g_stLinkState.nProtocolStep, 1); });
-  Advance(1);
-  ASSERT_TRUE(Done(peer)) << Hex(peer.Received());
-  peer.Stop();
-  Locked([&] {
-    EXPECT_EQ(out, 0x3412);
-    EXPECT_EQ(raised, (Raised{{10013, 0}, {10013, 0}}));
-    EXPECT_EQ(GetLinkState(), LINK_IDLE);
-  });
+TEST_F(TelegramTest, ScriptedPlcConnectsAfterThePausesAndAnswers) { ConnectAndRead(SecondConnectAnswer()); }
+
+// A PLC whose answer to the second connection telegram is longer than the
+// module counts on: the answer is taken to its block's end, so no byte of it
+// is taken for the read's.
+TEST_F(TelegramTest, ScriptedPlcWithALongerSecondConnectionAnswerConnectsAndAnswers) {
+  ConnectAndRead(SecondConnectAnswer(30));
 }
 
 // On a panel, where the kernel runs the re-attach's follow-up: a PLC that
@@ -400,11 +451,14 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
   ASSERT_TRUE(again.AwaitReceived(1, 10000));
   ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType == 201; }, 1000));
   Locked([&] { EXPECT_EQ(raised.back(), (std::pair<INT, INT>{10013, 0})); });
-  ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType != 201 || g_stLinkState.nProtocolStep >= 2; }, 100));
+  // The clock runs each telegram's pause and stands while the PLC answers.
+  ASSERT_TRUE(AdvanceUntil([&] { return PastThePause(201); }, 1000));
   ASSERT_TRUE(again.AwaitReceived(2 + kConnect.size() + 2, 10000)) << Hex(again.Received());
   Locked([&] { EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 202); });
-  ASSERT_TRUE(AdvanceUntil([&] { return g_stLinkState.stCurrent.bDeviceType != 202 || g_stLinkState.nProtocolStep >= 2; }, 100));
-  ASSERT_TRUE(AdvanceUntil([&] { return GetLinkState() == LINK_IDLE && !g_stLinkState.bQuietWait; }, 1000));
+  ASSERT_TRUE(AdvanceUntil([&] { return PastThePause(202); }, 1000));
+  ASSERT_TRUE(AwaitLocked([&] { return GetLinkState() == LINK_IDLE && !g_stLinkState.bSendHeld; }))
+      << Hex(again.Received());
+  ASSERT_TRUE(AdvanceUntil([&] { return !g_stLinkState.bQuietWait; }, 1000));
   Locked([&] {
     EXPECT_EQ(PendingRequestCount(), 0) << "the read of before the silence is repeated";
     EXPECT_EQ(out, 0);
