@@ -7,7 +7,9 @@
 # in the Compressing dialog, Compress onto an existing other.cmp and
 # Uncompress onto an existing old.qpj: each asks before replacing its
 # target; No leaves the file as it was, Yes replaces it (the unpacked
-# project is the saved one, byte for byte). Last, Save As opens at the
+# project is the saved one, byte for byte); a Cyrillic name typed as the
+# Compress target is written as typed, and Uncompress onto OTHER.qpj, the
+# open other.qpj in another case, is refused. Last, Save As opens at the
 # project's own folder and name, so a bare name saves beside it. Pictures of
 # the questions go to ARTIFACT_DIR.
 #
@@ -162,6 +164,36 @@ compress "$packing"
 await_file "$projects/fresh.cmp"
 settle "$packing"
 [ -z "$(xdotool search --onlyvisible --name '^Kaldor$' 2>/dev/null)" ] || fail "a question for a new name"
+
+# A name in another alphabet typed into a field is written as typed, never
+# with '?' in place of its letters.
+step "Compress onto \"архив.cmp\", typed in Cyrillic: written under that name"
+# xdotool types a letter outside the keyboard's map through a key it remaps
+# for the moment, and a letter may get lost on the way: typed until the
+# field holds the whole name.
+keep_focus "$packing"
+at "$packing" 230 168
+settle "$packing"
+type_path "$packing" "$projects/архив.cmp"
+compress "$packing"
+await_file "$projects/архив.cmp"
+settle "$packing"
+[ ! -e "$projects/?????.cmp" ] || fail "Compress wrote ?????.cmp"
+
+# The open project (other.qpj since the Save As) is refused as the target
+# under another spelling of its name that the write would resolve to it.
+step "Uncompress onto OTHER.qpj with other.qpj open: refused with message -49"
+uncompress_target "$packing" "$projects/OTHER.qpj"
+keep_focus "$packing"
+uncompress "$packing"
+refusal=$(await_window --name '^Error$')
+[ -n "$refusal" ] || fail "Uncompress onto the open project's file was not refused"
+window_picture uncompress_open_project "$refusal"
+[ -z "$(xdotool search --onlyvisible --name '^Kaldor$' 2>/dev/null)" ] || fail "Uncompress asked to replace the open project"
+answer "$refusal" Return
+settle "$packing"
+[ "$(sum "$projects/other.qpj")" = "$saved" ] || fail "Uncompress changed the open project's file"
+[ ! -e "$projects/OTHER.qpj" ] || fail "a file named OTHER.qpj was written beside other.qpj"
 
 step "Close"
 focus "$packing"

@@ -10,6 +10,12 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 
+namespace {
+
+const char kDamagedGroup[] = "This group is damaged: its rectangle fits no panel window.\nIt cannot be placed.";
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CGroupLibraryDialog, CLibraryGridDialog)
 ON_CBN_SELCHANGE(IDC_LIB_GROUP_LIST, OnLibrarySelChange)
 ON_BN_CLICKED(IDC_LIB_SELECT, OnSelectLibrary)
@@ -91,8 +97,11 @@ void CGroupLibraryDialog::UpdateCellTexts(int k) {
 void CGroupLibraryDialog::PaintCell(CDC& dc, int k, int w, int h) {
     if (m_libraryIndex == kNoLibrary || !g_context.m_groupLib) return;
     const BYTE g = BYTE(m_topGroup + k);
+    // A damaged rectangle gives no preview; a sound one is small enough for
+    // plain arithmetic.
+    if (!g_context.m_groupLib->IsGroupRectSound(m_libraryIndex, g)) return;
     const CRect r = g_context.m_groupLib->GetGroupRect(m_libraryIndex, g);
-    const CSize size = PreviewSize(r.right - r.left + 1, r.bottom - r.top + 1, w - 11, h - 11);
+    const CSize size = PreviewSize(r.Width() + 1, r.Height() + 1, w - 11, h - 11);
     const int savedZoom = g_context.m_zoom;
     g_context.m_zoom = 1;
     g_context.m_groupLib->DrawGroup(&dc, 4, 4, 4 + size.cx, 4 + size.cy, m_libraryIndex, g);
@@ -134,6 +143,10 @@ void CGroupLibraryDialog::OnNewLibrary() {
 
 void CGroupLibraryDialog::OnPlace() {
     if (!g_context.m_groupLib) return;
+    if (!g_context.m_groupLib->IsGroupRectSound(m_libraryIndex, BYTE(SelectedItem()))) {
+        AfxMessageBox(kDamagedGroup, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const CString missing = g_context.m_groupLib->GetMissingLibraryList(m_libraryIndex, BYTE(SelectedItem()));
     if (!missing.IsEmpty()) {
         CErrorBox().Show(-47, 0x30, missing);

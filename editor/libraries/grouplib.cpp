@@ -6,6 +6,7 @@
 #include "editor/model/archivefile.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/buildprofile.h"
+#include "editor/model/coordinates.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/messagereport.h"
 #include "editor/model/namedrecords.h"
@@ -173,6 +174,13 @@ CString CGroupLIB::GetBitmapLibName(BYTE l, BYTE i) const {
     return l < kSlots && i < kIncluded ? m_bitmapLibNames[l][i] : CString();
 }
 
+bool CGroupLIB::IsSoundGroupRect(const RECT& r) {
+    const LONGLONG w = hmi::Span(r.left, r.right), h = hmi::Span(r.top, r.bottom);
+    const LONGLONG wide = kGroupArea.right - kGroupArea.left, high = kGroupArea.bottom - kGroupArea.top;
+    if (w < 0 || h < 0) return false;
+    return (w <= wide && h <= high) || (w <= high && h <= wide);
+}
+
 void CGroupLIB::SetGroupRect(RECT rect, BYTE l, BYTE g) {
     if (!InRange(l, g)) return;
     m_groupRects[l][g] = rect;
@@ -232,7 +240,7 @@ void CGroupLIB::SetModified(BYTE l, BOOL modified) {
 void CGroupLIB::DrawGroup(CDC* dc, int left, int top, int right, int bottom, BYTE l, BYTE g) {
     if (!InRange(l, g) || m_groupObjects[l][g].IsEmpty()) return;
     const CRect source = m_groupRects[l][g];
-    if (source.right == source.left || source.bottom == source.top) return;
+    if (!IsSoundGroupRect(source) || source.right == source.left || source.bottom == source.top) return;
     const CRect target(left, top, right, bottom);
     const CRect everywhere(0, 0, 0, 0);
     for (POSITION pos = m_groupObjects[l][g].GetHeadPosition(); pos;) {

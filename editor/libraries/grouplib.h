@@ -64,6 +64,13 @@ public:
     CString GetShapeLibName(BYTE l, BYTE i) const;
     CString GetBitmapLibName(BYTE l, BYTE i) const;
 
+    // Whether a group rectangle read from a file (any 32-bit values) can be
+    // drawn and placed: not inverted, and no wider or taller than the largest
+    // panel window, upright or turned. A damaged group draws nothing and is
+    // not placed; the library's other groups stay usable.
+    static bool IsSoundGroupRect(const RECT& r);
+    bool IsGroupRectSound(BYTE l, BYTE g) const { return InRange(l, g) && IsSoundGroupRect(m_groupRects[l][g]); }
+
     void SetGroupRect(RECT rect, BYTE l, BYTE g);
     CRect GetGroupRect(BYTE l, BYTE g) const;
     void SetGroupName(const CString& name, BYTE l, BYTE g);

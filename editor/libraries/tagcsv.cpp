@@ -50,8 +50,10 @@ std::string FormatTagCsv(const CObList& tags, const CPLCTypeLIB& lib, WORD plcTy
     return out;
 }
 
-void ParseTagCsv(std::string_view text, const CPLCTypeLIB& lib, WORD plcType, CObList& tags) {
-    for (const auto& record : ReadCsvRecords(text, kFields)) tags.AddTail(MakeTag(record, lib, plcType));
+size_t ParseTagCsv(std::string_view text, const CPLCTypeLIB& lib, WORD plcType, CObList& tags) {
+    const CsvRecords read = ReadCsv(text, kFields, CsvLineFeedInQuotes::kEndsRecord);
+    for (const auto& record : read.records) tags.AddTail(MakeTag(record, lib, plcType));
+    return read.openQuoteLine;
 }
 
 }  // namespace hmi

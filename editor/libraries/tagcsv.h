@@ -3,6 +3,7 @@
 // read derives it from the device.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,9 @@ std::string FormatTagCsv(const CObList& tags, const CPLCTypeLIB& lib, WORD plcTy
 
 // Appends a new CTagObject per record of `text` to `tags`, in file order. A
 // device name the PLC type lacks gives the tag device "LB" and the address
-// "? (undefined)".
-void ParseTagCsv(std::string_view text, const CPLCTypeLIB& lib, WORD plcType, CObList& tags);
+// "? (undefined)". A line feed inside quotes ends the record once the name
+// is read. Answers the line on which quotes opened that the text never
+// closes (everything after it went into one field), 0 when there are none.
+size_t ParseTagCsv(std::string_view text, const CPLCTypeLIB& lib, WORD plcType, CObList& tags);
 
 }  // namespace hmi

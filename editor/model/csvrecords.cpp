@@ -12,9 +12,24 @@ constexpr size_t kMaxCsvBytes = size_t(256) << 20;
 
 class CsvReader {
 public:
-    explicit CsvReader(size_t maxFields) : m_maxFields(maxFields) {}
+    CsvReader(size_t maxFields, CsvLineFeedInQuotes rule) : m_maxFields(maxFields), m_rule(rule) {}
 
     void Byte(char c) {
+        Take(c);
+        if (c == '\n') ++m_line;
+    }
+
+    CsvRecords Finish() {
+        CsvRecords result;
+        if (m_quoted && !m_afterQuote) result.openQuoteLine = m_quoteLine;
+        if (m_afterQuote) CloseField(false);
+        EndLine();
+        result.records = std::move(m_records);
+        return result;
+    }
+
+private:
+    void Take(char c) {
         if (m_afterQuote) {
             m_afterQuote = false;
             if (c == '"') {
@@ -27,8 +42,12 @@ public:
         }
         if (c == '\r') return;
         if (m_quoted) {
-            if (c == '"') m_afterQuote = true;
-            else m_field += c;
+            if (c == '"')
+                m_afterQuote = true;
+            else if (c == '\n' && m_rule == CsvLineFeedInQuotes::kEndsRecord && m_closed > 0)
+                EndLine();
+            else
+                m_field += c;
             return;
         }
         if (c == ',') {
@@ -36,19 +55,16 @@ public:
         } else if (c == '\n') {
             EndLine();
         } else {
-            if (c == '"') m_quoted = true;
-            else m_field += c;
+            if (c == '"') {
+                m_quoted = true;
+                m_quoteLine = m_line;
+            } else {
+                m_field += c;
+            }
             m_fieldOpen = true;
         }
     }
 
-    std::vector<std::vector<CString>> Finish() {
-        if (m_afterQuote) CloseField(false);
-        EndLine();
-        return std::move(m_records);
-    }
-
-private:
     // A comma opens the next field, even if it stays empty; the byte that
     // closes a quoted field does not.
     void CloseField(bool nextFieldOpen) {
@@ -72,6 +88,9 @@ private:
     }
 
     size_t m_maxFields;
+    CsvLineFeedInQuotes m_rule;
+    size_t m_line = 1;       // the line of the byte being read
+    size_t m_quoteLine = 0;  // the line on which the open quotes opened
     std::vector<std::vector<CString>> m_records;
     std::vector<CString> m_record;
     CString m_field;
@@ -94,10 +113,14 @@ CString QuoteCsvField(const CString& field) {
     return quoted;
 }
 
-std::vector<std::vector<CString>> ReadCsvRecords(std::string_view text, size_t maxFields) {
-    CsvReader reader(maxFields);
+CsvRecords ReadCsv(std::string_view text, size_t maxFields, CsvLineFeedInQuotes rule) {
+    CsvReader reader(maxFields, rule);
     for (char c : text) reader.Byte(c);
     return reader.Finish();
+}
+
+std::vector<std::vector<CString>> ReadCsvRecords(std::string_view text, size_t maxFields) {
+    return ReadCsv(text, maxFields, CsvLineFeedInQuotes::kKept).records;
 }
 
 bool ReadCsvFile(const CString& path, std::string& bytes) {

@@ -29,6 +29,22 @@ CString QuoteCsvField(const CString& field);
 // past `maxFields` are dropped.
 std::vector<std::vector<CString>> ReadCsvRecords(std::string_view text, size_t maxFields);
 
+// What a line feed inside quotes does: stays in the field (labels, whose texts
+// have lines), or, once a field of the line was closed, ends the record as one
+// outside quotes would (tags: the export quotes only the name, the first field).
+enum class CsvLineFeedInQuotes { kKept, kEndsRecord };
+
+struct CsvRecords {
+    std::vector<std::vector<CString>> records;
+    // The line (counted from 1 by line feeds) on which quotes opened that the
+    // text never closes, which took every later byte into one field; 0 when
+    // every quote was closed.
+    size_t openQuoteLine = 0;
+};
+
+// ReadCsvRecords with the choice of rule, telling of quotes left open.
+CsvRecords ReadCsv(std::string_view text, size_t maxFields, CsvLineFeedInQuotes rule);
+
 // A CSV file's bytes. False when it cannot be read.
 bool ReadCsvFile(const CString& path, std::string& bytes);
 // Writes through a temporary file renamed over `path`; false on failure, and

@@ -99,10 +99,10 @@ CString CCompressDialog::LibraryPath(const CString& name, bool shape) {
 }
 
 void CCompressDialog::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_COMPRESS_SOURCE, m_compressSource);
-    DDX_Text(pDX, IDC_COMPRESS_TARGET, m_compressTarget);
-    DDX_Text(pDX, IDC_UNCOMPRESS_SOURCE, m_uncompressSource);
-    DDX_Text(pDX, IDC_UNCOMPRESS_TARGET, m_uncompressTarget);
+    DDX_Path(pDX, IDC_COMPRESS_SOURCE, m_compressSource);
+    DDX_Path(pDX, IDC_COMPRESS_TARGET, m_compressTarget);
+    DDX_Path(pDX, IDC_UNCOMPRESS_SOURCE, m_uncompressSource);
+    DDX_Path(pDX, IDC_UNCOMPRESS_TARGET, m_uncompressTarget);
     DDX_Control(pDX, IDC_COMPRESS_LIST, m_list);
     DDX_Control(pDX, IDC_COMPRESS_PROGRESS, m_progress);
 }
@@ -350,7 +350,10 @@ void CCompressDialog::OnUncompress() {
     UpdateData(TRUE);
     if (m_uncompressSource.IsEmpty() || m_uncompressTarget.IsEmpty()) return;
 
-    if (const CKDDoc* doc = g_context.GetActiveDoc(); doc && doc->GetPathName() == m_uncompressTarget) {
+    // The open project is refused under every spelling that writes it.
+    if (const CKDDoc* doc = g_context.GetActiveDoc();
+        doc && !doc->GetPathName().IsEmpty() &&
+        hmi::IsSameFile(static_cast<LPCTSTR>(doc->GetPathName()), static_cast<LPCTSTR>(m_uncompressTarget))) {
         CErrorBox().Show(kDestinationInUse, 0, CString());
         return;
     }

@@ -58,8 +58,8 @@ CString CDecompileDialog::ProjectPathFor(const CString& objectPath) {
 }
 
 void CDecompileDialog::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_DECOMPILE_OBJECT_PATH, m_objectPath);
-    DDX_Text(pDX, IDC_DECOMPILE_PROJECT_PATH, m_projectPath);
+    DDX_Path(pDX, IDC_DECOMPILE_OBJECT_PATH, m_objectPath);
+    DDX_Path(pDX, IDC_DECOMPILE_PROJECT_PATH, m_projectPath);
     DDX_Control(pDX, IDC_DECOMPILE_PROGRESS, m_progress);
     DDX_Control(pDX, IDC_DECOMPILE_LIST, m_list);
 }

@@ -51,6 +51,14 @@ void ReportFileNotWritten(CWnd* parent, const CString& path) {
     ui::ShowMessageBox(parent, path + "\nThe file could not be written.", kCaption, MB_OK | MB_ICONWARNING);
 }
 
+bool AskToImportWithOpenQuote(CWnd* parent, const CString& path, size_t line) {
+    CString text;
+    text.Format("%s\nA quote opened on line %u is never closed: everything after it was read as one field.\n\n"
+                "Replace the list all the same ?",
+                static_cast<LPCTSTR>(path), unsigned(line));
+    return ui::ShowMessageBox(parent, text, kCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 void RunListExport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileWriter& write) {
     const CString path = AskFile(parent, FALSE, defExt, filter);
     if (path.IsEmpty()) return;
@@ -63,7 +71,10 @@ bool RunListImport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileR
     if (path.IsEmpty()) return false;
     CObList records;
     try {
-        if (!read(path, records)) return false;
+        if (!read(path, records)) {
+            DeleteRecords(records);
+            return false;
+        }
     } catch (CException* e) {
         DeleteRecords(records);
         char message[512] = {};

@@ -14,8 +14,8 @@ namespace hmi {
 
 // Writes the file; false when it could not be written.
 using ListFileWriter = std::function<bool(const CString& path)>;
-// Fills the empty list from the file; false when it cannot be opened. A
-// damaged file may throw CException*.
+// Fills the empty list from the file; false when it cannot be opened or the
+// user chose to keep the list as it is. A damaged file may throw CException*.
 using ListFileReader = std::function<bool(const CString& path, CObList& read)>;
 
 // The overwrite question (message -48, Yes and No) when `path` names a file
@@ -25,6 +25,11 @@ bool AskToReplaceFile(CWnd* parent, const CString& path);
 // Tells the user that `path` could not be written (its previous content
 // stays).
 void ReportFileNotWritten(CWnd* parent, const CString& path);
+
+// Tells the user that quotes opened on `line` of the CSV file `path` are never
+// closed, so everything after them was read into one field, and asks whether
+// the list is replaced all the same; true for Yes. No is the default.
+bool AskToImportWithOpenQuote(CWnd* parent, const CString& path, size_t line);
 
 // Asks for a file (filter "Name.(*.ext)|*.ext|") and writes it: after the
 // overwrite question (message -48) when it exists. A failed write is

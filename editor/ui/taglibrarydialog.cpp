@@ -257,8 +257,8 @@ void CTagLibraryDialog::OnImportCsv() {
     auto read = [&](const CString& path, CObList& tags) {
         std::string bytes;
         if (!hmi::ReadCsvFile(path, bytes)) return false;
-        hmi::ParseTagCsv(bytes, hmi::EditorPlcTypes(), hmi::ActivePlcType(), tags);
-        return true;
+        const size_t openQuote = hmi::ParseTagCsv(bytes, hmi::EditorPlcTypes(), hmi::ActivePlcType(), tags);
+        return openQuote == 0 || hmi::AskToImportWithOpenQuote(this, path, openQuote);
     };
     if (!hmi::RunListImport(this, "csv", kCsvFilter, read, doc->m_tagList)) return;
     MarkModified();

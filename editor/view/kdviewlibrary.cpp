@@ -10,6 +10,7 @@
 #include "editor/libdialogs/shapelibrarydialog.h"
 #include "editor/libraries/grouplib.h"
 #include "editor/macro/macrodialog.h"
+#include "editor/model/coordinates.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
@@ -110,6 +111,8 @@ void CKDView::PasteGroupFromLibrary(BYTE l, BYTE n) {
     // The group libraries have ten slots: a larger slot number names none.
     if (l >= CGroupLIB::kSlots || n >= CGroupLIB::kGroups) return;
     if (m_edit.m_nWindow < 0 || m_edit.m_nWindow >= CKDDoc::kWindows) return;
+    // A damaged group is not placed (the Group Library dialog told the user).
+    if (!lib->IsGroupRectSound(l, n)) return;
     AddDirty(m_edit.m_tracker.m_rect);
     ClearMultiSelection();
     const int group = doc->GetFreeGroupNo();
@@ -120,7 +123,8 @@ void CKDView::PasteGroupFromLibrary(BYTE l, BYTE n) {
     for (POSITION pos = lib->m_groupObjects[l][n].GetHeadPosition(); pos;) {
         const auto* source = static_cast<const CBaseObject*>(lib->m_groupObjects[l][n].GetNext(pos));
         const CRect r = source->GetZoomedRect();
-        if (r.right - item.left >= m_edit.m_rcWindow.Width() || r.bottom - item.top >= m_edit.m_rcWindow.Height())
+        if (hmi::Span(item.left, r.right) >= m_edit.m_rcWindow.Width() ||
+            hmi::Span(item.top, r.bottom) >= m_edit.m_rcWindow.Height())
             continue;
         CBaseObject* copy = nullptr;
         if (source->m_type >= hmi::kFirstPartType) {

@@ -1,8 +1,6 @@
 #include "editor/view/windowcopydialog.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "editor/document/kddoc.h"
 #include "editor/document/windowcopy.h"
@@ -35,18 +33,10 @@ bool NumbersFromOne() { return g_context.GetFirstUserWindowNo() == 1; }
 // every user window.
 bool IsCopyDestination(int w) { return w == 4 || w == 6 || (w >= kFirstCopyWindow && w < kCopyWindows); }
 
-// The path as the file system knows it, absolute, with ".", ".." and links
-// worked out; "" for no path.
-std::string CanonicalPath(const CString& path) {
-    if (path.IsEmpty()) return {};
-    const std::string resolved = hmi::ResolvePath(std::string(path));
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(resolved, error);
-    return error ? resolved : canonical.string();
-}
-
 // Two names of one file are one project, whatever way they spell it.
-bool IsSameProjectFile(const CString& a, const CString& b) { return CanonicalPath(a) == CanonicalPath(b); }
+bool IsSameProjectFile(const CString& a, const CString& b) {
+    return hmi::IsSameFile(static_cast<LPCTSTR>(a), static_cast<LPCTSTR>(b));
+}
 
 CComboBox& DestinationCombo(CDialog& d) { return *static_cast<CComboBox*>(d.GetDlgItem(IDC_WC_DEST_WINDOW)); }
 
@@ -60,7 +50,7 @@ END_MESSAGE_MAP()
 CWindowCopyDialog::CWindowCopyDialog(CWnd* pParent) : CDialog(IDD_WINDOW_COPY, pParent) {}
 
 void CWindowCopyDialog::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_WC_SOURCE_PATH, m_strSourcePath);
+    DDX_Path(pDX, IDC_WC_SOURCE_PATH, m_strSourcePath);
     DDX_Text(pDX, IDC_WC_SOURCE_WINDOW, m_nSourceWindow);
     DDV_MinMaxInt(pDX, m_nSourceWindow, 0, kCopyWindows - 1);
 }
@@ -95,7 +85,7 @@ void CWindowCopyDialog::OnBrowse() {
     hmi::ChangeDirectory(before);
     if (!chosen) return;
     m_strSourcePath = dialog.GetPathName();
-    GetDlgItem(IDC_WC_SOURCE_PATH)->SetWindowText(m_strSourcePath);
+    GetDlgItem(IDC_WC_SOURCE_PATH)->SetWindowPath(m_strSourcePath);
 }
 
 void CWindowCopyDialog::OnOK() {

@@ -10,37 +10,17 @@
 #include <QImage>
 
 #include "editor/model/editorcontext.h"
-#include "editor/model/messagereport.h"
-#include "editor/model/modelclasses.h"
-#include "editor/model/objectservices.h"
 #include "editor/model/paintsupport.h"
 #include "editor/model/partobject.h"
+#include "fuzz/objectpainting/paintingsetup.h"
 #include "fuzz/objectrecords/objectrecordinput.h"
 #include "platform/gdi/cdc.h"
 
 namespace {
 
-// A project with no labels whose libraries hold only the built-in shapes.
-class BuiltinOnlyProject : public CObjectProject {
-public:
-    bool GetLabelText(CString&, const CString&, int, int) const override { return false; }
-    int GetLanguageCount() const override { return 4; }
-    WORD GetPLCTypeIndex() const override { return 0; }
-    BYTE GetLibraryBitmapCount(BYTE l, BYTE) const override { return l == 80 || l == 81 ? 2 : 0; }
-    BYTE GetLibraryShapeStateCount(BYTE l, BYTE) const override { return l == 80 || l == 81 ? 2 : 0; }
-};
-
 bool Setup() {
-    RegisterModelClasses();
-    g_context.BuildPalette(0);
-    // Every byte a single-byte character: no font rendering outside the panel fonts.
-    g_context.m_characterMode = 4;
+    fuzzpaint::SetUpPainting(&fuzzrecords::g_documentOwner);
     g_context.m_showObjectIds = 1;
-    static BuiltinOnlyProject project;
-    hmi::SetObjectProject(&project);
-    g_context.SetActiveDoc(reinterpret_cast<CKDDoc*>(&fuzzrecords::g_documentOwner), 10, 0, 0);
-    hmi::SetMessageReporter([](int, int, const CString&) {});
-    hmi::SetTextReporter([](const CString&, int) {});
     return true;
 }
 

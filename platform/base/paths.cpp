@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,16 +152,33 @@ const std::string& ProgramDirectory() {
 
 std::string CurrentDirectory() { return PathFromNative(NativeCurrentDirectory()); }
 
-std::string PathFromNative(std::string_view native) {
+// Converts each name of `path` with `convert`, keeping the separators.
+template <class Convert>
+std::string ByName(std::string_view path, Convert convert) {
   std::string result;
   size_t start = 0;
-  for (size_t i = 0; i <= native.size(); ++i) {
-    if (i < native.size() && native[i] != '/') continue;
-    result += FromNative(native.substr(start, i - start));
-    if (i < native.size()) result += '/';
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsPathSeparator(path[i])) continue;
+    result += convert(path.substr(start, i - start));
+    if (i < path.size()) result += path[i];
     start = i + 1;
   }
   return result;
+}
+
+std::string PathFromNative(std::string_view native) { return ByName(native, FromNative); }
+
+std::string PathToNativeText(std::string_view path) { return ByName(path, NameToNative); }
+
+bool IsSameFile(std::string_view a, std::string_view b) {
+  auto canonical = [](std::string_view path) -> std::string {
+    if (path.empty()) return {};
+    const std::string resolved = ResolvePath(path);
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(resolved, error);
+    return error ? resolved : real.string();
+  };
+  return canonical(a) == canonical(b);
 }
 
 bool ChangeDirectory(std::string_view path) { return ::chdir(ResolvePath(path).c_str()) == 0; }

@@ -18,11 +18,19 @@ bool IsPathSeparator(char c);
 // nothing are kept as written, so the result also names a file to be created.
 std::string ResolvePath(std::string_view path);
 
-// A path as the file system gave it (UTF-8, '/' separators) in the ANSI code
-// page, name by name; a name the code page cannot hold stays as the file
-// system spells it, never '?' in its place: ResolvePath takes such a name as
-// it stands, for a file that exists as for one to be created.
+// A path as the file system gave it or a user typed it (UTF-8, either
+// separator, kept as written) in the ANSI code page, name by name; a name the
+// code page cannot hold stays as the file system spells it, never '?' in its
+// place: ResolvePath takes such a name as it stands, for a file that exists as
+// for one to be created.
 std::string PathFromNative(std::string_view native);
+// The other way, for showing a path to the user: the path's text in UTF-8,
+// name by name, separators as written; the file system is not asked.
+std::string PathToNativeText(std::string_view path);
+
+// Whether two paths name one file, however they spell it (case, "." and "..",
+// links): both resolved as the file system knows them.
+bool IsSameFile(std::string_view a, std::string_view b);
 
 // The program directory: the current directory when the process started,
 // captured before main runs. Data files are opened relative to it.

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -92,6 +93,28 @@ DialogScript& DialogScript::Type(int id, const char* text) {
       emit combo->lineEdit()->textEdited(qtext);
     } else if (widget) {
       ADD_FAILURE() << "control " << id << " of dialog " << name << " takes no typing";
+    }
+  });
+  return *this;
+}
+
+DialogScript& DialogScript::TypeKeys(int id, const char* utf8) {
+  std::string name = m_name, value = utf8;
+  m_steps.push_back([=](CDialog& dialog) {
+    auto* line = qobject_cast<QLineEdit*>(ControlOf(dialog, id, name));
+    if (!line) {
+      ADD_FAILURE() << "control " << id << " of dialog " << name << " is no single-line edit";
+      return;
+    }
+    line->setFocus();
+    line->clear();
+    const std::u32string characters = QString::fromUtf8(value.c_str()).toStdU32String();
+    for (char32_t c : characters) {
+      const QString text = QString::fromUcs4(&c, 1);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+      QCoreApplication::sendEvent(line, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+      QCoreApplication::sendEvent(line, &release);
     }
   });
   return *this;

@@ -26,6 +26,10 @@ class DialogScript {
 
   // Replaces the text of an edit, rich edit or editable combo box as typing does.
   DialogScript& Type(int id, const char* text);
+  // Types UTF-8 text into a single-line edit key by key, as a keyboard of any
+  // language does: the field is emptied, then each character arrives as a key
+  // press carrying it. Text the code page cannot hold reaches the field whole.
+  DialogScript& TypeKeys(int id, const char* utf8);
   // Chooses an entry of a combo box, list box, tab control, list control (a
   // row) or tree control (a top-level item by index, any item by its text).
   DialogScript& Choose(int id, int index);

@@ -123,6 +123,13 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   else control->SetWindowText(value);
 }
 
+void DDX_Path(CDataExchange* pDX, int nIDC, CString& value) {
+  CWnd* control = pDX->PrepareEditCtrl(nIDC);
+  if (!control) return;
+  if (pDX->m_bSaveAndValidate) control->GetWindowPath(value);
+  else control->SetWindowPath(value);
+}
+
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
   ExchangeInteger(pDX, nIDC, value, INT32_MIN, INT32_MAX, true, kParseInt);
 }

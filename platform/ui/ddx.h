@@ -34,6 +34,9 @@ bool ParseDouble(LPCTSTR text, double& value);
 }  // namespace hmi::ui
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+// A field where a file path is typed or shown: CWnd::SetWindowPath and
+// GetWindowPath, so a name outside the code page is kept, never '?'.
+void DDX_Path(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, short& value);

@@ -43,8 +43,14 @@ BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) 
 QLineEdit* CEdit::Line() const { return qobject_cast<QLineEdit*>(m_widget.data()); }
 QPlainTextEdit* CEdit::Multi() const { return qobject_cast<QPlainTextEdit*>(m_widget.data()); }
 
-void CEdit::SetWindowText(LPCTSTR lpszString) {
-  QString text = hmi::ui::ToQt(lpszString);
+void CEdit::SetWindowText(LPCTSTR lpszString) { SetQtText(hmi::ui::ToQt(lpszString)); }
+
+void CEdit::GetWindowText(CString& rString) const {
+  if (Line() || Multi()) rString = hmi::ui::FromQt(QtText());
+}
+
+void CEdit::SetQtText(const QString& shown) {
+  QString text = shown;
   if (QLineEdit* line = Line()) {
     if (line->text() != text) line->setText(text);
   } else if (QPlainTextEdit* multi = Multi()) {
@@ -53,12 +59,10 @@ void CEdit::SetWindowText(LPCTSTR lpszString) {
   }
 }
 
-void CEdit::GetWindowText(CString& rString) const {
-  if (QLineEdit* line = Line()) {
-    rString = hmi::ui::FromQt(line->text());
-  } else if (QPlainTextEdit* multi = Multi()) {
-    rString = hmi::ui::FromQt(multi->toPlainText().replace("\n", "\r\n"));
-  }
+QString CEdit::QtText() const {
+  if (QLineEdit* line = Line()) return line->text();
+  if (QPlainTextEdit* multi = Multi()) return multi->toPlainText().replace("\n", "\r\n");
+  return QString();
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL) {

@@ -24,6 +24,10 @@ class CEdit : public CWnd {
   void OnSetFocus(CWnd* pOldWnd) override;
   void OnKillFocus(CWnd* pNewWnd) override;
 
+ protected:
+  void SetQtText(const QString& text) override;
+  QString QtText() const override;
+
  private:
   QLineEdit* Line() const;
   QPlainTextEdit* Multi() const;

@@ -70,13 +70,15 @@ QImage CStatic::GetBitmap() const {
 
 QLabel* CStatic::Label() const { return qobject_cast<QLabel*>(m_widget.data()); }
 
-void CStatic::SetWindowText(LPCTSTR lpszString) {
-  if (QLabel* label = Label()) ShowText(label, m_dwStyle, hmi::ui::ToQt(lpszString));
+void CStatic::SetWindowText(LPCTSTR lpszString) { SetQtText(hmi::ui::ToQt(lpszString)); }
+
+void CStatic::GetWindowText(CString& rString) const { rString = hmi::ui::FromQt(QtText()); }
+
+void CStatic::SetQtText(const QString& text) {
+  if (QLabel* label = Label()) ShowText(label, m_dwStyle, text);
 }
 
-void CStatic::GetWindowText(CString& rString) const {
-  rString = Label() ? hmi::ui::FromQt(Label()->property(kRawText).toString()) : CString();
-}
+QString CStatic::QtText() const { return Label() ? Label()->property(kRawText).toString() : QString(); }
 
 void CStatic::SetMnemonicTarget(QWidget* target) {
   QLabel* label = Label();

@@ -21,6 +21,10 @@ class CStatic : public CWnd {
   // The picture shown; a null image when there is none.
   QImage GetBitmap() const;
 
+ protected:
+  void SetQtText(const QString& text) override;
+  QString QtText() const override;
+
  private:
   QLabel* Label() const;
 };

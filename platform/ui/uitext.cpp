@@ -21,6 +21,8 @@ CString PathFromQt(const QString& path) { return CString(hmi::PathFromNative(pat
 
 QString PathToQt(LPCTSTR path) { return QString::fromStdString(hmi::ResolvePath(path ? path : "")); }
 
+QString PathTextToQt(LPCTSTR path) { return QString::fromStdString(hmi::PathToNativeText(path ? path : "")); }
+
 void CopyText(const CString& text, LPTSTR buffer, int size) {
   if (!buffer || size <= 0) return;
   int n = std::min(text.GetLength(), size - 1);

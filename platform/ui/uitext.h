@@ -12,6 +12,9 @@ CString FromQt(const QString& text);
 // cannot hold is kept so (see hmi::PathFromNative), never '?' in its place.
 CString PathFromQt(const QString& path);
 QString PathToQt(LPCTSTR path);
+// A path shown for the user to read or change (PathToNativeText): the names
+// as PathFromQt keeps them, and the file system is not asked.
+QString PathTextToQt(LPCTSTR path);
 // Copies text into a caller's buffer of size bytes, cut and always terminated.
 void CopyText(const CString& text, LPTSTR buffer, int size);
 }  // namespace hmi::ui

@@ -247,12 +247,23 @@ BOOL CWnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
 
 void CWnd::SetWindowText(LPCTSTR lpszString) {
   hmi::ui::AssertGuiThread("CWnd::SetWindowText");
-  if (m_widget) m_widget->setWindowTitle(hmi::ui::ToQt(lpszString));
+  SetQtText(hmi::ui::ToQt(lpszString));
 }
 
-void CWnd::GetWindowText(CString& rString) const {
-  rString = m_widget ? hmi::ui::FromQt(m_widget->windowTitle()) : CString();
+void CWnd::GetWindowText(CString& rString) const { rString = hmi::ui::FromQt(QtText()); }
+
+void CWnd::SetWindowPath(LPCTSTR path) {
+  hmi::ui::AssertGuiThread("CWnd::SetWindowPath");
+  SetQtText(hmi::ui::PathTextToQt(path));
 }
+
+void CWnd::GetWindowPath(CString& path) const { path = hmi::ui::PathFromQt(QtText()); }
+
+void CWnd::SetQtText(const QString& text) {
+  if (m_widget) m_widget->setWindowTitle(text);
+}
+
+QString CWnd::QtText() const { return m_widget ? m_widget->windowTitle() : QString(); }
 
 int CWnd::GetWindowTextLength() const {
   CString text;

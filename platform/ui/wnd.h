@@ -85,6 +85,11 @@ class CWnd : public CCmdTarget {
   virtual void SetWindowText(LPCTSTR lpszString);
   virtual void GetWindowText(CString& rString) const;
   int GetWindowTextLength() const;
+  // The text as a file path (a field where a path is typed or shown): a name
+  // the code page cannot hold is kept as the file dialogs keep it
+  // (hmi::ui::PathFromQt), never '?' in its place.
+  void SetWindowPath(LPCTSTR path);
+  void GetWindowPath(CString& path) const;
 
   void GetClientRect(LPRECT lpRect) const;
   void GetWindowRect(LPRECT lpRect) const;
@@ -185,6 +190,11 @@ class CWnd : public CCmdTarget {
   LRESULT Default();
 
  protected:
+  // The text as Qt holds it, under SetWindowText and SetWindowPath: what an
+  // edit or a static shows, the title for a window that keeps no other text.
+  virtual void SetQtText(const QString& text);
+  virtual QString QtText() const;
+
   // Create with the new window inside a given widget (a dock, a bar's slot)
   // instead of the parent window's own widget.
   BOOL CreateInWidget(QWidget* container, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, UINT nID,

@@ -130,9 +130,10 @@ protected:
         return s;
     }
     // plant.qpj compressed whole into `packed` by the dialog.
-    void CompressPlant(const std::string& packed) const {
+    void CompressPlant(const std::string& packed) const { CompressPlantFrom("plant.qpj", packed); }
+    void CompressPlantFrom(const std::string& project, const std::string& packed) const {
         UiScript ui;
-        Ticks(Compress(ui.Dialog("IDD_COMPRESS"), Path("plant.qpj"), packed), 5).Click(IDOK);
+        Ticks(Compress(ui.Dialog("IDD_COMPRESS"), Path(project), packed), 5).Click(IDOK);
         Run();
     }
     static void Run() {
@@ -617,6 +618,56 @@ TEST_F(CompressDialogTest, OpeningProposesTheOpenProjectAndRefusesToUnpackOntoIt
     Run();
     EXPECT_EQ(ui.Boxes().at(0).caption, "Error");
     EXPECT_EQ(ReadFileBytes(open), before);
+}
+
+// Names typed key by key in another alphabet are written as typed: never a
+// '?' in place of a letter the code page cannot hold.
+TEST_F(CompressDialogTest, ANameInAnotherAlphabetTypedIntoTheFieldsIsWrittenAsTyped) {
+    CKDDoc empty;
+    const std::string project = SaveProject(empty, "plant.qpj");
+    const std::string packed = Path("\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.cmp");    // архив.cmp
+    const std::string unpacked = Path("\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82.qpj");  // проект.qpj
+    UiScript ui;
+    DialogScript& s = ui.Dialog("IDD_COMPRESS")
+                          .TypeKeys(IDC_COMPRESS_SOURCE, Path("plant.qpj").c_str())
+                          .TypeKeys(IDC_COMPRESS_TARGET, packed.c_str())
+                          .Click(IDC_COMPRESS_RUN);
+    Ticks(s, 2).Then([&](CDialog& d) {
+        EXPECT_EQ(ListOf(d), (Lines{"Compressing .... ", "Compressing .... " + packed, "Success !"}));
+    });
+    s.TypeKeys(IDC_UNCOMPRESS_SOURCE, packed.c_str()).TypeKeys(IDC_UNCOMPRESS_TARGET, unpacked.c_str());
+    Ticks(s.Click(IDC_UNCOMPRESS_RUN), 4).Then([&](CDialog& d) {
+        EXPECT_EQ(ListOf(d).back(), "Success !");
+        EXPECT_EQ(std::string(Dialog(d).m_uncompressTarget), unpacked);
+    });
+    s.Click(IDOK);
+    Run();
+    EXPECT_EQ(StreamOf(packed, 0), project);
+    EXPECT_EQ(ReadFileBytes(unpacked), project);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Library", "plant.qpj", fs::path(packed).filename().string(),
+                                               fs::path(unpacked).filename().string()}));
+}
+
+// The open project is refused as the unpacking target under any spelling of
+// its name that the write would resolve to it.
+TEST_F(CompressDialogTest, TheOpenProjectInAnotherCaseIsRefusedAsTheUnpackingTarget) {
+    CKDDoc empty;
+    SaveProject(empty, "main.qpj");
+    CompressPlantFrom("main.qpj", Path("other.cmp"));
+    doc->SetPathName(Path("main.qpj").c_str(), FALSE);
+    WriteFile(Path("main.qpj"), "the open project's bytes");
+    for (const std::string& target : {Path("MAIN.qpj"), Path("Main.QPJ"), m_dir + "/./main.qpj"}) {
+        SCOPED_TRACE(target);
+        UiScript ui;
+        ui.MessageBox(CMessageBuilder().BuildMessage(-49, CString()), IDOK);
+        Uncompress(ui.Dialog("IDD_COMPRESS"), Path("other.cmp"), target).Click(IDOK);
+        Run();
+        ui.Verify();
+        EXPECT_EQ(ReadFileBytes(Path("main.qpj")), "the open project's bytes");
+    }
 }
 
 TEST_F(CompressDialogTest, MessagesForMissingAndEmptySources) {

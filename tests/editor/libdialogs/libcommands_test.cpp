@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +137,26 @@ TEST_F(LibraryCommandTest, GroupSavedFromOneWindowIsPastedIntoAnother) {
         EXPECT_EQ(o->m_groupNo, placed[0]->m_groupNo);
         EXPECT_EQ(o->m_groupRect, extent);
     }
+}
+
+// A group whose rectangle the file holds damaged is not placed, whatever the
+// values; the arithmetic of placing takes any of them.
+TEST_F(LibraryCommandTest, AGroupWithADamagedRectangleIsNotPlaced) {
+    auto box = std::make_unique<CDrawObject>();
+    box->m_type = hmi::kRectangle;
+    box->m_rect = CRect(10, 10, 40, 30);
+    m_groups.AddObject(box.get(), CRect(0, 0, 50, 40), 1, 4, 100, 100);
+    Open(11);
+    for (const CRect& bad : {CRect(INT32_MIN, 0, 50, 40), CRect(0, INT32_MIN, 50, 40), CRect(50, 0, 0, 40),
+                             CRect(0, 0, 50, INT32_MAX)}) {
+        m_groups.SetGroupRect(bad, 1, 4);
+        m_view->PasteGroupFromLibrary(1, 4);
+        EXPECT_TRUE(Placed(11).empty()) << bad.left << "," << bad.top << "," << bad.right << "," << bad.bottom;
+    }
+    m_groups.SetGroupRect(CRect(0, 0, 50, 40), 1, 4);
+    m_view->PasteGroupFromLibrary(1, 4);
+    ASSERT_EQ(Placed(11).size(), 1u);
+    EXPECT_EQ(Placed(11)[0]->m_rect, CRect(10, 10, 40, 30));
 }
 
 TEST_F(LibraryCommandTest, SavingToAGroupInUseAsksAndNoKeepsTheDialogOpen) {

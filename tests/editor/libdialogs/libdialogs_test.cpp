@@ -20,6 +20,7 @@
 #include "editor/model/partobject.h"
 #include "editor/properties/colorpickers.h"
 #include "platform/test/test_env.h"
+#include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combobox.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/styles.h"
 #include "tests/editor/ui/dialogfixture.h"
 #include "tests/support/bmpbuilder.h"
+#include "tools/grouplibs/keypadlibrary.h"
 
 using hmi::test::DialogScript;
 using hmi::test::UiScript;
@@ -51,6 +53,14 @@ std::vector<std::string> Entries(CDialog& d, int id) {
         out.emplace_back(s);
     }
     return out;
+}
+// Runs the Group Library dialog entered on group `entry` and checks the
+// script ran out; answers how the dialog ended.
+int RunGroups(UiScript& ui, CGroupLibraryDialog& dlg, int entry) {
+    dlg.m_groupIndex = BYTE(entry);
+    const int result = int(dlg.DoModal());
+    ui.Verify();
+    return result;
 }
 int ScrollPos(CDialog& d, int id) { return static_cast<CScrollBar*>(d.GetDlgItem(id))->GetScrollPos(); }
 
@@ -164,13 +174,63 @@ TEST_F(LibDialogTest, GroupSelectLibAttachesAFileOnceAndPlaceReturnsTheGroup) {
         })
         .Click(IDC_LIB_PLACE);
     CGroupLibraryDialog dlg;
-    dlg.m_groupIndex = 8;
-    ASSERT_EQ(dlg.DoModal(), IDOK);
-    ui.Verify();
+    ASSERT_EQ(RunGroups(ui, dlg, 8), IDOK);
     EXPECT_EQ(dlg.m_libraryIndex, 1);
     EXPECT_EQ(dlg.m_groupIndex, 9);
     EXPECT_STREQ(g_context.GetGroupLibName(1), "Pumps");
     EXPECT_FALSE(groups.IsGroupEmpty(1, 9));
+}
+
+// The picture of preview cell k as painted now.
+QImage Cell(CDialog& d, int k) { return hmi::test::GrabWindow(*d.GetDlgItem(IDC_LIB_CELL_FIRST + k)); }
+
+TEST_F(LibDialogTest, ADamagedGroupRectangleDrawsNothingAndIsNotPlaced) {
+    // The shipped Keypad.glb with byte 8456 set to 0x80: the top of group 2
+    // (empty) becomes the smallest 32-bit value.
+    const std::string path = Path("Keypad.glb");
+    ASSERT_TRUE(hmi::WriteKeypadLibrary(path.c_str()));
+    std::string bytes = hmi::test::ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 8456u);
+    bytes[8456] = char(0x80);
+    hmi::test::WriteTempFile("libdialogs/Keypad.glb", bytes);
+    ASSERT_EQ(groups.SerializeLibrary(path.c_str(), 0, 0), 1);
+    ASSERT_EQ(groups.GetGroupRect(0, 2).top, INT32_MIN);
+    g_context.SetGroupLibName("Keypad", 0);
+    const CRect keypad = groups.GetGroupRect(0, 0);
+    ASSERT_TRUE(CGroupLIB::IsSoundGroupRect(keypad));
+
+    // Every cell is painted; the keypad still shows and is placed.
+    UiScript ui;
+    ui.Dialog("IDD_GROUP_LIBRARY")
+        .Then([](CDialog& d) {
+            for (int k = 0; k < 8; ++k) Cell(d, k);
+            EXPECT_NE(Cell(d, 0), Cell(d, 3));
+            EXPECT_EQ(Cell(d, 2), Cell(d, 3));
+            static_cast<CGroupLibraryDialog&>(d).OnCellClicked(0);
+        })
+        .Click(IDC_LIB_PLACE);
+    CGroupLibraryDialog dlg;
+    ASSERT_EQ(RunGroups(ui, dlg, 4), IDOK);
+    EXPECT_EQ(dlg.m_groupIndex, 0);
+
+    // The keypad's own rectangle inverted, or wider than any panel window:
+    // no preview, and Place tells the user and keeps the dialog open.
+    const char* damaged = "This group is damaged: its rectangle fits no panel window.\nIt cannot be placed.";
+    for (const CRect& bad : {CRect(keypad.right, 0, 0, keypad.bottom), CRect(0, 0, 641, 481),
+                             CRect(INT32_MIN, 0, INT32_MAX, 10), CRect(0, INT32_MAX, 10, INT32_MIN)}) {
+        groups.SetGroupRect(bad, 0, 0);
+        UiScript ui;
+        ui.Dialog("IDD_GROUP_LIBRARY")
+            .Then([](CDialog& d) {
+                EXPECT_EQ(Cell(d, 0), Cell(d, 3));
+                static_cast<CGroupLibraryDialog&>(d).OnCellClicked(0);
+            })
+            .Click(IDC_LIB_PLACE)
+            .Cancel();
+        ui.MessageBox(damaged);
+        CGroupLibraryDialog dlg;
+        EXPECT_EQ(RunGroups(ui, dlg, 4), IDCANCEL) << bad.left << "," << bad.top << "," << bad.right << "," << bad.bottom;
+    }
 }
 
 TEST_F(LibDialogTest, GroupSelectLibOfAFileThatDoesNotReadStaysOnTheShownLibrary) {

@@ -89,6 +89,35 @@ TEST_F(TagCsvTest, ImportRules) {
     EXPECT_EQ(Read(5)->m_name, "Last");
 }
 
+TEST_F(TagCsvTest, ALineFeedInQuotesEndsTheRecordOncePastTheName) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names, addresses;
+        size_t openQuoteLine;
+    };
+    const std::vector<Case> cases = {
+        // The address ends at the line feed; the quote after "2" opens quotes
+        // that run to the end of the text.
+        {"line feed in a quoted address", "x,DM,\"1\n2\"\r\ny,DM,3\r\n", {"x"}, {"1"}, 2},
+        {"line feed in a quoted device", "x,\"DM\n5\r\ny,DM,3\r\n", {"x", "y"}, {"", "3"}, 0},
+        {"a name keeps its line feed", "\"two\nlines\",DM,4\r\n", {"two\nlines"}, {"4"}, 0},
+        {"an unterminated quote takes the rest", "a,DM,1\r\n\"b,DM,2\r\nc,DM,3\r\n", {"a"}, {"1"}, 2},
+        {"a quote closed at the end of the text", "a,DM,\"1\"", {"a"}, {"1"}, 0},
+    };
+    for (const Case& c : cases) {
+        hmi::DeleteRecords(read);
+        EXPECT_EQ(hmi::ParseTagCsv(c.text, lib, 0, read), c.openQuoteLine) << c.what;
+        std::vector<std::string> names, addresses;
+        for (int i = 0; i < read.GetCount(); ++i) {
+            names.emplace_back(static_cast<LPCTSTR>(Read(i)->m_name));
+            addresses.emplace_back(static_cast<LPCTSTR>(Read(i)->m_address));
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(addresses, c.addresses) << c.what;
+    }
+}
+
 TEST_F(TagCsvTest, WithoutLbAnUnknownDeviceGets255) {
     CPLCTypeLIB other;
     plctest::ParseText(other, plctest::File({plctest::Block({"2", "No LB"}, {Row("W", "D", "3")})}));

@@ -47,6 +47,21 @@ TEST(CsvRecords, Reading) {
     for (const auto& c : cases) EXPECT_EQ(Read(c.text, c.maxFields), c.want) << c.what;
 }
 
+TEST(CsvRecords, TheLineOfQuotesLeftOpen) {
+    using hmi::CsvLineFeedInQuotes;
+    struct Case {
+        std::string text;
+        CsvLineFeedInQuotes rule;
+        size_t line;
+    };
+    for (const Case& c : {Case{"a,\"b\r\nc\r\n", CsvLineFeedInQuotes::kKept, 1},
+                          Case{"a,b\r\n\r\n\"c,d\ne", CsvLineFeedInQuotes::kEndsRecord, 3},
+                          Case{"\"a\nb\nc", CsvLineFeedInQuotes::kEndsRecord, 1},
+                          Case{"a,\"b\"\r\n\"c\"\"\"", CsvLineFeedInQuotes::kKept, 0},
+                          Case{"a,\"b\"\"", CsvLineFeedInQuotes::kKept, 1}})
+        EXPECT_EQ(hmi::ReadCsv(c.text, 3, c.rule).openQuoteLine, c.line) << c.text;
+}
+
 TEST(CsvRecords, LongFieldsAreKeptWhole) {
     const std::string big(5000, 'x');
     EXPECT_EQ(Read(big + "," + big + "\r\n"), (Records{{big, big}}));

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
+
 #include "editor/compiler/projectcompiler.h"
 #include "editor/libraries/bitmaplib.h"
 #include "editor/libraries/shapelib.h"
@@ -320,6 +322,29 @@ TEST_F(DecompileDialogTest, OpeningBrowsingAndStopping) {
         ui.Verify();
         EXPECT_EQ(object, "Noname.qob");
         EXPECT_EQ(project, "Noname.qpj");
+    }
+    {
+        // A name in another alphabet shows as the file dialog gave it.
+        const std::string cyrillic = dir + "/\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5";
+        UiScript ui;
+        ui.FileDialog((cyrillic + ".qob").c_str());
+        ui.Dialog("IDD_DECOMPILE")
+            .Click(IDC_DECOMPILE_OBJECT_BROWSE)
+            .Then([&](CDialog& d) {
+                for (const auto& [id, path] : {std::pair{int(IDC_DECOMPILE_OBJECT_PATH), cyrillic + ".qob"},
+                                               std::pair{int(IDC_DECOMPILE_PROJECT_PATH), cyrillic + ".qpj"}}) {
+                    CString shown;
+                    d.GetDlgItem(id)->GetWindowPath(shown);
+                    EXPECT_EQ(shown.str(), path);
+                    EXPECT_EQ(qobject_cast<QLabel*>(d.GetDlgItem(id)->GetQWidget())->text().toStdString(), path);
+                }
+            })
+            .Cancel();
+        CDecompileDialog dialog;
+        dialog.DoModal();
+        ui.Verify();
+        g_context.m_decompileObjectFile.Empty();
+        g_context.m_decompileTargetProject.Empty();
     }
     EXPECT_EQ(CDecompileDialog::ProjectPathFor("C:\\Out\\Line.old.qob"), "C:\\Out\\Line.qpj");
     EXPECT_EQ(CDecompileDialog::ProjectPathFor("plain"), "plain.qpj");

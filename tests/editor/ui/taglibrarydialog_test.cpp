@@ -219,6 +219,27 @@ TEST_F(TagLibraryTest, CsvExportAndImport) {
     EXPECT_EQ(Tag(1)->m_address, "? (undefined)");
 }
 
+TEST_F(TagLibraryTest, AQuoteLeftOpenIsToldAndTheOldListCanStay) {
+    AddTag("Kept", 0, 10, "1");
+    const std::string path =
+        hmi::test::WriteTempFile("tagcsvquote/open.csv", "New,LW,7\r\n\"Half,DM,1\r\nLost,DM,2\r\n");
+    const std::string question = path +
+                                 "\nA quote opened on line 2 is never closed: everything after it was read as one "
+                                 "field.\n\nReplace the list all the same ?";
+    auto import = [&](int answer) {
+        UiScript ui;
+        uitest::FileAnswers files({path});
+        ui.MessageBox(question.c_str(), answer);
+        Run(ui, Library(ui).Click(IDC_LIB_IMPORT_CSV));
+    };
+    import(IDNO);
+    EXPECT_EQ(Names(doc->m_tagList), std::vector<std::string>{"Kept"});
+    EXPECT_FALSE(doc->IsModified());
+    import(IDYES);
+    EXPECT_EQ(Names(doc->m_tagList), std::vector<std::string>{"New"});
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(TagLibraryTest, LongNamesAreCutInTheList) {
     EXPECT_EQ(CTagLibraryDialog::FormatTagLine(CTagObject("ABCDEFGHIJKLMNOPQ", 1, 8, "5")),
               "ABCDEFGHIJKLMNOP...\tmode : WORD \taddress :  LW \t5");

@@ -72,6 +72,13 @@ protected:
         std::ofstream(path, std::ios::binary) << doctest::Save(doc);
         return path;
     }
+    // A project whose window 10, "OTHER" of 320 x 240, holds an ellipse.
+    std::string WriteOther(const char* name) {
+        CKDDoc other;
+        Define(other, 10, "OTHER", 320, 240);
+        PutInto(other, 10, hmi::kEllipse, CRect(10, 10, 50, 50));
+        return Write(other, name);
+    }
     // Runs Window Copy from `path` window `source` onto `dest` (internal
     // numbers), answering the overwrite question with Yes; true on IDOK.
     bool Copy(const std::string& path, int source, int dest, UiScript& ui) {
@@ -101,12 +108,26 @@ protected:
 
 // ---- Window Copy -------------------------------------------------------------------------
 
+// A source project named in another alphabet, typed key by key, is read
+// under the name typed, never with '?' in place of its letters.
+TEST_F(WindowToolsTest, ASourceProjectNamedInAnotherAlphabetIsCopied) {
+    const std::string otherPath = WriteOther("\xD0\xB4\xD1\x80\xD1\x83\xD0\xB3\xD0\xBE\xD0\xB9.qpj");
+    UiScript ui;
+    CWindowCopyDialog dialog;
+    dialog.m_nDestWindow = 12;
+    ui.Dialog("IDD_WINDOW_COPY")
+        .TypeKeys(IDC_WC_SOURCE_PATH, otherPath.c_str())
+        .Type(IDC_WC_SOURCE_WINDOW, "10")
+        .Ok();
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    ui.Verify();
+    EXPECT_EQ(std::string(dialog.m_strSourcePath), otherPath);
+    EXPECT_STREQ(m_doc->GetWindowName(12), "OTHER");
+}
+
 TEST_F(WindowToolsTest, TheSameWindowOfTheOpenProjectIsRefusedAndAnotherProjectsIsCopied) {
     Put(10, hmi::kRectangle, CRect(1, 1, 5, 5));
-    CKDDoc other;
-    Define(other, 10, "OTHER", 320, 240);
-    PutInto(other, 10, hmi::kEllipse, CRect(10, 10, 50, 50));
-    const std::string otherPath = Write(other, "other.qpj");
+    const std::string otherPath = WriteOther("other.qpj");
 
     UiScript ui;
     CWindowCopyDialog dialog;

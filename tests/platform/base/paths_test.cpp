@@ -137,3 +137,21 @@ TEST_F(PathsTest, NamesTheCodePageCannotHoldNameNewFilesAsSpelled) {
   EXPECT_EQ(ResolvePath(root_ + "/Caf\xE9/" + name), root_ + "/Caf\xC3\xA9/" + name);
   EXPECT_EQ(PathFromNative(root_ + "/Caf\xC3\xA9/" + folder + "/x.txt"), root_ + "/Caf\xE9/" + folder + "/x.txt");
 }
+
+// A path typed with either separator converts name by name both ways, so a
+// Cyrillic name beside a folder the code page holds keeps both spellings; two
+// spellings of one file are one file.
+TEST_F(PathsTest, TypedPathsConvertNameByNameAndSpellingsOfOneFileAreOne) {
+  const std::string cyrillic = "\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.cmp";
+  for (const char* separator : {"/", "\\"}) {
+    const std::string typed = root_ + separator + "Caf\xC3\xA9" + separator + cyrillic;
+    const std::string held = root_ + separator + "Caf\xE9" + separator + cyrillic;
+    EXPECT_EQ(PathFromNative(typed), held) << separator;
+    EXPECT_EQ(PathToNativeText(held), typed) << separator;
+  }
+  EXPECT_TRUE(IsSameFile(root_ + "/PLCType.plb", root_ + "\\plctype.PLB"));
+  EXPECT_TRUE(IsSameFile(root_ + "/Drivers/../PLCType.plb", root_ + "/PLCTYPE.plb"));
+  EXPECT_TRUE(IsSameFile(root_ + "/" + cyrillic, root_ + "/./" + cyrillic));
+  EXPECT_FALSE(IsSameFile(root_ + "/PLCType.plb", root_ + "/Drivers/PLCType.plb"));
+  EXPECT_FALSE(IsSameFile(root_ + "/PLCType.plb", ""));
+}

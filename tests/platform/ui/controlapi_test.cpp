@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 
@@ -474,6 +476,32 @@ TEST(Static, PictureStyleShowsTheNamedPictureAtItsOwnSize) {
   label.GetWindowText(text);
   EXPECT_STREQ(text, "#9001");
   EXPECT_TRUE(label.GetBitmap().isNull());
+}
+
+// A field where a path is typed keeps a name the code page cannot hold as the
+// file dialogs do, where its text turns such letters into '?'; what is set as
+// a path shows as the user typed it.
+TEST(PathText, EditsAndLabelsKeepANameOutsideTheCodePage) {
+  CParentWnd parent;
+  const QString typed = QString::fromUtf8("/tmp/Caf\xC3\xA9/\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.cmp");
+  const CString held = "/tmp/Caf\xE9/\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.cmp";
+  CEdit edit;
+  edit.Create(WS_VISIBLE, RECT{10, 10, 200, 30}, &parent, kControl);
+  qobject_cast<QLineEdit*>(edit.GetQWidget())->setText(typed);
+  CString path, text;
+  edit.GetWindowPath(path);
+  edit.GetWindowText(text);
+  EXPECT_EQ(path, held);
+  EXPECT_EQ(text, "/tmp/Caf\xE9/?????.cmp");
+  edit.SetWindowText("");
+  edit.SetWindowPath(held);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(edit.GetQWidget())->text(), typed);
+  CStatic label;
+  ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE, RECT{0, 40, 200, 60}, &parent, kControl + 1));
+  label.SetWindowPath(held);
+  label.GetWindowPath(path);
+  EXPECT_EQ(path, held);
+  EXPECT_EQ(qobject_cast<QLabel*>(label.GetQWidget())->text(), typed);
 }
 
 // An item with a tab shows its text once: the part before the tab at the
