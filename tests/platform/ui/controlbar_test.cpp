@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QToolBar>
 
@@ -207,6 +208,54 @@ TEST_F(ControlBars, ViewCommandsShowAndHideBarsAndCheckTheirItems) {
   frame->ShowControlBar(&frame->m_wndToolBar, TRUE, FALSE);
   EXPECT_TRUE(frame->m_wndToolBar.IsVisible());
   EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
+}
+
+// The frame's right-click menu hides a bar through Qt's toggle, which closes
+// it, as a dock's close box does; floating, the tool bar is a window of its
+// own. Each way the bar only hides: its buttons live through the next idle
+// update and the View command (or ShowControlBar) shows it again.
+TEST_F(ControlBars, BarsClosedByQtOnlyHideAndShowAgainFromTheViewMenu) {
+  app.m_pMainWnd = frame;
+  frame->m_redEnabled = true;
+  const auto hideFromMenu = [&](QWidget* bar) {
+    std::unique_ptr<QMenu> menu(frame->MainWindow()->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QAction* toggle = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->isCheckable() && action->isChecked() && action->text() == bar->windowTitle()) toggle = action;
+    ASSERT_NE(toggle, nullptr) << "the menu names the bar \"" << bar->windowTitle().toStdString() << "\"";
+    toggle->trigger();
+  };
+  QToolBar* toolBar = qobject_cast<QToolBar*>(frame->m_wndToolBar.DockWidget());
+  ASSERT_NE(toolBar, nullptr);
+  toolBar->setWindowTitle("Colours");
+  auto* dock = qobject_cast<QDockWidget*>(frame->m_wndTreeBar.DockWidget());
+  ASSERT_NE(dock, nullptr);
+  for (int way = 0; way < 4; ++way) {
+    SCOPED_TRACE(way);
+    CControlBar& bar = way == 2 ? static_cast<CControlBar&>(frame->m_wndTreeBar) : frame->m_wndToolBar;
+    if (way == 3) {
+      toolBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);  // floating, as after the user's drag
+      toolBar->show();
+      ASSERT_TRUE(toolBar->isWindow());
+    }
+    if (way == 0 || way == 3) hideFromMenu(toolBar);
+    if (way == 1) toolBar->close();  // a close from the window system or Qt
+    if (way == 2) hideFromMenu(dock);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(bar.IsWindow()) << "hidden, not destroyed";
+    EXPECT_FALSE(bar.IsVisible());
+    app.OnIdle(0);  // the bars' update handlers run
+    if (way == 2) frame->ShowControlBar(&bar, TRUE, FALSE);
+    else frame->OnCmdMsg(ID_VIEW_TOOLBAR, int(CN_COMMAND), nullptr, nullptr);
+    EXPECT_TRUE(bar.IsVisible());
+  }
+  ASSERT_NE(Button(0), nullptr);
+  EXPECT_TRUE(Button(0)->isEnabled());
+  Button(0)->trigger();
+  EXPECT_EQ(frame->handled, std::vector<std::string>{"red"});
+  app.m_pMainWnd = nullptr;
 }
 
 TEST_F(ControlBars, DockingBarDocksFloatsAndFillsWithItsChild) {
