@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include "platform/test/uiinput.h"
@@ -362,6 +364,64 @@ TEST(StatusBars, AFrameKeepsTwoStatusBarsWithTheirPanes) {
   frame.ShowControlBar(&second, FALSE, FALSE);
   EXPECT_FALSE(second.IsVisible());
   EXPECT_TRUE(first.IsVisible());
+}
+
+// Panes stand from the left at their widths; in a window narrower than
+// they are, the panes at the far end are cut off and the window keeps its
+// width. A stretching first pane takes what is over, and the frame's message
+// shows in its place while the other panes stay where they are.
+TEST(StatusBars, PanesKeepTheirWidthsFromTheLeftAndTheFarEndIsCut) {
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.Create(nullptr, "panes"));
+  frame.MainWindow()->setCentralWidget(new QWidget);
+  CStatusBar first, second;
+  static const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
+  ASSERT_TRUE(first.Create(&frame) && first.SetIndicators(panes, 3));
+  ASSERT_TRUE(second.Create(&frame) && second.SetIndicators(panes, 4));
+  const int widths[] = {282, 360, 70, 70};
+  for (int i = 0; i < 4; ++i) second.SetPaneInfo(i, ID_SEPARATOR, SBPS_NORMAL, widths[i]);
+  first.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 60);
+  first.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 40);
+  second.SetPaneText(0, "BootRom B1.5 Or Later Required");
+  frame.MoveWindow(0, 0, 641, 400);
+  frame.ShowWindow(SW_SHOW);
+  QApplication::processEvents();
+  EXPECT_EQ(frame.MainWindow()->width(), 641) << "the panes do not widen the window";
+  const auto place = [](CStatusBar& bar, int index) {
+    UINT id = 0, style = 0;
+    int width = 0;
+    bar.GetPaneInfo(index, id, style, width);
+    QWidget* pane = bar.GetQWidget()->findChildren<QLabel*>()[index];
+    return std::pair<int, int>(pane->mapTo(bar.GetQWidget(), QPoint(0, 0)).x(), width);
+  };
+  const int barWidth = second.GetQWidget()->width();
+  EXPECT_EQ(place(second, 0).second, 282);
+  EXPECT_LT(place(second, 0).first, 10);
+  EXPECT_EQ(place(second, 1).second, 360);
+  EXPECT_GT(place(second, 1).first, 282);
+  EXPECT_GT(place(second, 1).first + 360, barWidth) << "cut at the window's edge";
+  EXPECT_GE(place(second, 2).first, barWidth) << "beyond the edge";
+  // The first bar's stretching pane takes what the fixed ones leave.
+  const auto [x2, width2] = place(first, 2);
+  EXPECT_EQ(width2, 40);
+  EXPECT_EQ(place(first, 1).second, 60);
+  EXPECT_NEAR(x2 + width2, first.GetQWidget()->width(), 10) << "the last pane ends at the right";
+  EXPECT_GT(place(first, 0).second, 400);
+  auto* bar = qobject_cast<QStatusBar*>(first.GetQWidget());
+  ASSERT_NE(bar, nullptr);
+  first.SetPaneText(0, "Ready");
+  first.SetPaneText(2, "NUM");
+  bar->showMessage("Saves the project");
+  QApplication::processEvents();
+  QList<QLabel*> labels = bar->findChildren<QLabel*>();
+  EXPECT_FALSE(labels[0]->isVisible()) << "the message in the first pane's place";
+  EXPECT_TRUE(labels[2]->isVisible());
+  EXPECT_EQ(labels[2]->text(), "NUM");
+  EXPECT_EQ(place(first, 2).first, x2) << "the other panes stay where they are";
+  bar->clearMessage();
+  QApplication::processEvents();
+  EXPECT_TRUE(labels[0]->isVisible());
+  EXPECT_EQ(labels[0]->text(), "Ready");
 }
 
 TEST_F(ControlBars, BarOrderOnAnEdgeAndTheWindowPlaceSurvive) {
