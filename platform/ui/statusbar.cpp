@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -125,6 +126,10 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     auto* row = new QToolBar(window);
     row->setMovable(false);
     row->setFloatable(false);
+    // A status bar is no tool bar: the frame's bar menu neither lists nor
+    // hides it, and a right click on it offers no menu.
+    row->toggleViewAction()->setVisible(false);
+    row->setContextMenuPolicy(Qt::PreventContextMenu);
     row->addWidget(bar);
     window->addToolBar(Qt::BottomToolBarArea, row);
     m_row = row;

@@ -361,6 +361,10 @@ TEST(StatusBars, AFrameKeepsTwoStatusBarsWithTheirPanes) {
   EXPECT_EQ(second.GetPaneText(0), "*** Please Update BootRom ***");
   EXPECT_GT(first.CalcFixedLayout(TRUE, TRUE).cy, 0);
   EXPECT_GT(second.CalcFixedLayout(TRUE, TRUE).cy, 0);
+  // The second bar's row is no tool bar the frame's bar menu could hide.
+  std::unique_ptr<QMenu> barMenu(frame.MainWindow()->createPopupMenu());
+  for (QAction* action : barMenu ? barMenu->actions() : QList<QAction*>()) EXPECT_FALSE(action->isVisible());
+  EXPECT_EQ(second.DockWidget()->contextMenuPolicy(), Qt::PreventContextMenu);
   frame.ShowControlBar(&second, FALSE, FALSE);
   EXPECT_FALSE(second.IsVisible());
   EXPECT_TRUE(first.IsVisible());
