@@ -64,6 +64,11 @@ BOOL CCmdTarget::DispatchEntry(UINT nID, int nCode, void* pExtra, void* pResult)
             (this->*e->pfn.vrange)(nID);
           }
           return TRUE;
+        case AfxSig::brange: {
+          if (pExtra) return TRUE;
+          CurrentCommand current(nID);
+          return (this->*e->pfn.brange)(nID);
+        }
         case AfxSig::vcmdui: {
           auto* ui = static_cast<CCmdUI*>(pExtra);
           ui->m_bHandled = TRUE;

@@ -61,7 +61,7 @@ struct NMHDR {
 
 using AFX_PMSG = void (CCmdTarget::*)();
 
-enum class AfxSig : int { end, vv, vcmdui, vnotify, vrange };
+enum class AfxSig : int { end, vv, vcmdui, vnotify, vrange, brange };
 
 // One handler; sig says which member is set.
 union AfxHandler {
@@ -69,6 +69,7 @@ union AfxHandler {
   void (CCmdTarget::*vcmdui)(CCmdUI*);
   void (CCmdTarget::*vnotify)(NMHDR*, LRESULT*);
   void (CCmdTarget::*vrange)(UINT);
+  BOOL (CCmdTarget::*brange)(UINT);
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -136,6 +137,11 @@ UINT CurrentCommandId();
 #define ON_COMMAND_RANGE(id, idLast, fn) \
   {CN_COMMAND, UINT(id), UINT(idLast), AfxSig::vrange, \
    {.vrange = static_cast<void (CCmdTarget::*)(UINT)>(&ThisClass::fn)}},
+// A range handler that returns FALSE leaves the command to the next target
+// of the routing, as though it had no handler here.
+#define ON_COMMAND_EX_RANGE(id, idLast, fn) \
+  {CN_COMMAND, UINT(id), UINT(idLast), AfxSig::brange, \
+   {.brange = static_cast<BOOL (CCmdTarget::*)(UINT)>(&ThisClass::fn)}},
 #define ON_UPDATE_COMMAND_UI(id, fn) \
   {CN_UPDATE_COMMAND_UI, UINT(id), UINT(id), AfxSig::vcmdui, \
    {.vcmdui = static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::fn)}},

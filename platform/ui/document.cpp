@@ -104,7 +104,20 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   return TRUE;
 }
 
+// Counts a dialog of the document's own while it runs.
+class CDocument::OwnDialog {
+ public:
+  explicit OwnDialog(CDocument& doc) : m_doc(doc) { ++m_doc.m_nOwnDialogs; }
+  ~OwnDialog() { --m_doc.m_nOwnDialogs; }
+  OwnDialog(const OwnDialog&) = delete;
+  OwnDialog& operator=(const OwnDialog&) = delete;
+
+ private:
+  CDocument& m_doc;
+};
+
 void CDocument::OnCloseDocument() {
+  if (OwnDialogRuns()) return;
   // The frames that show this document close with it.
   std::vector<CObject*> doomed;
   for (CView* view : std::vector<CView*>(m_viewList)) {
@@ -121,11 +134,17 @@ void CDocument::OnCloseDocument() {
 }
 
 BOOL CDocument::SaveModified() {
+  if (OwnDialogRuns()) return FALSE;
   if (!IsModified()) return TRUE;
   CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
   CString prompt;
   prompt.Format("Save changes to %s?", static_cast<LPCTSTR>(name));
-  switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {
+  int answer = IDCANCEL;
+  {
+    OwnDialog running(*this);
+    answer = AfxMessageBox(prompt, MB_YESNOCANCEL);
+  }
+  switch (answer) {
     case IDCANCEL: return FALSE;
     case IDYES: return DoFileSave();
     default: return TRUE;
@@ -135,6 +154,9 @@ BOOL CDocument::SaveModified() {
 BOOL CDocument::DoFileSave() { return DoSave(m_strPathName.IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_strPathName)); }
 
 BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+  // A save asked for while a dialog of the document's own runs is refused:
+  // it would run a second dialog inside the first.
+  if (OwnDialogRuns()) return FALSE;
   CString path = lpszPathName ? CString(lpszPathName) : CString();
   if (path.IsEmpty()) {
     CString filter, ext;
@@ -149,6 +171,7 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
     CFileDialog dialog(FALSE, ext.IsEmpty() ? nullptr : ext.Mid(1).GetString(),
                        m_strPathName.IsEmpty() ? m_strTitle : m_strPathName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        filters.IsEmpty() ? nullptr : filters.GetString());
+    OwnDialog running(*this);
     if (dialog.DoModal() != IDOK) return FALSE;
     path = dialog.GetPathName();
   }

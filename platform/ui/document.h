@@ -23,12 +23,20 @@ class CDocument : public CCmdTarget {
   virtual BOOL OnNewDocument();
   virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
   virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+  // Closes the document with its frames; refused while a dialog of its own
+  // runs (see OwnDialogRuns).
   virtual void OnCloseDocument();
   virtual void DeleteContents() {}
-  // Asks whether to save a modified document; FALSE when the user cancels.
+  // Asks whether to save a modified document; FALSE when the user cancels,
+  // and while a dialog of the document's own runs.
   virtual BOOL SaveModified();
   virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
   BOOL DoFileSave();
+  // Whether one of the document's own dialogs runs now (the Save As dialog,
+  // the question before closing): its event loop still delivers the
+  // program's other commands and files handed over by a second start, and
+  // none of them may close or replace the document under the dialog.
+  BOOL OwnDialogRuns() const { return m_nOwnDialogs > 0; }
 
   // Marking the document (modified or not), like UpdateAllViews, asks for
   // an idle pass: the commands' states may follow the document.
@@ -62,5 +70,7 @@ class CDocument : public CCmdTarget {
 
  private:
   friend class CDocTemplate;
+  class OwnDialog;
   std::vector<CView*> m_viewList;
+  int m_nOwnDialogs = 0;
 };

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -15,6 +16,7 @@
 #include <QTimerEvent>
 
 #include "platform/base/scopedset.h"
+#include "platform/ui/controlbar.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dropfiles.h"
 #include "platform/ui/handlerexception.h"
@@ -241,6 +243,19 @@ bool EventBridge::DropEvent(CWnd* wnd, QDropEvent* event) {
   return true;
 }
 
+namespace {
+// Whether a close event asks the window to close (OnClose, whose default
+// destroys it): the user's close of a top-level window (its close box, the
+// window system, a program's close() of it) and of an MDI child (its
+// sub-window passes the close box on). Qt closes a bar to hide it (the
+// toggle of its menu, a dock's close box) and any other child window only
+// to hide it: such a window stays, hidden, and may be shown again.
+bool AsksToClose(const CWnd* wnd, const QWidget* widget) {
+  if (dynamic_cast<const CControlBar*>(wnd)) return false;
+  return widget->isWindow() || qobject_cast<const QMdiSubWindow*>(widget->parentWidget());
+}
+}  // namespace
+
 bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
   CWnd* wnd = m_wnd;
   switch (event->type()) {
@@ -256,6 +271,7 @@ bool EventBridge::Dispatch(QWidget* widget, QEvent* event) {
       return false;
     }
     case QEvent::Close:
+      if (!AsksToClose(wnd, widget)) return false;
       event->ignore();
       wnd->OnClose();
       return true;

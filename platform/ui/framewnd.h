@@ -105,7 +105,7 @@ class CFrameWnd : public CWnd {
   // Places the view's widget in the frame's client area.
   virtual void PlaceView(CView* pView);
   // The View menu's bar commands: show or hide the bar of that id.
-  void OnBarCheck(UINT nID);
+  BOOL OnBarCheck(UINT nID);
   void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
 
   UINT m_nIDHelp = 0;

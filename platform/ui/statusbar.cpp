@@ -1,5 +1,9 @@
 #include "platform/ui/statusbar.h"
 
+#include <algorithm>
+
+#include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -27,34 +31,89 @@ class PaneCmdUI : public CCmdUI {
   CStatusBar& m_bar;
 };
 
-// A pane wants its set width (or its text's, until one is set) but gives way
-// when the window is narrower: the panes at the far end are then cut off, as
-// a native status bar cuts them at the window's edge, and never widen the
-// window.
+// A pane: its set width, or its text's until one is set; a stretching pane
+// (the first, until the program sets its width) wants none of its own.
 class PaneLabel : public QLabel {
  public:
   using QLabel::QLabel;
   void SetPaneWidth(int width) {
+    if (width == m_width) return;
     m_width = width;
-    setMaximumWidth(width);
     updateGeometry();
   }
-  QSize sizeHint() const override {
-    QSize hint = QLabel::sizeHint();
-    if (m_width >= 0) hint.setWidth(m_width);
-    return hint;
+  void SetStretch(bool stretch) {
+    if (stretch == m_stretch) return;
+    m_stretch = stretch;
+    updateGeometry();
   }
+  bool Stretches() const { return m_stretch; }
+  int PaneWidth() const {
+    if (m_width >= 0) return m_width;
+    return m_stretch ? 0 : QLabel::sizeHint().width();
+  }
+  QSize sizeHint() const override { return QSize(PaneWidth(), QLabel::sizeHint().height()); }
   QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
 
  private:
   int m_width = -1;
+  bool m_stretch = false;
+};
+
+// The bar places its panes itself once its layout has placed them: from the
+// left, each at its width with a gap between them, a stretching pane taking
+// what is over. Where the window is narrower than the panes, those at the far
+// end are cut off, as a native status bar cuts them at the window's edge; the
+// panes ask for no width of their own, so they never widen a window. The
+// frame's message (a menu's or a button's prompt) shows where the first pane
+// stands, which the bar hides meanwhile.
+class PaneBar : public QStatusBar {
+ public:
+  static constexpr int kGap = 4;
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool taken = QStatusBar::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) PlacePanes();
+    return taken;
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QStatusBar::resizeEvent(event);
+    PlacePanes();
+  }
+
+ private:
+  void PlacePanes() {
+    const QList<PaneLabel*> panes = Panes();
+    if (panes.isEmpty()) return;
+    const QRect first = panes.front()->geometry();
+    const int left = std::max(first.x(), 0);
+    int wanted = 0;
+    for (const PaneLabel* pane : panes) wanted += (wanted ? kGap : 0) + pane->PaneWidth();
+    int over = width() - 2 * left - wanted;
+    int x = left;
+    for (PaneLabel* pane : panes) {
+      int paneWidth = pane->PaneWidth();
+      if (pane->Stretches() && over > 0) {
+        paneWidth += over;
+        over = 0;
+      }
+      pane->setGeometry(x, pane->y(), paneWidth, pane->height());
+      x += paneWidth + kGap;
+    }
+  }
+  // The panes in their order (the bar's children in the order they were made).
+  QList<PaneLabel*> Panes() const {
+    QList<PaneLabel*> panes;
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) panes.push_back(static_cast<PaneLabel*>(label));
+    return panes;
+  }
 };
 }  // namespace
 
 CStatusBar::~CStatusBar() { delete m_row.data(); }
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  auto* bar = new QStatusBar;
+  auto* bar = new PaneBar;
   bar->setSizeGripEnabled(false);
   DWORD windowStyle = JoinFrame(pParentWnd, dwStyle) | WS_CHILD;
   QMainWindow* window = m_pFrame ? m_pFrame->MainWindow() : nullptr;
@@ -67,6 +126,10 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     auto* row = new QToolBar(window);
     row->setMovable(false);
     row->setFloatable(false);
+    // A status bar is no tool bar: the frame's bar menu neither lists nor
+    // hides it, and a right click on it offers no menu.
+    row->toggleViewAction()->setVisible(false);
+    row->setContextMenuPolicy(Qt::PreventContextMenu);
     row->addWidget(bar);
     window->addToolBar(Qt::BottomToolBarArea, row);
     m_row = row;
@@ -88,6 +151,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     if (i == 0) bar->addWidget(label, 1);
     else bar->addPermanentWidget(label);
     const UINT style = i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL;
+    label->SetStretch((style & SBPS_STRETCH) != 0);
     m_panes.push_back({id, style, label, text});
   }
   return TRUE;
@@ -127,6 +191,7 @@ void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle) {
   Pane& pane = m_panes[size_t(nIndex)];
   const bool shownBefore = !(pane.style & SBPS_DISABLED);
   pane.style = nStyle;
+  static_cast<PaneLabel*>(pane.label)->SetStretch((nStyle & SBPS_STRETCH) != 0);
   if (shownBefore != !(nStyle & SBPS_DISABLED)) ShowPane(pane);
 }
 

@@ -5,6 +5,9 @@
 // the colour, in the whole picture or in the rectangle given, so that a
 // script can wait until a picture shows, wherever it lies, or until a
 // number shown in a box changes.
+// xwdpicture --differ A.xwd B.xwd [X Y W H]: prints how many pixels of the
+// two pictures differ, in the whole pictures or in the rectangle given, so
+// that a script can tell that a window changed or came back as it was.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +18,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: xwdpicture IN.xwd OUT.png | xwdpicture --pixel IN.xwd X Y | xwdpicture --count IN.xwd RRGGBB [X Y W H]\n");
+               "usage: xwdpicture IN.xwd OUT.png | xwdpicture --pixel IN.xwd X Y | xwdpicture --count IN.xwd RRGGBB [X Y W H]"
+               " | xwdpicture --differ A.xwd B.xwd [X Y W H]\n");
   return 2;
 }
 
@@ -47,12 +51,19 @@ int main(int argc, char** argv) {
     std::printf("%06x\n", unsigned(image.pixel(x, y) & 0xffffffu));
     return 0;
   }
-  if ((argc == 4 || argc == 8) && std::strcmp(argv[1], "--count") == 0) {
+  const bool count = std::strcmp(argv[1], "--count") == 0, differ = std::strcmp(argv[1], "--differ") == 0;
+  if ((argc == 4 || argc == 8) && (count || differ)) {
     char* end = nullptr;
-    const unsigned long colour = std::strtoul(argv[3], &end, 16);
-    if (std::strlen(argv[3]) != 6 || *end != '\0') return Usage();
+    const unsigned long colour = count ? std::strtoul(argv[3], &end, 16) : 0;
+    if (count && (std::strlen(argv[3]) != 6 || *end != '\0')) return Usage();
     const QImage image = Read(argv[2]);
     if (image.isNull()) return 1;
+    const QImage other = differ ? Read(argv[3]) : QImage();
+    if (differ && other.isNull()) return 1;
+    if (differ && other.size() != image.size()) {
+      std::fprintf(stderr, "xwdpicture: %s and %s differ in size\n", argv[2], argv[3]);
+      return 1;
+    }
     int left = 0, top = 0, width = image.width(), height = image.height();
     if (argc == 8 && (!Coordinate(argv[4], image.width(), left) || !Coordinate(argv[5], image.height(), top) ||
                       !Coordinate(argv[6], image.width() - left + 1, width) ||
@@ -61,10 +72,13 @@ int main(int argc, char** argv) {
                    argv[6], argv[7]);
       return 1;
     }
-    long count = 0;
+    long found = 0;
     for (int y = top; y < top + height; ++y)
-      for (int x = left; x < left + width; ++x) count += (image.pixel(x, y) & 0xffffffu) == colour;
-    std::printf("%ld\n", count);
+      for (int x = left; x < left + width; ++x) {
+        const QRgb pixel = image.pixel(x, y) & 0xffffffu;
+        found += differ ? pixel != (other.pixel(x, y) & 0xffffffu) : pixel == colour;
+      }
+    std::printf("%ld\n", found);
     return 0;
   }
   if (argc != 3) return Usage();

@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -123,6 +126,16 @@ TEST_F(OrvixWindowTest, ShowsTheKernelScreenTakesATouchAndClosesInOrder) {
   EXPECT_EQ(frame_->MainWindow()->windowTitle().toStdString(), "Orvix  2.1   -   run.qob    -   off-line");
   EXPECT_EQ(view_->GetQWidget()->width(), 641);
   EXPECT_EQ(frame_->MainWindow()->width(), 641) << "the status panes do not widen the window";
+  // The second status bar (its row below the first) keeps its first pane,
+  // where the boot-ROM notice shows, whole; the panes at the far end are cut.
+  QStatusBar* info = nullptr;
+  for (QStatusBar* bar : frame_->MainWindow()->findChildren<QStatusBar*>())
+    if (qobject_cast<QToolBar*>(bar->parentWidget())) info = bar;
+  ASSERT_NE(info, nullptr);
+  const QList<QLabel*> infoPanes = info->findChildren<QLabel*>();
+  ASSERT_EQ(infoPanes.size(), 4);
+  EXPECT_EQ(infoPanes[0]->width(), 282);
+  EXPECT_GT(infoPanes[1]->mapTo(info, QPoint(infoPanes[1]->width(), 0)).x(), info->width());
 
   // The first frame of the kernel: the rectangle's outline and the lamp's "Off".
   ASSERT_TRUE(WaitFor([&] {

@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include "platform/test/uiinput.h"
@@ -209,6 +212,54 @@ TEST_F(ControlBars, ViewCommandsShowAndHideBarsAndCheckTheirItems) {
   EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
 }
 
+// The frame's right-click menu hides a bar through Qt's toggle, which closes
+// it, as a dock's close box does; floating, the tool bar is a window of its
+// own. Each way the bar only hides: its buttons live through the next idle
+// update and the View command (or ShowControlBar) shows it again.
+TEST_F(ControlBars, BarsClosedByQtOnlyHideAndShowAgainFromTheViewMenu) {
+  app.m_pMainWnd = frame;
+  frame->m_redEnabled = true;
+  const auto hideFromMenu = [&](QWidget* bar) {
+    std::unique_ptr<QMenu> menu(frame->MainWindow()->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QAction* toggle = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->isCheckable() && action->isChecked() && action->text() == bar->windowTitle()) toggle = action;
+    ASSERT_NE(toggle, nullptr) << "the menu names the bar \"" << bar->windowTitle().toStdString() << "\"";
+    toggle->trigger();
+  };
+  QToolBar* toolBar = qobject_cast<QToolBar*>(frame->m_wndToolBar.DockWidget());
+  ASSERT_NE(toolBar, nullptr);
+  toolBar->setWindowTitle("Colours");
+  auto* dock = qobject_cast<QDockWidget*>(frame->m_wndTreeBar.DockWidget());
+  ASSERT_NE(dock, nullptr);
+  for (int way = 0; way < 4; ++way) {
+    SCOPED_TRACE(way);
+    CControlBar& bar = way == 2 ? static_cast<CControlBar&>(frame->m_wndTreeBar) : frame->m_wndToolBar;
+    if (way == 3) {
+      toolBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);  // floating, as after the user's drag
+      toolBar->show();
+      ASSERT_TRUE(toolBar->isWindow());
+    }
+    if (way == 0 || way == 3) hideFromMenu(toolBar);
+    if (way == 1) toolBar->close();  // a close from the window system or Qt
+    if (way == 2) hideFromMenu(dock);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(bar.IsWindow()) << "hidden, not destroyed";
+    EXPECT_FALSE(bar.IsVisible());
+    app.OnIdle(0);  // the bars' update handlers run
+    if (way == 2) frame->ShowControlBar(&bar, TRUE, FALSE);
+    else frame->OnCmdMsg(ID_VIEW_TOOLBAR, int(CN_COMMAND), nullptr, nullptr);
+    EXPECT_TRUE(bar.IsVisible());
+  }
+  ASSERT_NE(Button(0), nullptr);
+  EXPECT_TRUE(Button(0)->isEnabled());
+  Button(0)->trigger();
+  EXPECT_EQ(frame->handled, std::vector<std::string>{"red"});
+  app.m_pMainWnd = nullptr;
+}
+
 TEST_F(ControlBars, DockingBarDocksFloatsAndFillsWithItsChild) {
   CSizingControlBar& bar = frame->m_wndTreeBar;
   EXPECT_EQ(bar.GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
@@ -310,9 +361,71 @@ TEST(StatusBars, AFrameKeepsTwoStatusBarsWithTheirPanes) {
   EXPECT_EQ(second.GetPaneText(0), "*** Please Update BootRom ***");
   EXPECT_GT(first.CalcFixedLayout(TRUE, TRUE).cy, 0);
   EXPECT_GT(second.CalcFixedLayout(TRUE, TRUE).cy, 0);
+  // The second bar's row is no tool bar the frame's bar menu could hide.
+  std::unique_ptr<QMenu> barMenu(frame.MainWindow()->createPopupMenu());
+  for (QAction* action : barMenu ? barMenu->actions() : QList<QAction*>()) EXPECT_FALSE(action->isVisible());
+  EXPECT_EQ(second.DockWidget()->contextMenuPolicy(), Qt::PreventContextMenu);
   frame.ShowControlBar(&second, FALSE, FALSE);
   EXPECT_FALSE(second.IsVisible());
   EXPECT_TRUE(first.IsVisible());
+}
+
+// Panes stand from the left at their widths; in a window narrower than
+// they are, the panes at the far end are cut off and the window keeps its
+// width. A stretching first pane takes what is over, and the frame's message
+// shows in its place while the other panes stay where they are.
+TEST(StatusBars, PanesKeepTheirWidthsFromTheLeftAndTheFarEndIsCut) {
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.Create(nullptr, "panes"));
+  frame.MainWindow()->setCentralWidget(new QWidget);
+  CStatusBar first, second;
+  static const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
+  ASSERT_TRUE(first.Create(&frame) && first.SetIndicators(panes, 3));
+  ASSERT_TRUE(second.Create(&frame) && second.SetIndicators(panes, 4));
+  const int widths[] = {282, 360, 70, 70};
+  for (int i = 0; i < 4; ++i) second.SetPaneInfo(i, ID_SEPARATOR, SBPS_NORMAL, widths[i]);
+  first.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 60);
+  first.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 40);
+  second.SetPaneText(0, "BootRom B1.5 Or Later Required");
+  frame.MoveWindow(0, 0, 641, 400);
+  frame.ShowWindow(SW_SHOW);
+  QApplication::processEvents();
+  EXPECT_EQ(frame.MainWindow()->width(), 641) << "the panes do not widen the window";
+  const auto place = [](CStatusBar& bar, int index) {
+    UINT id = 0, style = 0;
+    int width = 0;
+    bar.GetPaneInfo(index, id, style, width);
+    QWidget* pane = bar.GetQWidget()->findChildren<QLabel*>()[index];
+    return std::pair<int, int>(pane->mapTo(bar.GetQWidget(), QPoint(0, 0)).x(), width);
+  };
+  const int barWidth = second.GetQWidget()->width();
+  EXPECT_EQ(place(second, 0).second, 282);
+  EXPECT_LT(place(second, 0).first, 10);
+  EXPECT_EQ(place(second, 1).second, 360);
+  EXPECT_GT(place(second, 1).first, 282);
+  EXPECT_GT(place(second, 1).first + 360, barWidth) << "cut at the window's edge";
+  EXPECT_GE(place(second, 2).first, barWidth) << "beyond the edge";
+  // The first bar's stretching pane takes what the fixed ones leave.
+  const auto [x2, width2] = place(first, 2);
+  EXPECT_EQ(width2, 40);
+  EXPECT_EQ(place(first, 1).second, 60);
+  EXPECT_NEAR(x2 + width2, first.GetQWidget()->width(), 10) << "the last pane ends at the right";
+  EXPECT_GT(place(first, 0).second, 400);
+  auto* bar = qobject_cast<QStatusBar*>(first.GetQWidget());
+  ASSERT_NE(bar, nullptr);
+  first.SetPaneText(0, "Ready");
+  first.SetPaneText(2, "NUM");
+  bar->showMessage("Saves the project");
+  QApplication::processEvents();
+  QList<QLabel*> labels = bar->findChildren<QLabel*>();
+  EXPECT_FALSE(labels[0]->isVisible()) << "the message in the first pane's place";
+  EXPECT_TRUE(labels[2]->isVisible());
+  EXPECT_EQ(labels[2]->text(), "NUM");
+  EXPECT_EQ(place(first, 2).first, x2) << "the other panes stay where they are";
+  bar->clearMessage();
+  QApplication::processEvents();
+  EXPECT_TRUE(labels[0]->isVisible());
+  EXPECT_EQ(labels[0]->text(), "Ready");
 }
 
 TEST_F(ControlBars, BarOrderOnAnEdgeAndTheWindowPlaceSurvive) {

@@ -12,6 +12,8 @@
 #include "platform/gdi/cdc.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiscript.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/uihooks.h"
 #include "platform/ui/cmdids.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
@@ -197,4 +199,46 @@ TEST(DocumentSave, ANameMeetingAnExistingFileIsAskedAboutBeforeAnyWriterReplaces
         EXPECT_EQ(doc.GetPathName(), CString(existing.c_str())) << "the document takes the file's own name";
     }
   }
+}
+
+// The Save As dialog's event loop still delivers the program's other
+// commands (File > Close, a project handed over by a second start, the
+// frame's close) and its idle pass deletes closed documents: none of them
+// closes or replaces the document whose dialog runs, and its save goes on.
+TEST(DocumentSave, ADocumentIsNeitherClosedNorReplacedWhileItsSaveAsDialogRuns) {
+  const std::string folder = hmi::test::MakeTempDir("owndialog");
+  const std::string other = folder + "/other.txt";
+  hmi::test::WriteTempFile("owndialog/other.txt", "another file");
+  CSingleDocTemplate textTemplate(kTextTemplate, nullptr, nullptr, nullptr);
+  const std::function<void(CDocument&)> meanwhile[] = {
+      [](CDocument& doc) { doc.OnCmdMsg(ID_FILE_CLOSE, int(CN_COMMAND), nullptr, nullptr); },
+      [&](CDocument&) { EXPECT_EQ(textTemplate.OpenDocumentFile(other.c_str()), nullptr); },
+      [](CDocument& doc) { doc.OnCloseDocument(); },
+      [](CDocument& doc) { EXPECT_FALSE(doc.DoSave(nullptr)) << "no second dialog inside the first"; },
+  };
+  const hmi::ui::UiHooks kept = hmi::ui::Hooks();
+  for (std::size_t way = 0; way < std::size(meanwhile); ++way) {
+    SCOPED_TRACE(way);
+    auto* doc = new CTypedTextDoc(&textTemplate);
+    textTemplate.AddDocument(doc);
+    doc->m_text = "saved";
+    const std::string path = folder + "/saved" + std::to_string(way) + ".txt";
+    int dialogs = 0;
+    hmi::ui::Hooks().fileDialog = [&](CFileDialog& dialog) {
+      if (++dialogs > 1) return IDCANCEL;
+      meanwhile[way](*doc);
+      hmi::ui::DeletePendingObjects();
+      dialog.SetPathName(path.c_str());
+      return IDOK;
+    };
+    EXPECT_TRUE(doc->DoSave(nullptr));
+    hmi::ui::Hooks() = kept;
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(doc->GetPathName(), CString(path.c_str()));
+    EXPECT_EQ(hmi::test::ReadFileBytes(path), "saved");
+    EXPECT_EQ(doc->GetDocTemplate(), &textTemplate);
+    doc->OnCloseDocument();  // once the dialog has gone, it closes
+    hmi::ui::DeletePendingObjects();
+  }
+  EXPECT_EQ(textTemplate.GetFirstDocPosition(), nullptr);
 }
