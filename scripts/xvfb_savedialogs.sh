@@ -61,10 +61,17 @@ type_path "$save" "$projects/OTHER"
 old=$(sum "$projects/other.qpj")
 question=""
 # The name's completion list may take a Return for itself (xvfb_session.sh,
-# save_as): while neither a question shows nor the dialog goes, Return again.
+# save_as): once the program has taken a Return in and neither a question
+# shows nor the dialog went, Return again. The loop is a wait of its own:
+# its deadline counts from here, not from the script's start.
+waits_for "the dialog \"Save As\" to ask before replacing other.qpj, or to close"
 while [ -z "$question" ]; do
   keep_focus "$save"
   xdotool key Return
+  # The question is mapped while the program handles the key: once the
+  # program has answered after it (on its main window, as the dialog may
+  # have gone), the question shows if the Return asked it.
+  settle "$main"
   question=$(other_window "Save As" "$save" 5)
   [ -n "$question" ] && break
   visible_windows | grep -qx "$save" || break

@@ -146,17 +146,18 @@ class EmulatorProjectTest : public ::testing::Test {
   // Starts the compiled project directly on-line.
   void StartOnline() { StartWith(" -md -c0 -b2 -frun.qob"); }
   // Waits up to 30 s for `condition`, checking it at each presented frame
-  // and at least every 100 ms.
+  // and at least every 100 ms (frames coming often do not shorten the wait).
   bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::unique_lock lock(frameMutex_);
-    for (int tick = 0; tick < 300; ++tick) {
+    for (;;) {
       lock.unlock();
       const bool done = condition();
       lock.lock();
       if (done) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       presented_.wait_for(lock, std::chrono::milliseconds(100));
     }
-    return false;
   }
 
   std::mutex frameMutex_;

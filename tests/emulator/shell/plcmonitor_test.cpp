@@ -22,6 +22,7 @@
 #include "emulator/shell/monitorids.h"
 #include "emulator/shell/animview.h"
 #include "emulator/shell/plcmonitor.h"
+#include "emulator/objects/plcobjectrecords.h"
 #include "platform/test/ptypair.h"
 #include "platform/ui/listbox.h"
 #include "tests/support/modbusserver.h"
@@ -237,11 +238,15 @@ TEST_F(PlcMonitorTest, AChosenObjectBlinksUntilTheMonitorCloses) {
     dlg.OnTreeSelChanged(&nm.hdr, &result);
     EXPECT_EQ(result, 0);
   };
+  // The lamp as the link shows it: drawn once its coil's first value came
+  // (on a busy machine that may be after the monitor opened), and nothing
+  // left to draw.
   std::vector<BYTE> plain;
   ASSERT_TRUE(WaitFor([&] {
     std::lock_guard lock(KernelLock());
-    return GetPendingMessageCount() == 0 && !(plain = LampEdges()).empty();
-  }));
+    const auto* record = reinterpret_cast<const BitLampRecord*>(GetWindowObject(10, 1));
+    return record && record->bDrawn && GetPendingMessageCount() == 0 && !(plain = LampEdges()).empty();
+  })) << "the lamp was not drawn with its coil's value";
   choose(lamp);
   EXPECT_EQ(dlg.Highlight().Current(), hmi::shell::SelectionOf(10, 1));
   dlg.OnTimer(hmi::shell::kHighlightTimer);
