@@ -68,6 +68,10 @@ class LoopHost : public TransferHost {
   void ShowStatus(const std::string& text) override { statuses.push_back(text); }
   void SetProgress(int, int last) override { progressLast = last; }
   void InfoBlockArrived() override {
+    if (++blocks > 1) {
+      failed = "the information block came twice";
+      return;
+    }
     panel::PanelInfoBlock info = session->InfoBlock();
     JobPlan job = PlanJob(line, info);
     title = job.title;
@@ -122,6 +126,7 @@ class LoopHost : public TransferHost {
   bool portOpen = true;
   int progressLast = -1;
   int sent = 0;
+  int blocks = 0;
 };
 
 struct Job {
