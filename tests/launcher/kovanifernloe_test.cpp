@@ -5,6 +5,8 @@
 // in the program directory, where the launcher finds Fernloe.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -115,4 +117,54 @@ TEST_F(KovaniFernloe, DownloadAndUploadButtonsRunFernloeAgainstThePanel) {
   }
   EXPECT_EQ(Log(), "Mission complete => OK\nMission complete => OK\n");
   EXPECT_EQ(hmi::ReadWholeFile(Path("Up.qob"), 1 << 20).bytes, file);
+}
+
+// A complete download of a project in a folder whose name holds a dash and a
+// switch letter ("line-k0", "my-Kiosk") goes as from any other folder; a
+// stray byte after the information block's reply changes nothing.
+TEST_F(KovaniFernloe, FolderNamesWithADashKeepTheCompleteDownload) {
+  std::vector<BYTE> font(300, 0x11), object(0x700, 0x22), driver(0x900, 0x5D);
+  hmi::PutLE16(&object[4], 12);
+  std::string file(8, '\0');
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
+  file.append(font.begin(), font.end());
+  file.append(object.begin(), object.end());
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("testdrv.bin"), std::string(driver.begin(), driver.end())));
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("PLCType.plb"),
+                                        "\"12\",\"TEST PLC\",\"testdrv.bin\",\"Orvix.exe\",\"0\";\r\n"
+                                        "\"W\",\"D\",\"5\",\"D\",\"999\",\"0\",\"W\",\"0\",\"0\";\r\n\r\n"
+                                        "\"End\"\r\n"));
+  panel::PanelInfoBlock info;
+  info.SetDword(panel::kInfoModelCode, 0x20);
+  info.SetDword(panel::kInfoFontSize, 0x100);
+  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
+  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  dialog.m_downloadMethod = 0;  // complete
+
+  int plainFrames = 0;
+  const std::pair<const char*, const char*> folders[] = {{"proj", ""}, {"line-k0", ""}, {"my-Kiosk", "\xFF"}};
+  for (const auto& [folder, stray] : folders) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(::mkdir(Path(folder).c_str(), 0755), 0);
+    const std::string project = hmi::JoinPath(Path(folder), "Plant.qob");
+    ASSERT_TRUE(hmi::WriteWholeFileAtomic(project, file));
+    hmi::test::PtyPair line;
+    line.AttachAsCom(2);
+    hmi::test::SimulatedPanel sim(info);
+    if (*stray) sim.SetStray(0, stray);
+    {
+      hmi::test::SimulatedPanelLine run(sim, line.MasterFd());
+      script.FileDialog(project.c_str());
+      const int ended = starter.ended;
+      dialog.StartDownload();
+      ASSERT_EQ(starter.ended, ended + 1) << "Fernloe was not started";
+      run.WaitIdle();
+    }
+    EXPECT_TRUE(sim.Memory(0x08020000, driver.size()) == driver) << "the driver goes in a complete download";
+    EXPECT_TRUE(sim.Memory(sim.Info().Dword(panel::kInfoObjectAddress), object.size()) == object);
+    if (plainFrames == 0) plainFrames = sim.Frames();
+    EXPECT_EQ(sim.Frames(), plainFrames);
+  }
+  EXPECT_EQ(Log(), "Mission complete => OK\nMission complete => OK\nMission complete => OK\n");
 }
