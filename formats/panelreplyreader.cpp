@@ -7,10 +7,16 @@ namespace hmi::panel {
 BOOL PanelReplyReader::Expect(WORD readCount) {
   if (readCount > kMaxTransfer) return FALSE;
   m_readCount = readCount;
+  m_awaiting = TRUE;
   m_acked = FALSE;
   m_received = 0;
   m_result = ReplyKind::Pending;
   return TRUE;
+}
+
+void PanelReplyReader::ExpectNothing() {
+  Expect(0);
+  m_awaiting = FALSE;
 }
 
 ReplyKind PanelReplyReader::Feed(std::span<const BYTE> bytes, size_t* consumed) {
@@ -28,7 +34,12 @@ ReplyKind PanelReplyReader::Feed(std::span<const BYTE> bytes, size_t* consumed) 
       }
       continue;
     }
-    switch (bytes[used++]) {
+    const BYTE code = bytes[used++];
+    if (!m_awaiting) {
+      if (code == kReplyBadPassword) m_result = ReplyKind::BadPassword;
+      continue;
+    }
+    switch (code) {
       case kReplyAck:
         m_acked = TRUE;
         if (m_readCount == 0) m_result = ReplyKind::Ack;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "platform/base/paths.h"
@@ -27,13 +28,6 @@ long DecimalValue(std::string_view text, bool* digits) {
   return negative ? -value : value;
 }
 
-void LowerSwitch(std::string& line, char letter) {
-  const char capital = char(letter - 'a' + 'A');
-  for (size_t at = line.find(std::string{'-', capital}); at != std::string::npos;
-       at = line.find(std::string{'-', capital}, at + 2))
-    line[at + 1] = letter;
-}
-
 CommandLineResult Refuse(const char* message) {
   CommandLineResult result;
   result.error = message;
@@ -43,9 +37,17 @@ CommandLineResult Refuse(const char* message) {
 }  // namespace
 
 std::string GetSwitchValue(std::string_view line, std::string_view name) {
-  const size_t at = line.find(name);
-  if (at == std::string_view::npos) return {};
-  return std::string(hmi::sys::SwitchValue(line, at + name.size()));
+  if (name.size() != 2 || name[0] != '-') return {};
+  const char small = char(std::tolower(static_cast<unsigned char>(name[1])));
+  const char capital = char(std::toupper(static_cast<unsigned char>(name[1])));
+  // A switch begins the line or follows a blank; a dash inside a word (a
+  // folder "line-k0") begins none, and the value keeps its spelling.
+  for (size_t at = line.find('-'); at != std::string_view::npos; at = line.find('-', at + 1)) {
+    if (at > 0 && line[at - 1] != ' ') continue;
+    if (at + 1 < line.size() && (line[at + 1] == small || line[at + 1] == capital))
+      return std::string(hmi::sys::SwitchValue(line, at + 2));
+  }
+  return {};
 }
 
 bool CanCreateFile(const std::string& path) {
@@ -69,28 +71,22 @@ CommandLineResult ParseTransferCommandLine(std::string_view text) {
   if (!line.empty() && line[0] == ' ') line.erase(0, 1);
   TransferCommandLine out;
 
-  LowerSwitch(line, 'b');
   static const int kRates[] = {9600, 19200, 38400, 57600, 115200};
   bool digits = false;
   const long rate = DecimalValue(GetSwitchValue(line, "-b"), &digits);
   if (rate < 0 || rate > 4) return Refuse("Set baud rate failed!");
   out.baudRate = kRates[rate];
 
-  LowerSwitch(line, 'c');
   const std::string portText = GetSwitchValue(line, "-c");
   const long port = DecimalValue(portText, &digits) + 1;
   // Port codes run from 0 (COM1) to 8 (COM9); a value without digits names none.
   if (port < 1 || port > 9 || (!portText.empty() && !digits)) return Refuse("Set commuication port failed!");
   out.port = int(port);
 
-  LowerSwitch(line, 'd');
   out.driverName = GetSwitchValue(line, "-d");
-  LowerSwitch(line, 'f');
   out.filePath = GetSwitchValue(line, "-f");
-  LowerSwitch(line, 'k');
   out.complete = DecimalValue(GetSwitchValue(line, "-k"), &digits) != 0;
 
-  LowerSwitch(line, 'm');
   const std::string mode = GetSwitchValue(line, "-m");
   switch (mode.empty() ? '\0' : mode[0]) {
     case 'h':

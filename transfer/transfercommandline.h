@@ -1,7 +1,8 @@
 // The transfer program's command line: switches -b (rate code), -c (port
 // code), -d (driver file), -f (object, recipe or upload file), -k (complete
-// download) and -m (mode letter), found anywhere in the line in either case;
-// a value runs to the next " -" or the end of the line.
+// download) and -m (mode letter), in either case, each at the line's start or
+// after a blank; a value runs to the next " -" or the end of the line and
+// keeps its spelling.
 #pragma once
 
 #include <string>
@@ -38,8 +39,9 @@ struct CommandLineResult {
   TransferCommandLine line;
 };
 
-// The value of a switch ("-b"): the text after its first occurrence up to the
-// next " -" or the end; empty when the switch is missing.
+// The value of a switch ("-b", matching "-B" too): the text after its first
+// occurrence at the line's start or after a blank up to the next " -" or the
+// end; empty when the switch is missing.
 std::string GetSwitchValue(std::string_view line, std::string_view name);
 
 // Reads the line (the whole process command line). The target of an upload

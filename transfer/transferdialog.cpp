@@ -115,14 +115,19 @@ void CTransferDialog::SetProgress(int position, int last) {
 void CTransferDialog::InfoBlockArrived() {
   panel::PanelInfoBlock info = m_session.InfoBlock();
   JobPlan job = PlanJob(m_line, info);
-  for (const std::string& notice : job.notices) MessageBox(notice.c_str());
+  // The panel may end the job (a password refusal) while a question is open.
+  for (const std::string& notice : job.notices) {
+    if (m_ended) return;
+    MessageBox(notice.c_str());
+  }
+  if (m_ended) return;
   if (!job.error.empty()) {
     Failed(job.error);
     return;
   }
   if (job.askPassword) {
     CUploadPasswordDialog password(this);
-    if (password.DoModal() != IDOK) {
+    if (password.DoModal() != IDOK || m_ended) {
       End(IDCANCEL);
       return;
     }

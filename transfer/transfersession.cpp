@@ -1,5 +1,8 @@
 #include "transfer/transfersession.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
 
@@ -106,7 +109,12 @@ void TransferSession::Fail(const std::string& message) {
 
 bool TransferSession::DeliverRead(std::span<const BYTE> data) {
   if (CurrentStep() == kStepInfoRead) {
-    m_info = *panel::PanelInfoBlock::FromBytes(data);
+    const std::optional<panel::PanelInfoBlock> block = panel::PanelInfoBlock::FromBytes(data);
+    if (!block) {
+      Fail(kDamagedInfoBlock);
+      return false;
+    }
+    m_info = *block;
     m_host.InfoBlockArrived();
     return false;
   }
@@ -124,19 +132,27 @@ void TransferSession::OnCommEvent(std::span<const BYTE> received) {
   if (received.empty() || m_ended || m_passwordError || !m_packet) return;
   m_erasePending = false;
   size_t used = 0;
-  switch (m_reader.Feed(received, &used)) {
+  const panel::ReplyKind reply = m_reader.Feed(received, &used);
+  const std::span<const BYTE> rest = received.subspan(used);
+  switch (reply) {
     case panel::ReplyKind::Pending: return;
-    case panel::ReplyKind::Ack:
+    case panel::ReplyKind::Ack: {
       m_awaiting = false;
-      if (!IsReadStep(CurrentStep())) {
-        Next();
-      } else if (used < received.size()) {
-        // More than the reply: the collector holds one reply and no more.
-        Fail("Checksum error!");
-      } else if (DeliverRead(m_reader.Data())) {
-        Next();
+      std::array<BYTE, panel::kMaxTransfer> data{};
+      const size_t size = m_reader.Data().size();
+      std::copy_n(m_reader.Data().begin(), size, data.begin());
+      // Until the next frame leaves nothing is awaited: what follows the reply
+      // (in this read, through the plan's questions and its wait, or while an
+      // information-only job idles) answers no frame; only a wrong password's
+      // reply still ends the job.
+      m_reader.ExpectNothing();
+      if (!rest.empty()) {
+        OnCommEvent(rest);
+        if (m_ended) return;
       }
+      if (!IsReadStep(CurrentStep()) || DeliverRead(std::span(data).first(size))) Next();
       return;
+    }
     case panel::ReplyKind::SumError:
     case panel::ReplyKind::BadReadSum: Fail("Checksum error!"); return;
     case panel::ReplyKind::Failed:
@@ -145,7 +161,7 @@ void TransferSession::OnCommEvent(std::span<const BYTE> received) {
       } else {
         // Ignored in a read step: the reply is still awaited and may still time out.
         m_reader.Expect(m_packet->count);
-        if (used < received.size()) OnCommEvent(received.subspan(used));
+        if (!rest.empty()) OnCommEvent(rest);
       }
       return;
     case panel::ReplyKind::BadPassword:
@@ -161,6 +177,7 @@ void TransferSession::OnTimer() {
 }
 
 bool TransferSession::SendPassword(std::string_view text) {
+  if (m_ended) return false;
   // The number as the panel's password was typed: leading blanks, a sign, the
   // digits up to the first other character; 0 when there are none.
   size_t i = 0;
@@ -171,8 +188,9 @@ bool TransferSession::SendPassword(std::string_view text) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) number = number * 10 + DWORD(text[i] - '0');
   if (negative) number = DWORD(0) - number;
   const auto frame = panel::BuildPasswordFrame(number);
-  m_reader.Expect(0);
-  m_awaiting = true;
+  // No reply is awaited: the plan's first frame follows a second later
+  // whatever the panel says, and an acknowledge is skipped like any byte that
+  // answers no frame; a refusal (0xF6) ends the job whenever it comes.
   if (!m_host.Send(frame)) {
     Fail("Communication break!");
     return false;

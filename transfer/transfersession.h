@@ -61,7 +61,8 @@ class TransferSession {
   void OnCommEvent(std::span<const BYTE> received);
   void OnTimer();
   // The upload password frame with the number the text begins with (0 when
-  // it begins with none); false when the port is closed.
+  // it begins with none); no reply is awaited. False when the port is closed
+  // or the job has ended.
   bool SendPassword(std::string_view text);
   // The short frame that makes the panel start its application.
   bool SendStartApplication();

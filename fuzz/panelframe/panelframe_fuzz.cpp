@@ -1,7 +1,8 @@
 // Runs received bytes through both ends of the panel link: the panel's frame
 // parser walking a stream of frames (resynchronising after a bad one) and the
 // PC's reply reader fed in pieces. The first two bytes choose the pending
-// write count and the awaited read count.
+// write count, the awaited read count and whether the reader starts with
+// nothing awaited.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -29,16 +30,25 @@ void WalkFrames(std::span<const BYTE> stream, WORD pendingWrite) {
   }
 }
 
-void ReadReplies(std::span<const BYTE> stream, WORD readCount) {
+// Between replies (nothingAwaited, every other reply) only a password
+// refusal may be reported.
+void ReadReplies(std::span<const BYTE> stream, WORD readCount, bool nothingAwaited) {
   PanelReplyReader reader;
   if (!reader.Expect(readCount)) return;
+  if (nothingAwaited) reader.ExpectNothing();
   size_t piece = 1;
   while (!stream.empty()) {
     const std::span<const BYTE> chunk = stream.first(std::min(piece, stream.size()));
     size_t used = 0;
-    if (reader.Feed(chunk, &used) != ReplyKind::Pending) {
+    const ReplyKind kind = reader.Feed(chunk, &used);
+    if (nothingAwaited && kind != ReplyKind::Pending && kind != ReplyKind::BadPassword) std::abort();
+    if (kind != ReplyKind::Pending) {
       if (reader.Data().size() > kMaxTransfer) std::abort();
-      reader.Expect(readCount);
+      nothingAwaited = !nothingAwaited && kind == ReplyKind::Ack;
+      if (nothingAwaited)
+        reader.ExpectNothing();
+      else
+        reader.Expect(readCount);
     }
     if (used > chunk.size()) std::abort();
     stream = stream.subspan(used ? used : chunk.size());
@@ -52,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const std::span<const BYTE> bytes(data + 2, size - 2);
   WalkFrames(bytes, WORD(data[0] + 1));
-  ReadReplies(bytes, WORD(data[1]) + (data[0] & 1));
+  ReadReplies(bytes, WORD(data[1]) + (data[0] & 1), (data[0] & 2) != 0);
   return 0;
 }

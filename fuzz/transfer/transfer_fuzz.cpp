@@ -22,6 +22,9 @@ void CommandLine(std::string text) {
   if (r.ok && (r.line.port < 1 || r.line.port > 9)) std::abort();
   if (!r.ok && r.error.empty()) std::abort();
   if (r.ok) (void)hmi::transfer::TransferTitle(r.line);
+  // Values keep their spelling: each is a piece of the line as given.
+  if (r.ok && (text.find(r.line.filePath) == std::string::npos || text.find(r.line.driverName) == std::string::npos))
+    std::abort();
 }
 
 void ObjectFile(const std::string& bytes) {
@@ -55,7 +58,10 @@ class QuietHost : public hmi::transfer::TransferHost {
   void SetProgress(int position, int last) override {
     if (position < 0 || position > last) std::abort();
   }
-  void InfoBlockArrived() override { arrived = true; }
+  void InfoBlockArrived() override {
+    if (arrived) std::abort();  // the block is taken once, from its own reply
+    arrived = true;
+  }
   void Failed(const std::string& message) override {
     if (message.empty()) std::abort();
   }
@@ -91,27 +97,39 @@ void PlansFromBlock(const hmi::panel::PanelInfoBlock& read) {
         std::abort();
 }
 
-// The first byte of the input sets the size of the pieces. Whatever the panel
-// sends, a job that has not ended is still waiting for a reply, so the
-// time-out ends it.
+// The first byte of the input sets the size of the pieces and, when odd,
+// sends the upload password once the block is in. The plan starts a piece
+// later, as after the program's wait. Whatever the panel sends, a job that
+// has not ended is still waiting for a reply, so the time-out ends it.
 void Replies(const std::string& bytes) {
   if (bytes.empty()) return;
   QuietHost host;
   hmi::transfer::TransferSession session(host);
   session.Begin();
-  const size_t piece = size_t(BYTE(bytes[0])) + 1;
-  bool continued = false;
+  const size_t piece = size_t(BYTE(bytes[0]) >> 1) + 1;
+  const bool password = (BYTE(bytes[0]) & 1) != 0;
+  bool waiting = false, continued = false;
+  auto start = [&] {
+    session.Continue(
+        hmi::transfer::PlanRecipeDownload(session.InfoBlock().PanelType(), std::vector<BYTE>(600, 0x5A)).plan.value());
+  };
   for (size_t at = 1; at < bytes.size() && !session.Ended(); at += piece) {
+    if (waiting) {
+      waiting = false;
+      continued = true;
+      start();
+      if (session.Ended()) break;
+    }
     const std::string part = bytes.substr(at, piece);
     session.OnCommEvent(std::span(reinterpret_cast<const BYTE*>(part.data()), part.size()));
-    if (host.arrived && !continued) {
-      continued = true;
+    if (host.arrived && !continued && !waiting && !session.Ended()) {
+      waiting = true;
       PlansFromBlock(session.InfoBlock());
-      session.Continue(hmi::transfer::PlanRecipeDownload(session.InfoBlock().PanelType(),
-                                                         std::vector<BYTE>(600, 0x5A)).plan.value());
+      if (password) session.SendPassword("4711");
     }
     session.OnTimer();
   }
+  if (waiting) start();
   for (int tick = 0; tick <= hmi::transfer::kTimeoutTicks; ++tick) session.OnTimer();
   if (!session.Ended()) std::abort();
 }

@@ -73,6 +73,21 @@ TEST(PanelReplyReader, WrongReadSumAndStopAtTheEndOfTheReply) {
   EXPECT_EQ(used, 0u);
 }
 
+TEST(PanelReplyReader, NothingAwaitedTakesOnlyAPasswordRefusal) {
+  PanelReplyReader reader;
+  reader.ExpectNothing();
+  size_t used = 0;
+  const Bytes answersNothing{kReplyAck, kReplySumError, kReplyFailed, 0x00, 0x41};
+  EXPECT_EQ(reader.Feed(answersNothing, &used), ReplyKind::Pending);
+  EXPECT_EQ(used, answersNothing.size());
+  const Bytes refusal{0x00, kReplyBadPassword, kReplyAck};
+  EXPECT_EQ(reader.Feed(refusal, &used), ReplyKind::BadPassword);
+  EXPECT_EQ(used, 2u);
+  // The next frame's reply is read as ever.
+  reader.Expect(0);
+  EXPECT_EQ(reader.Feed(Bytes{kReplyAck}), ReplyKind::Ack);
+}
+
 TEST(PanelReplyReader, RefusesCountsNoRequestCarries) {
   PanelReplyReader reader;
   EXPECT_FALSE(reader.Expect(257));

@@ -38,7 +38,8 @@ std::string SimulatedPanel::Answer(const PanelFrame& frame, bool* handled) {
   const std::string ack(1, char(kReplyAck));
   if (frame.command == kCmdPassword) {
     m_passwordGiven = hmi::GetLE32(&frame.payload[1]) == m_password;
-    return m_passwordGiven ? std::string() : std::string(1, char(kReplyBadPassword));
+    if (!m_passwordGiven) return std::string(1, char(kReplyBadPassword));
+    return m_passwordAck ? ack : std::string();
   }
   if (frame.command != kCmdMemory) return {};
   if (!frame.data.empty()) {
@@ -59,7 +60,8 @@ std::string SimulatedPanel::Answer(const PanelFrame& frame, bool* handled) {
       for (int k = 0; k < 32; ++k)
         if (frame.address & (DWORD(1) << k)) {
           m_erased[size_t(k)] = true;
-          for (DWORD a = kFlashBase + (DWORD(k) << 16); a < kFlashBase + (DWORD(k + 1) << 16); ++a) m_memory.erase(a);
+          m_memory.erase(m_memory.lower_bound(kFlashBase + (DWORD(k) << 16)),
+                         m_memory.lower_bound(kFlashBase + (DWORD(k + 1) << 16)));
         }
       return ack;
     case kOpWriteHead:
@@ -113,6 +115,7 @@ std::string SimulatedPanel::Receive(std::string_view bytes) {
       }
     }
     replies += reply;
+    if (number == m_strayFrame) replies += m_stray;
   }
   return replies;
 }

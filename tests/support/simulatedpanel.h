@@ -45,6 +45,14 @@ class SimulatedPanel {
   }
   // Uploads need this password number once the block asks for one.
   void SetPassword(DWORD number) { m_password = number; }
+  // A panel that acknowledges the right password (0x06) instead of keeping quiet.
+  void SetPasswordAck(bool ack) { m_passwordAck = ack; }
+  // Bytes sent after the reply to the frame numbered `frame`, as a line
+  // might bring them between two replies.
+  void SetStray(int frame, std::string bytes) {
+    m_strayFrame = frame;
+    m_stray = std::move(bytes);
+  }
 
   std::vector<BYTE> Memory(DWORD address, size_t size) const;
   void SetMemory(DWORD address, std::span<const BYTE> bytes);
@@ -63,6 +71,9 @@ class SimulatedPanel {
   DWORD m_writeAddress = 0;
   DWORD m_password = 0;
   bool m_passwordGiven = false;
+  bool m_passwordAck = false;
+  int m_strayFrame = -1;
+  std::string m_stray;
   Fault m_fault = Fault::kNone;
   int m_faultFrame = -1;
   int m_frames = 0;

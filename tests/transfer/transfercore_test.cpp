@@ -70,9 +70,21 @@ TEST(TransferCommandLine, SwitchesInEitherCaseWithDefaults) {
       {"-md", kModeInfo10, false, 9600, 1, "", "", false},
       {"-me", kModeInfo11, false, 9600, 1, "", "", false},
       {"-m0", kModeNone, false, 9600, 1, "", "", false},
-      // A value ends at a blank and dash; a switch text inside an earlier value is found first.
+      // A value ends at a blank and dash.
       {"-m1 -f/w/My -Plant.qob", kModeProjectDownload, false, 9600, 1, "/w/My", "", false},
-      {"-m1 -d/w/x-f.bin -f/w/a.qob", kModeProjectDownload, false, 9600, 1, ".bin", "/w/x-f.bin", false},
+      // A switch begins the line or follows a blank: a dash inside a folder's
+      // name begins none, and a path keeps its capitals.
+      {"-m1 -d/w/x-f.bin -f/w/a.qob", kModeProjectDownload, false, 9600, 1, "/w/a.qob", "/w/x-f.bin", false},
+      {" -m1 -c0 -b4 -f/h/line-k0/p.qob -dmodbusrtu.bin -k1", kModeProjectDownload, false, 115200, 1,
+       "/h/line-k0/p.qob", "modbusrtu.bin", true},
+      {" -m1 -c0 -b4 -f/h/my-Kiosk/p.qob -dmodbusrtu.bin -k1", kModeProjectDownload, false, 115200, 1,
+       "/h/my-Kiosk/p.qob", "modbusrtu.bin", true},
+      {" -m1 -f/h/box-k1/p.qob", kModeProjectDownload, false, 9600, 1, "/h/box-k1/p.qob", "", false},
+      {" -f/h/old-m2-C3-b4/p.qob -m1", kModeProjectDownload, false, 9600, 1, "/h/old-m2-C3-b4/p.qob", "", false},
+      {" -m1 -f/h/my-data/p.qob -dmodbusrtu.bin", kModeProjectDownload, false, 9600, 1, "/h/my-data/p.qob",
+       "modbusrtu.bin", false},
+      {" -m2 -f" + dir + "/Up-Backup-For-Kiosk-Mode-Data.qob", kModeProjectUpload, false, 9600, 1,
+       dir + "/Up-Backup-For-Kiosk-Mode-Data.qob", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -3,6 +3,10 @@
 // upload password dialog.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "tests/support/simulatedpanel.h"
 #include "transfer/transferdialog.h"
 #include "transfer/transferids.h"
+#include "transfer/transferplan.h"
 
 using namespace hmi::transfer;
 using hmi::test::SimulatedPanel;
@@ -118,4 +123,96 @@ TEST_F(TransferDialogTest, PartialDownloadAndPasswordUpload) {
   }
   EXPECT_EQ(sim.Memory(0x08050000, object.size()), object);
   EXPECT_EQ(hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.qob"), 1 << 20).bytes, file);
+}
+
+namespace {
+
+// As Pump, but before the plan's wait ends whatever the panel sent meanwhile
+// is read, as the window's receive timer does within that second: the test
+// waits until the panel has answered and its bytes can be read.
+void PumpReadingBeforeStart(CDialog& d, hmi::test::SimulatedPanelLine& line, int deviceFd) {
+  auto& dialog = static_cast<CTransferDialog&>(d);
+  for (long i = 0; i < 50000000 && !dialog.Ended(); ++i) {
+    if (dialog.StartPending()) {
+      line.WaitIdle();
+      pollfd readable{deviceFd, POLLIN, 0};
+      for (int wait = 2000; !dialog.Ended() && ::poll(&readable, 1, wait) > 0; wait = 0)
+        hmi::test::FireTimer(dialog, CTransferDialog::kReceiveTimer);
+      if (dialog.Ended()) return;
+      hmi::test::FireTimer(dialog, CTransferDialog::kStartTimer);
+    } else {
+      hmi::test::FireTimer(dialog, CTransferDialog::kReceiveTimer);
+    }
+  }
+}
+
+}  // namespace
+
+// A stray byte after the information block's reply, and a panel that
+// acknowledges the upload password, end in "Mission complete" with the
+// file byte for byte; a refused password still ends the job.
+TEST_F(TransferDialogTest, StrayByteAndAcknowledgedPassword) {
+  std::vector<BYTE> font(300, 0x11), object(0x700, 0x22);
+  hmi::PutLE16(&object[4], 12);
+  hmi::PutLE32(&object[112], 1);
+  std::string file(8, '\0');
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
+  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
+  file.append(font.begin(), font.end());
+  file.append(object.begin(), object.end());
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), file));
+
+  panel::PanelInfoBlock info;
+  info.SetDword(panel::kInfoModelCode, 0x20);
+  info.SetDword(panel::kInfoFontSize, 0x100);
+  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
+  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  SimulatedPanel sim(info);
+  sim.SetPassword(4711);
+  sim.SetPasswordAck(true);
+  // Opened before the window's port makes the line its own.
+  const int device = ::open(pty.DevicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(device, 0);
+  const std::vector<BYTE> recipe(kRecipeAreaSize, 0x5C);
+  {
+    hmi::test::SimulatedPanelLine line(sim, pty.MasterFd());
+    auto pump = [&](CDialog& d) { PumpReadingBeforeStart(d, line, device); };
+    sim.SetStray(0, "\xFF");
+    CTransferDialog down;
+    down.SetCommandLine(" -m1 -c1 -b4 -fPlant.qob -k0");
+    script.Dialog("IDD_TRANSFER").Then(pump);
+    script.MessageBox("Mission complete");
+    EXPECT_EQ(down.DoModal(), IDOK);
+    line.WaitIdle();
+    EXPECT_TRUE(sim.Memory(0x08050000, object.size()) == object);
+    sim.SetMemory(panel::MemoryMapForPanelType(sim.Info().PanelType()).recipeArea, recipe);
+
+    const std::pair<const char*, std::string> uploads[] = {
+        {" -m2 -c1 -b4 -fUp.bin", file},
+        {" -ma -c1 -b4 -fUp.bin", std::string(recipe.begin(), recipe.end())},
+    };
+    for (const auto& [command, expected] : uploads) {
+      SCOPED_TRACE(command);
+      ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Up.bin"), "old"));
+      CTransferDialog wrong;
+      wrong.SetCommandLine(command);
+      script.Dialog("IDD_TRANSFER").Then(pump);
+      script.Dialog("IDD_UPLOAD_PASSWORD").Type(IDC_PASSWORD, "4712").Ok();
+      script.MessageBox("Password error!");
+      EXPECT_EQ(wrong.DoModal(), IDCANCEL);
+      EXPECT_EQ(hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.bin"), 100).bytes, "old");
+      line.WaitIdle();
+
+      CTransferDialog up;
+      up.SetCommandLine(command);
+      script.Dialog("IDD_TRANSFER").Then(pump);
+      script.Dialog("IDD_UPLOAD_PASSWORD").Type(IDC_PASSWORD, "4711").Ok();
+      script.MessageBox("Mission complete");
+      EXPECT_EQ(up.DoModal(), IDOK);
+      const std::string got = hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.bin"), 1 << 20).bytes;
+      EXPECT_TRUE(got == expected) << got.size() << " bytes of " << expected.size();
+      line.WaitIdle();
+    }
+  }
+  ::close(device);
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 using namespace hmi::transfer;
 using hmi::test::SimulatedPanel;
+using namespace std::string_literals;
 namespace panel = hmi::panel;
 
 namespace {
@@ -66,6 +68,10 @@ class LoopHost : public TransferHost {
   void ShowStatus(const std::string& text) override { statuses.push_back(text); }
   void SetProgress(int, int last) override { progressLast = last; }
   void InfoBlockArrived() override {
+    if (++blocks > 1) {
+      failed = "the information block came twice";
+      return;
+    }
     panel::PanelInfoBlock info = session->InfoBlock();
     JobPlan job = PlanJob(line, info);
     title = job.title;
@@ -74,15 +80,29 @@ class LoopHost : public TransferHost {
       return;
     }
     if (job.askPassword) session->SendPassword(password);
-    if (job.plan) session->Continue(std::move(*job.plan), line.filePath);
+    pending = std::move(job.plan);  // started once the panel's bytes so far are in
   }
   void Failed(const std::string& message) override { failed = message; }
   void Completed() override { completed = true; }
 
-  // Runs the job until the panel has nothing more to say.
+  // Starts the plan made when the information block came in.
+  void ContinuePending() {
+    if (!pending) return;
+    TransferPlan plan = std::move(*pending);
+    pending.reset();
+    session->Continue(std::move(plan), line.filePath);
+  }
+
+  // Runs the job until the panel has nothing more to say. The plan starts
+  // once what the panel sent before (as within the program's wait) is in.
   void Run(size_t split = 0) {
     session->Begin();
-    while (!m_replies.empty() && !session->Ended() && failed.empty()) {
+    while (!session->Ended() && failed.empty()) {
+      if (m_replies.empty()) {
+        if (!pending) return;
+        ContinuePending();
+        continue;
+      }
       std::string replies = std::move(m_replies);
       m_replies.clear();
       const size_t piece = split ? split : replies.size();
@@ -96,6 +116,7 @@ class LoopHost : public TransferHost {
   SimulatedPanel& m_panel;
   TransferCommandLine line;
   TransferSession* session = nullptr;
+  std::optional<TransferPlan> pending;
   std::string m_replies;
   std::vector<std::string> statuses;
   std::string failed;
@@ -105,6 +126,7 @@ class LoopHost : public TransferHost {
   bool portOpen = true;
   int progressLast = -1;
   int sent = 0;
+  int blocks = 0;
 };
 
 struct Job {
@@ -401,6 +423,7 @@ class PortHost : public LoopHost {
   void RunOverPort() {
     session->Begin();
     while (!session->Ended() && failed.empty() && !(completed)) {
+      ContinuePending();
       const std::vector<BYTE> bytes = port.Receive(5000);
       if (bytes.empty()) {
         session->OnTimer();
@@ -440,4 +463,122 @@ TEST_F(TransferJobs, DownloadAndUploadOverAPseudoTerminal) {
   EXPECT_EQ(panel.Memory(0x08050000, object.size()), object);
   EXPECT_EQ(hmi::ReadWholeFile(hmi::JoinPath(dir, "Back.qob"), 1 << 20).bytes,
             hmi::ReadWholeFile(hmi::JoinPath(dir, "Plant.qob"), 1 << 20).bytes);
+}
+
+// Bytes that answer no frame: after the information block's reply (through
+// the plan's wait, or while an information-only job idles) and after a
+// complete read reply in the same read. Only a password refusal still counts.
+TEST_F(TransferJobs, BytesBetweenRepliesAreSkipped) {
+  driver = Pattern(0x800, 3);  // a small driver keeps the many complete downloads short
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "testdrv.bin"), std::string(driver.begin(), driver.end())));
+  SimulatedPanel source(FreshPanel(0x03));
+  Job down(source, Line("-m1 -fPlant.qob -k1"));
+  down.host.Run();
+  ASSERT_TRUE(down.host.completed) << down.host.failed;
+  const std::vector<BYTE> recipe = Pattern(1000, 7);
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "r.rcp"), std::string(recipe.begin(), recipe.end())));
+
+  struct Outcome {
+    std::string failed;
+    bool completed = false;
+    int frames = 0;
+    std::vector<BYTE> object, recipeArea;
+    std::string file;
+  };
+  // The job on a copy of the source panel, with stray bytes after the reply to frame `frame`.
+  auto run = [&](const std::string& command, int frame, const std::string& stray, size_t split) {
+    SimulatedPanel panel(source.Info());
+    panel.SetMemory(0x08010000, source.Memory(0x08010000, 0x8200));
+    if (frame >= 0) panel.SetStray(frame, stray);
+    ::unlink(hmi::JoinPath(dir, "Up.bin").c_str());
+    Job job(panel, Line(command));
+    job.host.Run(split);
+    Outcome out;
+    out.failed = job.host.failed;
+    out.completed = job.host.completed;
+    out.frames = panel.Frames();
+    out.object = panel.Memory(0x08010000, object.size());
+    out.recipeArea = panel.Memory(0x18840000, recipe.size());
+    out.file = hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.bin"), 1 << 20).bytes;
+    return out;
+  };
+  const char* commands[] = {"-m1 -fPlant.qob -k0", "-m1 -fPlant.qob -k1", "-m2 -fUp.bin", "-m9 -fr.rcp"};
+  // After the block's reply, alone (the reply came in pieces of 258 bytes)
+  // or in the same read; after the reply to frame 3 (a read in the upload)
+  // in the same read.
+  const std::pair<int, size_t> places[] = {{0, 0}, {0, 258}, {3, 0}};
+  for (const char* command : commands) {
+    const Outcome plain = run(command, -1, "", 0);
+    ASSERT_TRUE(plain.completed) << command << ": " << plain.failed;
+    for (const auto& [frame, split] : places) {
+      for (const std::string& stray : {"\x00"s, "A"s, "\xFF"s, "\x06\x15\xF5"s}) {
+        SCOPED_TRACE(std::string(command) + ", frame " + std::to_string(frame) + ", byte " +
+                     std::to_string(BYTE(stray[0])) + ", split " + std::to_string(split));
+        const Outcome got = run(command, frame, stray, split);
+        EXPECT_TRUE(got.completed) << got.failed;
+        EXPECT_EQ(got.frames, plain.frames);
+        EXPECT_TRUE(got.object == plain.object);
+        EXPECT_TRUE(got.recipeArea == plain.recipeArea);
+        EXPECT_TRUE(got.file == plain.file);
+      }
+    }
+  }
+  EXPECT_TRUE(run("-m2 -fUp.bin", -1, "", 0).file == hmi::ReadWholeFile(hmi::JoinPath(dir, "Plant.qob"), 1 << 20).bytes);
+
+  // An information-only job idles through stray bytes; a password refusal ends any job whenever it comes.
+  {
+    SimulatedPanel panel(source.Info());
+    panel.SetStray(0, "\x06\x15\xF5\x00"s);
+    Job job(panel, Line("-m8"));
+    job.host.Run(1);
+    EXPECT_FALSE(job.session.Ended()) << job.host.failed;
+    EXPECT_EQ(job.host.sent, 1);
+  }
+  for (const char* command : {"-m8", "-m2 -fUp.bin"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(run(command, 0, "\x00\xF6"s, 0).failed, "Password error!");
+  }
+  EXPECT_EQ(run("-m2 -fUp.bin", 3, "\xF6", 0).failed, "Password error!");
+}
+
+// The password frame awaits no reply: a panel that acknowledges it is
+// uploaded from as one that keeps quiet, and a refusal still ends the job.
+TEST_F(TransferJobs, PanelAcknowledgingThePassword) {
+  SimulatedPanel source(FreshPanel(0x03));
+  Job down(source, Line("-m1 -fPlant.qob -k1"));
+  down.host.Run();
+  ASSERT_TRUE(down.host.completed) << down.host.failed;
+  panel::PanelInfoBlock info = source.Info();
+  ASSERT_EQ(info.Dword(panel::kInfoObjectAddress), 0x08030000u);
+  info.SetDword(panel::kInfoUploadPassword, 1);
+  const std::vector<BYTE> recipe = Pattern(kRecipeAreaSize, 5);
+
+  const std::pair<const char*, std::string> jobs[] = {
+      {"-m2 -fUp.bin", hmi::ReadWholeFile(hmi::JoinPath(dir, "Plant.qob"), 1 << 20).bytes},
+      {"-ma -fUp.bin", std::string(recipe.begin(), recipe.end())},
+  };
+  for (const auto& [command, expected] : jobs) {
+    for (const char* password : {"4711", "4712"}) {
+      {
+        SCOPED_TRACE(std::string(command) + ", password " + password);
+        SimulatedPanel panel(info);
+        panel.SetMemory(0x08030000, source.Memory(0x08030000, 0x9000));
+        panel.SetMemory(0x18840000, recipe);
+        panel.SetPassword(4711);
+        panel.SetPasswordAck(true);
+        ::unlink(hmi::JoinPath(dir, "Up.bin").c_str());
+        Job job(panel, Line(command));
+        job.host.password = password;
+        job.host.Run();
+        const std::string file = hmi::ReadWholeFile(hmi::JoinPath(dir, "Up.bin"), 1 << 20).bytes;
+        if (std::string_view(password) == "4711") {
+          EXPECT_TRUE(job.host.completed) << job.host.failed;
+          EXPECT_TRUE(file == expected);
+        } else {
+          EXPECT_EQ(job.host.failed, "Password error!");
+          EXPECT_NE(::access(hmi::JoinPath(dir, "Up.bin").c_str(), F_OK), 0);
+        }
+      }
+    }
+  }
 }
