@@ -15,12 +15,14 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
+#include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/polllist.h"
 #include "emulator/comm/plcscheduler.h"
@@ -35,6 +37,7 @@
 #include "platform/sys/thread.h"
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/modulefixture.h"
+#include "tests/emulator/comm/netpeer.h"
 #include "tests/support/modbusserver.h"
 #include "tests/support/scriptedpeer.h"
 
@@ -1063,4 +1066,80 @@ TEST_F(ModbusTest, KelvoFramesAndItsRefusals) {
   for (size_t i = 0; i + 1 < echo.size(); ++i) EXPECT_EQ(Receive(echo.substr(i, 1)), 0);
   EXPECT_EQ(Receive(echo.substr(7)), 1);
   EXPECT_EQ(g_stLinkState.awReplyData[0], 9);
+}
+
+// A server panel on-line to a libmodbus RTU server, two client panels writing
+// and reading back holding registers through it, and a peer that sends
+// another station's header of length 0xFFFF and a cut request header between
+// them: no panel waits out its reply time-out, every write and read reaches
+// the PLC once, and every read brings its register's value.
+TEST_F(ModbusTest, AServerPanelServesTwoPanelsBesideAPeerSendingHostileHeaders) {
+  using namespace netpeer;
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7}, {sp::kNetworkRole, 1},
+              {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+  LinkHooks& h = g_stLinkHooks;
+  h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
+  h.pfnTakeNetworkRequest = TakeNetworkRequest;
+  h.pfnAnswerPeer = AnswerPeer;
+  h.pfnRefusePeer = RefusePeer;
+  NetworkStateReset();
+  LinkReceiveInit();
+  NetReceiveRingInit();
+  KernelThreadSteps steps = CountingSteps();
+  steps.pfnTick1ms = [] {};
+  steps.pfnKernelScan = []() -> BOOL {
+    PlcRequestScheduler(0);
+    NetLinkPoll();
+    return TRUE;
+  };
+  TestPanelLink& p = OpenPort(steps);
+  p.SetListenAddress("127.0.0.1", 0);
+  ASSERT_EQ(p.OpenSockets(TRUE), 1);
+  {
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+  }
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  constexpr int kWrites = 40;
+  constexpr auto kReplyTimeout = std::chrono::seconds(1);
+  std::atomic<bool> panelsDone{false};
+  auto panel = [&](int peer, INT base, std::atomic<int>* missed) {
+    auto exchange = [&](const ByteVector& request, const ByteVector& answer) {
+      netpeer::Send(peer, request);
+      const auto sent = std::chrono::steady_clock::now();
+      if (netpeer::Receive(peer, answer.size()) != answer || std::chrono::steady_clock::now() - sent > kReplyTimeout) ++*missed;
+    };
+    for (int i = 0; i < kWrites && *missed == 0; ++i) {
+      const BYTE sequence = BYTE(2 * i);
+      const WORD v = WORD(base * 7 + i);
+      exchange(Request(3, 11, 1, DWORD(base + i), {BYTE(v), BYTE(v >> 8)}, sequence), Answer({0xB3, 0x07}, sequence));
+      exchange(Request(2, 11, 1, DWORD(base + i), {}, BYTE(sequence + 1)), Answer({BYTE(v), BYTE(v >> 8)}, BYTE(sequence + 1)));
+    }
+  };
+  const int hostile = Connect(p.GetListenPort());
+  ASSERT_GE(hostile, 0);
+  std::thread hostileThread([&] {
+    while (!panelsDone) {
+      netpeer::Send(hostile, {0x60, 0x71, 0xA0, 0x63, 0x14, 0x00, 0xFF, 0xFF});
+      netpeer::Send(hostile, {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x0B, 0x01});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  std::atomic<int> missedA{0}, missedB{0};
+  const int a = Connect(p.GetListenPort()), b = Connect(p.GetListenPort());
+  std::thread first(panel, a, 100, &missedA);
+  std::thread second(panel, b, 200, &missedB);
+  first.join();
+  second.join();
+  panelsDone = true;
+  hostileThread.join();
+  for (int fd : {a, b, hostile}) close(fd);
+  EXPECT_EQ(missedA, 0);
+  EXPECT_EQ(missedB, 0);
+  EXPECT_EQ(server.Requests(), 4 * kWrites);
+  std::lock_guard lock(server.Lock());
+  for (INT i = 0; i < kWrites; ++i) {
+    EXPECT_EQ(server.Map()->tab_registers[100 + i], 100 * 7 + i);
+    EXPECT_EQ(server.Map()->tab_registers[200 + i], 200 * 7 + i);
+  }
 }
