@@ -1101,45 +1101,11 @@ TEST_F(ModbusTest, AServerPanelServesTwoPanelsBesideAPeerSendingHostileHeaders) 
   }
   hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
   constexpr int kWrites = 40;
-  constexpr auto kReplyTimeout = std::chrono::seconds(1);
-  std::atomic<bool> panelsDone{false};
-  auto panel = [&](int peer, INT base, std::atomic<int>* missed) {
-    auto exchange = [&](const ByteVector& request, const ByteVector& answer) {
-      netpeer::Send(peer, request);
-      const auto sent = std::chrono::steady_clock::now();
-      if (netpeer::Receive(peer, answer.size()) != answer || std::chrono::steady_clock::now() - sent > kReplyTimeout) ++*missed;
-    };
-    for (int i = 0; i < kWrites && *missed == 0; ++i) {
-      const BYTE sequence = BYTE(2 * i);
-      const WORD v = WORD(base * 7 + i);
-      exchange(Request(3, 11, 1, DWORD(base + i), {BYTE(v), BYTE(v >> 8)}, sequence), Answer({0xB3, 0x07}, sequence));
-      exchange(Request(2, 11, 1, DWORD(base + i), {}, BYTE(sequence + 1)), Answer({BYTE(v), BYTE(v >> 8)}, BYTE(sequence + 1)));
-    }
-  };
-  const int hostile = Connect(p.GetListenPort());
-  ASSERT_GE(hostile, 0);
-  std::thread hostileThread([&] {
-    while (!panelsDone) {
-      netpeer::Send(hostile, {0x60, 0x71, 0xA0, 0x63, 0x14, 0x00, 0xFF, 0xFF});
-      netpeer::Send(hostile, {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x0B, 0x01});
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
-  std::atomic<int> missedA{0}, missedB{0};
-  const int a = Connect(p.GetListenPort()), b = Connect(p.GetListenPort());
-  std::thread first(panel, a, 100, &missedA);
-  std::thread second(panel, b, 200, &missedB);
-  first.join();
-  second.join();
-  panelsDone = true;
-  hostileThread.join();
-  for (int fd : {a, b, hostile}) close(fd);
-  EXPECT_EQ(missedA, 0);
-  EXPECT_EQ(missedB, 0);
+  EXPECT_EQ(TwoPanelsBesideAHostilePeer(p.GetListenPort(), kWrites), std::make_pair(0, 0));
   EXPECT_EQ(server.Requests(), 4 * kWrites);
   std::lock_guard lock(server.Lock());
   for (INT i = 0; i < kWrites; ++i) {
-    EXPECT_EQ(server.Map()->tab_registers[100 + i], 100 * 7 + i);
-    EXPECT_EQ(server.Map()->tab_registers[200 + i], 200 * 7 + i);
+    EXPECT_EQ(server.Map()->tab_registers[100 + i], PanelValue(100, i));
+    EXPECT_EQ(server.Map()->tab_registers[200 + i], PanelValue(200, i));
   }
 }

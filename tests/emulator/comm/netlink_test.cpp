@@ -521,9 +521,8 @@ TEST_F(NetLinkTest, HostileAndCutHeadersOfOnePeerLeaveTheOthersServed) {
 namespace {
 
 // A PLC of holding registers behind the server: a request sent is ended by
-// the next scan, a write counted per register.
+// the next scan, a write counted per register (read once the port stopped).
 struct FakePlc {
-  std::mutex mutex;   // the test's reads beside the kernel's scans
   std::map<INT, WORD> registers;
   std::map<INT, INT> writes;
   bool inFlight = false;
@@ -543,15 +542,12 @@ void FakePlcStep() {
   if (!plc.inFlight) return;
   plc.inFlight = false;
   const PlcRequest& r = g_stLinkState.stCurrent;
-  {
-    std::lock_guard lock(plc.mutex);
-    for (INT i = 0; i < r.nCount; ++i) {
-      if (r.bKind & 1) {
-        plc.registers[r.nAddress + i] = WORD(r.pData[2 * i] | r.pData[2 * i + 1] << 8);
-        ++plc.writes[r.nAddress + i];
-      } else {
-        g_stLinkState.awReplyData[i] = plc.registers[r.nAddress + i];
-      }
+  for (INT i = 0; i < r.nCount; ++i) {
+    if (r.bKind & 1) {
+      plc.registers[r.nAddress + i] = WORD(r.pData[2 * i] | r.pData[2 * i + 1] << 8);
+      ++plc.writes[r.nAddress + i];
+    } else {
+      g_stLinkState.awReplyData[i] = plc.registers[r.nAddress + i];
     }
   }
   SetReplyWordCount(r.nCount);
@@ -569,34 +565,22 @@ TEST_F(NetLinkTest, TwoPollingPeersAreEachAnsweredAndEveryWriteReachesThePlcOnce
   g_plc = &plc;
   StartForwardingServer(FakePlcStep, FakePlcSend);
   constexpr int kWrites = 40;
-  // A panel's reply time-out.
-  constexpr auto kReplyTimeout = std::chrono::seconds(1);
-  auto panel = [&](int peer, INT base, std::atomic<int>* missed) {
-    auto exchange = [&](const ByteVector& request, const ByteVector& answer) {
-      Send(peer, request);
-      const auto sent = std::chrono::steady_clock::now();
-      const ByteVector got = Receive(peer, answer.size());
-      if (got != answer || std::chrono::steady_clock::now() - sent > kReplyTimeout) ++*missed;
-    };
-    for (int i = 0; i < kWrites && *missed == 0; ++i) {
-      const BYTE sequence = BYTE(2 * i);
-      const WORD v = WORD(base + i);
-      exchange(Request(3, 11, 1, DWORD(base + i), {BYTE(v), BYTE(v >> 8)}, sequence), Answer({0xB3, 0x07}, sequence));
-      exchange(Request(2, 11, 1, DWORD(base + i), {}, BYTE(sequence + 1)), Answer({BYTE(v), BYTE(v >> 8)}, BYTE(sequence + 1)));
-    }
-  };
-  std::atomic<int> missedA{0}, missedB{0};
   const int a = Peer(), b = Peer();
-  std::thread first(panel, a, 1000, &missedA);
-  std::thread second(panel, b, 2000, &missedB);
+  int missedA = 0, missedB = 0;
+  std::thread first([&] { missedA = PollWithWrites(a, 1000, kWrites); });
+  std::thread second([&] { missedB = PollWithWrites(b, 2000, kWrites); });
   first.join();
   second.join();
+  // The scans that reach the PLC end before it does.
+  StopPort();
+  g_plc = nullptr;
   EXPECT_EQ(missedA, 0);
   EXPECT_EQ(missedB, 0);
-  std::lock_guard lock(plc.mutex);
   EXPECT_EQ(plc.writes.size(), size_t(2 * kWrites));
-  for (const auto& [address, count] : plc.writes) EXPECT_EQ(count, 1) << address;
-  g_plc = nullptr;
+  for (const auto& [address, count] : plc.writes) {
+    EXPECT_EQ(count, 1) << address;
+    EXPECT_EQ(plc.registers[address], PanelValue(address / 1000 * 1000, address % 1000)) << address;
+  }
 }
 
 // Forwarded requests the Modbus RTU module sends nothing for (more words than
