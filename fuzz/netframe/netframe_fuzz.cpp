@@ -65,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     at += n;
     if (g_stNetLink.nRingCount != 0) std::abort();
-    for (const NetPeerReceiver& p : g_stNetLink.astPeers)
-      if ((p.nState == kNetPayload || p.nState == kNetSkipPayload) && (p.wLength > kNetMaxPayload || p.nPayloadCount > kNetMaxPayload))
-        std::abort();
+    for (const NetPeerReceiver& p : g_stNetLink.astPeers) {
+      const bool inPayload = p.nState == kNetPayload || p.nState == kNetSkipPayload;
+      if (inPayload && (p.wLength > kNetMaxPayload || p.nPayloadCount > kNetMaxPayload)) std::abort();
+    }
   }
   // The same bytes as answers to a client's request.
   PlcRequest r{};

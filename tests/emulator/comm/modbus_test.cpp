@@ -1075,8 +1075,8 @@ TEST_F(ModbusTest, KelvoFramesAndItsRefusals) {
 // the PLC once, and every read brings its register's value.
 TEST_F(ModbusTest, AServerPanelServesTwoPanelsBesideAPeerSendingHostileHeaders) {
   using namespace netpeer;
-  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7}, {sp::kNetworkRole, 1},
-              {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
+              {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
   LinkHooks& h = g_stLinkHooks;
   h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
   h.pfnTakeNetworkRequest = TakeNetworkRequest;

@@ -94,7 +94,8 @@ class NetLinkTest : public PortFixture {
   // 10 ms, counted by the 1 ms ticks, so a peer's request may wait a while
   // for its take.
   TestPanelLink& StartForwardingServer(void (*plcStep)(), void (*send)(), std::map<DWORD, BYTE> parameters = {}) {
-    parameters.insert({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}, {linkparam::kRequestGap, 1}});
+    parameters.insert(
+        {{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}, {linkparam::kRequestGap, 1}});
     Parameters(parameters);
     LinkHooks& h = g_stLinkHooks;
     h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };

@@ -503,7 +503,8 @@ TEST_F(EmulatorRunTest, AServerPanelServesTwoClientPanelsAndItsOwnInputsBesideAH
       std::lock_guard lock(server.Lock());
       server.Map()->tab_registers[0] = 444;
     }
-    EXPECT_TRUE(waitFor([&] { return InputTexts().front() == "  444"; })) << "the server's own input follows its register";
+    EXPECT_TRUE(waitFor([&] { return InputTexts().front() == "  444"; }))
+        << "the server's own input follows its register";
   });
   EXPECT_EQ(missed, std::make_pair(0, 0));
   EXPECT_GE(server.Requests() - asked, 4 * kWrites);
