@@ -233,6 +233,7 @@ void InstallCommKernelLink() {
   h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
   h.pfnTakeNetworkRequest = TakeNetworkRequest;
   h.pfnAnswerPeer = AnswerPeer;
+  h.pfnRefusePeer = RefusePeer;
   h.pfnReconnectSocket = [] {
     if (CPanelLink* link = PanelLink()) link->RetryConnect();
   };

@@ -20,6 +20,8 @@ struct LinkHooks {
   BOOL (*pfnIsNetworkRequestPending)() = nullptr;
   PlcRequest (*pfnTakeNetworkRequest)() = nullptr;
   void (*pfnAnswerPeer)(const PlcRequest& request) = nullptr;
+  // A forwarded request that ended without a reply (refused, not sent).
+  void (*pfnRefusePeer)(const PlcRequest& request) = nullptr;
 
   // Receive dispatcher: the port hands received bytes here under the kernel
   // lock (1 when a reply completed); the off-line delay calls it with none.

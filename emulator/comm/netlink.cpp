@@ -59,11 +59,33 @@ void Stage(INT value) {
   if (g_stKernelServices.pfnLocalWriteWord) g_stKernelServices.pfnLocalWriteWord(kNetStageWord, value);
 }
 
+// The receiver of the chunk being parsed.
+NetPeerReceiver& Peer() { return g_stNetLink.astPeers[g_stNetLink.nPeer]; }
+
 void RestartHeader() {
+  NetPeerReceiver& p = Peer();
+  p.nHeaderPos = 0;
+  p.nState = kNetWaitHeader;
+  p.nPayloadCount = 0;
+}
+
+// The receiver of a peer: its own, a free one, or (with every one taken by
+// peers whose close was never seen) the one unused longest, started afresh.
+INT PeerIndex(BYTE fromSocket, INT socket) {
   NetLinkState& n = g_stNetLink;
-  n.nHeaderPos = 0;
-  n.nState = kNetWaitHeader;
-  n.nPayloadCount = 0;
+  INT chosen = -1;
+  for (INT i = 0; i < kNetPeers; ++i) {
+    const NetPeerReceiver& p = n.astPeers[i];
+    if (p.bInUse && p.bFromSocket == fromSocket && p.nSocket == socket) return i;
+    if (chosen < 0 || (n.astPeers[chosen].bInUse && (!p.bInUse || p.dwLastUse < n.astPeers[chosen].dwLastUse)))
+      chosen = i;
+  }
+  NetPeerReceiver& p = n.astPeers[chosen];
+  p = NetPeerReceiver{};
+  p.bInUse = 1;
+  p.bFromSocket = fromSocket;
+  p.nSocket = socket;
+  return chosen;
 }
 
 void Answer(const BYTE* bytes, INT length) {
@@ -111,9 +133,10 @@ bool IsBitWrite(BYTE kind, BYTE deviceType) {
 // A complete request payload of a peer.
 void RequestComplete() {
   NetLinkState& n = g_stNetLink;
-  const BYTE* p = n.abPayload;
-  const INT length = n.wLength;
-  const INT addressSize = n.nHeaderKind == 2 ? 4 : 2;
+  const NetPeerReceiver& peer = Peer();
+  const BYTE* p = peer.abPayload;
+  const INT length = peer.wLength;
+  const INT addressSize = peer.nHeaderKind == 2 ? 4 : 2;
   const BYTE kind = p[0];
   const BYTE byteCount = p[1];
   const BYTE deviceType = p[2];
@@ -130,7 +153,7 @@ void RequestComplete() {
   const BYTE* data = p + 4 + addressSize;
   const BYTE sequence = data[byteCount];
   const BYTE check = data[byteCount + 1];
-  Stage(kStageComplete + n.nHeaderKind);
+  Stage(kStageComplete + peer.nHeaderKind);
   if (check != CheckByte(p, length - 2) || data[byteCount + 2] != kEndMark) {
     Stage(kStageCheckError);
     AnswerError();
@@ -171,7 +194,13 @@ void RequestComplete() {
     }
     return;
   }
-  RemoteRequest& remote = WaitingRemoteRequest();
+  // A request for the PLC: one of no words would go out as a zero-quantity
+  // read or write, which no PLC answers as a request.
+  if (!bitWrite && count == 0) {
+    AnswerError();
+    return;
+  }
+  RemoteRequest remote{};
   remote.bKind = kind;
   remote.bDeviceType = deviceType;
   remote.bCount = count;
@@ -181,8 +210,8 @@ void RequestComplete() {
   remote.bSequence = sequence;
   remote.dwPeer = n.bAnswerFromSocket;
   remote.nPeerSocket = n.nAnswerSocket;
-  std::memcpy(NetworkDataBuffer(), data, byteCount);
-  SetNetworkRequestPending(1);
+  // Waits its turn behind the other peers' requests; refused when no more can.
+  if (!PutRemoteRequest(remote, data, byteCount)) AnswerError();
 }
 
 }  // namespace
@@ -190,10 +219,10 @@ void RequestComplete() {
 // ---- Rings and receiver ------------------------------------------------------------
 
 void LinkReceiveInit() {
-  RestartHeader();
-  g_stNetLink.nHeaderKind = 0;
-  g_stNetLink.wCommand = 0;
-  g_stNetLink.wLength = 0;
+  NetLinkState& n = g_stNetLink;
+  for (NetPeerReceiver& p : n.astPeers) p = NetPeerReceiver{};
+  n.dwPeerUses = 0;
+  n.nPeer = 0;
 }
 
 void NetReceiveRingInit() {
@@ -234,6 +263,8 @@ void NetLinkPoll() {
   NetLinkState& n = g_stNetLink;
   if (n.nUnread == 0) return;
   const NetFrameSlot& slot = n.astSlots[n.nGet];
+  n.nPeer = PeerIndex(slot.bFromSocket, slot.nSocket);
+  n.astPeers[n.nPeer].dwLastUse = ++n.dwPeerUses;
   n.bAnswerFromSocket = slot.bFromSocket;
   if (slot.bFromSocket) n.nAnswerSocket = slot.nSocket;
   for (INT i = 0; i < slot.nLength; ++i) {
@@ -256,7 +287,7 @@ void NetLinkPoll() {
 }
 
 void PanelFrameReceive(BYTE byte) {
-  NetLinkState& n = g_stNetLink;
+  NetPeerReceiver& n = Peer();
   bool ok = true;
   switch (n.nHeaderPos) {
     case 0: ok = byte == kMagic0; break;
@@ -289,7 +320,10 @@ void PanelFrameReceive(BYTE byte) {
   const bool ours = n.nHeaderKind != 1 ||
                     (n.bHeaderStation == SystemParameterByte(sp::kPanelStation) && n.bHeaderStation < kMaxStation);
   if (!ours) {
-    n.nState = kNetSkipPayload;
+    // Another station's payload is skipped when it could be a request; a
+    // longer length is no request's, and the peer's bytes up to its next
+    // header are dropped instead of thousands being counted.
+    if (n.wLength > 0 && n.wLength <= kNetMaxPayload) n.nState = kNetSkipPayload;
     return;
   }
   // A payload too short for its fields or longer than any request is refused
@@ -305,19 +339,20 @@ void PanelFrameReceive(BYTE byte) {
 
 void RemoteRequestProcess() {
   NetLinkState& n = g_stNetLink;
+  NetPeerReceiver& peer = Peer();
   while (n.nRingCount > 0) {
     const BYTE byte = n.abRing[n.nRingRead];
     n.nRingRead = (n.nRingRead + 1) % kNetByteRingSize;
     --n.nRingCount;
-    switch (n.nState) {
+    switch (peer.nState) {
       case kNetSkipPayload:
-        if (++n.nPayloadCount >= n.wLength) RestartHeader();
+        if (++peer.nPayloadCount >= peer.wLength) RestartHeader();
         break;
       case kNetPayload:
         Stage(kStagePayload);
-        n.abPayload[n.nPayloadCount++] = byte;
-        if (n.nPayloadCount >= n.wLength) {
-          if (!IsNetworkRequestPending()) RequestComplete();
+        peer.abPayload[peer.nPayloadCount++] = byte;
+        if (peer.nPayloadCount >= peer.wLength) {
+          RequestComplete();
           RestartHeader();
         }
         break;
@@ -330,9 +365,36 @@ void RemoteRequestProcess() {
   n.nRingRead = 0;
 }
 
+void NetPeerClosed(INT socket) {
+  NetLinkState& n = g_stNetLink;
+  constexpr BYTE kFromSocket = 1;
+  for (NetPeerReceiver& p : n.astPeers)
+    if (p.bInUse && p.bFromSocket == kFromSocket && p.nSocket == socket) p = NetPeerReceiver{};
+  // Chunks it sent that were not parsed yet would open a frame of a new peer
+  // given the same socket number.
+  for (INT i = 0; i < n.nUnread; ++i) {
+    NetFrameSlot& slot = n.astSlots[(n.nGet + i) % kNetFrameSlots];
+    if (slot.bFromSocket == kFromSocket && slot.nSocket == socket) slot.nLength = 0;
+  }
+  DropRemoteRequests(kFromSocket, socket);
+  PlcRequest& current = g_stLinkState.stCurrent;
+  if (current.bKind >= 2 && current.dwPeer == kFromSocket && current.nPeerSocket == socket) current.dwPeer = 0;
+}
+
+const NetPeerReceiver* FindNetPeerReceiver(BYTE fromSocket, INT socket) {
+  for (const NetPeerReceiver& p : g_stNetLink.astPeers)
+    if (p.bInUse && p.bFromSocket == fromSocket && p.nSocket == socket) return &p;
+  return nullptr;
+}
+
 void NetSendToPeer(BYTE fromSocket, INT socket, const BYTE* bytes, INT length) {
   if (SystemParameterByte(sp::kPanelNetwork) != 1 || !fromSocket) return;
   if (CPanelLink* link = PanelLink()) link->SendToPeer(socket, bytes, length);
+}
+
+void RefusePeer(const PlcRequest& r) {
+  const BYTE error[2] = {kAnswerHead, kAnswerError};
+  NetSendToPeer(BYTE(r.dwPeer), r.nPeerSocket, error, 2);
 }
 
 void AnswerPeer(const PlcRequest& r) {

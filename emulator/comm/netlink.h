@@ -36,15 +36,15 @@ struct NetFrameSlot {
   BYTE abBytes[kNetFrameBytes] = {};
 };
 
-struct NetLinkState {
-  NetFrameSlot astSlots[kNetFrameSlots];
-  INT nPut = 0;
-  INT nGet = 0;
-  INT nUnread = 0;
-  DWORD dwDroppedFrames = 0;          // chunks refused while every slot was unread
-  BYTE abRing[kNetByteRingSize] = {};
-  INT nRingCount = 0;
-  INT nRingRead = 0;
+// One receiver per peer (its socket): a peer's bytes only ever count towards
+// its own frame.
+inline constexpr INT kNetPeers = 12;
+
+struct NetPeerReceiver {
+  BYTE bInUse = 0;
+  BYTE bFromSocket = 0;
+  INT nSocket = -1;
+  DWORD dwLastUse = 0;                // the receiver unused longest goes to a new peer when all are taken
   // Header state machine.
   INT nHeaderPos = 0;
   INT nHeaderKind = 0;                // 0: 0x17, 1: 0xA0, 2: 0x18
@@ -54,6 +54,20 @@ struct NetLinkState {
   INT nState = kNetWaitHeader;
   INT nPayloadCount = 0;
   BYTE abPayload[kNetMaxPayload] = {};
+};
+
+struct NetLinkState {
+  NetFrameSlot astSlots[kNetFrameSlots];
+  INT nPut = 0;
+  INT nGet = 0;
+  INT nUnread = 0;
+  DWORD dwDroppedFrames = 0;          // chunks refused while every slot was unread
+  BYTE abRing[kNetByteRingSize] = {};
+  INT nRingCount = 0;
+  INT nRingRead = 0;
+  NetPeerReceiver astPeers[kNetPeers];
+  DWORD dwPeerUses = 0;
+  INT nPeer = 0;                      // the receiver of the chunk being parsed
   // The peer the next answer goes to.
   BYTE bAnswerFromSocket = 0;
   INT nAnswerSocket = -1;
@@ -75,6 +89,12 @@ void SetReceiveHook(BYTE mode, void (*hook)(BYTE fromSocket, INT zero, const BYT
 // A chunk received from a peer (socket thread, under the kernel lock). When
 // all ten slots hold unread chunks the new one is dropped and counted.
 void NetFrameRingPut(BYTE fromSocket, INT length, const BYTE* bytes, INT socket);
+// A peer's socket closed (under the kernel lock, before its number can be
+// reused): its partial frame, its chunks not yet parsed and its waiting
+// request go, and the answer to its request in flight is not sent.
+void NetPeerClosed(INT socket);
+// The receiver of a peer, nullptr when it has none (tests, fuzzing).
+const NetPeerReceiver* FindNetPeerReceiver(BYTE fromSocket, INT socket);
 // Each scan: one chunk from the frame ring to the request parser (or the hook).
 void NetLinkPoll();
 void RemoteRequestProcess();
@@ -85,6 +105,8 @@ void NetClientSend();
 INT NetClientReceive(const BYTE* bytes, INT length);
 // Answers a forwarded request whose PLC reply came (the scheduler's success).
 void AnswerPeer(const PlcRequest& request);
+// Answers 87 05 to a forwarded request that ended without a reply.
+void RefusePeer(const PlcRequest& request);
 // Sends to a peer's socket when the panel network runs over TCP.
 void NetSendToPeer(BYTE fromSocket, INT socket, const BYTE* bytes, INT length);
 

@@ -92,6 +92,7 @@ void PlcRequestQueueReset() {
   g_stPlcQueues.bClosing = false;
   g_stPlcQueues.bAlternate = false;
   g_stPlcQueues.bAlternateFlag = false;
+  g_stPlcQueues.bPeerTaken = false;
 }
 
 void PlcCommandQueueReset() {

@@ -32,6 +32,7 @@ struct PlcQueues {
   bool bAlternate = false;        // the module alternates commands and poll reads
   bool bAlternateFlag = false;    // a command was taken last
   bool bSchedulerBusy = false;
+  bool bPeerTaken = false;        // a peer's request was taken last
   bool bClosing = false;          // nothing more is sent
   DWORD dwGapCounter = 0;         // ms since the last gap test passed
 };

@@ -29,10 +29,15 @@ void TopUpPollQueue() {
   }
 }
 
+// A peer's request goes first, but after one the panel's own polls and writes
+// have their turn when they wait: peers whose requests keep waiting would
+// otherwise hold them up for good.
 PlcRequest TakeRequest() {
-  if (linkparam::NetworkRole() != 0 && NetworkRequestPending() && g_stLinkHooks.pfnTakeNetworkRequest)
-    return g_stLinkHooks.pfnTakeNetworkRequest();
-  return TakeNextRequest();
+  PlcQueues& q = g_stPlcQueues;
+  const bool peer = linkparam::NetworkRole() != 0 && NetworkRequestPending() && g_stLinkHooks.pfnTakeNetworkRequest &&
+                    !(q.bPeerTaken && PendingRequestCount() > 0);
+  q.bPeerTaken = peer;
+  return peer ? g_stLinkHooks.pfnTakeNetworkRequest() : TakeNextRequest();
 }
 
 // A request queued before its station was switched off (multi-station mode)

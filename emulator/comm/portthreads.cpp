@@ -11,6 +11,7 @@
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkparameters.h"
 #include "emulator/comm/linkstate.h"
+#include "emulator/comm/netlink.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
@@ -548,6 +549,9 @@ void CCommPort::ServerSocketLoop() {
         PlcSocketClosed(true);
       } else if (s != m_listenSocket) {
         CloseTableEntry(entry);
+        // Only this thread accepts, so no new peer has the number yet.
+        std::lock_guard lock(KernelLock());
+        NetPeerClosed(INT(s));
       }
     }
   }

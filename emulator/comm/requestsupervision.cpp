@@ -249,6 +249,8 @@ void PlcRequestDropped() {
   Log(kStatusFailed);
   const PlcRequest& r = s.stCurrent;
   if (r.bKind == 1 && g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(r.nWindow);
+  // A peer's request is answered at once, or its panel would wait out its time-out.
+  if (r.bKind >= 2 && g_stLinkHooks.pfnRefusePeer) g_stLinkHooks.pfnRefusePeer(r);
   s.bState = LINK_IDLE;
 }
 

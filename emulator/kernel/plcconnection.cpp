@@ -41,6 +41,42 @@ BootRomState s_stBootRom;
 BYTE s_bNetworkRole = 0;
 RemoteRequest s_stRemote;
 BYTE s_abNetworkData[kNetworkDataSize];
+// The data of the peer request taken last, as it is sent and sent again.
+BYTE s_abNetworkInFlight[kNetworkDataSize];
+// Peer requests behind the pending one, in arrival order.
+struct WaitingRemote {
+  RemoteRequest request;
+  BYTE abData[kRemoteDataBytes];
+  INT nBytes;
+};
+WaitingRemote s_astWaiting[kRemoteRequestsWaiting];
+INT s_nWaiting = 0;
+
+bool SamePeer(const RemoteRequest& a, const RemoteRequest& b) {
+  return a.dwPeer == b.dwPeer && a.nPeerSocket == b.nPeerSocket;
+}
+
+void MakePending(const RemoteRequest& request, const BYTE* data, INT bytes) {
+  s_stRemote = request;
+  s_stRemote.bPending = 1;
+  if (bytes > 0) std::memcpy(s_abNetworkData, data, size_t(bytes));
+}
+
+void RemoveWaiting(INT index) {
+  for (INT i = index; i + 1 < s_nWaiting; ++i) s_astWaiting[i] = s_astWaiting[i + 1];
+  --s_nWaiting;
+}
+
+// The first waiting request becomes pending, or none is.
+void PendNextWaiting() {
+  if (s_nWaiting == 0) {
+    s_stRemote.bPending = 0;
+    return;
+  }
+  const WaitingRemote& next = s_astWaiting[0];
+  MakePending(next.request, next.abData, next.nBytes);
+  RemoveWaiting(0);
+}
 
 constexpr WORD kBeepFrequency = 800;
 constexpr DWORD kClickMs = 30;
@@ -175,14 +211,13 @@ void NetworkStateReset() {
   s_bNetworkRole = 0;
   s_stRemote.bPending = 0;
   s_stRemote.wDecodedStation = 0;
+  s_nWaiting = 0;
 }
 
 void NetworkRoleInit() { s_bNetworkRole = SystemParameterByte(sp::kNetworkRole); }
 BYTE GetNetworkRole() { return s_bNetworkRole; }
-void SetNetworkRequestPending(BYTE value) { s_stRemote.bPending = value; }
 BYTE IsNetworkRequestPending() { return s_stRemote.bPending; }
 RemoteRequest& WaitingRemoteRequest() { return s_stRemote; }
-BYTE* NetworkDataBuffer() { return s_abNetworkData; }
 
 PlcRequest TakeNetworkRequest() {
   PlcRequest r{};
@@ -195,15 +230,42 @@ PlcRequest TakeNetworkRequest() {
   r.nAddress = INT(s_stRemote.dwAddress);
   r.nBaseAddress = INT(s_stRemote.dwAddress);
   r.nCount = s_stRemote.bCount;
-  r.pData = s_abNetworkData;
+  std::memcpy(s_abNetworkInFlight, s_abNetworkData, sizeof s_abNetworkInFlight);
+  r.pData = s_abNetworkInFlight;
   r.bSequence = s_stRemote.bSequence;
   r.wTransaction = s_stRemote.wDecodedStation;
   if (SystemParameterByte(sp::kPanelNetwork) == 1) {
     r.dwPeer = s_stRemote.dwPeer;
     r.nPeerSocket = s_stRemote.nPeerSocket;
   }
-  s_stRemote.bPending = 0;
+  PendNextWaiting();
   return r;
+}
+
+BOOL PutRemoteRequest(const RemoteRequest& request, const BYTE* data, INT bytes) {
+  bytes = data ? std::clamp(bytes, 0, kRemoteDataBytes) : 0;
+  if (!s_stRemote.bPending || SamePeer(s_stRemote, request)) {
+    MakePending(request, data, bytes);
+    return TRUE;
+  }
+  INT at = 0;
+  while (at < s_nWaiting && !SamePeer(s_astWaiting[at].request, request)) ++at;
+  if (at == kRemoteRequestsWaiting) return FALSE;
+  if (at == s_nWaiting) ++s_nWaiting;
+  WaitingRemote& w = s_astWaiting[at];
+  w.request = request;
+  w.nBytes = bytes;
+  if (bytes > 0) std::memcpy(w.abData, data, size_t(bytes));
+  return TRUE;
+}
+
+void DropRemoteRequests(DWORD peer, INT socket) {
+  RemoteRequest gone{};
+  gone.dwPeer = peer;
+  gone.nPeerSocket = socket;
+  for (INT i = s_nWaiting - 1; i >= 0; --i)
+    if (SamePeer(s_astWaiting[i].request, gone)) RemoveWaiting(i);
+  if (s_stRemote.bPending && SamePeer(s_stRemote, gone)) PendNextWaiting();
 }
 
 // ---- Request service for PLC drivers ---------------------------------------------------

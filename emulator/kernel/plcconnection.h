@@ -50,11 +50,22 @@ inline constexpr INT kNetworkDataSize = 1024;
 void NetworkStateReset();
 void NetworkRoleInit();
 BYTE GetNetworkRole();
-void SetNetworkRequestPending(BYTE value);
 BYTE IsNetworkRequestPending();
 RemoteRequest& WaitingRemoteRequest();
-BYTE* NetworkDataBuffer();
+// The next peer request for the scheduler. Its data is copied where the
+// request in flight keeps it, so a later peer request never changes the data
+// of one being sent or sent again; the next waiting request (if any) becomes
+// pending.
 PlcRequest TakeNetworkRequest();
+// A peer's request for the PLC. It is pending when none is, otherwise it
+// waits its turn: in arrival order, at most one per peer (dwPeer and
+// nPeerSocket), a newer one of a peer replacing the one it has waiting.
+// FALSE when no more can wait (the peer is refused).
+inline constexpr INT kRemoteRequestsWaiting = 12;
+inline constexpr INT kRemoteDataBytes = 256;
+BOOL PutRemoteRequest(const RemoteRequest& request, const BYTE* data, INT bytes);
+// A peer that left: its pending or waiting request goes.
+void DropRemoteRequests(DWORD peer, INT socket);
 
 BOOL DriverQueueRequest(INT kind, INT station, INT deviceType, INT address, INT count, const BYTE* data);
 

@@ -1,7 +1,7 @@
 // The panel network's receivers over arbitrary bytes: chunks from peers
 // through the frame ring, the header state machine and the request parser of
-// a server (its own memories served, PLC requests left pending and taken),
-// and the client's answer parser on the same bytes.
+// a server (two peers that may close; its own memories served, PLC requests
+// left pending and taken), and the client's answer parser on the same bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -49,12 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NetworkStateReset();
   LinkReceiveInit();
   NetReceiveRingInit();
-  // Chunks of 1 to 64 bytes, each led by its length byte.
+  // Chunks of 1 to 64 bytes, each led by its length byte, whose top bit picks
+  // one of two peers; both top bits close that peer first.
   size_t at = 2;
   while (at < size) {
     const size_t n = std::min<size_t>(data[at] % 64 + 1, size - at - 1);
+    const INT socket = 5 + (data[at] >> 7);
+    if ((data[at] & 0xC0) == 0xC0) NetPeerClosed(socket);
     ++at;
-    NetFrameRingPut(1, INT(n), data + at, 5);
+    NetFrameRingPut(1, INT(n), data + at, socket);
     NetLinkPoll();
     if (IsNetworkRequestPending() && (data[at - 1] & 0x40)) {
       const PlcRequest r = TakeNetworkRequest();
@@ -62,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     at += n;
     if (g_stNetLink.nRingCount != 0) std::abort();
-    if (g_stNetLink.nState == kNetPayload && g_stNetLink.nPayloadCount > kNetMaxPayload) std::abort();
+    for (const NetPeerReceiver& p : g_stNetLink.astPeers) {
+      const bool inPayload = p.nState == kNetPayload || p.nState == kNetSkipPayload;
+      if (inPayload && (p.wLength > kNetMaxPayload || p.nPayloadCount > kNetMaxPayload)) std::abort();
+    }
   }
   // The same bytes as answers to a client's request.
   PlcRequest r{};

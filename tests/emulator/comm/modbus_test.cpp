@@ -15,12 +15,14 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
+#include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/polllist.h"
 #include "emulator/comm/plcscheduler.h"
@@ -35,6 +37,7 @@
 #include "platform/sys/thread.h"
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/modulefixture.h"
+#include "tests/emulator/comm/netpeer.h"
 #include "tests/support/modbusserver.h"
 #include "tests/support/scriptedpeer.h"
 
@@ -1063,4 +1066,46 @@ TEST_F(ModbusTest, KelvoFramesAndItsRefusals) {
   for (size_t i = 0; i + 1 < echo.size(); ++i) EXPECT_EQ(Receive(echo.substr(i, 1)), 0);
   EXPECT_EQ(Receive(echo.substr(7)), 1);
   EXPECT_EQ(g_stLinkState.awReplyData[0], 9);
+}
+
+// A server panel on-line to a libmodbus RTU server, two client panels writing
+// and reading back holding registers through it, and a peer that sends
+// another station's header of length 0xFFFF and a cut request header between
+// them: no panel waits out its reply time-out, every write and read reaches
+// the PLC once, and every read brings its register's value.
+TEST_F(ModbusTest, AServerPanelServesTwoPanelsBesideAPeerSendingHostileHeaders) {
+  using namespace netpeer;
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
+              {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+  LinkHooks& h = g_stLinkHooks;
+  h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
+  h.pfnTakeNetworkRequest = TakeNetworkRequest;
+  h.pfnAnswerPeer = AnswerPeer;
+  h.pfnRefusePeer = RefusePeer;
+  NetworkStateReset();
+  LinkReceiveInit();
+  NetReceiveRingInit();
+  KernelThreadSteps steps = CountingSteps();
+  steps.pfnTick1ms = [] {};
+  steps.pfnKernelScan = []() -> BOOL {
+    PlcRequestScheduler(0);
+    NetLinkPoll();
+    return TRUE;
+  };
+  TestPanelLink& p = OpenPort(steps);
+  p.SetListenAddress("127.0.0.1", 0);
+  ASSERT_EQ(p.OpenSockets(TRUE), 1);
+  {
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+  }
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  constexpr int kWrites = 40;
+  EXPECT_EQ(TwoPanelsBesideAHostilePeer(p.GetListenPort(), kWrites), std::make_pair(0, 0));
+  EXPECT_EQ(server.Requests(), 4 * kWrites);
+  std::lock_guard lock(server.Lock());
+  for (INT i = 0; i < kWrites; ++i) {
+    EXPECT_EQ(server.Map()->tab_registers[100 + i], PanelValue(100, i));
+    EXPECT_EQ(server.Map()->tab_registers[200 + i], PanelValue(200, i));
+  }
 }

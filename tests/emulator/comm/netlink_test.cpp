@@ -10,90 +10,30 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <thread>
 
+#include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/linkhooks.h"
+#include "emulator/comm/linkparameters.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/netlink.h"
+#include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/requestsupervision.h"
+#include "emulator/kernel/imagetablestate.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/plcconnection.h"
 #include "formats/systemparameters.h"
+#include "tests/emulator/comm/netpeer.h"
 #include "tests/emulator/comm/portfixture.h"
 
 namespace sp = hmi::sysparam;
 
 namespace {
 
-using ByteVector = std::vector<BYTE>;
-constexpr BYTE kCheckAdd = 0x21;   // system parameter byte 6, added to every check
-
-BYTE Check(const ByteVector& bytes, size_t from, size_t to) {
-  BYTE x = 0;
-  for (size_t i = from; i < to; ++i) x ^= bytes[i];
-  return BYTE(x + kCheckAdd);
-}
-
-// A peer's request frame with a 4-byte address (header 0x18).
-ByteVector Request(BYTE kind, BYTE deviceType, BYTE count, DWORD address, const ByteVector& data, BYTE sequence,
-              BYTE checkDelta = 0) {
-  ByteVector f = {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0, 0};
-  ByteVector p = {kind, BYTE(data.size()), deviceType, count, BYTE(address), BYTE(address >> 8), BYTE(address >> 16),
-             BYTE(address >> 24)};
-  p.insert(p.end(), data.begin(), data.end());
-  p.push_back(sequence);
-  p.push_back(BYTE(Check(p, 0, p.size()) + checkDelta));
-  p.push_back(0x33);
-  f[6] = BYTE(p.size());
-  f[7] = BYTE(p.size() >> 8);
-  f.insert(f.end(), p.begin(), p.end());
-  return f;
-}
-
-ByteVector Answer(const ByteVector& payload, BYTE sequence) {
-  ByteVector f = {0x87, 0x50};
-  f.insert(f.end(), payload.begin(), payload.end());
-  f.push_back(sequence);
-  f.push_back(Check(f, 2, f.size()));
-  f.push_back(0x33);
-  return f;
-}
-
-int Connect(WORD port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-void Send(int fd, const ByteVector& bytes) {
-  ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
-}
-
-// Reads until n bytes came, the peer closed, or 5 s passed.
-ByteVector Receive(int fd, size_t n) {
-  ByteVector got;
-  while (got.size() < n) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) break;
-    BYTE buffer[512];
-    const ssize_t r = recv(fd, buffer, std::min(sizeof buffer, n - got.size()), 0);
-    if (r <= 0) break;
-    got.insert(got.end(), buffer, buffer + r);
-  }
-  return got;
-}
-
-bool PeerClosed(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, 5000) <= 0) return false;
-  BYTE b;
-  return recv(fd, &b, 1, 0) <= 0;
-}
+using namespace netpeer;
 
 class NetLinkTest : public PortFixture {
  protected:
@@ -148,6 +88,43 @@ class NetLinkTest : public PortFixture {
     NameLoopbackServer();
     return fd;
   }
+  // A server panel on-line to a PLC: each scan (its kernel thread's, or a
+  // socket thread's after a peer's bytes) runs the scheduler, lets `plcStep`
+  // end the request in flight and takes the peers' chunks; the request gap is
+  // 10 ms, counted by the 1 ms ticks, so a peer's request may wait a while
+  // for its take.
+  TestPanelLink& StartForwardingServer(void (*plcStep)(), void (*send)(), std::map<DWORD, BYTE> parameters = {}) {
+    parameters.insert(
+        {{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}, {linkparam::kRequestGap, 1}});
+    Parameters(parameters);
+    LinkHooks& h = g_stLinkHooks;
+    h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
+    h.pfnTakeNetworkRequest = TakeNetworkRequest;
+    h.pfnAnswerPeer = AnswerPeer;
+    h.pfnRefusePeer = RefusePeer;
+    h.pfnSendPlcRequest = send;
+    s_plcStep = plcStep;
+    KernelThreadSteps steps;
+    steps.pfnTick1ms = RequestGapTick;
+    steps.pfnKernelStart = []() -> BOOL {
+      s_record->Add('K');
+      return TRUE;
+    };
+    steps.pfnKernelScan = []() -> BOOL {
+      PlcRequestScheduler(0);
+      s_plcStep();
+      NetLinkPoll();
+      return TRUE;
+    };
+    TestPanelLink& p = MakePort(kLinkModeThroughPanel, steps);
+    p.SetListenAddress("127.0.0.1", 0);
+    EXPECT_EQ(p.OpenSockets(TRUE), 1);
+    p.StartThreads();
+    // Its kernel thread counts the ticks from here on.
+    EXPECT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') > 0; }));
+    return p;
+  }
+  static inline void (*s_plcStep)() = nullptr;
   // Feeds bytes from a peer socket straight to the link (no port).
   static void Feed(const ByteVector& bytes, INT socket = 9) {
     NetFrameRingPut(1, INT(bytes.size()), bytes.data(), socket);
@@ -249,20 +226,41 @@ TEST_F(NetLinkTest, TwelfthPeerOfAFullTableIsClosedAndALeavingPeerFreesItsEntry)
   EXPECT_TRUE(served);
 }
 
-TEST_F(NetLinkTest, PlcRequestOfAPeerWaitsForTheSchedulerAndAnotherIsDropped) {
+// Requests for the PLC from peers 17, 18 and 19 while 17's is pending: they
+// wait in arrival order, 18's newer one in place of its first, 19's gone with
+// its close; a write to the server's own memory is served meanwhile.
+TEST_F(NetLinkTest, PeersPlcRequestsWaitTheirTurnInArrivalOrder) {
   Parameters({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
   Feed(Request(3, 5, 2, 0x40, {1, 0, 2, 0}, 21), 17);
   EXPECT_EQ(localWords[kNetStageWord], kStageComplete + 2);
   ASSERT_EQ(IsNetworkRequestPending(), 1);
   Feed(Request(2, 5, 4, 0x80, {}, 22), 18);
-  const PlcRequest r = TakeNetworkRequest();
-  EXPECT_EQ(r.bKind, 3);
-  EXPECT_EQ(r.bDeviceType, 5);
-  EXPECT_EQ(r.nAddress, 0x40);
-  EXPECT_EQ(r.nCount, 2);
-  EXPECT_EQ(r.bSequence, 21);
-  EXPECT_EQ(r.nPeerSocket, 17);
-  EXPECT_EQ(r.pData[2], 2);
+  Feed(Request(2, 5, 1, 0x90, {}, 23), 19);
+  Feed(Request(3, 11, 1, 0x84, {7, 0}, 24), 18);
+  Feed(Request(3, 181, 1, 300, {0x34, 0x12}, 25), 20);
+  EXPECT_EQ(localWords16[300], 0x1234);
+  NetPeerClosed(19);
+  struct Taken {
+    BYTE kind, deviceType;
+    INT address, count, socket;
+    BYTE sequence, firstByte;
+  };
+  const Taken expected[] = {{3, 5, 0x40, 2, 17, 21, 1}, {3, 11, 0x84, 1, 18, 24, 7}};
+  for (const Taken& e : expected) {
+    ASSERT_EQ(IsNetworkRequestPending(), 1) << e.sequence;
+    const PlcRequest r = TakeNetworkRequest();
+    EXPECT_EQ(r.bKind, e.kind);
+    EXPECT_EQ(r.bDeviceType, e.deviceType);
+    EXPECT_EQ(r.nAddress, e.address);
+    EXPECT_EQ(r.nCount, e.count);
+    EXPECT_EQ(r.bSequence, e.sequence);
+    EXPECT_EQ(r.nPeerSocket, e.socket);
+    EXPECT_EQ(r.pData[0], e.firstByte);
+    // The data of the request in flight stays its own when others come.
+    Feed(Request(3, 11, 1, 0x20, {9, 9}, 30), 21);
+    EXPECT_EQ(r.pData[0], e.firstByte);
+    NetPeerClosed(21);
+  }
   EXPECT_EQ(IsNetworkRequestPending(), 0);
 }
 
@@ -275,7 +273,8 @@ TEST_F(NetLinkTest, FramesForAnotherStationAreSkippedWhole) {
   other[6] = BYTE(other.size() - 8);
   Feed(other);
   EXPECT_EQ(IsNetworkRequestPending(), 0);
-  EXPECT_EQ(g_stNetLink.nState, kNetWaitHeader);
+  ASSERT_NE(FindNetPeerReceiver(1, 9), nullptr);
+  EXPECT_EQ(FindNetPeerReceiver(1, 9)->nState, kNetWaitHeader);
   ByteVector ours = other;
   ours[3] = 3;
   ours[ours.size() - 2] = Check(ours, 8, ours.size() - 2);
@@ -455,4 +454,169 @@ TEST_F(NetLinkTest, EthernetPlcSocketHandsRepliesOverAndConnectsAnewAfterAClose)
   const int again = acceptPlc();
   ASSERT_GE(again, 0);
   EXPECT_TRUE(awaitConnected());
+}
+
+namespace {
+
+// Peer bytes that leave its receiver in a header error or part-way through a
+// frame, and whether a request the same peer sends next is answered.
+struct HostileCase {
+  const char* what;
+  ByteVector bytes;
+  bool nextAnswered;
+  bool errorAnswer = false;   // refused with 87 05
+};
+
+ByteVector Cut(ByteVector bytes, size_t keep) {
+  bytes.resize(keep);
+  return bytes;
+}
+
+}  // namespace
+
+// One peer's hostile or cut header never touches another peer's frames: a
+// second peer polling the server's memory reads each new value, before and
+// after the first closes, and a peer that takes the closed one's socket
+// number starts afresh.
+TEST_F(NetLinkTest, HostileAndCutHeadersOfOnePeerLeaveTheOthersServed) {
+  StartServer();
+  const HostileCase cases[] = {
+      {"other station, length 0xFFFF", {0x60, 0x71, 0xA0, 0x63, 0x14, 0x00, 0xFF, 0xFF}, true},
+      {"other station, length one past a request", {0x60, 0x71, 0xA0, 0x63, 0x14, 0x00, 0x0C, 0x01}, true},
+      {"own request header of 267 bytes, cut", {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x0B, 0x01}, false},
+      {"own request header of 600 bytes", {0x60, 0x71, 0x18, 0x06, 0x14, 0x00, 0x58, 0x02}, true, true},
+      {"header cut after five bytes", {0x60, 0x71, 0x18, 0x06, 0x14}, false},
+      {"request cut in its payload", Cut(Request(2, 181, 1, 5, {}, 1), 12), false},
+      {"other station's payload cut", Cut({0x60, 0x71, 0xA0, 0x63, 0x14, 0x00, 0x40, 0x00, 1, 2, 3}, 11), false},
+  };
+  WORD value = 100;
+  auto pollFollows = [&](int peer, BYTE sequence) {
+    {
+      std::lock_guard lock(port->KernelLock());
+      localWords16[50] = ++value;
+    }
+    Send(peer, Request(2, 181, 1, 50, {}, sequence));
+    return Receive(peer, 7) == Answer({BYTE(value), BYTE(value >> 8)}, sequence);
+  };
+  for (const HostileCase& c : cases) {
+    const int hostile = Peer();
+    const int polling = Peer();
+    ASSERT_TRUE(pollFollows(polling, 1)) << c.what;
+    Send(hostile, c.bytes);
+    for (BYTE sequence = 2; sequence < 6; ++sequence) ASSERT_TRUE(pollFollows(polling, sequence)) << c.what;
+    if (c.errorAnswer) EXPECT_EQ(Receive(hostile, 2), (ByteVector{0x87, 0x05})) << c.what;
+    // A header error drops the peer's bytes up to its next header.
+    if (c.nextAnswered) ASSERT_TRUE(pollFollows(hostile, 7)) << c.what;
+    close(hostile);
+    peers_[peers_.size() - 2] = -1;
+    // The next peer most likely gets the closed one's socket number.
+    const int next = Peer();
+    ASSERT_TRUE(pollFollows(next, 8)) << c.what;
+    ASSERT_TRUE(pollFollows(polling, 9)) << c.what;
+    close(next);
+    close(polling);
+    peers_.resize(peers_.size() - 3);
+  }
+}
+
+namespace {
+
+// A PLC of holding registers behind the server: a request sent is ended by
+// the next scan, a write counted per register (read once the port stopped).
+struct FakePlc {
+  std::map<INT, WORD> registers;
+  std::map<INT, INT> writes;
+  bool inFlight = false;
+  INT sends = 0;
+};
+FakePlc* g_plc = nullptr;
+
+void FakePlcSend() {
+  const PlcRequest& r = g_stLinkState.stCurrent;
+  SetLinkState((r.bKind & 1) ? LINK_WRITE : LINK_READ);
+  g_plc->inFlight = true;
+  ++g_plc->sends;
+}
+
+void FakePlcStep() {
+  FakePlc& plc = *g_plc;
+  if (!plc.inFlight) return;
+  plc.inFlight = false;
+  const PlcRequest& r = g_stLinkState.stCurrent;
+  for (INT i = 0; i < r.nCount; ++i) {
+    if (r.bKind & 1) {
+      plc.registers[r.nAddress + i] = WORD(r.pData[2 * i] | r.pData[2 * i + 1] << 8);
+      ++plc.writes[r.nAddress + i];
+    } else {
+      g_stLinkState.awReplyData[i] = plc.registers[r.nAddress + i];
+    }
+  }
+  SetReplyWordCount(r.nCount);
+  PlcRequestSucceeded();
+  SetLinkState(LINK_IDLE);
+}
+
+}  // namespace
+
+// Two panels poll the PLC through the server and write to it: neither waits
+// in vain while the other's request is pending, every write reaches the PLC
+// once, and every read brings the register's value.
+TEST_F(NetLinkTest, TwoPollingPeersAreEachAnsweredAndEveryWriteReachesThePlcOnce) {
+  FakePlc plc;
+  g_plc = &plc;
+  StartForwardingServer(FakePlcStep, FakePlcSend);
+  constexpr int kWrites = 40;
+  const int a = Peer(), b = Peer();
+  int missedA = 0, missedB = 0;
+  std::thread first([&] { missedA = PollWithWrites(a, 1000, kWrites); });
+  std::thread second([&] { missedB = PollWithWrites(b, 2000, kWrites); });
+  first.join();
+  second.join();
+  // The scans that reach the PLC end before it does.
+  StopPort();
+  g_plc = nullptr;
+  EXPECT_EQ(missedA, 0);
+  EXPECT_EQ(missedB, 0);
+  EXPECT_EQ(plc.writes.size(), size_t(2 * kWrites));
+  for (const auto& [address, count] : plc.writes) {
+    EXPECT_EQ(count, 1) << address;
+    EXPECT_EQ(plc.registers[address], PanelValue(address / 1000 * 1000, address % 1000)) << address;
+  }
+}
+
+// Forwarded requests the Modbus RTU module sends nothing for (more words than
+// a frame carries, a write to the read-only input registers) and a read of no
+// words are answered 87 05 at once; nothing reaches the PLC.
+TEST_F(NetLinkTest, AForwardedRequestNothingIsSentForIsRefusedAtOnce) {
+  g_stImageTables.wDriverKind = 1;
+  InstallDriverDispatch();
+  static INT s_transmitted;
+  s_transmitted = 0;
+  StartForwardingServer(
+      [] {},
+      [] {
+        g_stLinkState.nTransmitLength = 0;
+        SendPlcRequest();
+        s_transmitted += g_stLinkState.nTransmitLength;
+      },
+      {{sp::kPlcType, 4}});
+  const int peer = Peer();
+  const ByteVector words127(254, 1);
+  const struct {
+    const char* what;
+    ByteVector request;
+  } cases[] = {
+      {"127-word write", Request(3, 11, 127, 0, words127, 1)},
+      {"write to input registers", Request(3, 9, 1, 0, {1, 0}, 2)},
+      {"read of no words", Request(2, 11, 0, 0, {}, 3)},
+  };
+  for (const auto& c : cases) {
+    Send(peer, c.request);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(Receive(peer, 2), (ByteVector{0x87, 0x05})) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(200)) << c.what;
+  }
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(s_transmitted, 0);
+  EXPECT_EQ(GetLinkState(), LINK_IDLE);
 }

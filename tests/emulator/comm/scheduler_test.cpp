@@ -168,6 +168,27 @@ TEST_F(SchedulerTest, NetworkRequestTakesPrecedenceOutsideRoleZero) {
   EXPECT_EQ(g_stLinkState.bNetSequence, 9);
 }
 
+// Peers whose requests keep waiting take every other turn: the panel's own
+// commands go in between.
+TEST_F(SchedulerTest, PeersKeepingRequestsWaitingLeaveTheOwnTheirTurn) {
+  g_stLinkHooks.pfnIsNetworkRequestPending = []() -> BOOL { return TRUE; };
+  g_stLinkHooks.pfnTakeNetworkRequest = [] {
+    PlcRequest r;
+    r.bKind = 2;
+    r.bTarget = 1;
+    r.nAddress = 77;
+    return r;
+  };
+  PlcCommandQueuePut(Command(900), 2, 0);
+  PlcCommandQueuePut(Command(901), 2, 0);
+  Parameters({{17, 1}, {77, 1}});
+  for (int pass = 0; pass < 6; ++pass) {
+    PlcRequestScheduler(0);
+    SetLinkState(LINK_IDLE);
+  }
+  EXPECT_EQ(SentAddresses(), (std::vector<INT>{77, 900, 77, 901, 77, 77}));
+}
+
 TEST_F(SchedulerTest, ATakenRecordThatIsNoPlcRequestIsReported) {
   PlcRequest internal;
   internal.bTarget = 0;

@@ -167,7 +167,7 @@ TEST_F(PlcConnectionTest, NetworkRequestHandOver) {
   EXPECT_EQ(r.nCount, 4);
   EXPECT_EQ(r.wStation, 7);
   EXPECT_EQ(r.bSequence, 9);
-  EXPECT_EQ(r.pData, NetworkDataBuffer());
+  EXPECT_NE(r.pData, nullptr);
 }
 
 TEST_F(PlcConnectionTest, DriverStartError) {

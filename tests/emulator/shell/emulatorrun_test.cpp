@@ -45,6 +45,7 @@
 #include "emulator/kernel/framebuffer.h"
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelfiles.h"
+#include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/memorypool.h"
@@ -54,11 +55,13 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/shell/animdoc.h"
 #include "emulator/shell/commlog.h"
+#include "formats/systemparameters.h"
 #include "platform/base/cfile.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
 #include "platform/test/test_env.h"
 #include "tests/editor/compiler/compilertestsupport.h"
+#include "tests/emulator/comm/netpeer.h"
 #include "tests/emulator/shell/emulatorproject.h"
 
 using EmulatorRunTest = hmi::test::EmulatorProjectTest;
@@ -392,6 +395,10 @@ void NoteDelivery(INT status, const PlcRequest& r) {
 // registers' values and what the inputs show of them.
 constexpr WORD kThreeValues[3] = {111, 222, 333};
 const std::vector<std::string> kThreeShown = {"  111", "  222", "  333"};
+void HoldThreeValues(hmi::test::ModbusRtuServer& server) {
+  std::lock_guard lock(server.Lock());
+  for (INT i = 0; i < 3; ++i) server.Map()->tab_registers[i] = kThreeValues[i];
+}
 void AddThreeRegisterInputs(CKDDoc& project) {
   project.m_plcTimeout = 3;
   for (INT i = 0; i < 3; ++i) AddRegisterInput(project, CRect(20, 20 + 40 * i, 120, 50 + 40 * i), std::to_string(i + 1).c_str());
@@ -428,10 +435,7 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
-  {
-    std::lock_guard lock(server.Lock());
-    for (INT i = 0; i < 3; ++i) server.Map()->tab_registers[i] = kThreeValues[i];
-  }
+  HoldThreeValues(server);
   StartOnline();
   auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
   ASSERT_TRUE(waitFor([&] { return InputTexts() == kThreeShown; }));
@@ -460,6 +464,63 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
   {
     std::lock_guard kernel(KernelLock());
     ExpectEachValueItsRegisters(10);
+  }
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+// A server panel on a Modbus RTU line, its own numeric inputs on holding
+// registers 1 to 3; two client panels write and read back 40 registers each
+// through it, beside a peer that sends another station's header of length
+// 0xFFFF and a cut request header every 20 ms: no client waits out its reply
+// time-out, every write lands, and the server's own inputs still follow
+// their registers.
+TEST_F(EmulatorRunTest, AServerPanelServesTwoClientPanelsAndItsOwnInputsBesideAHostilePeer) {
+  using namespace netpeer;
+  CompileModbusProject([](CKDDoc& project) {
+    project.m_multipleHmi = 1;       // server panel
+    project.m_hmiLinkInterface = 1;  // over TCP
+    AddThreeRegisterInputs(project);
+  });
+  hmi::shell::CAnimDoc::SetPortMaker([] {
+    auto link = std::make_unique<CPanelLink>(nullptr, 1025);
+    link->SetListenAddress("127.0.0.1", 0);
+    return link;
+  });
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
+  HoldThreeValues(server);
+  StartOnline();
+  hmi::shell::CAnimDoc::SetPortMaker(nullptr);
+  auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
+  ASSERT_TRUE(waitFor([&] { return InputTexts() == kThreeShown; }));
+  WORD port = 0;
+  BYTE checkAdd = 0;
+  {
+    std::lock_guard kernel(KernelLock());
+    ASSERT_NE(PanelLink(), nullptr);
+    port = PanelLink()->GetListenPort();
+    checkAdd = SystemParameterByte(hmi::sysparam::kPlcTypeWorking);
+  }
+  const int asked = server.Requests();
+  constexpr int kWrites = 40;
+  const auto missed = TwoPanelsBesideAHostilePeer(port, kWrites, checkAdd, [&] {
+    {
+      std::lock_guard lock(server.Lock());
+      server.Map()->tab_registers[0] = 444;
+    }
+    EXPECT_TRUE(waitFor([&] { return InputTexts().front() == "  444"; }))
+        << "the server's own input follows its register";
+  });
+  EXPECT_EQ(missed, std::make_pair(0, 0));
+  EXPECT_GE(server.Requests() - asked, 4 * kWrites);
+  {
+    std::lock_guard lock(server.Lock());
+    for (INT i = 0; i < kWrites; ++i) {
+      EXPECT_EQ(server.Map()->tab_registers[100 + i], PanelValue(100, i));
+      EXPECT_EQ(server.Map()->tab_registers[200 + i], PanelValue(200, i));
+    }
   }
   doc_->CloseDown();
   EXPECT_EQ(KernelRunning, 0);
