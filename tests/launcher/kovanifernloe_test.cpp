@@ -88,22 +88,14 @@ TEST_F(KovaniFernloe, DownloadAndUploadButtonsRunFernloeAgainstThePanel) {
   std::vector<BYTE> font(300, 0x11), object(0x700, 0x22);
   hmi::PutLE16(&object[4], 12);
   hmi::PutLE32(&object[112], 0);  // no upload password
-  std::string file(8, '\0');
-  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
-  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
-  file.append(font.begin(), font.end());
-  file.append(object.begin(), object.end());
+  const std::string file = hmi::test::ObjectFileBytes(font, object);
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("Plant.qob"), file));
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("PLCType.plb"),
                                         "\"12\",\"TEST PLC\",\"testdrv.bin\",\"Orvix.exe\",\"0\";\r\n"
                                         "\"W\",\"D\",\"5\",\"D\",\"999\",\"0\",\"W\",\"0\",\"0\";\r\n\r\n"
                                         "\"End\"\r\n"));
 
-  panel::PanelInfoBlock info;
-  info.SetDword(panel::kInfoModelCode, 0x20);
-  info.SetDword(panel::kInfoFontSize, 0x100);
-  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
-  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  const panel::PanelInfoBlock info = hmi::test::PlainPanelInfo();
   hmi::test::SimulatedPanel sim(info);
   {
     hmi::test::SimulatedPanelLine line(sim, pty.MasterFd());
@@ -133,21 +125,13 @@ TEST_F(KovaniFernloe, DownloadAndUploadButtonsRunFernloeAgainstThePanel) {
 TEST_F(KovaniFernloe, FolderNamesWithADashKeepTheCompleteDownload) {
   std::vector<BYTE> font(300, 0x11), object(0x700, 0x22), driver(0x900, 0x5D);
   hmi::PutLE16(&object[4], 12);
-  std::string file(8, '\0');
-  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
-  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
-  file.append(font.begin(), font.end());
-  file.append(object.begin(), object.end());
+  const std::string file = hmi::test::ObjectFileBytes(font, object);
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("testdrv.bin"), std::string(driver.begin(), driver.end())));
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("PLCType.plb"),
                                         "\"12\",\"TEST PLC\",\"testdrv.bin\",\"Orvix.exe\",\"0\";\r\n"
                                         "\"W\",\"D\",\"5\",\"D\",\"999\",\"0\",\"W\",\"0\",\"0\";\r\n\r\n"
                                         "\"End\"\r\n"));
-  panel::PanelInfoBlock info;
-  info.SetDword(panel::kInfoModelCode, 0x20);
-  info.SetDword(panel::kInfoFontSize, 0x100);
-  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
-  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  const panel::PanelInfoBlock info = hmi::test::PlainPanelInfo();
   dialog.m_downloadMethod = 0;  // complete
 
   int plainFrames = 0;

@@ -19,6 +19,31 @@
 
 namespace hmi::test {
 
+// An object file as the editor writes it: the two part sizes, then the font
+// and object parts.
+inline std::string ObjectFileBytes(const std::vector<BYTE>& font, const std::vector<BYTE>& object) {
+  std::string file(8, '\0');
+  const auto put = [&](size_t at, size_t value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = char((value >> (8 * i)) & 0xFF);
+  };
+  put(0, font.size());
+  put(4, object.size());
+  file.append(font.begin(), font.end());
+  file.append(object.begin(), object.end());
+  return file;
+}
+
+// The information block of a plain panel with room for a font, a driver and
+// an object part.
+inline panel::PanelInfoBlock PlainPanelInfo() {
+  panel::PanelInfoBlock info;
+  info.SetDword(panel::kInfoModelCode, 0x20);
+  info.SetDword(panel::kInfoFontSize, 0x100);
+  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
+  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  return info;
+}
+
 class SimulatedPanel {
  public:
   enum class Fault {

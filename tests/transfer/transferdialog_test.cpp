@@ -69,18 +69,10 @@ TEST_F(TransferDialogTest, PartialDownloadAndPasswordUpload) {
   std::vector<BYTE> font(300, 0x11), object(0x700, 0x22);
   hmi::PutLE16(&object[4], 12);
   hmi::PutLE32(&object[112], 1);  // the project asks for the upload password
-  std::string file(8, '\0');
-  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
-  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
-  file.append(font.begin(), font.end());
-  file.append(object.begin(), object.end());
+  const std::string file = hmi::test::ObjectFileBytes(font, object);
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), file));
 
-  panel::PanelInfoBlock info;
-  info.SetDword(panel::kInfoModelCode, 0x20);
-  info.SetDword(panel::kInfoFontSize, 0x100);
-  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
-  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  const panel::PanelInfoBlock info = hmi::test::PlainPanelInfo();
   SimulatedPanel sim(info);
   sim.SetPassword(4711);
   {
@@ -155,18 +147,10 @@ TEST_F(TransferDialogTest, StrayByteAndAcknowledgedPassword) {
   std::vector<BYTE> font(300, 0x11), object(0x700, 0x22);
   hmi::PutLE16(&object[4], 12);
   hmi::PutLE32(&object[112], 1);
-  std::string file(8, '\0');
-  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()), DWORD(font.size()));
-  hmi::PutLE32(reinterpret_cast<BYTE*>(file.data()) + 4, DWORD(object.size()));
-  file.append(font.begin(), font.end());
-  file.append(object.begin(), object.end());
+  const std::string file = hmi::test::ObjectFileBytes(font, object);
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), file));
 
-  panel::PanelInfoBlock info;
-  info.SetDword(panel::kInfoModelCode, 0x20);
-  info.SetDword(panel::kInfoFontSize, 0x100);
-  info.SetDword(panel::kInfoDriverAreaSize, 0x30000);
-  info.SetDword(panel::kInfoObjectAddress, 0x08050000);
+  const panel::PanelInfoBlock info = hmi::test::PlainPanelInfo();
   SimulatedPanel sim(info);
   sim.SetPassword(4711);
   sim.SetPasswordAck(true);
