@@ -448,6 +448,12 @@ class ProtocolPortFixture : public PortFixture {
     EXPECT_EQ(port->OpenComPort(FALSE), 1);
   }
 
+  // Slaves that answer every try in turn, the resend too, each after its full
+  // delay (for ExpectEveryValueFromItsRegister): late on every frame; or one
+  // frame (the 20th) late and its resend answered 450 ms after that answer.
+  static std::uint64_t LateOnEveryTry(size_t) { return 850; }
+  static std::uint64_t OneLateAndItsResendLater(size_t n) { return n == 19 ? 850 : n == 20 ? 450 : 10; }
+
   // The last frame built in the transmit frame, as bytes.
   static std::string SentBytes() {
     return std::string(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
