@@ -71,6 +71,8 @@ struct LinkState {
   INT nOwedAnswerTicks = 0;
   // The current request has timed out: its answers come late.
   BYTE bTimedOut = 0;
+  // Reply time-outs in a row with no byte received since the one before.
+  INT nSilentTimeouts = 0;
   // The current request is to go out once the quiet wait or the pause ends.
   BYTE bSendHeld = 0;
   BYTE bPause = 0;

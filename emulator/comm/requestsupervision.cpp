@@ -171,6 +171,7 @@ void StationBytesCame() {
 
 bool QuietWaitTakes(INT length) {
   LinkState& s = g_stLinkState;
+  if (length > 0) s.nSilentTimeouts = 0;
   if (!s.bQuietWait) return false;
   if (length > 0) {
     s.nQuietTicks = 0;
@@ -240,6 +241,7 @@ bool PlcReplyTimeoutTick() {
   // every time-out and never reach the switch-off.
   // Whatever answer of it comes now is late and keeps its station's count.
   s.bTimedOut = 1;
+  if (++s.nSilentTimeouts > kSilentTimeoutsOwing) s.nOwedTries = 0;
   const bool multiStation = linkparam::MultiStation();
   const INT slot = StationSlot();
   BYTE noCount = 0;
@@ -306,7 +308,11 @@ void PlcRequestFailed() {
     PlcRequestScheduler(0);
     return;
   }
-  if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) g_stLinkHooks.pfnReconnectSocket();
+  if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) {
+    // No answer of a try before comes over the new connection.
+    s.nOwedTries = 0;
+    g_stLinkHooks.pfnReconnectSocket();
+  }
   if (g_stKernelServices.pfnMacroAbortAll) g_stKernelServices.pfnMacroAbortAll();
   SendCurrentRequest();
 }

@@ -16,6 +16,10 @@ inline constexpr DWORD kZeroTimePauseMs = 5;
 inline constexpr INT kQuietWaitTimeouts = 4;
 // The lateness a slave has shown is counted up to this many 100 ms ticks.
 inline constexpr DWORD kOwedAnswerWaitMaxTicks = 100;
+// A slave that let more reply time-outs than this in a row pass without a
+// byte has answered nothing: its earlier tries' answers are waited for no
+// more, and its next answer is the newest try's.
+inline constexpr INT kSilentTimeoutsOwing = 3;
 
 // Stamps the send tick and hands the current request to the send dispatcher;
 // while sends are held (SendsHeld) the request waits and goes out when they
