@@ -235,13 +235,13 @@ bool PlcReplyTimeoutTick() {
   s.nProtocolStep = 0;
   if (g_stLinkHooks.pfnTimeoutDispatch) g_stLinkHooks.pfnTimeoutDispatch();
   PlcRequestQueuePurge();
+  // Whatever answer of it comes now is late and keeps its station's count.
+  s.bTimedOut = 1;
+  if (++s.nSilentTimeouts > kSilentTimeoutsOwing) s.nOwedTries = 0;
   // A station that timed out three times in a row is switched off, so that
   // the other stations of a multi-drop line are polled on. This comes before
   // the retry count: the compiler leaves that 0, which would re-attach at
   // every time-out and never reach the switch-off.
-  // Whatever answer of it comes now is late and keeps its station's count.
-  s.bTimedOut = 1;
-  if (++s.nSilentTimeouts > kSilentTimeoutsOwing) s.nOwedTries = 0;
   const bool multiStation = linkparam::MultiStation();
   const INT slot = StationSlot();
   BYTE noCount = 0;
