@@ -15,7 +15,7 @@ inline constexpr INT kDeviceTypeCount = 256;
 inline constexpr INT kDefaultWordLimit = 32;
 inline constexpr INT kStationSlots = 256;
 // Tries of one request whose answers the link keeps count of.
-inline constexpr INT kOwedTriesKept = 8;
+inline constexpr INT kOwedTriesKept = 32;
 
 enum LinkStateValue : BYTE {
   LINK_IDLE = 0,
@@ -60,15 +60,20 @@ struct LinkState {
   BYTE bQuietWaitBytes = 0;
   // The link's 100 ms ticks (PlcReplyTimeoutTick) counted since its reset.
   DWORD dwLinkTicks = 0;
-  // The tries of the current request whose answers may still come, oldest
-  // first: the link tick each went out at (a try's answer taken, dropped in a
-  // quiet wait or found bad ends it). Kept for the current request only.
+  // The tries whose answers may still come, oldest first: the link tick each
+  // went out at (an answer taken, dropped in a quiet wait or found bad ends
+  // the oldest; an answer in time ends them all). Those of an earlier request
+  // whose wait gave up stay, so that their answers are counted as theirs.
   DWORD adwOwedTrySent[kOwedTriesKept] = {};
   INT nOwedTries = 0;
+  INT nOwedEarlier = 0;           // the first of them, an earlier request's
   // Ticks of quiet the link waits for each answer still owed after one was
   // taken (the lateness the slave showed plus a reply time-out); 0 when it
   // waits for none.
   INT nOwedAnswerTicks = 0;
+  // The most ticks from a try to its answer the slave has shown since it last
+  // answered a request in time.
+  DWORD dwLatenessShown = 0;
   // The current request has timed out: its answers come late.
   BYTE bTimedOut = 0;
   // Reply time-outs in a row with no byte received since the one before.

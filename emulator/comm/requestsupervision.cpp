@@ -72,10 +72,19 @@ INT ReplyLimit() {
   return s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
 }
 
-// A try of the current request went out at link tick `tick`: its answer may come.
+// A try of the current request went out at link tick `tick`: its answer may
+// come. A try gone out longer ago than the longest lateness counted is owed
+// nothing more.
 void OweAnswer(DWORD tick) {
   LinkState& s = g_stLinkState;
+  const DWORD* fresh = std::find_if(s.adwOwedTrySent, s.adwOwedTrySent + s.nOwedTries,
+                                    [&](DWORD sent) { return tick - sent <= kOwedAnswerWaitMaxTicks; });
+  const INT stale = INT(fresh - s.adwOwedTrySent);
+  std::copy(s.adwOwedTrySent + stale, s.adwOwedTrySent + s.nOwedTries, s.adwOwedTrySent);
+  s.nOwedTries -= stale;
+  s.nOwedEarlier = std::max(s.nOwedEarlier - stale, 0);
   if (s.nOwedTries == kOwedTriesKept) {
+    s.nOwedEarlier = std::max(s.nOwedEarlier - 1, 0);
     // The oldest try is forgotten: one answer fewer is waited for.
     std::copy(s.adwOwedTrySent + 1, s.adwOwedTrySent + kOwedTriesKept, s.adwOwedTrySent);
     --s.nOwedTries;
@@ -91,6 +100,7 @@ DWORD AnswerCame() {
   const DWORD sent = s.adwOwedTrySent[0];
   std::copy(s.adwOwedTrySent + 1, s.adwOwedTrySent + s.nOwedTries, s.adwOwedTrySent);
   --s.nOwedTries;
+  s.nOwedEarlier = std::max(s.nOwedEarlier - 1, 0);
   return sent;
 }
 
@@ -151,16 +161,27 @@ void SendHeldRequest() {
 void AnswerTaken() {
   LinkState& s = g_stLinkState;
   // Ticks from the try to its answer, the part of a tick before the try's
-  // send counted whole.
+  // send counted whole; a slave that answered in time has shown no lateness.
   const DWORD late = s.dwLinkTicks - AnswerCame() + 1;
+  if (!s.bTimedOut && s.nOwedEarlier == 0) {
+    // In time, and no earlier request's answer still owed: a slave that
+    // answers its tries in turn has none left to answer.
+    s.dwLatenessShown = 0;
+    s.nOwedTries = 0;
+    return;
+  }
+  s.dwLatenessShown = std::min(std::max(s.dwLatenessShown, late), kOwedAnswerWaitMaxTicks);
   if (s.nOwedTries == 0) return;
-  BeginQuietWait(INT(std::min<DWORD>(late, kOwedAnswerWaitMaxTicks)) + std::max(ReplyLimit(), 0));
+  BeginQuietWait(INT(s.dwLatenessShown) + std::max(ReplyLimit(), 0));
 }
 
 void NewRequestCurrent() {
   LinkState& s = g_stLinkState;
-  s.nOwedTries = 0;
   s.bTimedOut = 0;
+  // The answers the last request still owes are counted on only from a slave
+  // that has shown itself late: one that answered in time answers no more.
+  if (s.dwLatenessShown == 0) s.nOwedTries = 0;
+  s.nOwedEarlier = s.nOwedTries;
 }
 
 void StationBytesCame() {
@@ -237,7 +258,7 @@ bool PlcReplyTimeoutTick() {
   PlcRequestQueuePurge();
   // Whatever answer of it comes now is late and keeps its station's count.
   s.bTimedOut = 1;
-  if (++s.nSilentTimeouts > kSilentTimeoutsOwing) s.nOwedTries = 0;
+  if (++s.nSilentTimeouts > kSilentTimeoutsOwing) s.nOwedTries = s.nOwedEarlier = 0;
   // A station that timed out three times in a row is switched off, so that
   // the other stations of a multi-drop line are polled on. This comes before
   // the retry count: the compiler leaves that 0, which would re-attach at
@@ -310,7 +331,7 @@ void PlcRequestFailed() {
   }
   if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) {
     // No answer of a try before comes over the new connection.
-    s.nOwedTries = 0;
+    s.nOwedTries = s.nOwedEarlier = 0;
     g_stLinkHooks.pfnReconnectSocket();
   }
   if (g_stKernelServices.pfnMacroAbortAll) g_stKernelServices.pfnMacroAbortAll();

@@ -37,13 +37,15 @@ void SendCurrentRequest();
 bool SendsHeld();
 // The receive dispatcher took a good answer, before the next request goes.
 // Answers come in the order of the tries, so it answered the oldest try still
-// owed one, and the time from that try is how late the slave is. Each answer
+// owed one, and the time from that try is how late the slave is; the most it
+// has shown since it last answered a request in time counts. Each answer
 // still owed (the other tries of a request sent again) is waited for up to
 // that time plus a reply time-out after the last byte, and dropped when it
 // comes; then the line must be quiet for a reply time-out.
 void AnswerTaken();
-// The scheduler made another request current: no answer of an earlier try of
-// it can come, and it has not timed out.
+// The scheduler made another request current: it has not timed out. The
+// answers the last one still owes stay owed (counted as theirs when they
+// come) only when the slave has shown itself late.
 void NewRequestCurrent();
 // The receive dispatcher's bytes for the current request: in multi-station
 // mode they clear its station's failure count, unless the request has timed
