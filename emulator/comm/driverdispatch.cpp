@@ -513,7 +513,7 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
   // While the line must fall quiet after a time-out, bytes are dropped and
   // start the wait again; a late answer does not count as the station's.
   if (QuietWaitTakes(length)) return 0;
-  s.bStationFailures = 0;
+  StationBytesCame();
   const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
   if (g_bOfflineSimulation) {
     if (panelDevice && PanelDeviceReceive(bytes, length) != 1) return 0;

@@ -14,6 +14,8 @@ inline constexpr INT kReplyDataWords = 1024;
 inline constexpr INT kDeviceTypeCount = 256;
 inline constexpr INT kDefaultWordLimit = 32;
 inline constexpr INT kStationSlots = 256;
+// Tries of one request whose answers the link keeps count of.
+inline constexpr INT kOwedTriesKept = 32;
 
 enum LinkStateValue : BYTE {
   LINK_IDLE = 0,
@@ -37,7 +39,8 @@ struct LinkState {
 
   INT nTimeoutCounter = 0;        // 100 ms ticks
   INT nRetryCounter = 0;
-  BYTE bStationFailures = 0;      // failed requests in a row, multi-station mode
+  // Multi-station mode: each station's requests that timed out in a row.
+  BYTE abStationFailures[kStationSlots] = {};
   DWORD dwTimeoutTotal = 0;
   DWORD dwReadSuccess = 0;
   DWORD dwWriteSuccess = 0;
@@ -48,14 +51,33 @@ struct LinkState {
   DWORD dwTrySerial = 0;
   // After a reply time-out nothing goes out until the line has been quiet for
   // a reply time-out: 100 ms ticks since the last byte arrived, and since the
-  // wait began (a noisy line cannot hold the link longer than a few time-outs).
+  // wait began or its last answer ended (a noisy line cannot hold the link
+  // longer than a few time-outs). Bytes that came in the wait and were not
+  // yet followed by a reply time-out of quiet: an answer on its way.
   BYTE bQuietWait = 0;
   INT nQuietTicks = 0;
   INT nQuietWaitTicks = 0;
-  // The current request timed out and is sent again: the first try's answer
-  // may still come after the resend's, or before it and be taken for it.
-  // Set at a time-out, cleared when the scheduler makes another request current.
-  BYTE bAnswerOwed = 0;
+  BYTE bQuietWaitBytes = 0;
+  // The link's 100 ms ticks (PlcReplyTimeoutTick) counted since its reset.
+  DWORD dwLinkTicks = 0;
+  // The tries whose answers may still come, oldest first: the link tick each
+  // went out at (an answer taken, dropped in a quiet wait or found bad ends
+  // the oldest; an answer in time ends them all). Those of an earlier request
+  // whose wait gave up stay, so that their answers are counted as theirs.
+  DWORD adwOwedTrySent[kOwedTriesKept] = {};
+  INT nOwedTries = 0;
+  INT nOwedEarlier = 0;           // the first of them, an earlier request's
+  // Ticks of quiet the link waits for each answer still owed after one was
+  // taken (the lateness the slave showed plus a reply time-out); 0 when it
+  // waits for none.
+  INT nOwedAnswerTicks = 0;
+  // The most ticks from a try to its answer the slave has shown since it last
+  // answered a request in time.
+  DWORD dwLatenessShown = 0;
+  // The current request has timed out: its answers come late.
+  BYTE bTimedOut = 0;
+  // Reply time-outs in a row with no byte received since the one before.
+  INT nSilentTimeouts = 0;
   // The current request is to go out once the quiet wait or the pause ends.
   BYTE bSendHeld = 0;
   BYTE bPause = 0;

@@ -56,8 +56,7 @@ void Send(PlcRequest request) {
     return;
   }
   SetCurrentRequest(request);
-  // A request of its own: no answer to an earlier try of it can come.
-  g_stLinkState.bAnswerOwed = 0;
+  NewRequestCurrent();
   if (request.bKind >= 2 && linkparam::NetworkRole() == linkparam::kRoleServer)
     g_stLinkState.bNetSequence = request.bSequence;
   SendCurrentRequest();

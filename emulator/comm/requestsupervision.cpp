@@ -47,12 +47,20 @@ void EndTimes() {
   r.dwElapsed = r.dwEndTick - r.dwSendTick;
 }
 
+// The current request's station slot (link 1 from kStationCount), or -1.
+INT StationSlot() {
+  const PlcRequest& r = g_stLinkState.stCurrent;
+  if (r.wStation >= kStationCount) return -1;
+  return (r.wLink == 1 ? kStationCount : 0) + r.wStation;
+}
+
 // Multi-station mode gives up on a station that keeps failing.
 void SwitchStationOff() {
   const PlcRequest& r = g_stLinkState.stCurrent;
   const INT link = r.wLink == 1 ? 1 : 0;
-  if (r.wStation >= kStationCount) return;
-  g_abStationEnabled[link * kStationCount + r.wStation] = 0;
+  const INT slot = StationSlot();
+  if (slot < 0) return;
+  g_abStationEnabled[slot] = 0;
   const std::span<WORD> bits = g_stKernelServices.pfnMemoryWords ? g_stKernelServices.pfnMemoryWords(MemoryArea::LocalBits)
                                                                   : std::span<WORD>{};
   const size_t bit = size_t((link ? linklocal::kAuxStationBits : linklocal::kMainStationBits) + r.wStation);
@@ -64,27 +72,74 @@ INT ReplyLimit() {
   return s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
 }
 
+// A try of the current request went out at link tick `tick`: its answer may
+// come. A try gone out longer ago than the longest lateness counted is owed
+// nothing more.
+void OweAnswer(DWORD tick) {
+  LinkState& s = g_stLinkState;
+  const DWORD* fresh = std::find_if(s.adwOwedTrySent, s.adwOwedTrySent + s.nOwedTries,
+                                    [&](DWORD sent) { return tick - sent <= kOwedAnswerWaitMaxTicks; });
+  const INT stale = INT(fresh - s.adwOwedTrySent);
+  std::copy(s.adwOwedTrySent + stale, s.adwOwedTrySent + s.nOwedTries, s.adwOwedTrySent);
+  s.nOwedTries -= stale;
+  s.nOwedEarlier = std::max(s.nOwedEarlier - stale, 0);
+  if (s.nOwedTries == kOwedTriesKept) {
+    s.nOwedEarlier = std::max(s.nOwedEarlier - 1, 0);
+    // The oldest try is forgotten: one answer fewer is waited for.
+    std::copy(s.adwOwedTrySent + 1, s.adwOwedTrySent + kOwedTriesKept, s.adwOwedTrySent);
+    --s.nOwedTries;
+  }
+  s.adwOwedTrySent[s.nOwedTries++] = tick;
+}
+
+// The oldest try's answer came (a slave answers its tries in turn): the
+// link tick that try went out at.
+DWORD AnswerCame() {
+  LinkState& s = g_stLinkState;
+  if (s.nOwedTries == 0) return s.dwLinkTicks;
+  const DWORD sent = s.adwOwedTrySent[0];
+  std::copy(s.adwOwedTrySent + 1, s.adwOwedTrySent + s.nOwedTries, s.adwOwedTrySent);
+  --s.nOwedTries;
+  s.nOwedEarlier = std::max(s.nOwedEarlier - 1, 0);
+  return sent;
+}
+
 // A reply time-out leaves the request's answer, or its resend's, possibly on
 // its way: nothing goes out until the line has been quiet for a reply
 // time-out, so that a late reply can never be taken for a later request's.
-void BeginQuietWait() {
+// With `owedTicks` the wait is for the answers still owed after one was taken:
+// each may come up to that many ticks after the last byte.
+void BeginQuietWait(INT owedTicks = 0) {
   LinkState& s = g_stLinkState;
   s.bQuietWait = 1;
   s.nQuietTicks = 0;
   s.nQuietWaitTicks = 0;
+  s.bQuietWaitBytes = 0;
+  s.nOwedAnswerTicks = owedTicks;
   s.nReceivedLength = 0;
 }
 
-// One 100 ms tick of the quiet wait; it ends once no byte came for a reply
-// time-out, or when a line that never falls quiet has held it for
-// kQuietWaitTimeouts time-outs: then whatever came is thrown away and the
-// link goes on.
+// One 100 ms tick of the quiet wait. Bytes followed by a reply time-out of
+// quiet were an answer of an earlier try: it is dropped and owed no more.
+// The wait ends once no byte came for a reply time-out, or, while it waits
+// for answers still owed, for as long as the slave has shown itself late;
+// a line that never falls quiet holds it kQuietWaitTimeouts time-outs more
+// at the most. Then whatever came is thrown away and the link goes on.
 void QuietWaitTick() {
   LinkState& s = g_stLinkState;
   const INT limit = std::max(ReplyLimit(), 0);
   ++s.nQuietWaitTicks;
-  if (++s.nQuietTicks <= limit && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1)) return;
+  ++s.nQuietTicks;
+  if (s.bQuietWaitBytes && s.nQuietTicks > limit) {
+    s.bQuietWaitBytes = 0;
+    s.nQuietWaitTicks = 0;
+    AnswerCame();
+  }
+  const INT owed = s.nOwedTries > 0 ? s.nOwedAnswerTicks : 0;
+  const bool quiet = !s.bQuietWaitBytes && s.nQuietTicks > std::max(limit, owed);
+  if (!quiet && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1) + owed) return;
   s.bQuietWait = 0;
+  s.nOwedAnswerTicks = 0;
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
   SendHeldRequest();
@@ -105,15 +160,44 @@ void SendHeldRequest() {
 
 void AnswerTaken() {
   LinkState& s = g_stLinkState;
-  if (!s.bAnswerOwed) return;
-  s.bAnswerOwed = 0;
-  BeginQuietWait();
+  // Ticks from the try to its answer, the part of a tick before the try's
+  // send counted whole; a slave that answered in time has shown no lateness.
+  const DWORD late = s.dwLinkTicks - AnswerCame() + 1;
+  if (!s.bTimedOut && s.nOwedEarlier == 0) {
+    // In time, and no earlier request's answer still owed: a slave that
+    // answers its tries in turn has none left to answer.
+    s.dwLatenessShown = 0;
+    s.nOwedTries = 0;
+    return;
+  }
+  s.dwLatenessShown = std::min(std::max(s.dwLatenessShown, late), kOwedAnswerWaitMaxTicks);
+  if (s.nOwedTries == 0) return;
+  BeginQuietWait(INT(s.dwLatenessShown) + std::max(ReplyLimit(), 0));
+}
+
+void NewRequestCurrent() {
+  LinkState& s = g_stLinkState;
+  s.bTimedOut = 0;
+  // The answers the last request still owes are counted on only from a slave
+  // that has shown itself late: one that answered in time answers no more.
+  if (s.dwLatenessShown == 0) s.nOwedTries = 0;
+  s.nOwedEarlier = s.nOwedTries;
+}
+
+void StationBytesCame() {
+  LinkState& s = g_stLinkState;
+  const INT slot = StationSlot();
+  if (!s.bTimedOut && slot >= 0) s.abStationFailures[slot] = 0;
 }
 
 bool QuietWaitTakes(INT length) {
   LinkState& s = g_stLinkState;
+  if (length > 0) s.nSilentTimeouts = 0;
   if (!s.bQuietWait) return false;
-  if (length > 0) s.nQuietTicks = 0;
+  if (length > 0) {
+    s.nQuietTicks = 0;
+    s.bQuietWaitBytes = 1;
+  }
   return true;
 }
 
@@ -135,6 +219,7 @@ void SendCurrentRequest() {
   }
   g_stLinkState.bSendHeld = 0;
   g_stLinkState.stCurrent.dwSendTick = Now();
+  OweAnswer(g_stLinkState.dwLinkTicks);
   g_stLinkState.bSentCatchingUp = g_stLinkState.bCatchingUp;
   CountTimeoutFromNow();
   if (g_stLinkHooks.pfnSendPlcRequest) g_stLinkHooks.pfnSendPlcRequest();
@@ -142,6 +227,7 @@ void SendCurrentRequest() {
 
 bool PlcReplyTimeoutTick() {
   LinkState& s = g_stLinkState;
+  ++s.dwLinkTicks;
   if (++s.nRefreshCounter >= s.nRefreshPeriod) {
     s.nRefreshCounter = 0;
     s.bRefreshDue = 1;
@@ -170,22 +256,26 @@ bool PlcReplyTimeoutTick() {
   s.nProtocolStep = 0;
   if (g_stLinkHooks.pfnTimeoutDispatch) g_stLinkHooks.pfnTimeoutDispatch();
   PlcRequestQueuePurge();
+  // Whatever answer of it comes now is late and keeps its station's count.
+  s.bTimedOut = 1;
+  if (++s.nSilentTimeouts > kSilentTimeoutsOwing) s.nOwedTries = s.nOwedEarlier = 0;
   // A station that timed out three times in a row is switched off, so that
   // the other stations of a multi-drop line are polled on. This comes before
   // the retry count: the compiler leaves that 0, which would re-attach at
   // every time-out and never reach the switch-off.
   const bool multiStation = linkparam::MultiStation();
-  if (multiStation && s.bStationFailures >= kStationFailuresBeforeOff) {
-    s.bStationFailures = 0;
+  const INT slot = StationSlot();
+  BYTE noCount = 0;
+  BYTE& failures = slot >= 0 ? s.abStationFailures[slot] : noCount;
+  if (multiStation && failures >= kStationFailuresBeforeOff) {
+    failures = 0;
     SwitchStationOff();
     s.nTimeoutCounter = 0;
     s.nRetryCounter = 0;
     PlcRequestDropped();
     return true;
   }
-  if (multiStation) ++s.bStationFailures;
-  // If this request is sent again, the first try's answer may still come.
-  s.bAnswerOwed = 1;
+  if (multiStation) ++failures;
   const INT retries = std::int8_t(SystemParameterByte(linkparam::kRetryCount));
   if (++s.nRetryCounter > retries) {
     s.nRetryCounter = 0;
@@ -218,6 +308,8 @@ void ScheduleRequestRetry() {
   LinkState& s = g_stLinkState;
   if (s.bRetryPending) return;
   s.bRetryPending = 1;
+  // The bad reply was the try's answer: no other comes for it.
+  AnswerCame();
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
   CountTimeoutFromNow();
@@ -237,7 +329,11 @@ void PlcRequestFailed() {
     PlcRequestScheduler(0);
     return;
   }
-  if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) g_stLinkHooks.pfnReconnectSocket();
+  if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) {
+    // No answer of a try before comes over the new connection.
+    s.nOwedTries = s.nOwedEarlier = 0;
+    g_stLinkHooks.pfnReconnectSocket();
+  }
   if (g_stKernelServices.pfnMacroAbortAll) g_stKernelServices.pfnMacroAbortAll();
   SendCurrentRequest();
 }

@@ -14,6 +14,12 @@ inline constexpr DWORD kZeroTimePauseMs = 5;
 // A line that never falls quiet after a time-out holds the link this many
 // reply time-outs at the most.
 inline constexpr INT kQuietWaitTimeouts = 4;
+// The lateness a slave has shown is counted up to this many 100 ms ticks.
+inline constexpr DWORD kOwedAnswerWaitMaxTicks = 100;
+// A slave that let more reply time-outs than this in a row pass without a
+// byte has answered nothing: its earlier tries' answers are waited for no
+// more, and its next answer is the newest try's.
+inline constexpr INT kSilentTimeoutsOwing = 3;
 
 // Stamps the send tick and hands the current request to the send dispatcher;
 // while sends are held (SendsHeld) the request waits and goes out when they
@@ -21,15 +27,30 @@ inline constexpr INT kQuietWaitTimeouts = 4;
 void SendCurrentRequest();
 // True while nothing may go out: during the communication pause, and after a
 // reply time-out until the line has been quiet for a reply time-out (bytes
-// restart that wait, see QuietWaitTakes), and again once a request sent again
-// after a time-out has been answered (AnswerTaken). So a late reply is never
-// taken for another request's.
+// restart that wait, see QuietWaitTakes), and once an answer has been taken
+// while other tries of its request are still owed their answers (AnswerTaken):
+// each of those is waited for and dropped, for as long as the slave has shown
+// itself late. So a late reply is not taken for another request's, unless it
+// comes later than that (or than kOwedAnswerWaitMaxTicks plus a reply
+// time-out), or after its request was given up (re-attached, its station
+// switched off).
 bool SendsHeld();
-// The receive dispatcher took a good answer, before the next request goes:
-// when it answered a request sent again after a time-out, the other try's
-// answer (whichever of the two came first) may still be on its way, and the
-// line must fall quiet once more.
+// The receive dispatcher took a good answer, before the next request goes.
+// Answers come in the order of the tries, so it answered the oldest try still
+// owed one, and the time from that try is how late the slave is; the most it
+// has shown since it last answered a request in time counts. Each answer
+// still owed (the other tries of a request sent again) is waited for up to
+// that time plus a reply time-out after the last byte, and dropped when it
+// comes; then the line must be quiet for a reply time-out.
 void AnswerTaken();
+// The scheduler made another request current: it has not timed out. The
+// answers the last one still owes stay owed (counted as theirs when they
+// come) only when the slave has shown itself late.
+void NewRequestCurrent();
+// The receive dispatcher's bytes for the current request: in multi-station
+// mode they clear its station's failure count, unless the request has timed
+// out (a station late on every request counts as failing).
+void StationBytesCame();
 // Sends the current request if it waits for the held sends and they are over.
 void SendHeldRequest();
 // The receive dispatcher's first step: true while the link waits for the line

@@ -114,6 +114,7 @@ class CharProtocolTest : public ProtocolPortFixture {
   }
 
   void ExpectNoType27ValueFromAnotherRegister(bool always);
+  void ExpectEveryHostLinkValueFromItsWord(std::uint64_t (*delayMs)(size_t));
 
   // Makes the request current and sends it as the scheduler would.
   void Send(const Req& q) {
@@ -739,4 +740,37 @@ TEST_F(CharProtocolTest, Type27PlcSlowerThanTheTimeoutShowsNoOtherRegistersValue
 
 TEST_F(CharProtocolTest, Type27OneLateReplyCostsOneResendAndNoOtherRegistersValue) {
   ExpectNoType27ValueFromAnotherRegister(false);
+}
+
+namespace {
+
+// A host link PLC's answer to a read of one data memory word ("@01RD" address
+// count, check, '*' CR): its value in four hexadecimal digits.
+std::string HostLinkRegisterReply(const std::string& request) {
+  const WORD value = RegisterValue(std::stoi(request.substr(5, 4)));
+  return AtFrame(request.substr(0, 5) + "00" + H2(value >> 8) + H2(value & 0xFF));
+}
+
+}  // namespace
+
+// Over a pseudo-terminal, host link reads of eight data memory words, each
+// holding its own value, at a reply time-out of 300 ms, against a PLC that
+// answers every try in turn, the resend's too, each after its full delay:
+// every read shows its own word's value.
+void CharProtocolTest::ExpectEveryHostLinkValueFromItsWord(std::uint64_t (*delayMs)(size_t)) {
+  // The parameters before the port's threads read them.
+  Use(13, {{sp::kReplyTimeout, 3}});
+  OpenPort();
+  std::vector<PlcRequest> reads;
+  for (INT round = 0; round < 4; ++round)
+    for (INT a = 0; a < 8; ++a) reads.push_back(Make(Read(11, a, 1)));
+  ExpectEveryValueFromItsRegister(reads, 17, HostLinkRegisterReply, RegisterValue, delayMs, 600000);
+}
+
+TEST_F(CharProtocolTest, HostLinkPlcLateOnEveryTryShowsEveryWordsOwnValue) {
+  ExpectEveryHostLinkValueFromItsWord(LateOnEveryTry);
+}
+
+TEST_F(CharProtocolTest, HostLinkLateReplyAndItsResendsLaterReplyShowEveryWordsOwnValue) {
+  ExpectEveryHostLinkValueFromItsWord(OneLateAndItsResendLater);
 }

@@ -59,6 +59,8 @@ class ModbusTest : public ModuleTest {
 
   void ExpectNoValueFromAnotherRegister(bool always);
   void ExpectEveryValueWithEveryTwentiethReplyLate(std::uint64_t lateMs);
+  void ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::function<std::uint64_t(size_t)>& delayMs);
+  void ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late);
 
   // Under the kernel lock: sends a read of holding register `address` (from 0)
   // whose reply goes to `out`.
@@ -831,12 +833,11 @@ TEST_F(ModbusTest, ASlaveSlowerThanTheTimeoutShowsNoOtherRegistersValue) { Expec
 
 TEST_F(ModbusTest, OneLateReplyCostsOneResendAndNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(false); }
 
-// A slave that answers every 20th request frame `lateMs` late, at a reply
-// time-out of 300 ms, over a pseudo-terminal: the late answer comes after the
-// request was sent again, and the slave answers the resend right after it.
-// Whichever of the two answers is taken, the other is never taken for the
-// next request's: every read shows its own register's value.
-void ModbusTest::ExpectEveryValueWithEveryTwentiethReplyLate(std::uint64_t lateMs) {
+// Over a pseudo-terminal, at a reply time-out of 300 ms, `rounds` reads of
+// each of eight holding registers against a slave that answers its frames in
+// turn, the n-th `delayMs(n)` late (ExpectEveryValueFromItsRegister): every
+// read shows its own register's value.
+void ModbusTest::ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::function<std::uint64_t(size_t)>& delayMs) {
   Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
   OpenPort();
   {
@@ -844,10 +845,17 @@ void ModbusTest::ExpectEveryValueWithEveryTwentiethReplyLate(std::uint64_t lateM
     DriverCommInit();
   }
   std::vector<PlcRequest> reads;
-  for (INT round = 0; round < 8; ++round)
+  for (INT round = 0; round < rounds; ++round)
     for (INT a = 0; a < 8; ++a) reads.push_back(Read(11, a, 1));
-  ExpectEveryValueFromItsRegister(reads, 8, RegisterReply, RegisterValue,
-                                  [lateMs](size_t n) -> std::uint64_t { return n % 20 == 19 ? lateMs : 10; }, 600000);
+  ExpectEveryValueFromItsRegister(reads, 8, RegisterReply, RegisterValue, delayMs, 600000);
+}
+
+// Every 20th request frame answered `lateMs` late: the late answer comes
+// after the request was sent again, and the slave answers the resend right
+// after it. Whichever of the two answers is taken, the other is never taken
+// for the next request's.
+void ModbusTest::ExpectEveryValueWithEveryTwentiethReplyLate(std::uint64_t lateMs) {
+  ExpectEveryValueFromItsRegisterAt300Ms(8, [lateMs](size_t n) -> std::uint64_t { return n % 20 == 19 ? lateMs : 10; });
 }
 
 TEST_F(ModbusTest, AReplyLaterThanTheTimeoutAndTheQuietWaitShowsNoOtherRegistersValue) {
@@ -856,47 +864,93 @@ TEST_F(ModbusTest, AReplyLaterThanTheTimeoutAndTheQuietWaitShowsNoOtherRegisters
 
 TEST_F(ModbusTest, AReplyTwoSecondsLateShowsNoOtherRegistersValue) { ExpectEveryValueWithEveryTwentiethReplyLate(2000); }
 
+// A slave that answers every try of a request, the resend's too, each after
+// its full delay: after the first answer is taken, the resend's is waited for
+// and dropped.
+TEST_F(ModbusTest, ASlaveLateOnEveryTryShowsEveryRegistersOwnValue) { ExpectEveryValueFromItsRegisterAt300Ms(4, LateOnEveryTry); }
+
+TEST_F(ModbusTest, ALateReplyAndItsResendsLaterReplyShowEveryRegistersOwnValue) {
+  ExpectEveryValueFromItsRegisterAt300Ms(4, OneLateAndItsResendLater);
+}
+
 // A multi-drop line of three stations, each shown by a word lamp, in a
-// project as the compiler writes it (retry count 0), station 2 dead: after its
-// third time-out in a row the next one switches it off (its enable entry and
-// local bit 9102), and stations 1 and 3 are polled on.
-TEST_F(ModbusTest, ADeadStationOfAMultiDropLineIsSwitchedOffAndTheOthersArePolledOn) {
+// project as the compiler writes it (retry count 0), station 2 dead or
+// answering every request 850 ms after it came: station 2 is switched off
+// (its enable entry and local bit 9102) at the time-out after its third in a
+// row, its late answers clearing nothing, and stations 1 and 3, which answer
+// at once, are polled on. A dead station is off within 5 s; a late one within
+// 7 s, since each of its requests is answered, late, and the answer of its
+// resend waited for.
+void ModbusTest::ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late) {
+  const std::string what = late ? "late station" : "dead station";
   Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}, {17, 1}, {205, 1}});
   DriverCommInit();
   std::fill(localBits.begin(), localBits.end(), WORD(0xFFFF));
   openList = {3};
   for (DWORD station = 1; station <= 3; ++station) AddObject(3, 7, 8, 11, (station << 24) | 4, 1);
   RegisterWindowReads(3, kBaseWindowPool);
+  struct Answer {
+    int atMs;
+    std::string bytes;
+  };
+  static std::vector<Answer>* s_late = nullptr;
   static std::vector<WORD>* s_sentTo = nullptr;
-  std::vector<WORD> sentTo;   // the station of each request sent
+  static int* s_nowMs = nullptr;
+  static bool s_answers = false;
+  std::vector<Answer> lateAnswers;   // station 2's, in the order they come
+  std::vector<WORD> sentTo;          // the station of each request sent
+  int nowMs = 0;
+  s_late = &lateAnswers;
   s_sentTo = &sentTo;
+  s_nowMs = &nowMs;
+  s_answers = late;
   g_stLinkHooks.pfnSendPlcRequest = [] {
     s_sentTo->push_back(CurrentRequest().wStation);
     SendPlcRequest();
+    if (s_answers && CurrentRequest().wStation == 2) s_late->push_back({*s_nowMs + 850, RegisterReply(SentBytes())});
   };
   const size_t bit = 9102;
-  int offAt = -1;
+  int offAtMs = -1;
   size_t sentAtOff = 0;
   for (int tick = 1; tick <= 80; ++tick) {
-    PlcRequestScheduler(1);   // the kernel scan
-    // Stations 1 and 3 answer at once; station 2 never.
-    for (int answers = 0; answers < 6 && GetLinkState() != LINK_IDLE && CurrentRequest().wStation != 2; ++answers)
-      Receive(RegisterReply(SentBytes()));
+    // Station 2's answers due before the next 100 ms tick, each at its time.
+    for (; nowMs < tick * 100; nowMs += 10) {
+      PlcRequestScheduler(1);   // the kernel scan
+      // A bad answer's retry is due 100 ms later; the test's 10 ms steps let it come at once.
+      if (g_stLinkState.bRetryPending) ExpireRetryTimer();
+      while (!lateAnswers.empty() && lateAnswers.front().atMs <= nowMs) {
+        Receive(lateAnswers.front().bytes);
+        lateAnswers.erase(lateAnswers.begin());
+      }
+      // Stations 1 and 3 answer at once.
+      for (int answers = 0; answers < 6 && GetLinkState() != LINK_IDLE && CurrentRequest().wStation != 2 &&
+                            !g_stLinkState.bRetryPending;
+           ++answers)
+        Receive(RegisterReply(SentBytes()));
+    }
     PlcReplyTimeoutTick();
-    if (offAt < 0 && g_abStationEnabled[2] == 0) {
-      offAt = tick;
+    if (offAtMs < 0 && g_abStationEnabled[2] == 0) {
+      offAtMs = nowMs;
       sentAtOff = sentTo.size();
     }
   }
-  ASSERT_GT(offAt, 0) << "station 2 was never switched off";
-  EXPECT_LE(offAt, 50) << "ticks of 100 ms";
-  EXPECT_EQ(localBits[bit / 16] & (1u << (bit % 16)), 0u);
-  EXPECT_EQ(g_abStationEnabled[1], 1);
-  EXPECT_EQ(g_abStationEnabled[3], 1);
+  ASSERT_GT(offAtMs, 0) << what << ": station 2 was never switched off";
+  EXPECT_LE(offAtMs, late ? 7000 : 5000) << what;
+  EXPECT_EQ(localBits[bit / 16] & (1u << (bit % 16)), 0u) << what;
+  EXPECT_EQ(g_abStationEnabled[1], 1) << what;
+  EXPECT_EQ(g_abStationEnabled[3], 1) << what;
   const std::vector<WORD> after(sentTo.begin() + std::ptrdiff_t(sentAtOff), sentTo.end());
-  EXPECT_EQ(std::count(after.begin(), after.end(), 2), 0);
-  EXPECT_GT(std::count(after.begin(), after.end(), 1), 20);
-  EXPECT_GT(std::count(after.begin(), after.end(), 3), 20);
+  EXPECT_EQ(std::count(after.begin(), after.end(), 2), 0) << what;
+  EXPECT_GT(std::count(after.begin(), after.end(), 1), 20) << what;
+  EXPECT_GT(std::count(after.begin(), after.end(), 3), 20) << what;
+}
+
+TEST_F(ModbusTest, ADeadStationOfAMultiDropLineIsSwitchedOffAndTheOthersArePolledOn) {
+  ExpectStationTwoSwitchedOffAndTheOthersPolledOn(false);
+}
+
+TEST_F(ModbusTest, AStationLateOnEveryReplyIsSwitchedOffAsADeadOneAndTheOthersArePolledOn) {
+  ExpectStationTwoSwitchedOffAndTheOthersPolledOn(true);
 }
 
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {

@@ -282,8 +282,8 @@ class ProtocolPortFixture : public PortFixture {
   // (from 0) is answered only after the master's reply time-out when
   // `late(n)`. The test runs the time-out itself, after a late reply the
   // ticks of a reply time-out and one more, and after any answer the ticks of
-  // a quiet wait it started: the port's kernel thread runs no 100 ms step, so
-  // nothing here depends on the machine's speed. Plays at most
+  // a quiet wait it started (TickOutsideCatchUp): the port's kernel thread
+  // runs no 100 ms step, so nothing here depends on the machine's speed. Plays at most
   // `maxFrames` frames, or until every read has been answered; returns the
   // number of frames played.
   size_t PlayLateReplies(const std::vector<PlcRequest>& reads, size_t frameBytes,
@@ -298,15 +298,11 @@ class ProtocolPortFixture : public PortFixture {
         return frames;
       }
       if (late(frames)) {
-        bool sentAtTheTimeout = false;
-        {
-          std::lock_guard lock(port->KernelLock());
-          const int sends = s_sends;
-          bool timedOut = false;
-          for (int tick = 0; tick < 1000 && !timedOut; ++tick) timedOut = PlcReplyTimeoutTick();
-          EXPECT_TRUE(timedOut) << "frame " << frames;
-          sentAtTheTimeout = s_sends != sends;
-        }
+        const int sends = s_sends;
+        bool timedOut = false;
+        for (int tick = 0; tick < 1000 && !timedOut; ++tick) timedOut = TickOutsideCatchUp();
+        EXPECT_TRUE(timedOut) << "frame " << frames;
+        const bool sentAtTheTimeout = s_sends != sends;
         // A frame sent at the time-out is on the line before the late reply,
         // as a slave that answers late sees it.
         for (int i = 0; sentAtTheTimeout && i < 10000 && BytesWaiting(pty_.MasterFd()) < frameBytes; ++i) ::usleep(1000);
@@ -315,15 +311,34 @@ class ProtocolPortFixture : public PortFixture {
       const DWORD before = port->ReceivedByteCount();
       EXPECT_TRUE(pty_.Write(answer));
       EXPECT_TRUE(record.WaitUntil([&](PortRecord&) { return port->ReceivedByteCount() >= before + answer.size(); }));
-      std::lock_guard lock(port->KernelLock());
       if (late(frames))
-        for (INT tick = 0; tick < limit + 2; ++tick) PlcReplyTimeoutTick();
+        for (INT tick = 0; tick < limit + 2; ++tick) TickOutsideCatchUp();
       // The answer to a request sent again after a time-out: the line must
       // fall quiet once more before the next request.
-      TicksOfQuiet();
+      for (int tick = 0; tick < 2000 && QuietWaitRuns(); ++tick) TickOutsideCatchUp();
+      std::lock_guard lock(port->KernelLock());
       if (GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending && PendingRequestCount() == 0) return frames + 1;
     }
     return maxFrames;
+  }
+  // One 100 ms tick of the reply time-out as the kernel thread's would be,
+  // under the kernel lock. A late pass of the kernel thread (a busy machine)
+  // marks a request sent while it catches up, whose time-out its ticks do not
+  // count: the tick waits until that pass is over. Whether it timed out.
+  bool TickOutsideCatchUp() {
+    for (int wait = 0; wait < 60000; ++wait) {
+      {
+        std::lock_guard lock(port->KernelLock());
+        if (!g_stLinkState.bCatchingUp) return PlcReplyTimeoutTick();
+      }
+      ::usleep(1000);
+    }
+    ADD_FAILURE() << "the kernel thread caught up for a minute";
+    return false;
+  }
+  bool QuietWaitRuns() {
+    std::lock_guard lock(port->KernelLock());
+    return g_stLinkState.bQuietWait != 0;
   }
   // Under the kernel lock: queues the reads and runs the scheduler, the sends
   // counted (s_sends) on their way to the send dispatcher.
@@ -435,8 +450,7 @@ class ProtocolPortFixture : public PortFixture {
       } else {
         nowMs = nextTickMs;
         nextTickMs += 100;
-        std::lock_guard lock(port->KernelLock());
-        PlcReplyTimeoutTick();
+        TickOutsideCatchUp();
       }
     }
     {
@@ -447,6 +461,12 @@ class ProtocolPortFixture : public PortFixture {
     // Closed while the words are the test's.
     EXPECT_EQ(port->OpenComPort(FALSE), 1);
   }
+
+  // Slaves that answer every try in turn, the resend too, each after its full
+  // delay (for ExpectEveryValueFromItsRegister): late on every frame; or one
+  // frame (the 20th) late and its resend answered 450 ms after that answer.
+  static std::uint64_t LateOnEveryTry(size_t) { return 850; }
+  static std::uint64_t OneLateAndItsResendLater(size_t n) { return n == 19 ? 850 : n == 20 ? 450 : 10; }
 
   // The last frame built in the transmit frame, as bytes.
   static std::string SentBytes() {

@@ -147,7 +147,7 @@ TEST_F(SupervisionTest, MultiStationSwitchesAFailingStationOff) {
     TicksOfQuiet();
   }
   EXPECT_EQ(sent.size(), 3u);
-  EXPECT_EQ(g_stLinkState.bStationFailures, 3);
+  EXPECT_EQ(g_stLinkState.abStationFailures[CurrentRequest().wStation], 3);
   TicksToTimeout();
   EXPECT_EQ(sent.size(), 3u);   // no resend
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
@@ -290,9 +290,11 @@ TEST_F(SupervisionTest, AfterATimeoutTheResendWaitsForTheLineToFallQuiet) {
 }
 
 // Once a request sent again after a time-out is answered, the other try's
-// answer may still come: the next request waits for the line to fall quiet
-// again. A resend after a bad answer, and a request of its own after the
-// wait, leave the next request to go at once.
+// answer may still come: the next request waits for it as long as the slave
+// has shown itself late (from the first try, 4 ticks to the time-out and 4 of
+// quiet, counted 9) and a reply time-out more. A resend after a bad answer,
+// and a request of its own after the wait, leave the next request to go at
+// once.
 TEST_F(SupervisionTest, AfterTheAnswerOfARequestSentAgainTheLineFallsQuietOnceMore) {
   Parameters({{17, 1}, {34, 3}, {35, 9}});
   const PlcRequest next = Command();
@@ -301,7 +303,7 @@ TEST_F(SupervisionTest, AfterTheAnswerOfARequestSentAgainTheLineFallsQuietOnceMo
     bool timedOut;       // the first try timed out, else it got a bad answer
     int quietTicks;      // before the next request goes
   };
-  const Case cases[] = {{"after a time-out", true, 4}, {"after a bad answer", false, 0}};
+  const Case cases[] = {{"after a time-out", true, 9 + 3 + 1}, {"after a bad answer", false, 0}};
   for (const Case& c : cases) {
     LinkStateReset();
     InFlight();

@@ -473,6 +473,78 @@ TEST_F(TelegramTest, ScriptedPlcThatFallsSilentIsConnectedAgain) {
   });
 }
 
+// A PLC of its own in the test's time, at a reply time-out of 300 ms: it
+// takes the module's units in turn and answers each (STX with DLE, the
+// telegram with DLE STX, the module's DLE with the answer block of the word
+// the telegram names) 10 ms after it came or after its previous answer,
+// whichever is later; its 20th answer (a telegram's DLE STX) comes 850 ms
+// late, after the time-out, and the next (that telegram's block) 450 ms after
+// it, when the module has sent STX again. Reads of eight words, each holding
+// its own value: every read shows its own word's value.
+TEST_F(TelegramTest, AnAnswerLaterThanTheTimeoutShowsEveryWordsOwnValue) {
+  Start(16, {{sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}});
+  DropConnectPair();
+  auto value = [](INT address) { return WORD(0x3000 + 0x101 * address); };
+  std::vector<WORD> out(32, 0xEEEE);
+  for (size_t i = 0; i < out.size(); ++i) {
+    PlcRequest r = Read(11, INT(i % 8), 1);
+    r.pData = reinterpret_cast<BYTE*>(&out[i]);
+    PlcCommandQueuePut(r, 0, 0);
+  }
+  struct Answer {
+    std::uint64_t atMs;
+    std::string bytes;
+  };
+  std::vector<Answer> answers;   // in the order the PLC sends them
+  std::uint64_t nowMs = 0, plcFreeMs = 0;
+  size_t answered = 0;
+  INT asked = -1;                // the word of the telegram the PLC accepted
+  bool blockSent = false;
+  // A unit the module sent reaches the PLC now.
+  auto takeUnit = [&] {
+    if (g_stLinkState.nTransmitLength == 0) return;
+    const std::string unit(reinterpret_cast<const char*>(g_stLinkState.abTransmitFrame),
+                           size_t(g_stLinkState.nTransmitLength));
+    g_stLinkState.nTransmitLength = 0;
+    std::string answer;
+    if (unit == kStx) {
+      answer = kDle;
+    } else if (unit.size() > 13 && BYTE(unit[0]) == 0x21) {
+      asked = BYTE(unit[13]) >> 1;
+      blockSent = false;
+      answer = kDleStx;
+    } else if (unit == kDle && asked >= 0 && !blockSent) {
+      const WORD v = value(asked);
+      answer = ReadAnswer(Bytes({BYTE(v & 0xFF), BYTE(v >> 8)}));   // as the word lies in memory
+      blockSent = true;
+    }
+    if (answer.empty()) return;
+    const size_t n = answered++;
+    plcFreeMs = std::max(nowMs, plcFreeMs) + (n == 19 ? 850 : n == 20 ? 450 : 10);
+    answers.push_back({plcFreeMs, answer});
+  };
+  for (; nowMs < 600000 && std::count(out.begin(), out.end(), WORD(0xEEEE)) > 0; nowMs += 10) {
+    PlcRequestScheduler(1);
+    takeUnit();
+    while (!answers.empty() && answers.front().atMs <= nowMs) {
+      const std::string bytes = answers.front().bytes;
+      answers.erase(answers.begin());
+      // Byte by byte, as the port hands them to this module.
+      for (char c : bytes) {
+        ReceivePlcReply(reinterpret_cast<const BYTE*>(&c), 1);
+        takeUnit();
+      }
+    }
+    if (g_stLinkState.bRetryPending) ExpireRetryTimer();
+    if (nowMs % 100 == 90) {
+      PlcReplyTimeoutTick();
+      takeUnit();
+    }
+  }
+  EXPECT_GT(answered, 21u);
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], value(INT(i % 8))) << "read " << i << " at " << nowMs << " ms";
+}
+
 namespace {
 
 // A PLC that falls silent for a while and, once back, answers nothing but the
