@@ -510,11 +510,17 @@ void SendPlcRequest() {
 INT ReceivePlcReply(const BYTE* bytes, INT length) {
   LinkState& s = g_stLinkState;
   if (length < 0 || (length > 0 && !bytes)) return 0;
+  const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
+  // A built-in module with no conversation step under way reads whole frames
+  // (a socket link's own check says which answer is whose).
+  const ProtocolModule* module = Module();
+  const bool framesParsed = !g_bOfflineSimulation && !panelDevice && !AuxCurrent() && !NetworkClient() &&
+                            !g_binding.bExternal && !linkparam::SocketLink() && module && module->bBuilt &&
+                            !module->pfnTimeoutHook && s.nProtocolStep == 0;
   // While the line must fall quiet after a time-out, bytes are dropped and
   // start the wait again; a late answer does not count as the station's.
-  if (QuietWaitTakes(length)) return 0;
+  if (QuietWaitTakes(length, framesParsed)) return 0;
   StationBytesCame();
-  const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
   if (g_bOfflineSimulation) {
     if (panelDevice && PanelDeviceReceive(bytes, length) != 1) return 0;
     if (!panelDevice) PlcRequestSucceeded();
@@ -537,6 +543,8 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
     result = ModuleReceive(bytes, length);
   }
   if (result != 1) return result;
+  // An answer an earlier request still owes is not this one's.
+  if (framesParsed && EarlierAnswerDropped()) return 0;
   // Drivers put the reply's words into the buffer without saying how many.
   if (!panelDevice && (AuxCurrent() || g_binding.bExternal) && !NetworkClient()) {
     const PlcRequest& r = s.stCurrent;

@@ -61,9 +61,10 @@ struct LinkState {
   // The link's 100 ms ticks (PlcReplyTimeoutTick) counted since its reset.
   DWORD dwLinkTicks = 0;
   // The tries whose answers may still come, oldest first: the link tick each
-  // went out at (an answer taken, dropped in a quiet wait or found bad ends
-  // the oldest; an answer in time ends them all). Those of an earlier request
-  // whose wait gave up stay, so that their answers are counted as theirs.
+  // went out at (an answer taken, dropped in a quiet wait or as an earlier
+  // request's, or found bad ends the oldest; an answer in time ends them
+  // all). Those of an earlier request whose wait gave up stay, so that their
+  // answers are counted as theirs.
   DWORD adwOwedTrySent[kOwedTriesKept] = {};
   INT nOwedTries = 0;
   INT nOwedEarlier = 0;           // the first of them, an earlier request's
@@ -74,6 +75,18 @@ struct LinkState {
   // The most ticks from a try to its answer the slave has shown since it last
   // answered a request in time.
   DWORD dwLatenessShown = 0;
+  // The same, each station's own (a slow station of a multi-drop line among
+  // stations that answer in time).
+  BYTE abStationLateness[kStationSlots] = {};
+  // The quiet wait follows a time-out of the current request, whose protocol
+  // module had no step of a conversation under way: an answer of that request
+  // that comes in it is taken (see QuietWaitTakes). Whether any byte came in it.
+  BYTE bQuietWaitAfterTimeout = 0;
+  BYTE bTimeoutStepFree = 0;
+  BYTE bQuietWaitHeard = 0;
+  // Waits in a row that heard no byte while answers were owed, for those
+  // still owed after one was taken [0] and after a time-out [1].
+  INT anSilentOwedWaits[2] = {};
   // The current request has timed out: its answers come late.
   BYTE bTimedOut = 0;
   // Reply time-outs in a row with no byte received since the one before.

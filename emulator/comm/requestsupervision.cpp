@@ -109,9 +109,11 @@ DWORD AnswerCame() {
 // time-out, so that a late reply can never be taken for a later request's.
 // With `owedTicks` the wait is for the answers still owed after one was taken:
 // each may come up to that many ticks after the last byte.
-void BeginQuietWait(INT owedTicks = 0) {
+void BeginQuietWait(INT owedTicks = 0, bool afterTimeout = false) {
   LinkState& s = g_stLinkState;
   s.bQuietWait = 1;
+  s.bQuietWaitAfterTimeout = afterTimeout;
+  s.bQuietWaitHeard = 0;
   s.nQuietTicks = 0;
   s.nQuietWaitTicks = 0;
   s.bQuietWaitBytes = 0;
@@ -133,12 +135,31 @@ void QuietWaitTick() {
   if (s.bQuietWaitBytes && s.nQuietTicks > limit) {
     s.bQuietWaitBytes = 0;
     s.nQuietWaitTicks = 0;
+    s.nReceivedLength = 0;
     AnswerCame();
   }
   const INT owed = s.nOwedTries > 0 ? s.nOwedAnswerTicks : 0;
   const bool quiet = !s.bQuietWaitBytes && s.nQuietTicks > std::max(limit, owed);
   if (!quiet && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1) + owed) return;
+  if (s.nOwedTries > 0 && s.nOwedAnswerTicks > 0) {
+    // A slave that has shown itself late and was quiet for longer than that
+    // in two waits of a kind in a row (for the answers still owed after one
+    // was taken: it lost one; after a time-out: it fell silent) answers none
+    // of the tries before any more (or every later answer would be counted as
+    // the one before's), and its lateness no longer lengthens the wait after
+    // a time-out (a silent slave costs what it did).
+    INT& silent = s.anSilentOwedWaits[s.bQuietWaitAfterTimeout ? 1 : 0];
+    silent = s.bQuietWaitHeard ? 0 : silent + 1;
+    if (silent >= kSilentOwedWaits) {
+      s.anSilentOwedWaits[0] = s.anSilentOwedWaits[1] = 0;
+      s.nOwedTries = s.nOwedEarlier = 0;
+      s.dwLatenessShown = 0;
+      const INT slot = StationSlot();
+      if (slot >= 0) s.abStationLateness[slot] = 0;
+    }
+  }
   s.bQuietWait = 0;
+  s.bQuietWaitAfterTimeout = 0;
   s.nOwedAnswerTicks = 0;
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
@@ -160,6 +181,14 @@ void SendHeldRequest() {
 
 void AnswerTaken() {
   LinkState& s = g_stLinkState;
+  if (s.bQuietWait) {
+    // Taken in the wait after its time-out: the resend it held is not needed.
+    s.bQuietWait = 0;
+    s.bQuietWaitAfterTimeout = 0;
+    s.nOwedAnswerTicks = 0;
+    s.bSendHeld = 0;
+  }
+  const INT slot = StationSlot();
   // Ticks from the try to its answer, the part of a tick before the try's
   // send counted whole; a slave that answered in time has shown no lateness.
   const DWORD late = s.dwLinkTicks - AnswerCame() + 1;
@@ -168,9 +197,12 @@ void AnswerTaken() {
     // answers its tries in turn has none left to answer.
     s.dwLatenessShown = 0;
     s.nOwedTries = 0;
+    s.anSilentOwedWaits[0] = s.anSilentOwedWaits[1] = 0;
+    if (slot >= 0) s.abStationLateness[slot] = 0;
     return;
   }
   s.dwLatenessShown = std::min(std::max(s.dwLatenessShown, late), kOwedAnswerWaitMaxTicks);
+  if (slot >= 0) s.abStationLateness[slot] = BYTE(std::max<DWORD>(s.abStationLateness[slot], s.dwLatenessShown));
   if (s.nOwedTries == 0) return;
   BeginQuietWait(INT(s.dwLatenessShown) + std::max(ReplyLimit(), 0));
 }
@@ -190,14 +222,26 @@ void StationBytesCame() {
   if (!s.bTimedOut && slot >= 0) s.abStationFailures[slot] = 0;
 }
 
-bool QuietWaitTakes(INT length) {
+bool QuietWaitTakes(INT length, bool framesParsed) {
   LinkState& s = g_stLinkState;
   if (length > 0) s.nSilentTimeouts = 0;
   if (!s.bQuietWait) return false;
   if (length > 0) {
     s.nQuietTicks = 0;
     s.bQuietWaitBytes = 1;
+    s.bQuietWaitHeard = 1;
   }
+  // After a time-out whose request is to go out again, its answer is read:
+  // taken when it is this request's, dropped when an earlier one's.
+  return !(framesParsed && s.bQuietWaitAfterTimeout && s.bTimeoutStepFree && s.bSendHeld && s.nProtocolStep == 0);
+}
+
+bool EarlierAnswerDropped() {
+  LinkState& s = g_stLinkState;
+  if (s.nOwedEarlier == 0) return false;
+  AnswerCame();
+  s.nReceivedLength = 0;
+  s.bQuietWaitBytes = 0;
   return true;
 }
 
@@ -250,7 +294,13 @@ bool PlcReplyTimeoutTick() {
   // The try ended without its reply: its retry timer is spent, and whatever
   // it sends next waits for the line to fall quiet.
   EndRequestTry();
-  BeginQuietWait();
+  // A slave that has shown itself late is given that long for the answer of
+  // the try that timed out: it is taken when it comes (QuietWaitTakes), and no
+  // resend adds to the answers it owes.
+  const INT slot = StationSlot();
+  const DWORD lateness = std::max<DWORD>(s.dwLatenessShown, slot >= 0 ? s.abStationLateness[slot] : 0);
+  BeginQuietWait(lateness > 0 ? INT(lateness) + std::max(ReplyLimit(), 0) : 0, true);
+  s.bTimeoutStepFree = s.nProtocolStep == 0;
 
   LocalDword(linklocal::kTimeouts, ++s.dwTimeoutTotal);
   s.nProtocolStep = 0;
@@ -264,7 +314,6 @@ bool PlcReplyTimeoutTick() {
   // the retry count: the compiler leaves that 0, which would re-attach at
   // every time-out and never reach the switch-off.
   const bool multiStation = linkparam::MultiStation();
-  const INT slot = StationSlot();
   BYTE noCount = 0;
   BYTE& failures = slot >= 0 ? s.abStationFailures[slot] : noCount;
   if (multiStation && failures >= kStationFailuresBeforeOff) {

@@ -20,6 +20,11 @@ inline constexpr DWORD kOwedAnswerWaitMaxTicks = 100;
 // byte has answered nothing: its earlier tries' answers are waited for no
 // more, and its next answer is the newest try's.
 inline constexpr INT kSilentTimeoutsOwing = 3;
+// Waits of a kind in a row (for the answers still owed after one was taken,
+// or after a time-out) that heard nothing while answers were owed, after
+// which the link counts none of them any more (an answer was lost, or the
+// slave fell silent) and forgets the lateness the slave showed.
+inline constexpr INT kSilentOwedWaits = 2;
 
 // Stamps the send tick and hands the current request to the send dispatcher;
 // while sends are held (SendsHeld) the request waits and goes out when they
@@ -30,10 +35,14 @@ void SendCurrentRequest();
 // restart that wait, see QuietWaitTakes), and once an answer has been taken
 // while other tries of its request are still owed their answers (AnswerTaken):
 // each of those is waited for and dropped, for as long as the slave has shown
-// itself late. So a late reply is not taken for another request's, unless it
-// comes later than that (or than kOwedAnswerWaitMaxTicks plus a reply
-// time-out), or after its request was given up (re-attached, its station
-// switched off).
+// itself late, and a whole frame that comes later while they are still owed
+// is dropped too (EarlierAnswerDropped). After a time-out of a slave that has
+// shown itself late, the wait lasts that lateness plus a reply time-out. So a
+// late reply is not taken for another request's, unless it comes after its
+// request was given up (re-attached, its station switched off), after the
+// slave was quiet in two waits of a kind in a row (kSilentOwedWaits), more than
+// kOwedAnswerWaitMaxTicks after its try, or, with a receiver that does not
+// read whole frames, later than the wait.
 bool SendsHeld();
 // The receive dispatcher took a good answer, before the next request goes.
 // Answers come in the order of the tries, so it answered the oldest try still
@@ -41,7 +50,9 @@ bool SendsHeld();
 // has shown since it last answered a request in time counts. Each answer
 // still owed (the other tries of a request sent again) is waited for up to
 // that time plus a reply time-out after the last byte, and dropped when it
-// comes; then the line must be quiet for a reply time-out.
+// comes; then the line must be quiet for a reply time-out. Taken in the wait
+// after its request's time-out, it ends that wait, and the resend it held is
+// not sent.
 void AnswerTaken();
 // The scheduler made another request current: it has not timed out. The
 // answers the last one still owes stay owed (counted as theirs when they
@@ -54,8 +65,14 @@ void StationBytesCame();
 // Sends the current request if it waits for the held sends and they are over.
 void SendHeldRequest();
 // The receive dispatcher's first step: true while the link waits for the line
-// to fall quiet, when the bytes are dropped and the wait starts again.
-bool QuietWaitTakes(INT length);
+// to fall quiet, when the bytes are dropped and the wait starts again. In the
+// wait after a time-out whose request is held to go out again, a receiver that
+// reads whole frames (`framesParsed`: a built-in module with no conversation
+// step under way) reads them on: the request's own answer is taken, then.
+bool QuietWaitTakes(INT length, bool framesParsed);
+// A whole frame was read while an earlier request still owes answers: it is
+// the oldest one's, and dropped (true).
+bool EarlierAnswerDropped();
 // A try of the current request has ended (its reply, its failure, its drop,
 // its time-out): a pending retry is no longer pending, and the retry timer
 // started for that try does nothing when it expires.

@@ -723,8 +723,9 @@ std::string PercentRegisterReply(const std::string& request) {
 
 // Over a pseudo-terminal, type 27 reads of six data registers, each holding
 // its own value, against a PLC that answers every request only after the
-// reply time-out (`always`), or does so once: no register ever shows
-// another's value; the slow PLC gets "PLC no response".
+// reply time-out (`always`), or does so once: each late answer is taken as
+// its own request's in the wait after the time-out, and no register ever
+// shows another's value.
 void CharProtocolTest::ExpectNoType27ValueFromAnotherRegister(bool always) {
   // The parameters before the port's threads read them.
   Use(27, {{sp::kReplyTimeout, 3}});
@@ -738,7 +739,7 @@ TEST_F(CharProtocolTest, Type27PlcSlowerThanTheTimeoutShowsNoOtherRegistersValue
   ExpectNoType27ValueFromAnotherRegister(true);
 }
 
-TEST_F(CharProtocolTest, Type27OneLateReplyCostsOneResendAndNoOtherRegistersValue) {
+TEST_F(CharProtocolTest, Type27OneLateReplyIsTakenWithoutAResendAndNoOtherRegistersValue) {
   ExpectNoType27ValueFromAnotherRegister(false);
 }
 
@@ -773,4 +774,8 @@ TEST_F(CharProtocolTest, HostLinkPlcLateOnEveryTryShowsEveryWordsOwnValue) {
 
 TEST_F(CharProtocolTest, HostLinkLateReplyAndItsResendsLaterReplyShowEveryWordsOwnValue) {
   ExpectEveryHostLinkValueFromItsWord(OneLateAndItsResendLater);
+}
+
+TEST_F(CharProtocolTest, HostLinkPlcLateByVaryingTimesOnEveryTryShowsEveryWordsOwnValue) {
+  ExpectEveryHostLinkValueFromItsWord(LateByVaryingTimes);
 }

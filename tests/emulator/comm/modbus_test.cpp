@@ -59,7 +59,7 @@ class ModbusTest : public ModuleTest {
 
   void ExpectNoValueFromAnotherRegister(bool always);
   void ExpectEveryValueWithEveryTwentiethReplyLate(std::uint64_t lateMs);
-  void ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::function<std::uint64_t(size_t)>& delayMs);
+  std::uint64_t ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::function<std::uint64_t(size_t)>& delayMs);
   void ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late);
 
   // Under the kernel lock: sends a read of holding register `address` (from 0)
@@ -812,10 +812,9 @@ std::string RegisterReply(const std::string& request) {
 
 // Over a pseudo-terminal, reads of six holding registers, each holding its own
 // value, against a slave that answers every request only after the reply
-// time-out (`always`), or does so once: a late reply is never taken for
-// another request's. The slow slave's registers show nothing and the link
-// says "PLC no response"; after the one late reply every register shows its
-// own value, one resend later.
+// time-out (`always`), or does so once: a late reply is taken as its own
+// request's in the wait after the time-out, never for another request's, and
+// no resend goes out.
 void ModbusTest::ExpectNoValueFromAnotherRegister(bool always) {
   // The parameters before the port's threads read them.
   Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
@@ -831,13 +830,14 @@ void ModbusTest::ExpectNoValueFromAnotherRegister(bool always) {
 
 TEST_F(ModbusTest, ASlaveSlowerThanTheTimeoutShowsNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(true); }
 
-TEST_F(ModbusTest, OneLateReplyCostsOneResendAndNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(false); }
+TEST_F(ModbusTest, OneLateReplyIsTakenWithoutAResendAndNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(false); }
 
 // Over a pseudo-terminal, at a reply time-out of 300 ms, `rounds` reads of
 // each of eight holding registers against a slave that answers its frames in
 // turn, the n-th `delayMs(n)` late (ExpectEveryValueFromItsRegister): every
 // read shows its own register's value.
-void ModbusTest::ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::function<std::uint64_t(size_t)>& delayMs) {
+std::uint64_t ModbusTest::ExpectEveryValueFromItsRegisterAt300Ms(INT rounds,
+                                                               const std::function<std::uint64_t(size_t)>& delayMs) {
   Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
   OpenPort();
   {
@@ -847,7 +847,7 @@ void ModbusTest::ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::f
   std::vector<PlcRequest> reads;
   for (INT round = 0; round < rounds; ++round)
     for (INT a = 0; a < 8; ++a) reads.push_back(Read(11, a, 1));
-  ExpectEveryValueFromItsRegister(reads, 8, RegisterReply, RegisterValue, delayMs, 600000);
+  return ExpectEveryValueFromItsRegister(reads, 8, RegisterReply, RegisterValue, delayMs, 600000);
 }
 
 // Every 20th request frame answered `lateMs` late: the late answer comes
@@ -873,14 +873,32 @@ TEST_F(ModbusTest, ALateReplyAndItsResendsLaterReplyShowEveryRegistersOwnValue) 
   ExpectEveryValueFromItsRegisterAt300Ms(4, OneLateAndItsResendLater);
 }
 
+// The same slave late by a different time on every try, up to 2.5 s: the
+// answer of a try that timed out is taken in the wait after the time-out, and
+// an answer an earlier request owes is dropped whenever it comes.
+TEST_F(ModbusTest, ASlaveLateByVaryingTimesOnEveryTryShowsEveryRegistersOwnValue) {
+  ExpectEveryValueFromItsRegisterAt300Ms(4, LateByVaryingTimes);
+}
+
+// The same slave late 850 ms on every try loses one answer: every read still
+// shows its own register's value, and the link, which then counts one answer
+// too many owed, is back in step once the slave stayed quiet in two waits for
+// it in a row. Out of step, each later request would have its answer dropped
+// as the one before's and cost a time-out and a wait: 32 reads took 73 s of
+// the test's time, 28 s with no answer lost.
+TEST_F(ModbusTest, ASlaveLateOnEveryTryThatLosesAnAnswerIsCountedInStepAgain) {
+  EXPECT_LT(ExpectEveryValueFromItsRegisterAt300Ms(4, LateWithOneAnswerLost), 50000u);
+}
+
 // A multi-drop line of three stations, each shown by a word lamp, in a
 // project as the compiler writes it (retry count 0), station 2 dead or
 // answering every request 850 ms after it came: station 2 is switched off
 // (its enable entry and local bit 9102) at the time-out after its third in a
 // row, its late answers clearing nothing, and stations 1 and 3, which answer
 // at once, are polled on. A dead station is off within 5 s; a late one within
-// 7 s, since each of its requests is answered, late, and the answer of its
-// resend waited for.
+// 5 s too: the answer of each of its requests after the first is waited for
+// (as late as it showed itself) and taken after the time-out, so no resend
+// adds an answer to wait for.
 void ModbusTest::ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late) {
   const std::string what = late ? "late station" : "dead station";
   Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}, {17, 1}, {205, 1}});
@@ -935,7 +953,7 @@ void ModbusTest::ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late) {
     }
   }
   ASSERT_GT(offAtMs, 0) << what << ": station 2 was never switched off";
-  EXPECT_LE(offAtMs, late ? 7000 : 5000) << what;
+  EXPECT_LE(offAtMs, 5000) << what;
   EXPECT_EQ(localBits[bit / 16] & (1u << (bit % 16)), 0u) << what;
   EXPECT_EQ(g_abStationEnabled[1], 1) << what;
   EXPECT_EQ(g_abStationEnabled[3], 1) << what;

@@ -280,9 +280,8 @@ class ProtocolPortFixture : public PortFixture {
   // end of the line that answers each request frame (`frameBytes` long) with
   // `reply(frame)`, the value of the register the frame names; the n-th frame
   // (from 0) is answered only after the master's reply time-out when
-  // `late(n)`. The test runs the time-out itself, after a late reply the
-  // ticks of a reply time-out and one more, and after any answer the ticks of
-  // a quiet wait it started (TickOutsideCatchUp): the port's kernel thread
+  // `late(n)`. The test runs the time-out itself, and after any answer the
+  // ticks of a quiet wait it started (TickOutsideCatchUp): the port's kernel thread
   // runs no 100 ms step, so nothing here depends on the machine's speed. Plays at most
   // `maxFrames` frames, or until every read has been answered; returns the
   // number of frames played.
@@ -290,7 +289,6 @@ class ProtocolPortFixture : public PortFixture {
                          const std::function<std::string(const std::string&)>& reply,
                          const std::function<bool(size_t)>& late, size_t maxFrames) {
     QueueCountingSends(reads);
-    const INT limit = INT(SystemParameterByte(hmi::sysparam::kReplyTimeout));
     for (size_t frames = 0; frames < maxFrames; ++frames) {
       const std::string frame = pty_.Read(frameBytes, 10000);
       if (frame.size() != frameBytes) {
@@ -311,8 +309,6 @@ class ProtocolPortFixture : public PortFixture {
       const DWORD before = port->ReceivedByteCount();
       EXPECT_TRUE(pty_.Write(answer));
       EXPECT_TRUE(record.WaitUntil([&](PortRecord&) { return port->ReceivedByteCount() >= before + answer.size(); }));
-      if (late(frames))
-        for (INT tick = 0; tick < limit + 2; ++tick) TickOutsideCatchUp();
       // The answer to a request sent again after a time-out: the line must
       // fall quiet once more before the next request.
       for (int tick = 0; tick < 2000 && QuietWaitRuns(); ++tick) TickOutsideCatchUp();
@@ -362,34 +358,23 @@ class ProtocolPortFixture : public PortFixture {
 
   // Reads of one register each (`reads`, register a at index a), each with a
   // word of the test's, played as PlayLateReplies does against a PLC that
-  // answers every request late (`always`) or only the third frame: no
-  // register ever shows another's value. The slow PLC's registers show
-  // nothing, the link asks 12 times and says "PLC no response"; after the one
-  // late reply every register shows its own value, `value(a)`, one resend
-  // later. The port is closed at the end, while the words are the test's.
+  // answers every request late (`always`) or only the third frame: each
+  // late answer comes in the wait after its request's time-out and is taken
+  // as that request's, so every register shows its own value, `value(a)`,
+  // with one frame each and no "PLC no response". The port is closed at the
+  // end, while the words are the test's.
   void ExpectNoValueOfAnotherRegister(std::vector<PlcRequest> reads, size_t frameBytes,
                                       const std::function<std::string(const std::string&)>& reply,
                                       WORD (*value)(INT), bool always) {
     std::vector<WORD> out(reads.size(), 0xEEEE);
     for (size_t a = 0; a < reads.size(); ++a) reads[a].pData = reinterpret_cast<BYTE*>(&out[a]);
-    const size_t maxFrames = always ? 12 : 20;
     const size_t frames =
-        PlayLateReplies(reads, frameBytes, reply, [always](size_t n) { return always || n == 2; }, maxFrames);
+        PlayLateReplies(reads, frameBytes, reply, [always](size_t n) { return always || n == 2; }, 20);
     {
       std::lock_guard lock(port->KernelLock());
-      for (size_t a = 0; a < out.size(); ++a) {
-        if (always) {
-          EXPECT_EQ(out[a], 0xEEEE) << "register " << a << " showed a value";
-        } else {
-          EXPECT_EQ(out[a], value(INT(a))) << "register " << a;
-        }
-      }
-      if (always) {
-        EXPECT_EQ(frames, maxFrames);
-        EXPECT_NE(std::find(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}), raised.end());
-      } else {
-        EXPECT_EQ(frames, out.size() + 1);
-      }
+      for (size_t a = 0; a < out.size(); ++a) EXPECT_EQ(out[a], value(INT(a))) << "register " << a;
+      EXPECT_EQ(frames, out.size());
+      EXPECT_EQ(std::find(raised.begin(), raised.end(), std::pair<INT, INT>{10000, 0}), raised.end());
     }
     EXPECT_EQ(port->OpenComPort(FALSE), 1);
   }
@@ -398,12 +383,13 @@ class ProtocolPortFixture : public PortFixture {
   // word of the test's, against a slave on the test's end of the line that
   // answers its request frames (`frameBytes` long) in turn, the n-th (from 0)
   // `delayMs(n)` after it came or after the slave's previous answer, whichever
-  // is later, with `reply(frame)`. Time is the test's own: it moves from one
+  // is later, with `reply(frame)`, or never when that is kNoAnswer. Time is the test's own: it moves from one
   // event to the next (an answer due, or the next 100 ms tick, which runs the
   // reply time-out), so nothing depends on the machine's speed. Every read must
   // be answered with its own register's value, `value(address)`, within `maxMs`.
-  // The port is closed at the end.
-  void ExpectEveryValueFromItsRegister(std::vector<PlcRequest> reads, size_t frameBytes,
+  // The port is closed at the end. Returns the test's time when the last read
+  // was answered.
+  std::uint64_t ExpectEveryValueFromItsRegister(std::vector<PlcRequest> reads, size_t frameBytes,
                                        const std::function<std::string(const std::string&)>& reply,
                                        WORD (*value)(INT), const std::function<std::uint64_t(size_t)>& delayMs,
                                        std::uint64_t maxMs) {
@@ -425,7 +411,9 @@ class ProtocolPortFixture : public PortFixture {
           ADD_FAILURE() << "a request did not go out after " << frames << " frames";
           return false;
         }
-        slaveFreeMs = std::max(nowMs, slaveFreeMs) + delayMs(frames++);
+        const std::uint64_t delay = delayMs(frames++);
+        if (delay == kNoAnswer) continue;
+        slaveFreeMs = std::max(nowMs, slaveFreeMs) + delay;
         answers.push_back({slaveFreeMs, reply(frame)});
       }
       return true;
@@ -460,6 +448,7 @@ class ProtocolPortFixture : public PortFixture {
     }
     // Closed while the words are the test's.
     EXPECT_EQ(port->OpenComPort(FALSE), 1);
+    return nowMs;
   }
 
   // Slaves that answer every try in turn, the resend too, each after its full
@@ -467,6 +456,16 @@ class ProtocolPortFixture : public PortFixture {
   // frame (the 20th) late and its resend answered 450 ms after that answer.
   static std::uint64_t LateOnEveryTry(size_t) { return 850; }
   static std::uint64_t OneLateAndItsResendLater(size_t n) { return n == 19 ? 850 : n == 20 ? 450 : 10; }
+  // Late 700-2,500 ms on every frame, by a different time each: the slave
+  // falls behind the tries and gets later than it has ever been.
+  static constexpr std::uint64_t kNoAnswer = ~std::uint64_t{0};
+  // Late 850 ms on every frame, and the fifth never answered.
+  static std::uint64_t LateWithOneAnswerLost(size_t n) { return n == 4 ? kNoAnswer : 850; }
+  static std::uint64_t LateByVaryingTimes(size_t n) {
+    std::uint32_t seed = 1;
+    for (size_t i = 0; i <= n; ++i) seed = seed * 1103515245u + 12345u;
+    return 700 + (seed >> 16) % 1801;
+  }
 
   // The last frame built in the transmit frame, as bytes.
   static std::string SentBytes() {
