@@ -104,7 +104,8 @@ class PaneBar : public QStatusBar {
   // The panes in their order (the bar's children in the order they were made).
   QList<PaneLabel*> Panes() const {
     QList<PaneLabel*> panes;
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) panes.push_back(static_cast<PaneLabel*>(label));
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      if (auto* pane = dynamic_cast<PaneLabel*>(label)) panes.push_back(pane);
     return panes;
   }
 };
