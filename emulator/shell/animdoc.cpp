@@ -90,7 +90,10 @@ CAnimDoc::~CAnimDoc() {
   KernelFilesClose();
   m_sprites.RemoveAll();
   if (m_hostInstalled) {
-    // The threads are stopped: the kernel's pools go with the document.
+    // The kernel's pools go with the document, once the port's threads have
+    // ended: the close waits for them only so long, and on a busy machine the
+    // kernel thread can outlast that wait (the port's end waits for it).
+    m_comm.reset();
     PoolFreeAll();
     SetKernelHost(nullptr);
   }
