@@ -1,5 +1,6 @@
 #include "editor/frame/kaldorapp.h"
 
+#include <QApplication>
 #include <lzo/lzo1x.h>
 
 #include "editor/compiler/macroobject.h"
@@ -24,6 +25,7 @@
 #include "platform/sys/library.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/uihooks.h"
 
 namespace {
 
@@ -226,8 +228,27 @@ CString CKaldor70App::ProjectPathOf(const CString& cmdLine) {
     return file;
 }
 
+CString CKaldor70App::WhyNotOpened(const CString& path) {
+    // A dialog, message box or picker of the editor works on the open
+    // project and its views until it ends: closing them under it would
+    // leave its handler with freed ones.
+    if (hmi::ui::ModalRuns())
+        return "The project " + path +
+               " was not opened while a dialog of the editor is open.\nClose the dialog and open the project "
+               "again.";
+    return CString();
+}
+
 bool CKaldor70App::ShellOpen(const CString& path) {
-    if (path.IsEmpty() || !CloseOpenProject()) return false;
+    if (path.IsEmpty()) return false;
+    // A hand-over refused now is refused before the open project is closed.
+    if (const CString why = WhyNotOpened(path); !why.IsEmpty()) {
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front && m_pMainWnd) front = m_pMainWnd->GetQWidget();
+        hmi::ui::ShowMessageBoxOn(front, why, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!CloseOpenProject()) return false;
     if (g_context.m_firstFileNew) {
         g_context.Init(GetProfileStore());
         g_context.m_firstFileNew = 0;
