@@ -1,5 +1,9 @@
 #include "editor/frame/kaldorapp.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include <QApplication>
 #include <lzo/lzo1x.h>
 
@@ -27,12 +31,16 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/uihooks.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // Chinese (PRC): the editor greets with its splash window.
 constexpr WORD kChinesePrc = 2052;
 constexpr int kRecentFiles = 4;
 constexpr UINT kOpenRecentFirst = ID_FILE_MRU_FILE1;
+// The extension of the project files a later start or a drop may hand over.
+constexpr const char* kProjectExtension = ".qpj";
 
 CMainFrame* EditorFrame() {
     CWinApp* app = AfxGetApp();
@@ -106,8 +114,10 @@ bool CKaldor70App::UseResourceLibrary(HMODULE library, LPCSTR name) {
 BOOL CKaldor70App::InitInstance() {
     const hmi::StartupProfile& startup = hmi::Build().startup;
     g_modelDialogAllowed = 1;
-    // A running editor comes to the front; this start ends.
-    if (ActivatePreviousInstance(startup.windowClass)) return FALSE;
+    // A running editor comes to the front and is handed the project named
+    // here, by a path that holds from its own current directory; this start
+    // ends.
+    if (ActivatePreviousInstance(startup.windowClass, HandedCommandLine(m_lpCmdLine))) return FALSE;
     m_windowClassRegistered = true;
     // The optional library of the editor's resources in another language.
     if (!g_resourceLibrary) g_resourceLibrary = LoadLibrary(startup.resourceLibrary);
@@ -228,6 +238,14 @@ CString CKaldor70App::ProjectPathOf(const CString& cmdLine) {
     return file;
 }
 
+CString CKaldor70App::HandedCommandLine(LPCTSTR cmdLine) {
+    const CString file = ProjectPathOf(cmdLine ? CString(cmdLine) : CString());
+    if (file.IsEmpty()) return file;
+    const std::string path =
+        hmi::IsPathSeparator(file[0]) ? file.str() : hmi::JoinPath(hmi::CurrentDirectory(), file.view());
+    return CString(("\"" + path + "\"").c_str());
+}
+
 CString CKaldor70App::WhyNotOpened(const CString& path) {
     // A dialog, message box or picker of the editor works on the open
     // project and its views until it ends: closing them under it would
@@ -236,12 +254,22 @@ CString CKaldor70App::WhyNotOpened(const CString& path) {
         return "The project " + path +
                " was not opened while a dialog of the editor is open.\nClose the dialog and open the project "
                "again.";
+    const std::string resolved = hmi::ResolvePath(path.view());
+    std::error_code error;
+    const fs::file_status status = fs::status(resolved, error);
+    if (!fs::exists(status)) return "Cannot open " + path + ": there is no such file.";
+    if (fs::is_directory(status)) return "Cannot open " + path + ": it is a folder, not a project file.";
+    if (CString(hmi::PathExtension(path.view()).c_str()).CompareNoCase(kProjectExtension) != 0)
+        return "Cannot open " + path + ": it is not a project file (*" + kProjectExtension + ").";
+    CFile file;
+    if (!fs::is_regular_file(status) || !file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return "Cannot open " + path + ": the file cannot be read.";
     return CString();
 }
 
 bool CKaldor70App::ShellOpen(const CString& path) {
     if (path.IsEmpty()) return false;
-    // A hand-over refused now is refused before the open project is closed.
+    // What cannot be opened is refused before the open project is closed.
     if (const CString why = WhyNotOpened(path); !why.IsEmpty()) {
         QWidget* front = QApplication::activeModalWidget();
         if (!front && m_pMainWnd) front = m_pMainWnd->GetQWidget();

@@ -48,11 +48,15 @@ public:
     // or named by a later start of the editor): the open project is closed
     // as File > Open does, then the file opens. False when it did not open.
     // A hand-over while a modal dialog, message box or picker of the editor
-    // runs leaves the open project as it is and tells the user why in one
-    // message.
+    // runs, or of a path that names no project file (missing, a folder,
+    // another kind of file, unreadable), leaves the open project as it is
+    // and tells the user why in one message.
     bool ShellOpen(const CString& path);
     // Why the hand-over of path is refused now; empty when it may go on.
     static CString WhyNotOpened(const CString& path);
+    // What a later start hands over: the project file its command line
+    // names, quoted, with a relative path made absolute.
+    static CString HandedCommandLine(LPCTSTR cmdLine);
     // A later start's command line: the editor comes to the front and opens
     // the project file it names, if any.
     void OnAnotherInstance(const CString& cmdLine) override;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <new>
 #include <string>
 
@@ -427,6 +428,36 @@ TEST_F(EditorApp, ALaterStartWhileADialogRunsIsRefusedAndTheDialogKeepsItsProjec
     EXPECT_FALSE(object.empty());
     EXPECT_EQ(object.find("other.qpj"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir + "/Project/other.qob"));
+}
+
+// A hand-over that names no project file leaves the open project as it is,
+// modified or not (no "Save changes?"), and says why in one message.
+TEST_F(EditorApp, AHandOverOfNoProjectFileLeavesTheOpenProjectAndSaysWhy) {
+    Start();
+    CKDDoc* doc = Project();
+    doc->SetModifiedFlag(TRUE);
+    const std::string folder = dir + "/Project", csv = dir + "/Project/tags.csv", missing = dir + "/Project/gone.qpj";
+    std::ofstream(csv) << "Name,Mode,Device,Address\r\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {folder, ": it is a folder, not a project file."},
+        {csv, ": it is not a project file (*.qpj)."},
+        {missing, ": there is no such file."},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        UiScript ui;  // any other box ("Save changes?") fails the test
+        ui.MessageBox(("Cannot open " + path + why).c_str());
+        app.OnAnotherInstance(CString(("\"" + path + "\"").c_str()));
+        ui.Verify();
+        hmi::ui::DeletePendingObjects();
+        EXPECT_EQ(Project(), doc);
+        EXPECT_TRUE(doc->IsModified());
+    }
+    // A later start hands over the path it names from its own current directory.
+    EXPECT_EQ(CKaldor70App::HandedCommandLine("Project/other one.qpj"),
+              CString(("\"" + hmi::CurrentDirectory() + "/Project/other one.qpj\"").c_str()));
+    EXPECT_EQ(CKaldor70App::HandedCommandLine("\"/data/main.qpj\""), CString("\"/data/main.qpj\""));
+    EXPECT_EQ(CKaldor70App::HandedCommandLine(""), CString());
 }
 
 TEST_F(EditorApp, HelpCommandsShowTheHelpFile) {
