@@ -1,9 +1,5 @@
 #include "editor/frame/kaldorapp.h"
 
-#include <filesystem>
-#include <string>
-#include <system_error>
-
 #include <QApplication>
 #include <lzo/lzo1x.h>
 
@@ -11,6 +7,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/frame/childframe.h"
 #include "editor/frame/frameids.h"
+#include "editor/frame/handedproject.h"
 #include "editor/frame/mainframe.h"
 #include "editor/frame/modelselectdialog.h"
 #include "editor/frame/splashwindow.h"
@@ -31,16 +28,12 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/uihooks.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // Chinese (PRC): the editor greets with its splash window.
 constexpr WORD kChinesePrc = 2052;
 constexpr int kRecentFiles = 4;
 constexpr UINT kOpenRecentFirst = ID_FILE_MRU_FILE1;
-// The extension of the project files a later start or a drop may hand over.
-constexpr const char* kProjectExtension = ".qpj";
 
 CMainFrame* EditorFrame() {
     CWinApp* app = AfxGetApp();
@@ -117,7 +110,10 @@ BOOL CKaldor70App::InitInstance() {
     // A running editor comes to the front and is handed the project named
     // here, by a path that holds from its own current directory; this start
     // ends.
-    if (ActivatePreviousInstance(startup.windowClass, HandedCommandLine(m_lpCmdLine))) return FALSE;
+    if (ActivatePreviousInstance(startup.windowClass,
+                                 hmi::HandedProjectText(m_lpCmdLine ? CString(m_lpCmdLine) : CString(),
+                                                        hmi::CurrentDirectory())))
+        return FALSE;
     m_windowClassRegistered = true;
     // The optional library of the editor's resources in another language.
     if (!g_resourceLibrary) g_resourceLibrary = LoadLibrary(startup.resourceLibrary);
@@ -148,7 +144,7 @@ BOOL CKaldor70App::InitInstance() {
     // that does not open has been reported (a project of a newer format in
     // the older build, a damaged file): the editor stays up without a
     // project, as after File > Open.
-    const CString file = ProjectPathOf(m_lpCmdLine ? CString(m_lpCmdLine) : CString());
+    const CString file = hmi::ProjectPathOf(m_lpCmdLine ? CString(m_lpCmdLine) : CString());
     if (file.IsEmpty()) {
         OnFileNew();
     } else {
@@ -230,22 +226,6 @@ void CKaldor70App::OnFileOpen() {
     hmi::ChangeDirectory(g_context.m_startDir.view());
 }
 
-CString CKaldor70App::ProjectPathOf(const CString& cmdLine) {
-    CString file = cmdLine;
-    file.Trim();
-    if (file.GetLength() >= 2 && file[0] == '"' && file[file.GetLength() - 1] == '"')
-        file = file.Mid(1, file.GetLength() - 2);
-    return file;
-}
-
-CString CKaldor70App::HandedCommandLine(LPCTSTR cmdLine) {
-    const CString file = ProjectPathOf(cmdLine ? CString(cmdLine) : CString());
-    if (file.IsEmpty()) return file;
-    const std::string path =
-        hmi::IsPathSeparator(file[0]) ? file.str() : hmi::JoinPath(hmi::CurrentDirectory(), file.view());
-    return CString(("\"" + path + "\"").c_str());
-}
-
 CString CKaldor70App::WhyNotOpened(const CString& path) {
     // A dialog, message box or picker of the editor works on the open
     // project and its views until it ends: closing them under it would
@@ -254,17 +234,7 @@ CString CKaldor70App::WhyNotOpened(const CString& path) {
         return "The project " + path +
                " was not opened while a dialog of the editor is open.\nClose the dialog and open the project "
                "again.";
-    const std::string resolved = hmi::ResolvePath(path.view());
-    std::error_code error;
-    const fs::file_status status = fs::status(resolved, error);
-    if (!fs::exists(status)) return "Cannot open " + path + ": there is no such file.";
-    if (fs::is_directory(status)) return "Cannot open " + path + ": it is a folder, not a project file.";
-    if (CString(hmi::PathExtension(path.view()).c_str()).CompareNoCase(kProjectExtension) != 0)
-        return "Cannot open " + path + ": it is not a project file (*" + kProjectExtension + ").";
-    CFile file;
-    if (!fs::is_regular_file(status) || !file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return "Cannot open " + path + ": the file cannot be read.";
-    return CString();
+    return hmi::WhyNotAProjectFile(path);
 }
 
 bool CKaldor70App::ShellOpen(const CString& path) {
@@ -288,7 +258,7 @@ bool CKaldor70App::ShellOpen(const CString& path) {
 
 void CKaldor70App::OnAnotherInstance(const CString& cmdLine) {
     CWinApp::OnAnotherInstance(cmdLine);
-    const CString file = ProjectPathOf(cmdLine);
+    const CString file = hmi::ProjectPathOf(cmdLine);
     if (!file.IsEmpty()) ShellOpen(file);
 }
 

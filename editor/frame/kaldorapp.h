@@ -54,14 +54,9 @@ public:
     bool ShellOpen(const CString& path);
     // Why the hand-over of path is refused now; empty when it may go on.
     static CString WhyNotOpened(const CString& path);
-    // What a later start hands over: the project file its command line
-    // names, quoted, with a relative path made absolute.
-    static CString HandedCommandLine(LPCTSTR cmdLine);
     // A later start's command line: the editor comes to the front and opens
     // the project file it names, if any.
     void OnAnotherInstance(const CString& cmdLine) override;
-    // The project file a command line names (quotes taken off); empty when none.
-    static CString ProjectPathOf(const CString& cmdLine);
 
     // The open project reported to the editor context again (after it was
     // read or built).

@@ -26,6 +26,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/frame/childframe.h"
 #include "editor/frame/frameids.h"
+#include "editor/frame/handedproject.h"
 #include "editor/frame/kaldorapp.h"
 #include "editor/frame/mainframe.h"
 #include "editor/frame/splashwindow.h"
@@ -454,10 +455,10 @@ TEST_F(EditorApp, AHandOverOfNoProjectFileLeavesTheOpenProjectAndSaysWhy) {
         EXPECT_TRUE(doc->IsModified());
     }
     // A later start hands over the path it names from its own current directory.
-    EXPECT_EQ(CKaldor70App::HandedCommandLine("Project/other one.qpj"),
-              CString(("\"" + hmi::CurrentDirectory() + "/Project/other one.qpj\"").c_str()));
-    EXPECT_EQ(CKaldor70App::HandedCommandLine("\"/data/main.qpj\""), CString("\"/data/main.qpj\""));
-    EXPECT_EQ(CKaldor70App::HandedCommandLine(""), CString());
+    EXPECT_EQ(hmi::HandedProjectText(" Project/other one.qpj", "/work/plant"),
+              CString("\"/work/plant/Project/other one.qpj\""));
+    EXPECT_EQ(hmi::HandedProjectText("\"/data/main.qpj\"", "/work/plant"), CString("\"/data/main.qpj\""));
+    EXPECT_EQ(hmi::HandedProjectText("  ", "/work/plant"), CString());
 }
 
 TEST_F(EditorApp, HelpCommandsShowTheHelpFile) {
