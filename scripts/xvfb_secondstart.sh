@@ -10,8 +10,8 @@
 # Compile pressed after the hand-over writes main.qob from main.qpj. Then
 # File > Close of the modified project asks "Save changes?", a second start
 # during that question is refused the same way, No closes the project; a
-# second start naming a folder only shows its message; one naming other.qpj
-# with no dialog open opens it. File > Exit must end the editor cleanly.
+# second start naming a folder only shows its message; one started in the
+# projects folder naming other.qpj with no dialog open opens it. File > Exit must end the editor cleanly.
 # Pictures of each message go to ARTIFACT_DIR.
 #
 #   scripts/xvfb_secondstart.sh PROGRAM_DIR ARTIFACT_DIR [XWDPICTURE]
@@ -46,9 +46,12 @@ second_start() {
   open_popup start_again "$1"
   [ -n "$popup" ] || fail "the second start on $1 showed no message"
 }
+# Starts the program again on path $1, from folder $2 (the program's own
+# unless given); it must end with status 0 and without a sanitizer report.
 start_again() {
   local status=0
-  timeout "$xvfb_deadline" "./$program" "$1" >"$work/second.out" 2>"$work/second.err" || status=$?
+  (cd "${2:-$bin_dir}" && timeout "$xvfb_deadline" "$bin_dir/$program" "$1") >"$work/second.out" 2>"$work/second.err" ||
+    status=$?
   [ "$status" -eq 0 ] || fail "the second start on $1 ended with status $status"
   if grep -q "Sanitizer" "$work/second.err"; then fail "the sanitizers reported in the second start"; fi
 }
@@ -121,8 +124,8 @@ for program in Kaldor70 Kaldor; do
   window_picture "${program}_folder_refused" "$popup"
   answer "$popup" Return
 
-  step "$program: a second start on other.qpj with no dialog open"
-  start_again "$projects/other.qpj"
+  step "$program: a second start in the projects folder on other.qpj, with no dialog open"
+  start_again other.qpj "$projects"
   [ -n "$(await_window --name "other")" ] || fail "$program did not open other.qpj"
   picture "${program}_other_opened"
 
