@@ -67,14 +67,7 @@ click_template_point() {
 }
 
 for program in Kaldor70 Kaldor; do
-  rm -rf "$HMI_REGISTRY" "$XDG_CONFIG_HOME"
-  mkdir -p "$XDG_CONFIG_HOME"
-  step "start $program on the project"
-  cd "$bin_dir"
-  "./$program" "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
-  program_pid=$!
-  main=$(await_window --name "^$program")
-  [ -n "$main" ] || fail "the main window of $program did not show"
+  start_build "$program"
 
   for row in "${table[@]}"; do
     IFS='|' read -r keys title focus_keys only <<<"$row"

@@ -20,15 +20,22 @@ menu() {
   xdotool key "$@"
 }
 
-# Starts the editor from $bin_dir on $work/projects/main.qpj; $main is its
-# main window once shown.
+# Starts the editor build $1 (Kaldor70 unless given) from $bin_dir on
+# $work/projects/main.qpj; $main is its main window once shown.
 start_editor() {
-  step "start Kaldor70 on the project"
+  local program=${1:-Kaldor70}
+  step "start $program on the project"
   cd "$bin_dir" || fail "no program directory $bin_dir"
-  ./Kaldor70 "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
+  "./$program" "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
   editor_pid=$!
-  main=$(await_window --name 'Kaldor70')
-  [ -n "$main" ] || fail "the main window did not show"
+  main=$(await_window --name "^$program")
+  [ -n "$main" ] || fail "the main window of $program did not show"
+}
+# The same with fresh settings, for a script that starts each build in turn.
+start_build() {
+  rm -rf "$HMI_REGISTRY" "$XDG_CONFIG_HOME"
+  mkdir -p "$XDG_CONFIG_HOME"
+  start_editor "$1"
 }
 
 # Makes the main window large enough for the view to show a whole 640 x 480

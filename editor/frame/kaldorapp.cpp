@@ -1,11 +1,13 @@
 #include "editor/frame/kaldorapp.h"
 
+#include <QApplication>
 #include <lzo/lzo1x.h>
 
 #include "editor/compiler/macroobject.h"
 #include "editor/document/kddoc.h"
 #include "editor/frame/childframe.h"
 #include "editor/frame/frameids.h"
+#include "editor/frame/handedproject.h"
 #include "editor/frame/mainframe.h"
 #include "editor/frame/modelselectdialog.h"
 #include "editor/frame/splashwindow.h"
@@ -24,6 +26,7 @@
 #include "platform/sys/library.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/uihooks.h"
 
 namespace {
 
@@ -104,8 +107,13 @@ bool CKaldor70App::UseResourceLibrary(HMODULE library, LPCSTR name) {
 BOOL CKaldor70App::InitInstance() {
     const hmi::StartupProfile& startup = hmi::Build().startup;
     g_modelDialogAllowed = 1;
-    // A running editor comes to the front; this start ends.
-    if (ActivatePreviousInstance(startup.windowClass)) return FALSE;
+    // A running editor comes to the front and is handed the project named
+    // here, by a path that holds from its own current directory; this start
+    // ends.
+    if (ActivatePreviousInstance(startup.windowClass,
+                                 hmi::HandedProjectText(m_lpCmdLine ? CString(m_lpCmdLine) : CString(),
+                                                        hmi::CurrentDirectory())))
+        return FALSE;
     m_windowClassRegistered = true;
     // The optional library of the editor's resources in another language.
     if (!g_resourceLibrary) g_resourceLibrary = LoadLibrary(startup.resourceLibrary);
@@ -136,7 +144,7 @@ BOOL CKaldor70App::InitInstance() {
     // that does not open has been reported (a project of a newer format in
     // the older build, a damaged file): the editor stays up without a
     // project, as after File > Open.
-    const CString file = ProjectPathOf(m_lpCmdLine ? CString(m_lpCmdLine) : CString());
+    const CString file = hmi::ProjectPathOf(m_lpCmdLine ? CString(m_lpCmdLine) : CString());
     if (file.IsEmpty()) {
         OnFileNew();
     } else {
@@ -218,16 +226,27 @@ void CKaldor70App::OnFileOpen() {
     hmi::ChangeDirectory(g_context.m_startDir.view());
 }
 
-CString CKaldor70App::ProjectPathOf(const CString& cmdLine) {
-    CString file = cmdLine;
-    file.Trim();
-    if (file.GetLength() >= 2 && file[0] == '"' && file[file.GetLength() - 1] == '"')
-        file = file.Mid(1, file.GetLength() - 2);
-    return file;
+CString CKaldor70App::WhyNotOpened(const CString& path) {
+    // A dialog, message box or picker of the editor works on the open
+    // project and its views until it ends: closing them under it would
+    // leave its handler with freed ones.
+    if (hmi::ui::ModalRuns())
+        return "The project " + path +
+               " was not opened while a dialog of the editor is open.\nClose the dialog and open the project "
+               "again.";
+    return hmi::WhyNotAProjectFile(path);
 }
 
 bool CKaldor70App::ShellOpen(const CString& path) {
-    if (path.IsEmpty() || !CloseOpenProject()) return false;
+    if (path.IsEmpty()) return false;
+    // What cannot be opened is refused before the open project is closed.
+    if (const CString why = WhyNotOpened(path); !why.IsEmpty()) {
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front && m_pMainWnd) front = m_pMainWnd->GetQWidget();
+        hmi::ui::ShowMessageBoxOn(front, why, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!CloseOpenProject()) return false;
     if (g_context.m_firstFileNew) {
         g_context.Init(GetProfileStore());
         g_context.m_firstFileNew = 0;
@@ -239,7 +258,7 @@ bool CKaldor70App::ShellOpen(const CString& path) {
 
 void CKaldor70App::OnAnotherInstance(const CString& cmdLine) {
     CWinApp::OnAnotherInstance(cmdLine);
-    const CString file = ProjectPathOf(cmdLine);
+    const CString file = hmi::ProjectPathOf(cmdLine);
     if (!file.IsEmpty()) ShellOpen(file);
 }
 

@@ -47,12 +47,16 @@ public:
     // A project file handed over by the desktop (dropped on the main frame,
     // or named by a later start of the editor): the open project is closed
     // as File > Open does, then the file opens. False when it did not open.
+    // A hand-over while a modal dialog, message box or picker of the editor
+    // runs, or of a path that names no project file (missing, a folder,
+    // another kind of file, unreadable), leaves the open project as it is
+    // and tells the user why in one message.
     bool ShellOpen(const CString& path);
+    // Why the hand-over of path is refused now; empty when it may go on.
+    static CString WhyNotOpened(const CString& path);
     // A later start's command line: the editor comes to the front and opens
     // the project file it names, if any.
     void OnAnotherInstance(const CString& cmdLine) override;
-    // The project file a command line names (quotes taken off); empty when none.
-    static CString ProjectPathOf(const CString& cmdLine);
 
     // The open project reported to the editor context again (after it was
     // read or built).

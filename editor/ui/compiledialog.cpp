@@ -72,7 +72,8 @@ BOOL CCompileDialog::OnInitDialog() {
     const int tab = kResultTabStop;
     m_list.SetTabStops(1, &tab);
     m_progress.ShowWindow(SW_HIDE);
-    if (const CKDDoc* doc = g_context.GetActiveDoc()) m_projectPath = doc->GetPathName();
+    m_project = g_context.GetActiveDoc();
+    if (m_project) m_projectPath = m_project->GetPathName();
     m_basePath = BasePath(m_projectPath);
     m_objectPath = m_basePath + ".qob";
     SetDlgItemText(IDC_COMPILE_PROJECT_PATH, m_projectPath);
@@ -105,6 +106,13 @@ DWORD CCompileDialog::ProgramSize() const {
 void CCompileDialog::OnCompile() {
     ZoomKeeper zoom;
     CKDDoc* doc = g_context.GetActiveDoc();
+    // The dialog compiles the project whose paths it shows; once that one is
+    // gone (none open, or another in its place) it closes.
+    if (doc != m_project || (doc && doc->GetPathName() != m_projectPath)) {
+        m_errorCount = 1;
+        EndDialog(IDCANCEL);
+        return;
+    }
     m_list.ResetContent();
     const CString plcName =
         doc && g_context.m_plcTypeLib ? g_context.m_plcTypeLib->GetPLCName(WORD(doc->m_plcTypeIndex)) : CString();

@@ -11,6 +11,7 @@
 #include "platform/ui/listbox.h"
 #include "platform/ui/progressctrl.h"
 
+class CKDDoc;
 class CProjectCompiler;
 
 class CCompileDialog : public CDialog {
@@ -52,4 +53,6 @@ private:
 
     CListBox m_list;
     CProgressCtrl m_progress;
+    // The project open when the dialog opened: the one its paths name.
+    const CKDDoc* m_project = nullptr;
 };

@@ -11,6 +11,7 @@ CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : 
 }
 
 INT_PTR CColorDialog::DoModal() {
+  hmi::ui::ModalScope modal;
   if (hmi::ui::Hooks().colorDialog) return hmi::ui::Hooks().colorDialog(*this);
   if (m_cc.lpCustColors)
     for (int i = 0; i < 16; ++i) {

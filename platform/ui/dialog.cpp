@@ -187,6 +187,7 @@ INT_PTR CDialog::DoModal() {
 }
 
 INT_PTR CDialog::RunModal() {
+  hmi::ui::ModalScope modal;
   m_modalRunning = true;
   m_nModalResult = -1;
   m_widget->setWindowModality(Qt::ApplicationModal);

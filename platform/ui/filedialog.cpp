@@ -93,6 +93,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 
 INT_PTR CFileDialog::DoModal() {
   const bool ask = (m_ofn.Flags & OFN_OVERWRITEPROMPT) != 0;
+  hmi::ui::ModalScope modal;
   if (hmi::ui::Hooks().fileDialog) {
     // The script types the name: a save dialog settles it as it settles a
     // typed one, and a No to its question lets the script name another.

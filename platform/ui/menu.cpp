@@ -244,10 +244,13 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
   CCmdTarget* target = pWnd ? pWnd->CommandTarget() : nullptr;
   if (target) UpdateItems(m_popup, target);
   UINT id = 0;
-  if (hmi::ui::Hooks().popupMenu) {
-    id = hmi::ui::Hooks().popupMenu(*this, nFlags, POINT{x, y}, pWnd);
-  } else {
-    id = IdOf(m_popup->exec(QPoint(x, y)));
+  {
+    hmi::ui::ModalScope modal;
+    if (hmi::ui::Hooks().popupMenu) {
+      id = hmi::ui::Hooks().popupMenu(*this, nFlags, POINT{x, y}, pWnd);
+    } else {
+      id = IdOf(m_popup->exec(QPoint(x, y)));
+    }
   }
   if (nFlags & TPM_RETURNCMD) return BOOL(id);
   if (id && target) target->OnCmdMsg(id, int(CN_COMMAND), nullptr, nullptr);

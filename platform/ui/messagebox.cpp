@@ -118,6 +118,7 @@ int ShowMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type) {
 
 int ShowMessageBoxOn(QWidget* parent, LPCTSTR text, LPCTSTR caption, UINT type, const QString* shown) {
   if (!caption) caption = DefaultMessageCaption();
+  ModalScope modal;
   if (Hooks().messageBox) return Hooks().messageBox(text, caption, type);
   if (const char* script = std::getenv(kMessageBoxScriptVariable); script && *script)
     return ScriptedMessageBoxAnswer(script, text, type);

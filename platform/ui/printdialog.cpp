@@ -23,6 +23,7 @@ BOOL CPrintDialog::GetDefaults() {
 }
 
 INT_PTR CPrintDialog::DoModal() {
+  hmi::ui::ModalScope modal;
   if (hmi::ui::Hooks().printDialog) {
     // The script names the file as a user types it into the save dialog:
     // settled the same way, and a No to the question lets it name another.

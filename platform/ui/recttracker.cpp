@@ -14,6 +14,7 @@
 #include "platform/gdi/cdc.h"
 #include "platform/ui/eventbridge.h"
 #include "platform/ui/paintdc.h"
+#include "platform/ui/uihooks.h"
 
 namespace {
 
@@ -374,6 +375,7 @@ BOOL CRectTracker::TrackHandle(int nHandle, CWnd* pWnd, CPoint point, CWnd* pWnd
   };
 
   {
+    hmi::ui::ModalScope modal;
     TrackLoop loop([&](QEvent* event) {
       if (done) return false;
       switch (event->type()) {

@@ -34,4 +34,19 @@ struct UiHooks {
 
 UiHooks& Hooks();
 
+// Counts the modal interactions that run now, whoever answers them (a hook or
+// the user): dialogs and property sheets, message boxes, file, colour and
+// print dialogs, popup menus and the rectangle tracker's drag. Each one's
+// caller goes on with its window, document or view once it ends, so code that
+// would close or replace them from another source meanwhile (a file handed
+// over by a later start) asks ModalRuns first.
+class ModalScope {
+ public:
+  ModalScope();
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+};
+bool ModalRuns();
+
 }  // namespace hmi::ui

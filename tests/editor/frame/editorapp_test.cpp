@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <new>
 #include <string>
 
@@ -24,14 +26,18 @@
 #include "editor/document/kddoc.h"
 #include "editor/frame/childframe.h"
 #include "editor/frame/frameids.h"
+#include "editor/frame/handedproject.h"
 #include "editor/frame/kaldorapp.h"
 #include "editor/frame/mainframe.h"
 #include "editor/frame/splashwindow.h"
 #include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
+#include "editor/sheets/drawattributes.h"
+#include "editor/sysparams/sysparamids.h"
 #include "editor/ui/compileids.h"
 #include "editor/view/kdview.h"
+#include "editor/view/windowtoolids.h"
 #include "editor/model/baseobject.h"
 #include "platform/base/paths.h"
 #include "platform/test/test_env.h"
@@ -43,9 +49,14 @@
 #include "tools/kernelrun/kernelrunner.h"
 
 namespace fs = std::filesystem;
+using hmi::test::DialogScript;
 using hmi::test::UiScript;
 
 namespace {
+
+// The Draw > Rectangle and Parts > Numeric Input tool commands.
+constexpr UINT kRectangleToolCommand = 23003;
+constexpr UINT kNumericInputToolCommand = 23015;
 
 // A program directory as the build makes it: data files and template projects.
 std::string MakeProgramDirectory() {
@@ -355,6 +366,99 @@ TEST_F(EditorApp, ProjectFilesHandedOverByTheDesktopOpenInPlaceOfTheOpenOne) {
         for (POSITION d = t->GetFirstDocPosition(); d; t->GetNextDoc(d)) ++documents;
     }
     EXPECT_EQ(documents, 1);
+}
+
+// A later start names another project while a dialog, sheet or picker of the
+// editor runs, whose loop goes on afterwards (idle deletions included): the
+// hand-over is refused with one message naming that project, and the dialog
+// ends on the project it was opened for, which takes what was entered.
+TEST_F(EditorApp, ALaterStartWhileADialogRunsIsRefusedAndTheDialogKeepsItsProject) {
+    Start();
+    const std::string main = dir + "/Project/main.qpj", other = dir + "/Project/other.qpj";
+    ASSERT_TRUE(Project()->DoSave(CString(other)));
+    ASSERT_TRUE(Project()->DoSave(CString(main)));
+    CKDDoc* doc = Project();
+    CKDView* view = Frame().ViewOfWindow(10);
+    ASSERT_NE(view, nullptr);
+    const std::string refused = "The project " + other +
+                                " was not opened while a dialog of the editor is open.\nClose the dialog and open "
+                                "the project again.";
+    auto handOver = [this, &other](CDialog&) {
+        app.OnAnotherInstance(CString(("\"" + other + "\"").c_str()));
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        const char* dialog;
+        std::function<void()> open;
+        std::function<void(DialogScript&)> act;  // after the hand-over, ending with OK or Close
+    };
+    const Case cases[] = {
+        // First, while the project is unmodified.
+        {"IDD_COMPILE", [&] { Command(CKDView::kCompileCommand); },
+         [](DialogScript& s) { s.Click(IDC_COMPILE_RUN).Cancel(); }},
+        {"System Parameter Setting", [&] { Command(CKDView::kSystemParametersCommand); },
+         [](DialogScript& s) { s.Choose(IDC_SP_MULTIPLE_HMI, 1).Ok(); }},
+        {"IDD_WINDOW_PROPERTY", [&] { Command(CKDView::kWindowPropertyCommand); }, [](DialogScript& s) { s.Ok(); }},
+        {"IDD_GRID_SNAP", [&] { Command(CKDView::kGridSnapCommand); }, [](DialogScript& s) { s.Ok(); }},
+        {"IDD_FIND_REPLACE_ADDRESS", [&] { Command(CKDView::kFindReplaceAddressCommand); },
+         [](DialogScript& s) { s.Click(IDC_FR_FIND).Ok(); }},
+        {"IDD_MACRO", [&] { Command(CKDView::kMacroCommand); }, [](DialogScript& s) { s.Cancel(); }},
+        {"IDD_COLOR_PICKER",
+         [&] {
+             Command(kRectangleToolCommand);
+             view->AttributesBar()->OnFillArrow();
+         },
+         [](DialogScript& s) { s.Ok(); }},
+        {"Create Numeric Input Extend Object", [&] { Command(kNumericInputToolCommand); },
+         [](DialogScript& s) { s.Ok(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        UiScript ui;
+        ui.MessageBox(refused.c_str());
+        c.act(ui.Dialog(c.dialog).Then(handOver));
+        c.open();
+        ui.Verify();
+        hmi::ui::DeletePendingObjects();
+        ASSERT_EQ(Project(), doc);
+        EXPECT_EQ(hmi::ResolvePath(Project()->GetPathName().GetString()), hmi::ResolvePath(main));
+        ASSERT_EQ(Frame().ViewOfWindow(10), view);
+    }
+    EXPECT_EQ(doc->m_multipleHmi, 1) << "the System Parameters' choice";
+    const std::string object = hmi::test::ReadFileBytes(dir + "/Project/main.qob");
+    EXPECT_FALSE(object.empty());
+    EXPECT_EQ(object.find("other.qpj"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir + "/Project/other.qob"));
+}
+
+// A hand-over that names no project file leaves the open project as it is,
+// modified or not (no "Save changes?"), and says why in one message.
+TEST_F(EditorApp, AHandOverOfNoProjectFileLeavesTheOpenProjectAndSaysWhy) {
+    Start();
+    CKDDoc* doc = Project();
+    doc->SetModifiedFlag(TRUE);
+    const std::string folder = dir + "/Project", csv = dir + "/Project/tags.csv", missing = dir + "/Project/gone.qpj";
+    std::ofstream(csv) << "Name,Mode,Device,Address\r\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {folder, ": it is a folder, not a project file."},
+        {csv, ": it is not a project file (*.qpj)."},
+        {missing, ": there is no such file."},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        UiScript ui;  // any other box ("Save changes?") fails the test
+        ui.MessageBox(("Cannot open " + path + why).c_str());
+        app.OnAnotherInstance(CString(("\"" + path + "\"").c_str()));
+        ui.Verify();
+        hmi::ui::DeletePendingObjects();
+        EXPECT_EQ(Project(), doc);
+        EXPECT_TRUE(doc->IsModified());
+    }
+    // A later start hands over the path it names from its own current directory.
+    EXPECT_EQ(hmi::HandedProjectText(" Project/other one.qpj", "/work/plant"),
+              CString("\"/work/plant/Project/other one.qpj\""));
+    EXPECT_EQ(hmi::HandedProjectText("\"/data/main.qpj\"", "/work/plant"), CString("\"/data/main.qpj\""));
+    EXPECT_EQ(hmi::HandedProjectText("  ", "/work/plant"), CString());
 }
 
 TEST_F(EditorApp, HelpCommandsShowTheHelpFile) {

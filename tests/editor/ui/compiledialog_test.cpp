@@ -94,6 +94,34 @@ TEST_F(CompileDialogTest, ErrorFreeCompileListsTheSizes) {
 }
 
 // The older build lines its figures up with blanks; its file ends with the panel image.
+// The dialog compiles the project whose paths it shows: once that project is
+// gone (none open, or another one in its place) Compile closes the dialog,
+// counts an error for the automatic callers and writes no object file.
+TEST_F(CompileDialogTest, CompileClosesTheDialogWhenItsProjectIsGone) {
+    AddPart(10, hmi::kBitLamp, 1, 0, nullptr);
+    const std::string other = dir + "/other.qpj";
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another project in its place" : "no project open");
+        UiScript ui;
+        ui.Dialog("IDD_COMPILE")
+            .Then([&](CDialog&) {
+                if (replaced) doc->SetPathName(CString(other), FALSE);
+                else g_context.SetActiveDoc(nullptr, 10, 0, 0);
+            })
+            .Click(IDC_COMPILE_RUN);
+        CCompileDialog dialog;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        ui.Verify();
+        EXPECT_EQ(dialog.m_errorCount, 1);
+        EXPECT_EQ(dialog.m_projectPath, CString(dir + "/demo.qpj"));
+        EXPECT_TRUE(ObjectFile().empty());
+        EXPECT_TRUE(hmi::test::ReadFileBytes(dir + "/other.qob").empty());
+        EXPECT_EQ(doc->m_needsCompile, 1u);
+        g_context.SetActiveDoc(doc.get(), 10, 0, 0);
+        doc->SetPathName(CString(dir + "/demo.qpj"), FALSE);
+    }
+}
+
 TEST_F(CompileDialogTest, TheOlderBuildsFiguresAreLinedUpWithBlanks) {
     hmi::SelectBuild(hmi::kKaldorProfile);
     AddPart(10, hmi::kBitLamp, 1, 0, nullptr);

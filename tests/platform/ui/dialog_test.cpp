@@ -6,13 +6,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <string>
 #include <vector>
 
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
+#include "platform/ui/colordialog.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/printdialog.h"
+#include "platform/ui/uihooks.h"
 #include "platform/ui/winapp.h"
 #include "platform/ui/listbox.h"
 #include "tests/platform/ui/sampledialog.h"
@@ -249,4 +255,43 @@ TEST(WindowIcon, TheRegisteredPictureBecomesTheWindowIcon) {
   EXPECT_EQ(image.pixel(1, 1), 0xFF000000u);
   EXPECT_TRUE(hmi::ui::IconImage(hmi::ui::FindIcon(9191)).isNull()) << "rows of different lengths";
   dlg.DestroyWindow();
+}
+
+// Every modal interaction counts as running while it runs, whoever answers
+// it, so that what comes from outside meanwhile (a file handed over by a
+// later start) can tell it would pull the ground from under it.
+TEST(Dialog, EveryModalInteractionCountsAsRunningWhileItRuns) {
+  std::vector<std::string> seen;
+  auto note = [&seen](const char* what) {
+    if (hmi::ui::ModalRuns()) seen.emplace_back(what);
+  };
+  hmi::ui::UiHooks& hooks = hmi::ui::Hooks();
+  const hmi::ui::UiHooks saved = hooks;
+  hooks.modal = [&](CDialog& d) {
+    note("dialog");
+    d.EndDialog(IDCANCEL);
+  };
+  hooks.messageBox = [&](LPCTSTR, LPCTSTR, UINT) { return note("message box"), IDOK; };
+  hooks.fileDialog = [&](CFileDialog&) { return note("file dialog"), IDCANCEL; };
+  hooks.colorDialog = [&](CColorDialog&) { return note("colour dialog"), IDCANCEL; };
+  hooks.printDialog = [&](CPrintDialog&) { return note("print dialog"), IDCANCEL; };
+  hooks.popupMenu = [&](CMenu&, UINT, POINT, CWnd*) { return note("popup menu"), 0u; };
+  EXPECT_FALSE(hmi::ui::ModalRuns());
+  CSampleDlg dlg;
+  dlg.DoModal();
+  AfxMessageBox("A message.");
+  CFileDialog file(TRUE);
+  file.DoModal();
+  CColorDialog colour;
+  colour.DoModal();
+  CPrintDialog print(FALSE);
+  print.DoModal();
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 1, "&Open");
+  menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, nullptr);
+  hooks = saved;
+  EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "message box", "file dialog", "colour dialog", "print dialog",
+                                            "popup menu"}));
+  EXPECT_FALSE(hmi::ui::ModalRuns());
 }
