@@ -251,6 +251,9 @@ TEST_F(LibDialogTest, GroupSelectLibOfAFileThatDoesNotReadStaysOnTheShownLibrary
         })
         .Click(IDC_LIB_UNATTACH)
         .Cancel();
+    ui.MessageBox(("Kaldor can not read this library file, so it is not attached :\n\n" +
+                   Path("Library/Broken.glb") + "\n")
+                      .c_str());
     ui.MessageBox(kUnattach, IDYES);
     CGroupLibraryDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -399,6 +402,42 @@ TEST_F(LibDialogTest, ShapeUnattachMarksTheProjectModified) {
     ui.Verify();
     EXPECT_STREQ(doc->GetShapeLibName(3), "");
     EXPECT_TRUE(doc->IsModified());
+}
+
+// Select Lib. of a bitmap or shape library file that does not read names the
+// file and attaches nothing (the group library's is above).
+TEST_F(LibDialogTest, SelectLibOfADamagedFileNamesItAndAttachesNothing) {
+    hmi::test::MakeTempDir("libdialogs/Library");
+    struct Kind {
+        const char *dialog, *file;
+        int list;
+    } kinds[] = {{"IDD_BITMAP_LIBRARY", "Library/Broken.blb", IDC_LIB_BITMAP_LIST},
+                 {"IDD_SHAPE_LIBRARY", "Library/Broken.slb", IDC_LIB_SHAPE_LIST}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.dialog);
+        hmi::test::WriteTempFile(std::string("libdialogs/") + k.file, std::string("\x05\x00\x00", 3));
+        UiScript ui;
+        ui.FileDialog(Path(k.file).c_str());
+        size_t entries = 0;
+        ui.Dialog(k.dialog)
+            .Then([&](CDialog& d) { entries = Entries(d, k.list).size(); })
+            .Click(IDC_LIB_SELECT)
+            .Then([&](CDialog& d) { EXPECT_EQ(Entries(d, k.list).size(), entries); })
+            .Cancel();
+        ui.MessageBox(("Kaldor can not read this library file, so it is not attached :\n\n" + Path(k.file) + "\n")
+                          .c_str());
+        if (std::string(k.dialog) == "IDD_BITMAP_LIBRARY") {
+            CBitmapLibraryDialog dlg;
+            dlg.DoModal();
+        } else {
+            CShapeLibraryDialog dlg;
+            dlg.DoModal();
+        }
+        ui.Verify();
+        EXPECT_STREQ(doc->GetBitmapLibName(0), "");
+        EXPECT_STREQ(doc->GetShapeLibName(0), "");
+        EXPECT_FALSE(doc->IsModified());
+    }
 }
 
 TEST_F(LibDialogTest, NewLibraryAsksBeforeAFileOfTheSameNameWouldBeReplaced) {
