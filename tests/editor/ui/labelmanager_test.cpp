@@ -178,9 +178,7 @@ TEST_F(LabelManagerTest, AQuoteLeftOpenIsToldAndTheOldLabelsCanStay) {
     AddLabel("Kept", 1);
     const std::string path = hmi::test::WriteTempFile("lblcsvquote/open.csv",
                                                       "L001,a,b,c,d\r\nL002,\"open,b,c,d\r\nL003,a,b,c,d\r\n");
-    const std::string question = path +
-                                 "\nA quote opened on line 2 is never closed: everything after it was read as one "
-                                 "field.\n\nReplace the list all the same ?";
+    const std::string question = uitest::OpenQuoteQuestion(path, 2);
     auto import = [&](int answer) {
         UiScript ui;
         uitest::FileAnswers files({path});
