@@ -69,9 +69,9 @@ void CGroupLibraryDialog::FillIncludedLists() {
     if (!lib || m_libraryIndex >= CGroupLIB::kSlots) return;
     for (int i = 0; i < CGroupLIB::kIncluded; ++i) {
         const CString shape = lib->GetShapeLibName(m_libraryIndex, BYTE(i));
-        if (!shape.IsEmpty()) shapes->AddString(shape);
+        if (!shape.IsEmpty()) shapes->AddPath(shape);
         const CString bitmap = lib->GetBitmapLibName(m_libraryIndex, BYTE(i));
-        if (!bitmap.IsEmpty()) bitmaps->AddString(bitmap);
+        if (!bitmap.IsEmpty()) bitmaps->AddPath(bitmap);
     }
     if (shapes->GetCount() > 0) shapes->SetCurSel(0);
     if (bitmaps->GetCount() > 0) bitmaps->SetCurSel(0);

@@ -95,7 +95,7 @@ void CLibraryGridDialog::FillLibraryList(int n) {
     const int count = ListCount();
     for (int i = 0; i < count; ++i) {
         const BYTE slot = ListIndexToSlot(i);
-        list->AddString(slot < m_slots ? SlotName(slot) : BuiltinName(slot - kFirstBuiltin));
+        list->AddPath(slot < m_slots ? SlotName(slot) : BuiltinName(slot - kFirstBuiltin));
     }
     if (n < 0 || n >= count) {
         m_libraryIndex = ListIndexToSlot(0);
