@@ -9,10 +9,25 @@
 //   kaldor_e2e_fixture check PROGRAM_DIR WORK_DIR
 //     reads WORK_DIR/main.qpj as Kaldor70 does: still version 35, the lamp
 //     picked in the Objects tree and deleted is gone, the other is there
+//
+// The older build's backup of an older project (scripts/xvfb_kaldor_backup.sh):
+//
+//   kaldor_e2e_fixture older PROGRAM_DIR WORK_DIR VERSION
+//     writes WORK_DIR/Line<VERSION>.qpj in the layout of that version (19 to
+//     34), windows 10 and 11 holding a part of every type whose record
+//     changes with the version, and the same bytes as Line<VERSION>.orig
+//   kaldor_e2e_fixture backup PROGRAM_DIR WORK_DIR VERSION
+//     reads Line<VERSION>bak.qpj as Kaldor and as Kaldor70 do: the whole file,
+//     its version, its windows and every object's record in the layout of the
+//     version as in Line<VERSION>.orig; and Line<VERSION>.qpj as version 35
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "editor/document/kddoc.h"
+#include "editor/document/systemmessages.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
@@ -22,7 +37,9 @@
 #include "platform/base/carchive.h"
 #include "platform/base/cexception.h"
 #include "platform/base/cfile.h"
+#include "platform/base/cmemfile.h"
 #include "platform/base/profilestore.h"
+#include "tests/editor/document/projectfilebuilder.h"
 
 namespace {
 
@@ -108,16 +125,124 @@ int Check(const std::string& programDir, const std::string& work) {
     return g_failures ? 1 : 0;
 }
 
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int MakeOlder(const std::string& programDir, const std::string& work, int version) {
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    Plc plc(programDir);
+    doctest::ProjectFile file;
+    file.version = DWORD(version);
+    file.leadingByte = BYTE(kPlcId);
+    file.plcTypeId = kPlcId;
+    file.reservedMarks = false;
+    file.windowNames[10] = "MAIN";
+    file.windowNames[11] = "NEXT";
+    DWORD id = 1;
+    for (int w : {10, 11}) {
+        int n = 0;
+        for (CPartObject* part : doctest::VersionGatedParts()) {
+            // Side by side in rows of six, on the PLC type's first bit device.
+            part->m_objectId = id++;
+            part->m_rect = CRect(20 + 80 * (n % 6), 40 + 120 * (n / 6), 90 + 80 * (n % 6), 140 + 120 * (n / 6));
+            part->m_addrDevice[0] = plc.bitDevice;
+            ++n;
+            file.objects[w].push_back(part);
+        }
+    }
+    const std::string bytes = doctest::Build(file);
+    const std::string base = work + "/Line" + std::to_string(version);
+    std::ofstream(base + ".qpj", std::ios::binary) << bytes;
+    std::ofstream(base + ".orig", std::ios::binary) << bytes;
+    return 0;
+}
+
+// Reads a project from its bytes as the build's editor opens it; true when
+// the reader took the whole file.
+bool LoadWhole(CKDDoc& doc, std::string bytes) {
+    CMemFile mem(reinterpret_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+    try {
+        CArchive ar(&mem, CArchive::load);
+        ar.m_pDocument = &doc;
+        doc.Serialize(ar);
+        char rest;
+        return ar.Read(&rest, 1) == 0;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+// Every window's name and object records in the layout of `version`.
+std::vector<std::string> Contents(CKDDoc& doc, int version) {
+    std::vector<std::string> out;
+    const int saved = g_context.g_projectVersion;
+    g_context.g_projectVersion = version;
+    for (int w = 0; w < 256; ++w) {  // the windows every version holds
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            ar.m_pDocument = &doc;
+            ar << doc.GetWindowName(w);
+            doc.m_windowObjects[size_t(w)].Serialize(ar);
+            ar.Close();
+        }
+        const ULONGLONG length = mem.GetLength();
+        BYTE* bytes = mem.Detach();
+        out.emplace_back(reinterpret_cast<const char*>(bytes), size_t(length));
+        free(bytes);
+    }
+    g_context.g_projectVersion = saved;
+    return out;
+}
+
+int CheckBackup(const std::string& programDir, const std::string& work, int version) {
+    const std::string base = work + "/Line" + std::to_string(version);
+    g_context.m_quietLoad = 1;
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    Plc plc(programDir);
+    CKDDoc original;
+    Expect(LoadWhole(original, ReadBytes(base + ".orig")), "the original reads");
+    const std::vector<std::string> expected = Contents(original, version);
+    const std::string backup = ReadBytes(base + "bak.qpj");
+    for (const hmi::BuildProfile* build : {&hmi::kKaldorProfile, &hmi::kKaldor70Profile}) {
+        hmi::SelectBuild(*build);
+        const std::string who = build == &hmi::kKaldorProfile ? "Kaldor" : "Kaldor70";
+        CKDDoc doc;
+        Expect(LoadWhole(doc, backup), who + " reads the whole backup");
+        Expect(int(doc.m_formatVersion) == version, who + " reads the backup's version");
+        const std::vector<std::string> got = Contents(doc, version);
+        // The editor gives a project the system messages it lacks when it
+        // opens it: the backup holds them in their window.
+        for (size_t w = 0; w < got.size(); ++w)
+            if (int(w) != hmi::kSystemMessageWindow)
+                Expect(got[w] == expected[w], who + " reads window " + std::to_string(w) + " as the original holds it");
+        Expect(!doc.m_windowObjects[hmi::kSystemMessageWindow].IsEmpty(), who + " reads the system messages");
+    }
+    CKDDoc saved;
+    Expect(LoadWhole(saved, ReadBytes(base + ".qpj")), "Kaldor70 reads the saved project");
+    Expect(saved.m_formatVersion == 35, "the project was saved as version 35");
+    Expect(saved.m_windowObjects[10].GetCount() == 7, "the saved project holds the parts");
+    g_context.m_quietLoad = 0;
+    return g_failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s make|check PROGRAM_DIR WORK_DIR\n", argv[0]);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool older = mode == "older" || mode == "backup";
+    if (argc != (older ? 5 : 4)) {
+        std::fprintf(stderr, "usage: %s make|check PROGRAM_DIR WORK_DIR\n       %s older|backup PROGRAM_DIR WORK_DIR VERSION\n",
+                     argv[0], argv[0]);
         return 2;
     }
     RegisterModelClasses();
-    const std::string mode = argv[1];
     if (mode == "make") return Make(argv[2], argv[3]);
     if (mode == "check") return Check(argv[2], argv[3]);
+    if (mode == "older") return MakeOlder(argv[2], argv[3], std::stoi(argv[4]));
+    if (mode == "backup") return CheckBackup(argv[2], argv[3], std::stoi(argv[4]));
     return 2;
 }

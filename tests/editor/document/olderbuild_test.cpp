@@ -106,42 +106,6 @@ std::string CopyMessage(const std::string& copy) {
     return "This project was built with an older Kaldor, and you can find it from\n\n" + copy;
 }
 
-// The parts whose record changes between versions 19 and 23, each field
-// holding a value of its own.
-std::vector<CPartObject*> VersionGatedParts() {
-    std::vector<CPartObject*> parts;
-    const BYTE types[] = {hmi::kBitLamp,     hmi::kNumericInput, hmi::kBarGraph, hmi::kMovingShape,
-                          hmi::kTrendDisplay, hmi::kXYPlot,       hmi::kEventLog};
-    for (BYTE type : types) {
-        auto* part = new CPartObject;
-        part->m_type = type;
-        part->m_description = "d";
-        part->m_addrText[0] = "100";
-        part->m_addrText[2] = "300";
-        part->m_addrDevice[2] = 3;
-        part->m_addrWords[2] = 2;
-        part->m_paramA = 7;
-        part->m_paramB = 9;
-        part->m_style = 2;
-        part->m_valueA = 0x1234;
-        part->m_format = 1;
-        part->m_formatB = 1;
-        part->m_digits = 5;
-        part->m_decimals = 1;
-        part->m_limitLow = 11;
-        part->m_limitHigh = 0x7FFF;
-        part->m_scaleLow = 13;
-        part->m_scaleHigh = 0x6FFF;
-        part->m_keyFunction = 1;
-        part->m_option = 4;
-        part->m_channelA.Set(0, 5);
-        part->m_channelD.Set(15, 6);
-        part->m_rect = CRect(10, 20, 110, 80);
-        parts.push_back(part);
-    }
-    return parts;
-}
-
 // An object's record as the project writes it in the layout of the version.
 std::string RecordOf(CObject& object, CKDDoc& doc, int version) {
     const int saved = g_context.g_projectVersion;
@@ -356,7 +320,7 @@ TEST_F(OlderBuild, AVersion19To22CopyHoldsEveryPartInItsOwnLayout) {
         file.shapeLibs.resize(size_t(file.Slots()));
         file.windowNames[10] = "MAIN";
         file.windowNames[11] = "NEXT";
-        for (CPartObject* part : VersionGatedParts()) file.objects[10].push_back(part);
+        for (CPartObject* part : doctest::VersionGatedParts()) file.objects[10].push_back(part);
         auto* lamp = new CPartObject;
         lamp->m_type = hmi::kBitLamp;
         file.objects[11].push_back(lamp);
