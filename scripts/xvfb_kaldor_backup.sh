@@ -23,7 +23,7 @@ mkdir -p "$work/projects"
 # Every box is logged; a question gets No, a notice its only button.
 export HMI_MESSAGEBOX_SCRIPT=$work/boxes
 echo "*=NO" >"$work/boxes"
-boxes=$work/boxes.log
+boxes=$HMI_MESSAGEBOX_SCRIPT.log
 
 cd "$bin_dir"
 [ -x ./Kaldor ] && [ -x ./Kaldor70 ] || fail "$bin_dir lacks Kaldor or Kaldor70"
@@ -38,17 +38,6 @@ open_in() {
   main=$(await_window --name '^Kaldor70 ')
   [ -n "$main" ] || fail "the main window of $1 did not show"
   settle "$main"
-}
-
-# Waits until the box log holds a line with the text $1.
-await_box() {
-  local wait_what wait_until
-  waits_for "a box saying \"$1\""
-  until grep -qF "$1" "$boxes" 2>/dev/null; do
-    in_time || fail "no box said \"$1\" (boxes: $(cat "$boxes" 2>/dev/null))"
-    program_runs || fail "the program ended before a box said \"$1\""
-    sleep 0.1
-  done
 }
 
 for version in 19 20 21 22; do

@@ -136,7 +136,14 @@ void CGroupLibraryDialog::OnSelectLibrary() {
 }
 
 void CGroupLibraryDialog::OnNewLibrary() {
-    if (NewLibrarySlot("glb", [](const CString& name, int s) { g_context.SetGroupLibName(name, s); }) < 0) return;
+    // The new library is marked, so that its file is written at exit even
+    // while it stays empty: a name without a file would be dropped at the
+    // next start.
+    if (NewLibrarySlot("glb", [](const CString& name, int s) {
+            g_context.SetGroupLibName(name, s);
+            if (g_context.m_groupLib) g_context.m_groupLib->SetModified(BYTE(s), TRUE);
+        }) < 0)
+        return;
     BuildMaps();
     Repaint();
 }

@@ -20,6 +20,16 @@
 //     reads Line<VERSION>bak.qpj as Kaldor and as Kaldor70 do: the whole file,
 //     its version, its windows and every object's record in the layout of the
 //     version as in Line<VERSION>.orig; and Line<VERSION>.qpj as version 35
+//
+// Kaldor70's group libraries (scripts/xvfb_librarynames.sh):
+//
+//   kaldor_e2e_fixture libraries PROGRAM_DIR WORK_DIR
+//     writes WORK_DIR/Library/Good.glb, a Broken.glb cut short and an
+//     Other.glb of something else, and names Good, Broken, Absent and Other
+//     in Kaldor70's settings ($HMI_REGISTRY)
+//   kaldor_e2e_fixture libname PROGRAM_DIR WORK_DIR NAME
+//     a group library slot of Kaldor70's settings holds NAME, and
+//     WORK_DIR/Library/NAME.glb is there
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,6 +38,7 @@
 
 #include "editor/document/kddoc.h"
 #include "editor/document/systemmessages.h"
+#include "editor/libraries/grouplib.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
@@ -38,6 +49,7 @@
 #include "platform/base/cexception.h"
 #include "platform/base/cfile.h"
 #include "platform/base/cmemfile.h"
+#include "platform/base/paths.h"
 #include "platform/base/profilestore.h"
 #include "tests/editor/document/projectfilebuilder.h"
 
@@ -229,20 +241,60 @@ int CheckBackup(const std::string& programDir, const std::string& work, int vers
     return g_failures ? 1 : 0;
 }
 
+// Kaldor70's group libraries at start (scripts/xvfb_librarynames.sh): Good
+// reads, Broken is cut short, Absent has no file, Other holds something else.
+int MakeLibraries(const std::string& programDir, const std::string& work) {
+    Plc plc(programDir);
+    CGroupLIB good;
+    good.SetGroupName("pump", 0, 4);
+    Expect(good.SerializeLibrary(CString((work + "/Library/Good.glb").c_str()), 1, 0) == 1, "Good.glb is written");
+    const std::string bytes = ReadBytes(work + "/Library/Good.glb");
+    std::ofstream(work + "/Library/Broken.glb", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(work + "/Library/Other.glb", std::ios::binary) << "not a library";
+    CProfileStore settings("Kaldor70");
+    settings.SetRegistryKey(hmi::kKaldor70Profile.startup.registryKey);
+    const char* names[] = {"Good", "Broken", "Absent", "Other"};
+    for (int slot = 0; slot < 4; ++slot)
+        Expect(settings.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot]) != 0,
+               "the profile names the libraries");
+    return g_failures ? 1 : 0;
+}
+
+// A group library slot of Kaldor70's profile is named `name`, and its file
+// is in the Library folder.
+int CheckLibraryName(const std::string& work, const std::string& name) {
+    CProfileStore settings("Kaldor70");
+    settings.SetRegistryKey(hmi::kKaldor70Profile.startup.registryKey);
+    bool held = false;
+    for (int slot = 0; slot < CEditorContext::kGroupLibSlots; ++slot)
+        if (std::string(settings.GetProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), "")) ==
+            hmi::PathFromNative(name))
+            held = true;
+    Expect(held, "the profile holds the name");
+    std::ifstream file(work + "/Library/" + name + ".glb");
+    Expect(file.good(), "the library's file is named after it");
+    return g_failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    const bool older = mode == "older" || mode == "backup";
-    if (argc != (older ? 5 : 4)) {
-        std::fprintf(stderr, "usage: %s make|check PROGRAM_DIR WORK_DIR\n       %s older|backup PROGRAM_DIR WORK_DIR VERSION\n",
-                     argv[0], argv[0]);
+    const bool versioned = mode == "older" || mode == "backup" || mode == "libname";
+    if (argc != (versioned ? 5 : 4)) {
+        std::fprintf(stderr,
+                     "usage: %s make|check|libraries PROGRAM_DIR WORK_DIR\n"
+                     "       %s older|backup PROGRAM_DIR WORK_DIR VERSION\n"
+                     "       %s libname PROGRAM_DIR WORK_DIR NAME\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     RegisterModelClasses();
     if (mode == "make") return Make(argv[2], argv[3]);
     if (mode == "check") return Check(argv[2], argv[3]);
+    if (mode == "libraries") return MakeLibraries(argv[2], argv[3]);
     if (mode == "older") return MakeOlder(argv[2], argv[3], std::stoi(argv[4]));
     if (mode == "backup") return CheckBackup(argv[2], argv[3], std::stoi(argv[4]));
+    if (mode == "libname") return CheckLibraryName(argv[3], argv[4]);
     return 2;
 }

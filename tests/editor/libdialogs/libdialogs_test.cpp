@@ -323,6 +323,8 @@ TEST_F(LibDialogTest, GroupNewLibraryTakesTheFirstFreeSlotAndRefusesDuplicates) 
     ui.Verify();
     EXPECT_STREQ(g_context.GetGroupLibName(1), "Fresh");
     EXPECT_STREQ(g_context.GetGroupLibName(2), "");
+    // Marked, so that exit writes its file though it is empty.
+    EXPECT_TRUE(groups.IsModified(1));
 }
 
 // Library names typed in an alphabet the code page cannot hold are kept as

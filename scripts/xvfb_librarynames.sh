@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Kaldor70's group libraries as a user meets them, on a virtual X display:
+# at start the libraries whose files are there but do not read are named in
+# one message (a missing one is passed over), and a library made with New
+# Lib. under a name in another alphabet keeps that name in the list, in the
+# profile and in its file's name. The boxes are answered through the message
+# box script, whose log gives their texts.
+#
+#   scripts/xvfb_librarynames.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM [XWDPICTURE]
+set -euo pipefail
+bin_dir=$(cd "$1" && pwd)
+artifacts=$2
+fixture=$3
+xwdpicture=${4:-}
+mkdir -p "$artifacts"
+script_name=xvfb_librarynames
+# shellcheck source=scripts/xvfb_editor_session.sh
+source "$(dirname "$0")/xvfb_editor_session.sh"
+
+# A program directory of its own: the data files of the build's, its own
+# Library folder.
+program_dir=$work/program
+mkdir -p "$program_dir/Library" "$program_dir/Project" "$work/projects"
+for file in "$bin_dir"/*; do
+  [ -f "$file" ] && ! [ -x "$file" ] && ln -s "$file" "$program_dir/"
+done
+cp -r "$bin_dir/Project/." "$program_dir/Project/"
+"$fixture" make "$bin_dir" "$work/projects" >/dev/null || fail "the fixture project was not made"
+"$fixture" libraries "$bin_dir" "$program_dir" || fail "the group libraries were not made"
+export HMI_MESSAGEBOX_SCRIPT=$work/boxes
+echo "*=NO" >"$work/boxes"
+boxes=$HMI_MESSAGEBOX_SCRIPT.log
+library=библиотека
+
+step "start Kaldor70 with four group libraries named in its settings"
+cd "$program_dir"
+"$bin_dir/Kaldor70" "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
+editor_pid=$!
+main=$(await_window --name '^Kaldor70 ')
+[ -n "$main" ] || fail "the main window did not show"
+settle "$main"
+await_box "Kaldor can not read these library files, so they are not attached :"
+settle "$main"
+cp "$boxes" "$artifacts/start-boxes.log"
+[ "$(wc -l <"$boxes")" -eq 1 ] || fail "not one message: $(cat "$boxes")"
+grep -qF "Broken.glb" "$boxes" && grep -qF "Other.glb" "$boxes" || fail "the message does not name both: $(cat "$boxes")"
+! grep -qF "Absent" "$boxes" || fail "the missing library was named: $(cat "$boxes")"
+picture started
+
+step "Library > Group > Call up library"
+menu l Down Down Right c
+groups=$(dialog "Group Library")
+window_picture group_library "$groups"
+
+# The dialog's buttons: New Lib. at (525, 79), Close at (525, 247).
+step "New Lib. ..., the name $library"
+at "$groups" 525 79
+named=$(dialog "New Library")
+# A letter outside the keyboard's map may get lost on the way: typed until
+# the field holds the whole name.
+type_path "$named" "$library"
+xdotool key Return
+closed "$named"
+settle "$groups"
+window_picture group_library_named "$groups"
+step "Close, File > Exit"
+at "$groups" 525 247
+closed "$groups"
+exit_editor kaldor70
+[ "$(wc -l <"$boxes")" -eq 1 ] || fail "more boxes came: $(cat "$boxes")"
+"$fixture" libname "$bin_dir" "$program_dir" "$library" || fail "the library's name was not kept"
+echo "xvfb_librarynames: the libraries that do not read named in one message; $library kept in the list, the profile and its file"
