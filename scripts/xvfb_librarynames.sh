@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Kaldor70's group libraries as a user meets them, on a virtual X display:
-# at start the libraries whose files are there but do not read are named in
-# one message (a missing one is passed over), and a library made with New
-# Lib. under a name in another alphabet keeps that name in the list, in the
-# profile and in its file's name. The boxes are answered through the message
-# box script, whose log gives their texts.
+# Kaldor70's libraries as a user meets them, on a virtual X display: at
+# start the group libraries whose files are there but do not read are named
+# in one message (a missing one is passed over); a group library made with
+# New Lib. under a name in another alphabet keeps that name in the list, in
+# the profile and in its file's name; and a picture whose path, in another
+# alphabet, is typed into the Get Bitmap Graphics page is imported into a
+# bitmap library that the project's save writes. The boxes are answered
+# through the message box script, whose log gives their texts.
 #
 #   scripts/xvfb_librarynames.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM [XWDPICTURE]
 set -euo pipefail
@@ -27,6 +29,9 @@ done
 cp -r "$bin_dir/Project/." "$program_dir/Project/"
 "$fixture" make "$bin_dir" "$work/projects" >/dev/null || fail "the fixture project was not made"
 "$fixture" libraries "$bin_dir" "$program_dir" || fail "the group libraries were not made"
+pictures=$work/pictures
+mkdir -p "$pictures"
+"$fixture" pictures "$bin_dir" "$pictures" || fail "the pictures were not made"
 export HMI_MESSAGEBOX_SCRIPT=$work/boxes
 echo "*=NO" >"$work/boxes"
 boxes=$HMI_MESSAGEBOX_SCRIPT.log
@@ -63,10 +68,48 @@ xdotool key Return
 closed "$named"
 settle "$groups"
 window_picture group_library_named "$groups"
-step "Close, File > Exit"
+step "Close"
 at "$groups" 525 247
 closed "$groups"
+
+# The Bitmap Library dialog's buttons (New Lib., Add Bitmap ..., Close), the
+# Import Bitmap dialog's fields (name, states) and the Get Bitmap Graphics
+# page's (path, Browse ...).
+step "Library > Bitmap > Call up library, New Lib. \"Pics\""
+menu l Down Right c
+bitmaps=$(dialog "Bitmap Library")
+at "$bitmaps" 150 256
+named=$(dialog "New Library")
+type_text "$named" Pics "the library name"
+xdotool key Return
+closed "$named"
+settle "$bitmaps"
+step "Add Bitmap ...: one state, a.bmp browsed, then $pictures/маленький8.bmp typed over it"
+at "$bitmaps" 55 283
+import=$(dialog "Import Bitmap")
+retype "$import" 135 44 small
+retype "$import" 112 67 1
+xdotool key Return
+closed "$import"
+page=$(dialog "Get Bitmap Graphics")
+at "$page" 355 34
+save_as "$pictures/a.bmp" Open
+focus "$page"
+at "$page" 160 34
+settle "$page"
+type_path "$page" "$pictures/маленький8.bmp"
+window_picture get_bitmap_typed "$page"
+xdotool key Return
+closed "$page"
+settle "$bitmaps"
+window_picture bitmap_library "$bitmaps"
+at "$bitmaps" 502 283
+closed "$bitmaps"
+step "File > Save, File > Exit"
+menu f s
+settle "$main"
 exit_editor kaldor70
+"$fixture" picturecheck "$bin_dir" "$program_dir" Pics || fail "the picture typed in another alphabet was not imported"
 [ "$(wc -l <"$boxes")" -eq 1 ] || fail "more boxes came: $(cat "$boxes")"
 "$fixture" libname "$bin_dir" "$program_dir" "$library" || fail "the library's name was not kept"
-echo "xvfb_librarynames: the libraries that do not read named in one message; $library kept in the list, the profile and its file"
+echo "xvfb_librarynames: the libraries that do not read named in one message; $library kept in the list, the profile and its file; маленький8.bmp typed into Get Bitmap Graphics imported"

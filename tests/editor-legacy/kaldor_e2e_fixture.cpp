@@ -30,6 +30,10 @@
 //   kaldor_e2e_fixture libname PROGRAM_DIR WORK_DIR NAME
 //     a group library slot of Kaldor70's settings holds NAME, and
 //     WORK_DIR/Library/NAME.glb is there
+//   kaldor_e2e_fixture pictures PROGRAM_DIR WORK_DIR
+//     writes WORK_DIR/a.bmp (4 x 2) and WORK_DIR/маленький8.bmp (6 x 2)
+//   kaldor_e2e_fixture picturecheck PROGRAM_DIR WORK_DIR NAME
+//     the bitmap library WORK_DIR/Library/NAME.blb holds a picture 6 wide
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -38,9 +42,11 @@
 
 #include "editor/document/kddoc.h"
 #include "editor/document/systemmessages.h"
+#include "editor/libraries/bitmaplib.h"
 #include "editor/libraries/grouplib.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/buildprofile.h"
+#include "editor/model/dib.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
 #include "editor/model/objecttypes.h"
@@ -52,6 +58,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/profilestore.h"
 #include "tests/editor/document/projectfilebuilder.h"
+#include "tests/support/bmpbuilder.h"
 
 namespace {
 
@@ -276,16 +283,42 @@ int CheckLibraryName(const std::string& work, const std::string& name) {
     return g_failures ? 1 : 0;
 }
 
+// Two 8-bit grey pictures for the Get Bitmap Graphics page: WORK_DIR/a.bmp
+// 4 x 2 and WORK_DIR/маленький8.bmp 6 x 2.
+int MakePictures(const std::string& work) {
+    for (const auto& [name, width] : {std::pair<std::string, int>{"a.bmp", 4}, {"маленький8.bmp", 6}}) {
+        hmi::test::BmpImage image;
+        image.width = width;
+        image.height = 2;
+        for (int i = 0; i < 256; ++i) image.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+        std::ofstream(work + "/" + name, std::ios::binary) << hmi::test::BuildBmp(image);
+    }
+    return 0;
+}
+
+// The bitmap library WORK_DIR/Library/NAME.blb holds a picture of width 6.
+int CheckPictures(const std::string& work, const std::string& name) {
+    CBitmapLIB lib;
+    Expect(lib.SerializeLibrary(CString((work + "/Library/" + name + ".blb").c_str()), 0, 0) == 1,
+           "the bitmap library reads");
+    bool found = false;
+    for (int g = 0; g < CBitmapLIB::kGroups; ++g)
+        for (int st = 0; st < lib.GetBitmapCount(0, BYTE(g)); ++st)
+            if (const CDIB* dib = lib.GetBitmap(0, BYTE(g), BYTE(st)); dib && dib->GetDimensions().cx == 6) found = true;
+    Expect(found, "the library holds the picture of the path typed in another alphabet");
+    return g_failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    const bool versioned = mode == "older" || mode == "backup" || mode == "libname";
+    const bool versioned = mode == "older" || mode == "backup" || mode == "libname" || mode == "picturecheck";
     if (argc != (versioned ? 5 : 4)) {
         std::fprintf(stderr,
-                     "usage: %s make|check|libraries PROGRAM_DIR WORK_DIR\n"
+                     "usage: %s make|check|libraries|pictures PROGRAM_DIR WORK_DIR\n"
                      "       %s older|backup PROGRAM_DIR WORK_DIR VERSION\n"
-                     "       %s libname PROGRAM_DIR WORK_DIR NAME\n",
+                     "       %s libname|picturecheck PROGRAM_DIR WORK_DIR NAME\n",
                      argv[0], argv[0], argv[0]);
         return 2;
     }
@@ -296,5 +329,7 @@ int main(int argc, char** argv) {
     if (mode == "older") return MakeOlder(argv[2], argv[3], std::stoi(argv[4]));
     if (mode == "backup") return CheckBackup(argv[2], argv[3], std::stoi(argv[4]));
     if (mode == "libname") return CheckLibraryName(argv[3], argv[4]);
+    if (mode == "pictures") return MakePictures(argv[3]);
+    if (mode == "picturecheck") return CheckPictures(argv[3], argv[4]);
     return 2;
 }
