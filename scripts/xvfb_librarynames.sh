@@ -37,6 +37,38 @@ echo "*=NO" >"$work/boxes"
 boxes=$HMI_MESSAGEBOX_SCRIPT.log
 library=библиотека
 
+# Types $2 over the field that has the keyboard in window $1 until the field
+# holds it. xdotool types a letter outside the keyboard's map through a key
+# it remaps for the moment, and the letter gets lost when the next remap
+# comes before the program has read the key: those letters go one at a time,
+# each taken in by the program before the next.
+type_name() {
+  local LC_ALL=C.UTF-8 got run c i wait_what wait_until
+  start_wait "window $1 to hold \"$2\""
+  while :; do
+    keep_focus "$1"
+    xdotool key ctrl+a BackSpace
+    run=""
+    for ((i = 0; i < ${#2}; ++i)); do
+      c=${2:i:1}
+      if [[ $c =~ ^[\ -~]$ ]]; then
+        run+=$c
+        continue
+      fi
+      [ -z "$run" ] || xdotool type --delay 5 "$run"
+      run=""
+      xdotool type --delay 60 "$c"
+      settle "$1"
+    done
+    [ -z "$run" ] || xdotool type --delay 5 "$run"
+    settle "$1"
+    got=$(field_text "$1")
+    [ "$got" = "$2" ] && return 0
+    in_time || fail "typed \"$2\" into window $1, and its field holds \"$got\""
+    say "  the field holds \"$got\": \"$2\" typed again"
+  done
+}
+
 step "start Kaldor70 with four group libraries named in its settings"
 cd "$program_dir"
 "$bin_dir/Kaldor70" "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
@@ -61,9 +93,7 @@ window_picture group_library "$groups"
 step "New Lib. ..., the name $library"
 at "$groups" 525 79
 named=$(dialog "New Library")
-# A letter outside the keyboard's map may get lost on the way: typed until
-# the field holds the whole name.
-type_path "$named" "$library"
+type_name "$named" "$library"
 xdotool key Return
 closed "$named"
 settle "$groups"
@@ -97,7 +127,7 @@ save_as "$pictures/a.bmp" Open
 focus "$page"
 at "$page" 160 34
 settle "$page"
-type_path "$page" "$pictures/маленький8.bmp"
+type_name "$page" "$pictures/маленький8.bmp"
 window_picture get_bitmap_typed "$page"
 xdotool key Return
 closed "$page"
