@@ -28,15 +28,24 @@ boxes=$HMI_MESSAGEBOX_SCRIPT.log
 cd "$bin_dir"
 [ -x ./Kaldor ] && [ -x ./Kaldor70 ] || fail "$bin_dir lacks Kaldor or Kaldor70"
 
-# Starts program $1 on the project $2; $main is its main window (both
-# builds keep the title of Kaldor70).
+# Starts program $1 on the project $2; $main is its main window with the
+# project (both builds keep the title of Kaldor70). A box instead, such as
+# the refusal of a file that does not read, fails the script at once.
 open_in() {
+  local wait_what wait_until
   step "$1 opens $(basename "$2")"
   rm -f "$boxes"
   "./$1" "$2" >"$work/editor.out" 2>"$program_err" &
   program_pid=$!
-  main=$(await_window --name '^Kaldor70 ')
-  [ -n "$main" ] || fail "the main window of $1 did not show"
+  waits_for "the main window of $1 with the project, or a box"
+  while :; do
+    main=$(xdotool search --onlyvisible --name '^Kaldor70 ' 2>/dev/null | head -1) || true
+    [ -z "$main" ] || break
+    [ ! -s "$boxes" ] || fail "$1 said on opening $(basename "$2"): $(cat "$boxes")"
+    in_time || fail "the main window of $1 did not show"
+    program_runs || fail "$1 ended on opening $(basename "$2")"
+    sleep 0.1
+  done
   settle "$main"
 }
 
