@@ -442,6 +442,18 @@ choose() {
 }
 
 
+# Waits until a box answered through the message box script
+# ($HMI_MESSAGEBOX_SCRIPT) has logged a line holding the text $1.
+await_box() {
+  local log=$HMI_MESSAGEBOX_SCRIPT.log wait_what wait_until
+  waits_for "a box saying \"$1\""
+  until grep -qF "$1" "$log" 2>/dev/null; do
+    in_time || fail "no box said \"$1\" (boxes: $(cat "$log" 2>/dev/null))"
+    program_runs || fail "the program ended before a box said \"$1\""
+    sleep 0.1
+  done
+}
+
 # Waits until the program ends (after its exit command); fails unless it ends
 # cleanly without a sanitizer report. Its error output is kept as
 # $artifacts/NAME.stderr.

@@ -69,9 +69,9 @@ void CGroupLibraryDialog::FillIncludedLists() {
     if (!lib || m_libraryIndex >= CGroupLIB::kSlots) return;
     for (int i = 0; i < CGroupLIB::kIncluded; ++i) {
         const CString shape = lib->GetShapeLibName(m_libraryIndex, BYTE(i));
-        if (!shape.IsEmpty()) shapes->AddString(shape);
+        if (!shape.IsEmpty()) shapes->AddPath(shape);
         const CString bitmap = lib->GetBitmapLibName(m_libraryIndex, BYTE(i));
-        if (!bitmap.IsEmpty()) bitmaps->AddString(bitmap);
+        if (!bitmap.IsEmpty()) bitmaps->AddPath(bitmap);
     }
     if (shapes->GetCount() > 0) shapes->SetCurSel(0);
     if (bitmaps->GetCount() > 0) bitmaps->SetCurSel(0);
@@ -136,7 +136,14 @@ void CGroupLibraryDialog::OnSelectLibrary() {
 }
 
 void CGroupLibraryDialog::OnNewLibrary() {
-    if (NewLibrarySlot("glb", [](const CString& name, int s) { g_context.SetGroupLibName(name, s); }) < 0) return;
+    // The new library is marked, so that its file is written at exit even
+    // while it stays empty: a name without a file would be dropped at the
+    // next start.
+    if (NewLibrarySlot("glb", [](const CString& name, int s) {
+            g_context.SetGroupLibName(name, s);
+            if (g_context.m_groupLib) g_context.m_groupLib->SetModified(BYTE(s), TRUE);
+        }) < 0)
+        return;
     BuildMaps();
     Repaint();
 }

@@ -73,7 +73,7 @@ void CGetBitmapDialog::ShowFile() {
     CDIB dib;
     if (m_fileValid && ReadBitmap(m_path, dib)) {
         const CSize size = dib.GetDimensions();
-        GetDlgItem(IDC_GETBMP_PATH)->SetWindowText(m_path);
+        GetDlgItem(IDC_GETBMP_PATH)->SetWindowPath(m_path);
         GetDlgItem(IDC_GETBMP_WIDTH)->SetWindowText(CEditorContext::IntToString(size.cx));
         GetDlgItem(IDC_GETBMP_HEIGHT)->SetWindowText(CEditorContext::IntToString(size.cy));
         GetDlgItem(IDC_GETBMP_SIZE)->SetWindowText(CEditorContext::LongToString(LONG(dib.m_imageSize)) + "bytes");
@@ -177,7 +177,7 @@ void CGetBitmapDialog::OnBack() {
 void CGetBitmapDialog::OnOK() {
     // A typed path is checked again before it is taken.
     CString typed;
-    GetDlgItem(IDC_GETBMP_PATH)->GetWindowText(typed);
+    GetDlgItem(IDC_GETBMP_PATH)->GetWindowPath(typed);
     if (typed != m_path) {
         if (!CheckBitmapFile(typed)) {
             m_fileValid = 0;

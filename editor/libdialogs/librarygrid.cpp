@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+#include "editor/document/kddoc.h"
 #include "editor/libdialogs/libdialogids.h"
 #include "editor/libdialogs/newlibrarydialog.h"
+#include "editor/libraries/librarylists.h"
 #include "editor/model/editorcontext.h"
 #include "editor/ui/errorbox.h"
 #include "platform/base/cfile.h"
@@ -93,7 +95,7 @@ void CLibraryGridDialog::FillLibraryList(int n) {
     const int count = ListCount();
     for (int i = 0; i < count; ++i) {
         const BYTE slot = ListIndexToSlot(i);
-        list->AddString(slot < m_slots ? SlotName(slot) : BuiltinName(slot - kFirstBuiltin));
+        list->AddPath(slot < m_slots ? SlotName(slot) : BuiltinName(slot - kFirstBuiltin));
     }
     if (n < 0 || n >= count) {
         m_libraryIndex = ListIndexToSlot(0);
@@ -149,10 +151,15 @@ int CLibraryGridDialog::AttachLibraryFile(const char* ext, DWORD flags, const ch
     if (dlg.DoModal() == IDOK) {
         const CString title = dlg.GetFileTitle();
         const int slot = FreeSlot();
-        if (SlotOfName(title) < 0 && slot >= 0 && attach(dlg.GetPathName(), title, BYTE(slot))) {
-            FillLibraryList(SlotToListIndex(BYTE(slot)));
-            m_libraryIndex = BYTE(slot);
-            attached = slot;
+        // The name becomes a path under the Library folder.
+        if (SlotOfName(title) < 0 && slot >= 0 && CKDDoc::IsPlainLibraryName(title)) {
+            if (attach(dlg.GetPathName(), title, BYTE(slot))) {
+                FillLibraryList(SlotToListIndex(BYTE(slot)));
+                m_libraryIndex = BYTE(slot);
+                attached = slot;
+            } else {
+                AfxMessageBox(hmi::UnreadLibrariesText(dlg.GetPathName() + "\n", 1), MB_OK | MB_ICONEXCLAMATION);
+            }
         }
     }
     ChangeToProgramFolder("Project");

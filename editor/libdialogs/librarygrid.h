@@ -117,8 +117,9 @@ protected:
     // Library folder. A file whose title names no attached library goes into
     // the first free slot through `attach` (path, title, slot), which reads
     // it and names the slot, true when it did; then the list is refilled at
-    // that slot and the dialog shows it. A file that does not read changes
-    // nothing: the dialog stays on the library it showed. The Project folder
+    // that slot and the dialog shows it. A file that does not read is named
+    // to the user and changes nothing: the dialog stays on the library it
+    // showed. A title that is not a plain file name attaches nothing. The Project folder
     // is current again after. Answers the slot attached, -1 none.
     int AttachLibraryFile(const char* ext, DWORD flags, const char* filter,
                           const std::function<bool(const CString&, const CString&, BYTE)>& attach);

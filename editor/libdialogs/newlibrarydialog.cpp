@@ -6,6 +6,7 @@
 CNewLibraryDialog::CNewLibraryDialog(CWnd* pParent) : CDialog(IDD_NEW_LIBRARY, pParent) {}
 
 void CNewLibraryDialog::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_NEW_LIBRARY_NAME, m_libraryName);
-    DDV_MaxChars(pDX, m_libraryName, kMaxNameChars);
+    // The name becomes the library's file name: read and limited as one.
+    DDX_Path(pDX, IDC_NEW_LIBRARY_NAME, m_libraryName);
+    DDV_MaxPathChars(pDX, m_libraryName, kMaxNameChars);
 }

@@ -100,7 +100,7 @@ BOOL CSaveToLibraryDialog::OnInitDialog() {
     const CKDDoc* doc = g_context.GetActiveDoc();
     CComboBox* libs = Combo(*this, IDC_SAVE_LIBRARY);
     for (int s = 0; doc && s < CKDDoc::kLibrarySlots; ++s)
-        if (!doc->GetShapeLibName(s).IsEmpty()) libs->AddString(doc->GetShapeLibName(s));
+        if (!doc->GetShapeLibName(s).IsEmpty()) libs->AddPath(doc->GetShapeLibName(s));
     if (libs->GetCount() > 0) {
         const bool named = doc && m_libraryIndex < CKDDoc::kLibrarySlots && !doc->GetShapeLibName(m_libraryIndex).IsEmpty();
         if (named) libs->SetCurSel(SlotToListIndex(m_libraryIndex));
@@ -200,7 +200,7 @@ BOOL CSaveToGroupLibraryDialog::OnInitDialog() {
     for (int s = 0; s < CGroupLIB::kSlots; ++s) {
         if (g_context.GetGroupLibName(s).IsEmpty()) continue;
         if (s == m_library) selected = libs->GetCount();
-        libs->AddString(g_context.GetGroupLibName(s));
+        libs->AddPath(g_context.GetGroupLibName(s));
     }
     if (libs->GetCount() == 0)
         GetDlgItem(IDOK)->EnableWindow(FALSE);

@@ -140,9 +140,7 @@ void CStatePickerDialog::OnLibraryChosen() { EnableLibraryButtons(); }
 void CStatePickerDialog::OnSelectLibrary() {
     const int slot = AttachLibraryFile(m_kind.ext, OFN_HIDEREADONLY, m_kind.filter,
                                        [this](const CString& path, const CString& title, BYTE s) {
-                                           if (!Doc() || !m_kind.load(*Doc(), path, s) ||
-                                               !CKDDoc::IsPlainLibraryName(title))
-                                               return false;
+                                           if (!Doc() || !m_kind.load(*Doc(), path, s)) return false;
                                            (Doc()->*m_kind.setSlotName)(title, s);
                                            return true;
                                        });

@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "editor/libraries/grouplib.h"
+#include "editor/libraries/librarylists.h"
 #include "editor/libraries/plcdefault.h"
 #include "editor/libraries/plctables.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/editorcontext.h"
+#include "editor/model/messagereport.h"
 #include "editor/model/objectservices.h"
 #include "editor/model/partobject.h"
+#include "platform/base/cfile.h"
 #include "platform/base/paths.h"
 
 namespace {
@@ -74,12 +77,24 @@ CString CEditorContext::GroupLibPath(int slot) const {
 
 void CEditorContext::LoadGroupLibs() {
     if (!m_groupLib) return;
+    CString unread;
+    int count = 0;
     for (int slot = 0; slot < kGroupLibSlots; ++slot) {
         if (m_groupLibNames[size_t(slot)].IsEmpty()) continue;
         // A library that cannot be read is unattached, so it is never written
         // back over the file; the profile keeps naming it until the next exit.
-        if (!m_groupLib->SerializeLibrary(GroupLibPath(slot), 0, BYTE(slot))) UnattachGroupLib(slot);
+        const CString path = GroupLibPath(slot);
+        if (m_groupLib->SerializeLibrary(path, 0, BYTE(slot))) continue;
+        const CString file = m_groupLibNames[size_t(slot)] + ".glb";
+        UnattachGroupLib(slot);
+        // A file that is there but does not read is named; a missing one is
+        // passed over.
+        CFileStatus status;
+        if (!CFile::GetStatus(path, status)) continue;
+        unread += file + "\n";
+        ++count;
     }
+    if (count) hmi::ReportText(hmi::UnreadLibrariesText(unread, count), hmi::kMessageWarning);
 }
 
 void CEditorContext::SaveGroupLibs() {

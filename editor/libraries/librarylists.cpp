@@ -15,4 +15,10 @@ ProjectVersionScope::ProjectVersionScope(int version) : m_saved(g_context.g_proj
 
 ProjectVersionScope::~ProjectVersionScope() { g_context.g_projectVersion = m_saved; }
 
+CString UnreadLibrariesText(const CString& files, int count) {
+    return CString(count == 1 ? "Kaldor can not read this library file, so it is not attached :\n\n"
+                              : "Kaldor can not read these library files, so they are not attached :\n\n") +
+           files;
+}
+
 }  // namespace hmi

@@ -1,11 +1,13 @@
 // What the bitmap, shape and group library sets share: undoing a failed read
-// of a slot, so a damaged file leaves the slot as it was before, and the
-// record layout their objects are read and written in.
+// of a slot, so a damaged file leaves the slot as it was before, the record
+// layout their objects are read and written in, and the message that names
+// library files that could not be read.
 #pragma once
 
 #include <vector>
 
 #include "platform/base/clist.h"
+#include "platform/base/cstring.h"
 
 namespace hmi {
 
@@ -35,5 +37,10 @@ public:
 private:
     int m_saved;
 };
+
+// The message naming library files that are there but could not be read
+// (damaged, cut short or of another kind), `count` of them, one a line in
+// `files`; such a library is not attached.
+CString UnreadLibrariesText(const CString& files, int count);
 
 }  // namespace hmi

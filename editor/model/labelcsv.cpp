@@ -68,8 +68,10 @@ std::string FormatLabelCsv(const CObList& labels) {
     return out;
 }
 
-void ParseLabelCsv(std::string_view text, CObList& labels) {
-    for (const auto& record : ReadCsvRecords(text, kFields)) labels.AddTail(MakeLabel(record));
+size_t ParseLabelCsv(std::string_view text, CObList& labels) {
+    const CsvRecords read = ReadCsv(text, kFields, CsvLineFeedInQuotes::kKept);
+    for (const auto& record : read.records) labels.AddTail(MakeLabel(record));
+    return read.openQuoteLine;
 }
 
 }  // namespace hmi

@@ -17,6 +17,8 @@ std::string FormatLabelCsv(const CObList& labels);
 // Appends a new CLabelObject per record of `text` to `labels`, in file order.
 // The state count is (n + 2) / 4 for n fields up to the last non-empty one
 // (all of them when every field is empty), at least 1 and at most 32.
-void ParseLabelCsv(std::string_view text, CObList& labels);
+// Answers the line on which a quote opened that the text never closes (every
+// later line was read into that field), 0 when every quote was closed.
+size_t ParseLabelCsv(std::string_view text, CObList& labels);
 
 }  // namespace hmi

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/model/baseobject.h"
+#include "editor/model/coordinates.h"
 #include "editor/model/dib.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/paintsupport.h"
@@ -175,7 +176,9 @@ void CBaseObject::DrawText(CDC* dc, const CString& text, BYTE fontSize, int x, i
     // Only the part of the block the target can show is rendered.
     CRect visible;
     dc->GetClipBox(&visible);
-    const CRect block(x, y, x + extent.cx, y + extent.cy);
+    // A damaged project may place the text at the largest coordinates: the
+    // block's far edges are computed wide and held to the coordinate range.
+    const CRect block(x, y, hmi::Saturate(LONGLONG(x) + extent.cx), hmi::Saturate(LONGLONG(y) + extent.cy));
     if (!visible.IntersectRect(&visible, &block)) return;
     const int ox = visible.left - x, oy = visible.top - y;
     const int cx = visible.Width(), cy = visible.Height();

@@ -18,10 +18,12 @@ namespace {
 // The answer of the address check for an address outside the device.
 constexpr int kAddressOutOfRange = -33;
 
-// A value stored as a WORD in old files and as a DWORD since `since`.
+// A value stored as a WORD in old layouts and as a DWORD in newer ones; an
+// old layout keeps the low word.
 void ExchangeWide(CArchive& ar, DWORD& value, bool wide) {
     if (ar.IsStoring()) {
-        ar << value;
+        if (wide) ar << value;
+        else ar << LOWORD(value);
     } else if (wide) {
         ar >> value;
     } else {
@@ -116,14 +118,16 @@ void CPartObject::Serialize(CArchive& ar) {
 }
 
 void CPartObject::SerializeTail(CArchive& ar, int version) {
-    // The writer always writes the newest layout of the tail.
-    auto since = [&](int threshold) { return ar.IsStoring() || VersionAtLeast(version, threshold); };
+    // The tail is read and written in the layout of the version: the project
+    // file and the libraries are always stored in the newest one, the older
+    // build's backup in the layout of the project's earlier version.
+    auto since = [&](int threshold) { return VersionAtLeast(version, threshold); };
     switch (m_type) {
         case kBitLamp:
             if (since(22)) {
                 Exchange(ar, m_style);
                 Exchange(ar, m_valueA);
-            } else {
+            } else if (!ar.IsStoring()) {
                 m_style = 0;
                 m_valueA = 0;
             }
@@ -196,7 +200,7 @@ void CPartObject::SerializeTail(CArchive& ar, int version) {
 }
 
 void CPartObject::SerializeTrendTail(CArchive& ar, int version) {
-    auto since = [&](int threshold) { return ar.IsStoring() || VersionAtLeast(version, threshold); };
+    auto since = [&](int threshold) { return VersionAtLeast(version, threshold); };
     if (since(22)) {
         Exchange(ar, m_addrDevice[2]);
         Exchange(ar, m_addrText[2]);
@@ -224,7 +228,7 @@ void CPartObject::SerializeTrendTail(CArchive& ar, int version) {
         Exchange(ar, m_addrText[2]);
         Exchange(ar, m_keyFunction);
         Exchange(ar, m_option);
-    } else {
+    } else if (!ar.IsStoring()) {
         m_keyFunction = 0;
         m_option = 0;
     }

@@ -179,11 +179,6 @@ void CLabelManager::OnExportCsv() {
 void CLabelManager::OnImportCsv() {
     CKDDoc* doc = Doc();
     if (!doc) return;
-    auto read = [](const CString& path, CObList& labels) {
-        std::string bytes;
-        if (!hmi::ReadCsvFile(path, bytes)) return false;
-        hmi::ParseLabelCsv(bytes, labels);
-        return true;
-    };
+    const hmi::ListFileReader read = hmi::CsvListReader(this, hmi::ParseLabelCsv);
     if (hmi::RunListImport(this, "csv", kCsvFilter, read, doc->m_labelList)) ShowImported();
 }

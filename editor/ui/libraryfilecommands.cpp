@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "editor/model/csvrecords.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/messagebuilder.h"
 #include "editor/model/namedrecords.h"
@@ -57,6 +59,15 @@ bool AskToImportWithOpenQuote(CWnd* parent, const CString& path, size_t line) {
                 "Replace the list all the same ?",
                 static_cast<LPCTSTR>(path), unsigned(line));
     return ui::ShowMessageBox(parent, text, kCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+ListFileReader CsvListReader(CWnd* parent, CsvListParser parse) {
+    return [parent, parse = std::move(parse)](const CString& path, CObList& read) {
+        std::string bytes;
+        if (!ReadCsvFile(path, bytes)) return false;
+        const size_t openQuote = parse(bytes, read);
+        return openQuote == 0 || AskToImportWithOpenQuote(parent, path, openQuote);
+    };
 }
 
 void RunListExport(CWnd* parent, LPCTSTR defExt, LPCTSTR filter, const ListFileWriter& write) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/base/clist.h"
 #include "platform/base/cstring.h"
@@ -30,6 +31,15 @@ void ReportFileNotWritten(CWnd* parent, const CString& path);
 // closed, so everything after them was read into one field, and asks whether
 // the list is replaced all the same; true for Yes. No is the default.
 bool AskToImportWithOpenQuote(CWnd* parent, const CString& path, size_t line);
+
+// Parses CSV text, appending a record per line to `read`; answers the line of
+// a quote the text never closes, 0 when every quote was closed.
+using CsvListParser = std::function<size_t(std::string_view text, CObList& read)>;
+
+// A ListFileReader for a CSV import: reads the file's bytes through `parse`
+// and, when a quote was left open, asks AskToImportWithOpenQuote (No keeps
+// the list).
+ListFileReader CsvListReader(CWnd* parent, CsvListParser parse);
 
 // Asks for a file (filter "Name.(*.ext)|*.ext|") and writes it: after the
 // overwrite question (message -48) when it exists. A failed write is

@@ -254,12 +254,9 @@ void CTagLibraryDialog::OnExportCsv() {
 void CTagLibraryDialog::OnImportCsv() {
     CKDDoc* doc = Doc();
     if (!doc) return;
-    auto read = [&](const CString& path, CObList& tags) {
-        std::string bytes;
-        if (!hmi::ReadCsvFile(path, bytes)) return false;
-        const size_t openQuote = hmi::ParseTagCsv(bytes, hmi::EditorPlcTypes(), hmi::ActivePlcType(), tags);
-        return openQuote == 0 || hmi::AskToImportWithOpenQuote(this, path, openQuote);
-    };
+    const hmi::ListFileReader read = hmi::CsvListReader(this, [](std::string_view text, CObList& tags) {
+        return hmi::ParseTagCsv(text, hmi::EditorPlcTypes(), hmi::ActivePlcType(), tags);
+    });
     if (!hmi::RunListImport(this, "csv", kCsvFilter, read, doc->m_tagList)) return;
     MarkModified();
     ShowList(0);

@@ -33,12 +33,16 @@ int CComboBox::AddString(LPCTSTR lpszString) {
   return InsertString(i, lpszString);
 }
 
-int CComboBox::InsertString(int nIndex, LPCTSTR lpszString) {
+int CComboBox::InsertString(int nIndex, LPCTSTR lpszString) { return InsertText(nIndex, hmi::ui::ToQt(lpszString)); }
+
+int CComboBox::AddPath(LPCTSTR path) { return InsertText(-1, hmi::ui::PathTextToQt(path)); }
+
+int CComboBox::InsertText(int nIndex, const QString& text) {
   QComboBox* combo = Combo();
   if (!combo) return CB_ERR;
   if (nIndex < 0 || nIndex > combo->count()) nIndex = combo->count();
   QSignalBlocker quiet(combo);
-  combo->insertItem(nIndex, hmi::ui::ToQt(lpszString));
+  combo->insertItem(nIndex, text);
   if (combo->count() == 1 && !combo->isEditable()) combo->setCurrentIndex(-1);  // nothing chosen yet
   return nIndex;
 }
@@ -74,6 +78,10 @@ int CComboBox::SetCurSel(int nSelect) {
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
   rString = (Combo() && nIndex >= 0 && nIndex < Combo()->count()) ? hmi::ui::FromQt(Combo()->itemText(nIndex)) : CString();
+}
+
+void CComboBox::GetLBPath(int nIndex, CString& path) const {
+  path = (Combo() && nIndex >= 0 && nIndex < Combo()->count()) ? hmi::ui::PathFromQt(Combo()->itemText(nIndex)) : CString();
 }
 
 int CComboBox::GetLBTextLen(int nIndex) const {

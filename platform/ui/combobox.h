@@ -5,6 +5,7 @@
 #include "platform/ui/wnd.h"
 
 class QComboBox;
+class QString;
 
 constexpr int CB_ERR = -1;
 
@@ -19,6 +20,11 @@ class CComboBox : public CWnd {
   int GetCurSel() const;
   int SetCurSel(int nSelect);
   void GetLBText(int nIndex, CString& rString) const;
+  // An entry that names a file (a library's name, a path), appended: shown as
+  // the user reads it (hmi::ui::PathTextToQt), never '?' for letters the code
+  // page cannot hold; GetLBPath reads it back the same way.
+  int AddPath(LPCTSTR path);
+  void GetLBPath(int nIndex, CString& path) const;
   int GetLBTextLen(int nIndex) const;
   int FindString(int nStartAfter, LPCTSTR lpszString) const;
   int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
@@ -30,5 +36,6 @@ class CComboBox : public CWnd {
 
  private:
   QComboBox* Combo() const;
+  int InsertText(int nIndex, const QString& text);
   int Find(int nStartAfter, LPCTSTR lpszString, bool exact) const;
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/sliderctrl.h"
+#include "platform/ui/uitext.h"
 
 namespace {
 // The framework's standard texts for malformed and out-of-range fields.
@@ -252,13 +253,22 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, do
   FailWith(pDX, text);
 }
 
-void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars) {
+namespace {
+// The field's typing limit, or the check of a value `length` long.
+void CheckMaxChars(CDataExchange* pDX, int length, int nChars) {
   if (!pDX->m_bSaveAndValidate) {
     if (auto* edit = dynamic_cast<CEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) edit->SetLimitText(UINT(nChars));
     return;
   }
-  if (value.GetLength() <= nChars) return;
+  if (length <= nChars) return;
   CString text;
   text.Format(kStringSize, nChars);
   FailWith(pDX, text);
+}
+}  // namespace
+
+void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars) { CheckMaxChars(pDX, value.GetLength(), nChars); }
+
+void DDV_MaxPathChars(CDataExchange* pDX, CString const& value, int nChars) {
+  CheckMaxChars(pDX, int(hmi::ui::PathTextToQt(value).size()), nChars);
 }

@@ -57,3 +57,7 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
 void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal);
 void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars);
+// DDV_MaxChars for a value exchanged with DDX_Path: counts the characters the
+// field shows (and limits typing to), not the bytes a name outside the code
+// page takes.
+void DDV_MaxPathChars(CDataExchange* pDX, CString const& value, int nChars);

@@ -9,12 +9,44 @@
 //   kaldor_e2e_fixture check PROGRAM_DIR WORK_DIR
 //     reads WORK_DIR/main.qpj as Kaldor70 does: still version 35, the lamp
 //     picked in the Objects tree and deleted is gone, the other is there
+//
+// The older build's backup of an older project (scripts/xvfb_kaldor_backup.sh):
+//
+//   kaldor_e2e_fixture older PROGRAM_DIR WORK_DIR VERSION
+//     writes WORK_DIR/Line<VERSION>.qpj in the layout of that version (19 to
+//     34), windows 10 and 11 holding a part of every type whose record
+//     changes with the version, and the same bytes as Line<VERSION>.orig
+//   kaldor_e2e_fixture backup PROGRAM_DIR WORK_DIR VERSION
+//     reads Line<VERSION>bak.qpj as Kaldor and as Kaldor70 do: the whole file,
+//     its version, its windows and every object's record in the layout of the
+//     version as in Line<VERSION>.orig; and Line<VERSION>.qpj as version 35
+//
+// Kaldor70's group libraries (scripts/xvfb_librarynames.sh):
+//
+//   kaldor_e2e_fixture libraries PROGRAM_DIR WORK_DIR
+//     writes WORK_DIR/Library/Good.glb, a Broken.glb cut short and an
+//     Other.glb of something else, and names Good, Broken, Absent and Other
+//     in Kaldor70's settings ($HMI_REGISTRY)
+//   kaldor_e2e_fixture libname PROGRAM_DIR WORK_DIR NAME
+//     a group library slot of Kaldor70's settings holds NAME, and
+//     WORK_DIR/Library/NAME.glb is there
+//   kaldor_e2e_fixture pictures PROGRAM_DIR WORK_DIR
+//     writes WORK_DIR/a.bmp (4 x 2) and WORK_DIR/маленький8.bmp (6 x 2)
+//   kaldor_e2e_fixture picturecheck PROGRAM_DIR WORK_DIR NAME
+//     the bitmap library WORK_DIR/Library/NAME.blb holds a picture 6 wide
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "editor/document/kddoc.h"
+#include "editor/document/systemmessages.h"
+#include "editor/libraries/bitmaplib.h"
+#include "editor/libraries/grouplib.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/buildprofile.h"
+#include "editor/model/dib.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/modelclasses.h"
 #include "editor/model/objecttypes.h"
@@ -22,7 +54,11 @@
 #include "platform/base/carchive.h"
 #include "platform/base/cexception.h"
 #include "platform/base/cfile.h"
+#include "platform/base/cmemfile.h"
+#include "platform/base/paths.h"
 #include "platform/base/profilestore.h"
+#include "tests/editor/document/projectfilebuilder.h"
+#include "tests/support/bmpbuilder.h"
 
 namespace {
 
@@ -108,16 +144,192 @@ int Check(const std::string& programDir, const std::string& work) {
     return g_failures ? 1 : 0;
 }
 
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int MakeOlder(const std::string& programDir, const std::string& work, int version) {
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    Plc plc(programDir);
+    doctest::ProjectFile file;
+    file.version = DWORD(version);
+    file.leadingByte = BYTE(kPlcId);
+    file.plcTypeId = kPlcId;
+    file.reservedMarks = false;
+    file.windowNames[10] = "MAIN";
+    file.windowNames[11] = "NEXT";
+    DWORD id = 1;
+    for (int w : {10, 11}) {
+        int n = 0;
+        for (CPartObject* part : doctest::VersionGatedParts()) {
+            // Side by side in rows of six, on the PLC type's first bit device.
+            part->m_objectId = id++;
+            part->m_rect = CRect(20 + 80 * (n % 6), 40 + 120 * (n / 6), 90 + 80 * (n % 6), 140 + 120 * (n / 6));
+            part->m_addrDevice[0] = plc.bitDevice;
+            ++n;
+            file.objects[w].push_back(part);
+        }
+    }
+    const std::string bytes = doctest::Build(file);
+    const std::string base = work + "/Line" + std::to_string(version);
+    std::ofstream(base + ".qpj", std::ios::binary) << bytes;
+    std::ofstream(base + ".orig", std::ios::binary) << bytes;
+    return 0;
+}
+
+// Reads a project from its bytes as the build's editor opens it; true when
+// the reader took the whole file.
+bool LoadWhole(CKDDoc& doc, std::string bytes) {
+    CMemFile mem(reinterpret_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+    try {
+        CArchive ar(&mem, CArchive::load);
+        ar.m_pDocument = &doc;
+        doc.Serialize(ar);
+        char rest;
+        return ar.Read(&rest, 1) == 0;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+// Every window's name and object records in the layout of `version`.
+std::vector<std::string> Contents(CKDDoc& doc, int version) {
+    std::vector<std::string> out;
+    const int saved = g_context.g_projectVersion;
+    g_context.g_projectVersion = version;
+    for (int w = 0; w < 256; ++w) {  // the windows every version holds
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            ar.m_pDocument = &doc;
+            ar << doc.GetWindowName(w);
+            doc.m_windowObjects[size_t(w)].Serialize(ar);
+            ar.Close();
+        }
+        const ULONGLONG length = mem.GetLength();
+        BYTE* bytes = mem.Detach();
+        out.emplace_back(reinterpret_cast<const char*>(bytes), size_t(length));
+        free(bytes);
+    }
+    g_context.g_projectVersion = saved;
+    return out;
+}
+
+int CheckBackup(const std::string& programDir, const std::string& work, int version) {
+    const std::string base = work + "/Line" + std::to_string(version);
+    g_context.m_quietLoad = 1;
+    hmi::SelectBuild(hmi::kKaldorProfile);
+    Plc plc(programDir);
+    CKDDoc original;
+    Expect(LoadWhole(original, ReadBytes(base + ".orig")), "the original reads");
+    const std::vector<std::string> expected = Contents(original, version);
+    const std::string backup = ReadBytes(base + "bak.qpj");
+    for (const hmi::BuildProfile* build : {&hmi::kKaldorProfile, &hmi::kKaldor70Profile}) {
+        hmi::SelectBuild(*build);
+        const std::string who = build == &hmi::kKaldorProfile ? "Kaldor" : "Kaldor70";
+        CKDDoc doc;
+        Expect(LoadWhole(doc, backup), who + " reads the whole backup");
+        Expect(int(doc.m_formatVersion) == version, who + " reads the backup's version");
+        const std::vector<std::string> got = Contents(doc, version);
+        // The editor gives a project the system messages it lacks when it
+        // opens it: the backup holds them in their window.
+        for (size_t w = 0; w < got.size(); ++w)
+            if (int(w) != hmi::kSystemMessageWindow)
+                Expect(got[w] == expected[w], who + " reads window " + std::to_string(w) + " as the original holds it");
+        Expect(!doc.m_windowObjects[hmi::kSystemMessageWindow].IsEmpty(), who + " reads the system messages");
+    }
+    CKDDoc saved;
+    Expect(LoadWhole(saved, ReadBytes(base + ".qpj")), "Kaldor70 reads the saved project");
+    Expect(saved.m_formatVersion == 35, "the project was saved as version 35");
+    Expect(saved.m_windowObjects[10].GetCount() == 7, "the saved project holds the parts");
+    g_context.m_quietLoad = 0;
+    return g_failures ? 1 : 0;
+}
+
+// Kaldor70's group libraries at start (scripts/xvfb_librarynames.sh): Good
+// reads, Broken is cut short, Absent has no file, Other holds something else.
+int MakeLibraries(const std::string& programDir, const std::string& work) {
+    Plc plc(programDir);
+    CGroupLIB good;
+    good.SetGroupName("pump", 0, 4);
+    Expect(good.SerializeLibrary(CString((work + "/Library/Good.glb").c_str()), 1, 0) == 1, "Good.glb is written");
+    const std::string bytes = ReadBytes(work + "/Library/Good.glb");
+    std::ofstream(work + "/Library/Broken.glb", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(work + "/Library/Other.glb", std::ios::binary) << "not a library";
+    CProfileStore settings("Kaldor70");
+    settings.SetRegistryKey(hmi::kKaldor70Profile.startup.registryKey);
+    const char* names[] = {"Good", "Broken", "Absent", "Other"};
+    for (int slot = 0; slot < 4; ++slot)
+        Expect(settings.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot]) != 0,
+               "the profile names the libraries");
+    return g_failures ? 1 : 0;
+}
+
+// A group library slot of Kaldor70's profile is named `name`, and its file
+// is in the Library folder.
+int CheckLibraryName(const std::string& work, const std::string& name) {
+    CProfileStore settings("Kaldor70");
+    settings.SetRegistryKey(hmi::kKaldor70Profile.startup.registryKey);
+    bool held = false;
+    for (int slot = 0; slot < CEditorContext::kGroupLibSlots; ++slot)
+        if (std::string(settings.GetProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), "")) ==
+            hmi::PathFromNative(name))
+            held = true;
+    Expect(held, "the profile holds the name");
+    std::ifstream file(work + "/Library/" + name + ".glb");
+    Expect(file.good(), "the library's file is named after it");
+    return g_failures ? 1 : 0;
+}
+
+// Two 8-bit grey pictures for the Get Bitmap Graphics page: WORK_DIR/a.bmp
+// 4 x 2 and WORK_DIR/маленький8.bmp 6 x 2.
+int MakePictures(const std::string& work) {
+    for (const auto& [name, width] : {std::pair<std::string, int>{"a.bmp", 4}, {"маленький8.bmp", 6}}) {
+        hmi::test::BmpImage image;
+        image.width = width;
+        image.height = 2;
+        for (int i = 0; i < 256; ++i) image.colors.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+        std::ofstream(work + "/" + name, std::ios::binary) << hmi::test::BuildBmp(image);
+    }
+    return 0;
+}
+
+// The bitmap library WORK_DIR/Library/NAME.blb holds a picture of width 6.
+int CheckPictures(const std::string& work, const std::string& name) {
+    CBitmapLIB lib;
+    Expect(lib.SerializeLibrary(CString((work + "/Library/" + name + ".blb").c_str()), 0, 0) == 1,
+           "the bitmap library reads");
+    bool found = false;
+    for (int g = 0; g < CBitmapLIB::kGroups; ++g)
+        for (int st = 0; st < lib.GetBitmapCount(0, BYTE(g)); ++st)
+            if (const CDIB* dib = lib.GetBitmap(0, BYTE(g), BYTE(st)); dib && dib->GetDimensions().cx == 6) found = true;
+    Expect(found, "the library holds the picture of the path typed in another alphabet");
+    return g_failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s make|check PROGRAM_DIR WORK_DIR\n", argv[0]);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool versioned = mode == "older" || mode == "backup" || mode == "libname" || mode == "picturecheck";
+    if (argc != (versioned ? 5 : 4)) {
+        std::fprintf(stderr,
+                     "usage: %s make|check|libraries|pictures PROGRAM_DIR WORK_DIR\n"
+                     "       %s older|backup PROGRAM_DIR WORK_DIR VERSION\n"
+                     "       %s libname|picturecheck PROGRAM_DIR WORK_DIR NAME\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     RegisterModelClasses();
-    const std::string mode = argv[1];
     if (mode == "make") return Make(argv[2], argv[3]);
     if (mode == "check") return Check(argv[2], argv[3]);
+    if (mode == "libraries") return MakeLibraries(argv[2], argv[3]);
+    if (mode == "older") return MakeOlder(argv[2], argv[3], std::stoi(argv[4]));
+    if (mode == "backup") return CheckBackup(argv[2], argv[3], std::stoi(argv[4]));
+    if (mode == "libname") return CheckLibraryName(argv[3], argv[4]);
+    if (mode == "pictures") return MakePictures(argv[3]);
+    if (mode == "picturecheck") return CheckPictures(argv[3], argv[4]);
     return 2;
 }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "editor/compiler/macroobject.h"
 #include "editor/document/kddoc.h"
@@ -16,8 +18,10 @@
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "editor/model/tagobject.h"
+#include "platform/base/carchive.h"
 #include "platform/base/cfile.h"
 #include "platform/base/cfileexception.h"
+#include "platform/base/cmemfile.h"
 #include "platform/test/uiscript.h"
 #include "tests/editor/document/documenttestsupport.h"
 #include "tests/editor/document/projectfilebuilder.h"
@@ -100,6 +104,32 @@ public:
 // The message that names the copy.
 std::string CopyMessage(const std::string& copy) {
     return "This project was built with an older Kaldor, and you can find it from\n\n" + copy;
+}
+
+// An object's record as the project writes it in the layout of the version.
+std::string RecordOf(CObject& object, CKDDoc& doc, int version) {
+    const int saved = g_context.g_projectVersion;
+    g_context.g_projectVersion = version;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = &doc;
+        object.Serialize(ar);
+        ar.Close();
+    }
+    g_context.g_projectVersion = saved;
+    std::string bytes(size_t(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
+
+// The records of a window's objects in the layout of the version.
+std::vector<std::string> RecordsOf(CKDDoc& doc, int w, int version) {
+    std::vector<std::string> records;
+    for (POSITION pos = doc.m_windowObjects[w].GetHeadPosition(); pos;)
+        records.push_back(RecordOf(*doc.m_windowObjects[w].GetNext(pos), doc, version));
+    return records;
 }
 
 // The 37th parameter word of a project file.
@@ -274,6 +304,68 @@ TEST_F(OlderBuild, AVersion24CopyHasTenLibraryPairsAnd256Windows) {
     EXPECT_EQ(old.m_formatVersion, 24u);
     EXPECT_EQ(old.m_windowObjects[10].GetCount(), 1);
     EXPECT_EQ(old.GetBitmapLibName(19), "");
+}
+
+// Between versions 19 and 22 the parts' own records change: the copy holds
+// each in the layout of its version, so both builds read it whole with every
+// field that layout has, while the project itself is written in the newest.
+TEST_F(OlderBuild, AVersion19To22CopyHoldsEveryPartInItsOwnLayout) {
+    for (DWORD version : {DWORD(19), DWORD(20), DWORD(21), DWORD(22)}) {
+        SCOPED_TRACE(version);
+        hmi::SelectBuild(hmi::kKaldorProfile);
+        doctest::ProjectFile file;
+        file.version = version;
+        file.reservedMarks = false;
+        file.bitmapLibs.resize(size_t(file.Slots()));
+        file.shapeLibs.resize(size_t(file.Slots()));
+        file.windowNames[10] = "MAIN";
+        file.windowNames[11] = "NEXT";
+        for (CPartObject* part : doctest::VersionGatedParts()) file.objects[10].push_back(part);
+        auto* lamp = new CPartObject;
+        lamp->m_type = hmi::kBitLamp;
+        file.objects[11].push_back(lamp);
+        const std::string name = "Line" + std::to_string(version);
+        const std::string path = WriteFile(name + ".qpj", doctest::Build(file));
+        const std::string backup = m_programDir + "/Project/" + name + "bak.qpj";
+
+        hmi::test::UiScript ui;
+        CKDDoc doc;
+        ASSERT_TRUE(Open(doc, path));
+        ASSERT_EQ(doc.m_windowObjects[10].GetCount(), 7);
+        const std::vector<std::string> records = RecordsOf(doc, 10, int(version));
+        // A field of version 23 set in the open project.
+        auto* trend = static_cast<CPartObject*>(doc.m_windowObjects[10].GetAt(doc.m_windowObjects[10].FindIndex(4)));
+        trend->m_style = 1;
+        ui.MessageBox(CopyMessage(backup).c_str());
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        ui.Verify();
+
+        const std::string copy = ReadFile(backup);
+        EXPECT_EQ(VersionOf(copy), version);
+        for (const hmi::BuildProfile* build : {&hmi::kKaldorProfile, &hmi::kKaldor70Profile}) {
+            hmi::SelectBuild(*build);
+            CKDDoc old;
+            g_context.m_quietLoad = 1;
+            ASSERT_TRUE(doctest::Load(old, copy)) << "the whole copy is read";
+            EXPECT_EQ(old.m_formatVersion, version);
+            EXPECT_EQ(old.GetWindowName(10), "MAIN");
+            EXPECT_EQ(old.GetWindowName(11), "NEXT");
+            EXPECT_EQ(old.m_windowObjects[11].GetCount(), 1);
+            EXPECT_EQ(RecordsOf(old, 10, int(version)), records);
+        }
+
+        // The project itself is in the newest layout, with the later field.
+        hmi::SelectBuild(hmi::kKaldor70Profile);
+        CKDDoc saved;
+        g_context.m_quietLoad = 1;
+        ASSERT_TRUE(doctest::Load(saved, ReadFile(path)));
+        EXPECT_EQ(saved.m_formatVersion, 35u);
+        ASSERT_EQ(saved.m_windowObjects[10].GetCount(), 7);
+        const auto* back =
+            static_cast<const CPartObject*>(saved.m_windowObjects[10].GetAt(saved.m_windowObjects[10].FindIndex(4)));
+        EXPECT_EQ(back->m_type, hmi::kTrendDisplay);
+        EXPECT_EQ(back->m_style, 1);
+    }
 }
 
 TEST_F(OlderBuild, ADocumentHoldingVersion2003IsCopiedInTheLayoutOf19) {

@@ -1,6 +1,8 @@
 #include "tests/editor/document/projectfilebuilder.h"
 
 #include "editor/model/editorcontext.h"
+#include "editor/model/objecttypes.h"
+#include "editor/model/partobject.h"
 #include "platform/base/carchive.h"
 #include "platform/base/cmemfile.h"
 #include "platform/ui/document.h"
@@ -66,6 +68,40 @@ std::string Build(ProjectFile& f) {
     std::string result(reinterpret_cast<const char*>(bytes), size_t(length));
     free(bytes);
     return result;
+}
+
+std::vector<CPartObject*> VersionGatedParts() {
+    std::vector<CPartObject*> parts;
+    const BYTE types[] = {hmi::kBitLamp,     hmi::kNumericInput, hmi::kBarGraph, hmi::kMovingShape,
+                          hmi::kTrendDisplay, hmi::kXYPlot,       hmi::kEventLog};
+    for (BYTE type : types) {
+        auto* part = new CPartObject;
+        part->m_type = type;
+        part->m_description = "d";
+        part->m_addrText[0] = "100";
+        part->m_addrText[2] = "300";
+        part->m_addrDevice[2] = 3;
+        part->m_addrWords[2] = 2;
+        part->m_paramA = 7;
+        part->m_paramB = 9;
+        part->m_style = 2;
+        part->m_valueA = 0x1234;
+        part->m_format = 1;
+        part->m_formatB = 1;
+        part->m_digits = 5;
+        part->m_decimals = 1;
+        part->m_limitLow = 11;
+        part->m_limitHigh = 0x7FFF;
+        part->m_scaleLow = 13;
+        part->m_scaleHigh = 0x6FFF;
+        part->m_keyFunction = 1;
+        part->m_option = 4;
+        part->m_channelA.Set(0, 5);
+        part->m_channelD.Set(15, 6);
+        part->m_rect = CRect(10, 20, 110, 80);
+        parts.push_back(part);
+    }
+    return parts;
 }
 
 }  // namespace doctest

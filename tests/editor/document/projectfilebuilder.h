@@ -13,6 +13,8 @@
 #include "platform/base/cstring.h"
 #include "platform/base/types.h"
 
+class CPartObject;
+
 namespace doctest {
 
 struct ProjectFile {
@@ -54,5 +56,10 @@ struct ProjectFile {
 // The file's bytes. Objects are written with the project version set to
 // the file's layout.
 std::string Build(ProjectFile& file);
+
+// New parts of every type whose record changes between versions 19 and 23
+// (bit lamp, numeric input, bar graph, moving shape, trend display, XY plot,
+// event log), each field holding a value of its own; the caller owns them.
+std::vector<CPartObject*> VersionGatedParts();
 
 }  // namespace doctest

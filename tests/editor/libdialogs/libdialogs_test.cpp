@@ -22,6 +22,9 @@
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "platform/ui/button.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/scrollbar.h"
@@ -63,6 +66,17 @@ int RunGroups(UiScript& ui, CGroupLibraryDialog& dlg, int entry) {
     return result;
 }
 int ScrollPos(CDialog& d, int id) { return static_cast<CScrollBar*>(d.GetDlgItem(id))->GetScrollPos(); }
+// What a combo box's entries or an edit show the user, in UTF-8.
+std::vector<std::string> Shown(CDialog& d, int id) {
+    auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(id)->GetQWidget());
+    std::vector<std::string> out;
+    for (int i = 0; combo && i < combo->count(); ++i) out.push_back(combo->itemText(i).toStdString());
+    return out;
+}
+std::string ShownText(CDialog& d, int id) {
+    auto* line = qobject_cast<QLineEdit*>(d.GetDlgItem(id)->GetQWidget());
+    return line ? line->text().toStdString() : std::string();
+}
 
 std::unique_ptr<CDrawObject> Rect(int l, int t, int r, int b) {
     auto obj = std::make_unique<CDrawObject>();
@@ -251,6 +265,9 @@ TEST_F(LibDialogTest, GroupSelectLibOfAFileThatDoesNotReadStaysOnTheShownLibrary
         })
         .Click(IDC_LIB_UNATTACH)
         .Cancel();
+    ui.MessageBox(("Kaldor can not read this library file, so it is not attached :\n\n" +
+                   Path("Library/Broken.glb") + "\n")
+                      .c_str());
     ui.MessageBox(kUnattach, IDYES);
     CGroupLibraryDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -306,6 +323,52 @@ TEST_F(LibDialogTest, GroupNewLibraryTakesTheFirstFreeSlotAndRefusesDuplicates) 
     ui.Verify();
     EXPECT_STREQ(g_context.GetGroupLibName(1), "Fresh");
     EXPECT_STREQ(g_context.GetGroupLibName(2), "");
+    // Marked, so that exit writes its file though it is empty.
+    EXPECT_TRUE(groups.IsModified(1));
+}
+
+// Library names typed in an alphabet the code page cannot hold are kept as
+// typed: in the list, in the slot (the profile) and, through the slot, in the
+// file's name; the limit counts letters, not bytes.
+TEST_F(LibDialogTest, ANewLibraryNamedInAnotherAlphabetKeepsItsName) {
+    const std::string library = "\xD0\xB1\xD0\xB8\xD0\xB1\xD0\xBB\xD0\xB8\xD0\xBE\xD1\x82\xD0\xB5\xD0\xBA\xD0\xB0";  // библиотека
+    const std::string other = "\xD0\xB1\xD0\xB8\xD0\xB1\xD0\xBB\xD0\xB8\xD0\xBE\xD1\x82\xD0\xB5\xD0\xBA\xD0\xB8";    // библиотеки
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i) sixteen += "\xD0\xB6";  // ж
+    UiScript ui;
+    ui.Dialog("IDD_GROUP_LIBRARY")
+        .Click(IDC_LIB_NEW)
+        .Click(IDC_LIB_NEW)
+        .Click(IDC_LIB_NEW)
+        .Then([&](CDialog& d) {
+            EXPECT_EQ(Shown(d, IDC_LIB_GROUP_LIST), (std::vector<std::string>{library, other, sixteen}));
+        })
+        .Cancel();
+    ui.Dialog("IDD_NEW_LIBRARY").TypeKeys(IDC_NEW_LIBRARY_NAME, library.c_str()).Ok();
+    ui.Dialog("IDD_NEW_LIBRARY").TypeKeys(IDC_NEW_LIBRARY_NAME, other.c_str()).Ok();
+    ui.Dialog("IDD_NEW_LIBRARY").TypeKeys(IDC_NEW_LIBRARY_NAME, sixteen.c_str()).Ok();
+    CGroupLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_EQ(std::string(g_context.GetGroupLibName(0)), library);
+    EXPECT_EQ(std::string(g_context.GetGroupLibName(1)), other);
+    EXPECT_EQ(std::string(g_context.GetGroupLibName(2)), sixteen);
+    // The library's file carries the name.
+    hmi::test::MakeTempDir("libdialogs/Library");
+    ASSERT_EQ(groups.SerializeLibrary(g_context.m_startDir + "\\Library\\" + g_context.GetGroupLibName(0) + ".glb", 1, 0), 1);
+    EXPECT_TRUE(std::filesystem::exists(Path("Library/" + library + ".glb")));
+
+    // The bitmap library's list alike.
+    UiScript bitmaps;
+    bitmaps.Dialog("IDD_BITMAP_LIBRARY")
+        .Click(IDC_LIB_NEW)
+        .Then([&](CDialog& d) { EXPECT_EQ(Shown(d, IDC_LIB_BITMAP_LIST).at(0), library); })
+        .Cancel();
+    bitmaps.Dialog("IDD_NEW_LIBRARY").TypeKeys(IDC_NEW_LIBRARY_NAME, library.c_str()).Ok();
+    CBitmapLibraryDialog bitmapDialog;
+    bitmapDialog.DoModal();
+    bitmaps.Verify();
+    EXPECT_EQ(std::string(doc->GetBitmapLibName(0)), library);
 }
 
 // ---- Shape library --------------------------------------------------------
@@ -399,6 +462,42 @@ TEST_F(LibDialogTest, ShapeUnattachMarksTheProjectModified) {
     ui.Verify();
     EXPECT_STREQ(doc->GetShapeLibName(3), "");
     EXPECT_TRUE(doc->IsModified());
+}
+
+// Select Lib. of a bitmap or shape library file that does not read names the
+// file and attaches nothing (the group library's is above).
+TEST_F(LibDialogTest, SelectLibOfADamagedFileNamesItAndAttachesNothing) {
+    hmi::test::MakeTempDir("libdialogs/Library");
+    struct Kind {
+        const char *dialog, *file;
+        int list;
+    } kinds[] = {{"IDD_BITMAP_LIBRARY", "Library/Broken.blb", IDC_LIB_BITMAP_LIST},
+                 {"IDD_SHAPE_LIBRARY", "Library/Broken.slb", IDC_LIB_SHAPE_LIST}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.dialog);
+        hmi::test::WriteTempFile(std::string("libdialogs/") + k.file, std::string("\x05\x00\x00", 3));
+        UiScript ui;
+        ui.FileDialog(Path(k.file).c_str());
+        size_t entries = 0;
+        ui.Dialog(k.dialog)
+            .Then([&](CDialog& d) { entries = Entries(d, k.list).size(); })
+            .Click(IDC_LIB_SELECT)
+            .Then([&](CDialog& d) { EXPECT_EQ(Entries(d, k.list).size(), entries); })
+            .Cancel();
+        ui.MessageBox(("Kaldor can not read this library file, so it is not attached :\n\n" + Path(k.file) + "\n")
+                          .c_str());
+        if (std::string(k.dialog) == "IDD_BITMAP_LIBRARY") {
+            CBitmapLibraryDialog dlg;
+            dlg.DoModal();
+        } else {
+            CShapeLibraryDialog dlg;
+            dlg.DoModal();
+        }
+        ui.Verify();
+        EXPECT_STREQ(doc->GetBitmapLibName(0), "");
+        EXPECT_STREQ(doc->GetShapeLibName(0), "");
+        EXPECT_FALSE(doc->IsModified());
+    }
 }
 
 TEST_F(LibDialogTest, NewLibraryAsksBeforeAFileOfTheSameNameWouldBeReplaced) {
@@ -524,6 +623,30 @@ TEST_F(LibDialogTest, ImportWizardGoesBackAndImportsEveryState) {
     EXPECT_EQ(doc->m_bitmapLib.GetBitmap(0, 5, 1)->GetDimensions().cx, 6);
     EXPECT_STREQ(doc->m_bitmapLib.GetGroupName(0, 5), "valve");
     EXPECT_TRUE(doc->IsModified());
+}
+
+// A picture whose path holds letters the code page cannot hold: shown as it
+// is spelled, and the path typed over it is the one imported.
+TEST_F(LibDialogTest, ImportWizardTakesAPathInAnotherAlphabet) {
+    doc->SetBitmapLibName("Icons", 0);
+    const std::string a = WriteBmp("a.bmp", 4, 2);
+    const std::string small = WriteBmp("\xD0\xBC\xD0\xB0\xD0\xBB\xD0\xB5\xD0\xBD\xD1\x8C\xD0\xBA\xD0\xB8\xD0\xB9" "8.bmp", 6, 2);  // маленький8.bmp
+    UiScript ui;
+    ui.Dialog("IDD_BITMAP_LIBRARY").Click(IDC_LIB_ADD_BITMAP).Cancel();
+    ui.Dialog("IDD_IMPORT_BITMAP").Type(IDC_IMPORT_NAME, "small").Type(IDC_IMPORT_STATES, "2").Ok();
+    ui.FileDialog(small.c_str());
+    ui.Dialog("IDD_GET_BITMAP")
+        .Click(IDC_GETBMP_BROWSE)
+        .Then([&](CDialog& d) { EXPECT_EQ(ShownText(d, IDC_GETBMP_PATH), small); })
+        .Ok();
+    ui.FileDialog(a.c_str());
+    ui.Dialog("IDD_GET_BITMAP").Click(IDC_GETBMP_BROWSE).TypeKeys(IDC_GETBMP_PATH, small.c_str()).Ok();
+    CBitmapLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    ASSERT_EQ(doc->m_bitmapLib.GetBitmapCount(0, 0), 2);
+    EXPECT_EQ(doc->m_bitmapLib.GetBitmap(0, 0, 0)->GetDimensions().cx, 6);
+    EXPECT_EQ(doc->m_bitmapLib.GetBitmap(0, 0, 1)->GetDimensions().cx, 6);
 }
 
 TEST_F(LibDialogTest, ImportWizardBackOnTheFirstStateAndCancelImportNothing) {

@@ -138,6 +138,39 @@ TEST_F(EditorStartupTest, ExitWritesOnlyChangedLibrariesAndNeverOneThatFailedToL
     EXPECT_FALSE(back.IsGroupEmpty(0, 0));
 }
 
+// Group libraries whose files are there but do not read are named together
+// in one message and unattached; a missing one is passed over in silence.
+TEST_F(EditorStartupTest, DamagedGroupLibrariesAreNamedInOneMessageAndMissingOnesAreNot) {
+    const std::string dir = ProgramDir("damaged", false);
+    {
+        CGroupLIB lib;
+        lib.SetGroupName("pump", 0, 4);
+        ASSERT_EQ(lib.SerializeLibrary(CString((dir + "/Library/Good.glb").c_str()), 1, 0), 1);
+    }
+    const std::string good = hmi::test::ReadFileBytes(dir + "/Library/Good.glb");
+    hmi::test::WriteTempFile("damaged/Library/Short.glb", good.substr(0, good.size() / 2));
+    hmi::test::WriteTempFile("damaged/Library/Other.glb", "not a library");
+    hmi::test::WriteTempFile("damaged/Library/Empty.glb", "");
+    CProfileStore profile("DamagedEditor");
+    const char* names[] = {"Good", "Short", "Absent", "Other", "Empty"};
+    for (int slot = 0; slot < 5; ++slot)
+        profile.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot]);
+    std::vector<std::string> texts;
+    const hmi::TextReporter previous =
+        hmi::SetTextReporter([&](const CString& text, int) { texts.emplace_back(text.GetString()); });
+    CEditorContext ctx;
+    ctx.m_startDir = dir.c_str();
+    ctx.Init(profile);
+    hmi::SetTextReporter(previous);
+    hmi::SetAddressCodec(nullptr);
+
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0],
+              "Kaldor can not read these library files, so they are not attached :\n\nShort.glb\nOther.glb\nEmpty.glb\n");
+    EXPECT_STREQ(ctx.m_groupLibNames[0], "Good");
+    for (int slot = 1; slot < 5; ++slot) EXPECT_STREQ(ctx.m_groupLibNames[size_t(slot)], "") << slot;
+}
+
 TEST_F(EditorStartupTest, UnattachEmptiesTheSlotAndItsIncludedNames) {
     CEditorContext ctx;
     CGroupLIB lib;

@@ -111,13 +111,13 @@ TEST_F(ObjectRecord, ClassesResolveByName) {
     EXPECT_TRUE(hmi::test::ClassesResolve({"CBaseObject", "CDrawObject", "CPartObject", "CPointObject"}));
 }
 
-// Every type code through its record: what is read back stores the same
-// bytes again, and the record is read to its last byte.
+// Every type code through its record at each layout version: what is read
+// back stores the same bytes again, and the record is read to its last byte.
 TEST_F(ObjectRecord, EveryTypeRoundTripsAtEachWrittenVersion) {
     std::vector<int> types;
     for (int t = 2; t <= 7; ++t) types.push_back(t);
     for (int t = 11; t <= 43; ++t) types.push_back(t);
-    for (int version : {10, 35, 27, 26}) {
+    for (int version : {10, 35, 27, 26, 23, 22, 21, 20, 19}) {
         for (int type : types) {
             SCOPED_TRACE(::testing::Message() << "version " << version << " type " << type);
             auto source = NewObject(BYTE(type));
@@ -126,7 +126,13 @@ TEST_F(ObjectRecord, EveryTypeRoundTripsAtEachWrittenVersion) {
             auto copy = NewObject(BYTE(type));
             copy->m_type = 0;
             EXPECT_EQ(Load(*copy, bytes, version), 0u);
-            EXPECT_EQ(Store(*copy, version), bytes);
+            const std::vector<BYTE> again = Store(*copy, version);
+            // Reading a layout older than 26 resets a picture's state (and,
+            // before 22, a trend's page fields): what was read stores as read.
+            if (version >= 26 || version == 10) EXPECT_EQ(again, bytes);
+            auto reread = NewObject(BYTE(type));
+            EXPECT_EQ(Load(*reread, again, version), 0u);
+            EXPECT_EQ(Store(*reread, version), again);
             EXPECT_EQ(copy->m_type, type);
             EXPECT_TRUE(copy->m_rect.EqualRect(CRect(10, 20, 110, 80)));
             EXPECT_EQ(copy->m_pinned, 1u);

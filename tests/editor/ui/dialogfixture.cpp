@@ -85,4 +85,9 @@ std::vector<std::string> Names(const CObList& list) {
     return names;
 }
 
+std::string OpenQuoteQuestion(const std::string& path, int line) {
+    return path + "\nA quote opened on line " + std::to_string(line) +
+           " is never closed: everything after it was read as one field.\n\nReplace the list all the same ?";
+}
+
 }  // namespace uitest

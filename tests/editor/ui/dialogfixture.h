@@ -43,5 +43,8 @@ std::vector<std::string> ListLines(CDialog& dialog, int id);
 int ListSelection(CDialog& dialog, int id);
 // The names of a list of tags or labels.
 std::vector<std::string> Names(const CObList& list);
+// The CSV imports' question about a quote opened on `line` of `path` that
+// the file never closes.
+std::string OpenQuoteQuestion(const std::string& path, int line);
 
 }  // namespace uitest

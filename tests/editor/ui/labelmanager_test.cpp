@@ -172,6 +172,27 @@ TEST_F(LabelManagerTest, LibraryAndCsvFilesRoundTrip) {
     }
 }
 
+// A quote that never closes takes every later line into one text: the user is
+// told and asked, and No (the default) keeps the labels.
+TEST_F(LabelManagerTest, AQuoteLeftOpenIsToldAndTheOldLabelsCanStay) {
+    AddLabel("Kept", 1);
+    const std::string path = hmi::test::WriteTempFile("lblcsvquote/open.csv",
+                                                      "L001,a,b,c,d\r\nL002,\"open,b,c,d\r\nL003,a,b,c,d\r\n");
+    const std::string question = uitest::OpenQuoteQuestion(path, 2);
+    auto import = [&](int answer) {
+        UiScript ui;
+        uitest::FileAnswers files({path});
+        ui.MessageBox(question.c_str(), answer);
+        Run(ui, Manager(ui).Click(IDC_LIB_IMPORT_CSV));
+    };
+    import(IDNO);
+    EXPECT_EQ(Names(doc->m_labelList), std::vector<std::string>{"Kept"});
+    EXPECT_FALSE(doc->IsModified());
+    import(IDYES);
+    EXPECT_EQ(Names(doc->m_labelList), (std::vector<std::string>{"L001", "L002"}));
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(LabelManagerTest, FailedImportsLeaveTheLabelsUnchanged) {
     AddLabel("Kept", 1);
     const std::string bad = hmi::test::WriteTempFile("badlbl/bad.lbl", std::string("\x01\x00\xff\xff", 4));

@@ -223,9 +223,7 @@ TEST_F(TagLibraryTest, AQuoteLeftOpenIsToldAndTheOldListCanStay) {
     AddTag("Kept", 0, 10, "1");
     const std::string path =
         hmi::test::WriteTempFile("tagcsvquote/open.csv", "New,LW,7\r\n\"Half,DM,1\r\nLost,DM,2\r\n");
-    const std::string question = path +
-                                 "\nA quote opened on line 2 is never closed: everything after it was read as one "
-                                 "field.\n\nReplace the list all the same ?";
+    const std::string question = uitest::OpenQuoteQuestion(path, 2);
     auto import = [&](int answer) {
         UiScript ui;
         uitest::FileAnswers files({path});

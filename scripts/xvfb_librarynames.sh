@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Kaldor70's libraries as a user meets them, on a virtual X display: at
+# start the group libraries whose files are there but do not read are named
+# in one message (a missing one is passed over); a group library made with
+# New Lib. under a name in another alphabet keeps that name in the list, in
+# the profile and in its file's name; and a picture whose path, in another
+# alphabet, is typed into the Get Bitmap Graphics page is imported into a
+# bitmap library that the project's save writes. The boxes are answered
+# through the message box script, whose log gives their texts.
+#
+#   scripts/xvfb_librarynames.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM [XWDPICTURE]
+set -euo pipefail
+bin_dir=$(cd "$1" && pwd)
+artifacts=$2
+fixture=$3
+xwdpicture=${4:-}
+mkdir -p "$artifacts"
+script_name=xvfb_librarynames
+# shellcheck source=scripts/xvfb_editor_session.sh
+source "$(dirname "$0")/xvfb_editor_session.sh"
+
+# A program directory of its own: the data files of the build's, its own
+# Library folder.
+program_dir=$work/program
+mkdir -p "$program_dir/Library" "$program_dir/Project" "$work/projects"
+for file in "$bin_dir"/*; do
+  [ -f "$file" ] && ! [ -x "$file" ] && ln -s "$file" "$program_dir/"
+done
+cp -r "$bin_dir/Project/." "$program_dir/Project/"
+"$fixture" make "$bin_dir" "$work/projects" >/dev/null || fail "the fixture project was not made"
+"$fixture" libraries "$bin_dir" "$program_dir" || fail "the group libraries were not made"
+pictures=$work/pictures
+mkdir -p "$pictures"
+"$fixture" pictures "$bin_dir" "$pictures" || fail "the pictures were not made"
+export HMI_MESSAGEBOX_SCRIPT=$work/boxes
+echo "*=NO" >"$work/boxes"
+boxes=$HMI_MESSAGEBOX_SCRIPT.log
+library=библиотека
+
+# Types $2 over the field that has the keyboard in window $1 until the field
+# holds it. xdotool types a letter outside the keyboard's map through a key
+# it remaps for the moment, and the letter gets lost when the next remap
+# comes before the program has read the key: those letters go one at a time,
+# each taken in by the program before the next.
+type_name() {
+  local LC_ALL=C.UTF-8 got run c i wait_what wait_until
+  start_wait "window $1 to hold \"$2\""
+  while :; do
+    keep_focus "$1"
+    xdotool key ctrl+a BackSpace
+    run=""
+    for ((i = 0; i < ${#2}; ++i)); do
+      c=${2:i:1}
+      if [[ $c =~ ^[\ -~]$ ]]; then
+        run+=$c
+        continue
+      fi
+      [ -z "$run" ] || xdotool type --delay 5 "$run"
+      run=""
+      xdotool type --delay 60 "$c"
+      settle "$1"
+    done
+    [ -z "$run" ] || xdotool type --delay 5 "$run"
+    settle "$1"
+    got=$(field_text "$1")
+    [ "$got" = "$2" ] && return 0
+    in_time || fail "typed \"$2\" into window $1, and its field holds \"$got\""
+    say "  the field holds \"$got\": \"$2\" typed again"
+  done
+}
+
+step "start Kaldor70 with four group libraries named in its settings"
+cd "$program_dir"
+"$bin_dir/Kaldor70" "$work/projects/main.qpj" >"$work/editor.out" 2>"$program_err" &
+editor_pid=$!
+main=$(await_window --name '^Kaldor70 ')
+[ -n "$main" ] || fail "the main window did not show"
+settle "$main"
+await_box "Kaldor can not read these library files, so they are not attached :"
+settle "$main"
+cp "$boxes" "$artifacts/start-boxes.log"
+[ "$(wc -l <"$boxes")" -eq 1 ] || fail "not one message: $(cat "$boxes")"
+grep -qF "Broken.glb" "$boxes" && grep -qF "Other.glb" "$boxes" || fail "the message does not name both: $(cat "$boxes")"
+! grep -qF "Absent" "$boxes" || fail "the missing library was named: $(cat "$boxes")"
+picture started
+
+step "Library > Group > Call up library"
+menu l Down Down Right c
+groups=$(dialog "Group Library")
+window_picture group_library "$groups"
+
+# The dialog's buttons: New Lib. at (525, 79), Close at (525, 247).
+step "New Lib. ..., the name $library"
+at "$groups" 525 79
+named=$(dialog "New Library")
+type_name "$named" "$library"
+xdotool key Return
+closed "$named"
+settle "$groups"
+window_picture group_library_named "$groups"
+step "Close"
+at "$groups" 525 247
+closed "$groups"
+
+# The Bitmap Library dialog's buttons (New Lib., Add Bitmap ..., Close), the
+# Import Bitmap dialog's fields (name, states) and the Get Bitmap Graphics
+# page's (path, Browse ...).
+step "Library > Bitmap > Call up library, New Lib. \"Pics\""
+menu l Down Right c
+bitmaps=$(dialog "Bitmap Library")
+at "$bitmaps" 150 256
+named=$(dialog "New Library")
+type_text "$named" Pics "the library name"
+xdotool key Return
+closed "$named"
+settle "$bitmaps"
+step "Add Bitmap ...: one state, a.bmp browsed, then $pictures/маленький8.bmp typed over it"
+at "$bitmaps" 55 283
+import=$(dialog "Import Bitmap")
+retype "$import" 135 44 small
+retype "$import" 112 67 1
+xdotool key Return
+closed "$import"
+page=$(dialog "Get Bitmap Graphics")
+at "$page" 355 34
+save_as "$pictures/a.bmp" Open
+focus "$page"
+at "$page" 160 34
+settle "$page"
+type_name "$page" "$pictures/маленький8.bmp"
+window_picture get_bitmap_typed "$page"
+xdotool key Return
+closed "$page"
+settle "$bitmaps"
+window_picture bitmap_library "$bitmaps"
+at "$bitmaps" 502 283
+closed "$bitmaps"
+step "File > Save, File > Exit"
+menu f s
+settle "$main"
+exit_editor kaldor70
+"$fixture" picturecheck "$bin_dir" "$program_dir" Pics || fail "the picture typed in another alphabet was not imported"
+[ "$(wc -l <"$boxes")" -eq 1 ] || fail "more boxes came: $(cat "$boxes")"
+"$fixture" libname "$bin_dir" "$program_dir" "$library" || fail "the library's name was not kept"
+echo "xvfb_librarynames: the libraries that do not read named in one message; $library kept in the list, the profile and its file; маленький8.bmp typed into Get Bitmap Graphics imported"
