@@ -240,7 +240,9 @@ std::string Shell(const std::string& command) {
 // runs this suite with FERNLOE_ARTIFACTS set; without it the suite skips):
 // the upload password is typed into its dialog. A panel that acknowledges
 // the password frame is uploaded from, the file byte for byte; a refusal,
-// which comes within the second before the first read, ends the job.
+// which comes within the second before the first read, ends the job; a
+// refusal that comes while the dialog is open ends it as soon as the dialog
+// closes, without a password frame.
 using FernloeProgram = KovaniFernloe;
 
 TEST_F(FernloeProgram, PasswordAcknowledgedOrRefusedOnTheDisplay) {
@@ -268,12 +270,14 @@ TEST_F(FernloeProgram, PasswordAcknowledgedOrRefusedOnTheDisplay) {
     const char* password;
     const char* message;
     std::string file;  // the upload's content; empty: none is left
+    bool refusedWhileAsking = false;
   };
   const Case cases[] = {
       {"-m2", "4711", "Mission complete", project},
       {"-ma", "4711", "Mission complete", std::string(recipe.begin(), recipe.end())},
       {"-m2", "4712", "Password error!", ""},
       {"-ma", "4712", "Password error!", ""},
+      {"-m2", "4711", "Password error!", "", true},
   };
   std::string log;
   for (const Case& c : cases) {
@@ -308,6 +312,12 @@ TEST_F(FernloeProgram, PasswordAcknowledgedOrRefusedOnTheDisplay) {
           return !window.empty();
         },
         artifacts);
+    int framesWhileAsking = -1;
+    if (shown && c.refusedWhileAsking) {
+      run.WaitIdle();
+      EXPECT_TRUE(line.Write("\xF6"));
+      framesWhileAsking = sim.Frames();
+    }
     if (shown) {
       Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool type --delay 20 " +
             std::string(c.password) + "; xdotool key Return");
@@ -324,6 +334,10 @@ TEST_F(FernloeProgram, PasswordAcknowledgedOrRefusedOnTheDisplay) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     log += std::string(c.message) + " => OK\n";
     EXPECT_EQ(Log(), log);
+    if (c.refusedWhileAsking) {
+      run.WaitIdle();
+      EXPECT_EQ(sim.Frames(), framesWhileAsking) << "a frame went after the refusal";
+    }
     if (c.file.empty()) {
       EXPECT_NE(::access(target.c_str(), F_OK), 0) << "no file is left by a refused upload";
     } else {
