@@ -240,7 +240,9 @@ bool CLauncherDialog::ChooseFile(FileUse use) {
 }
 
 bool CLauncherDialog::CheckObjectPath() {
-  if (m_objectPath.empty()) return false;
+  // A file dialog left without a choice stops quietly; a command line that
+  // names no file is told, as one naming a missing file is.
+  if (m_objectPath.empty() && !m_fromCommandLine) return false;
   if (FileExists(m_objectPath)) return true;
   CString text = hmi::ui::FindString(IDS_OPEN_FILE_ERROR);
   text.Replace("%1", m_objectPath.c_str());
@@ -313,7 +315,11 @@ void CLauncherDialog::StartFirmwareTransfer() {
   m_rate = 0;
   if (!JumpToRds()) return;
   ::Sleep(100);
-  if (!m_objectPath.empty()) StartProgram(kTransferProgram, BuildFirmwareLine(m_port, m_objectPath), kNewConsole | kHighPriorityClass);
+  if (m_objectPath.empty()) {
+    CheckObjectPath();  // tells that the line names no file
+    return;
+  }
+  StartProgram(kTransferProgram, BuildFirmwareLine(m_port, m_objectPath), kNewConsole | kHighPriorityClass);
 }
 
 bool CLauncherDialog::ReadObjectFileHead(DWORD& flag, int& plcId) {

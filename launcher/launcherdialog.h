@@ -103,7 +103,8 @@ class CLauncherDialog : public CDialog {
   enum class FileUse { kSimulation, kDownload, kUpload };
   // Interactive only: the file dialog over the action's folder. False when the action stops.
   bool ChooseFile(FileUse use);
-  // Empty path: false; a path that does not exist: string 1, false.
+  // A path that names no file: string 1, false; an empty one is told only
+  // when it came from the command line.
   bool CheckObjectPath();
   void StartSimulator(bool online);
   // Starts program in the start directory; a failed start is reported.

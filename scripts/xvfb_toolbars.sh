@@ -3,7 +3,8 @@
 # right-click menu and shown again from the View menu, on a virtual X
 # display: the program runs on, the window above the status bar comes back
 # as it was, the document is saved afterwards and File > Exit ends the
-# program cleanly. The right-click menu lists the docking bars first (a
+# program cleanly; a Draw bar hidden from that menu is saved hidden, as
+# View's command saves it. The right-click menu lists the docking bars first (a
 # separator after them), then the tool bars in the order the frame made
 # them; the View menu names the tool bars in the same order.
 #
@@ -111,6 +112,20 @@ for bar in $(seq 1 "$bars"); do
   fi
 done
 
+# A bar the frame saves, hidden from the right-click menu, is saved hidden as
+# View's command saves it: the Draw bar (tool bar 3) with its key 0.
+if [ "$program" != Lettrix ]; then
+  step "the Draw bar hidden from the right-click menu"
+  focus "$main"
+  open_popup xdotool mousemove --window "$main" "$click_x" "$click_y" click 3
+  bar_menu=$popup
+  keys=()
+  for _ in $(seq 1 $((docks + 3))); do keys+=(Down); done
+  xdotool key "${keys[@]}" Return
+  closed "$bar_menu" "the bar menu"
+  await_running "once the Draw bar was hidden"
+fi
+
 step "File > Save"
 if [ -n "$document" ]; then
   menu f s
@@ -127,4 +142,8 @@ else
   focus "$main"
 fi
 exit_editor "${program}_toolbars"
+if [ "$program" != Lettrix ]; then
+  grep -rqsE '"?ViewDrawBar"?=dword:0+$' "$HMI_REGISTRY" ||
+    fail "the Draw bar hidden from its menu was not saved hidden (ViewDrawBar 0 under $HMI_REGISTRY)"
+fi
 echo "xvfb_toolbars: each of the $bars tool bars of $program hidden from its menu and shown again from View, saved, exited"

@@ -1,5 +1,9 @@
 #include "transfer/transferdialog.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "platform/sys/clock.h"
 #include "platform/sys/commandline.h"
 #include "platform/ui/ddx.h"
@@ -79,11 +83,7 @@ void CTransferDialog::OnTimer(UINT_PTR nIDEvent) {
   if (m_ended) return;
   switch (nIDEvent) {
     case kReplyTimer: m_session.OnTimer(); break;
-    case kReceiveTimer: {
-      const std::vector<BYTE> bytes = m_port.Receive(0);
-      if (!bytes.empty()) m_session.OnCommEvent(bytes);
-      break;
-    }
+    case kReceiveTimer: ReceiveNow(); break;
     case kStartTimer:
       KillTimer(kStartTimer);
       if (m_pendingPlan) {
@@ -94,6 +94,23 @@ void CTransferDialog::OnTimer(UINT_PTR nIDEvent) {
       break;
     default: CDialog::OnTimer(nIDEvent);
   }
+}
+
+void CTransferDialog::ReceiveNow() {
+  const std::vector<BYTE> bytes = m_port.Receive(0);
+  if (!bytes.empty()) m_session.OnCommEvent(bytes);
+}
+
+bool CTransferDialog::Ask(const std::function<void()>& question) {
+  m_asking = true;
+  question();
+  m_asking = false;
+  if (!m_deferredFailure.empty()) Failed(std::exchange(m_deferredFailure, std::string()));
+  // The receive timer's handler asks, and that timer does not fire again
+  // while the question's loop runs: what the panel sent meanwhile (a refused
+  // password) is read now, before anything else is sent.
+  if (!m_ended) ReceiveNow();
+  return !m_ended;
 }
 
 bool CTransferDialog::Send(std::span<const BYTE> frame) { return m_port.Send(frame); }
@@ -116,18 +133,18 @@ void CTransferDialog::InfoBlockArrived() {
   panel::PanelInfoBlock info = m_session.InfoBlock();
   JobPlan job = PlanJob(m_line, info);
   // The panel may end the job (a password refusal) while a question is open.
-  for (const std::string& notice : job.notices) {
-    if (m_ended) return;
-    MessageBox(notice.c_str());
-  }
   if (m_ended) return;
+  for (const std::string& notice : job.notices)
+    if (!Ask([&] { MessageBox(notice.c_str()); })) return;
   if (!job.error.empty()) {
     Failed(job.error);
     return;
   }
   if (job.askPassword) {
     CUploadPasswordDialog password(this);
-    if (password.DoModal() != IDOK || m_ended) {
+    INT_PTR answer = IDCANCEL;
+    if (!Ask([&] { answer = password.DoModal(); })) return;
+    if (answer != IDOK) {
       End(IDCANCEL);
       return;
     }
@@ -143,6 +160,12 @@ void CTransferDialog::InfoBlockArrived() {
 
 void CTransferDialog::Failed(const std::string& message) {
   if (m_ended) return;
+  if (m_asking) {
+    // No box over the open question: the job ends, with the first failure
+    // told, once the question has closed.
+    if (m_deferredFailure.empty()) m_deferredFailure = message;
+    return;
+  }
   MessageBox(message.c_str());
   End(IDCANCEL);
 }

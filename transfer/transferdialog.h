@@ -5,6 +5,7 @@
 // done or has failed. Received bytes are read on the window's thread.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,12 @@ class CTransferDialog : public CDialog, public TransferHost {
 
  private:
   void End(int result);
+  // Hands what the port holds now to the session.
+  void ReceiveNow();
+  // Runs a question of the job (a notice box, the password dialog). A failure
+  // reached while it is open is told once it closes, and what the panel sent
+  // meanwhile is read then. False when the job has ended.
+  bool Ask(const std::function<void()>& question);
 
   CString m_commandLine;
   CString m_status{"Idle"};
@@ -80,6 +87,8 @@ class CTransferDialog : public CDialog, public TransferHost {
   TransferSession m_session{*this};
   std::optional<TransferPlan> m_pendingPlan;
   bool m_ended = false;
+  bool m_asking = false;
+  std::string m_deferredFailure;
 };
 
 }  // namespace hmi::transfer

@@ -128,6 +128,7 @@ bool CMainFrame::CreateSelector(CToolBar& bar, CComboBox& combo, int k, UINT id,
 bool CMainFrame::CreateStandardBar() {
     CStandardBar& bar = m_wndStandardBar;
     if (!bar.Create(this, kBarStyle | WS_VISIBLE | CBRS_TOP) || !bar.LoadToolBar(IDB_STANDARD_BAR)) return false;
+    bar.SetWindowText("Standard");
     if (!CreateSelector(bar, bar.m_wndZoomCombo, kZoomPosition, IDC_ZOOM_COMBO, -10)) return false;
     if (!CreateSelector(bar, bar.m_wndLanguageCombo, kLanguagePosition, IDC_LANGUAGE_COMBO, 15)) return false;
     int zoom = App() ? int(App()->GetProfileInt(FrameSection(), "Multiplier", 1)) : 1;
@@ -146,6 +147,7 @@ bool CMainFrame::CreateStandardBar() {
 bool CMainFrame::CreateManagerBar() {
     CManagerBar& bar = m_wndManagerBar;
     if (!bar.Create(this, kBarStyle | WS_VISIBLE | CBRS_TOP) || !bar.LoadToolBar(IDB_MANAGER_BAR)) return false;
+    bar.SetWindowText("Manager");
     if (!CreateSelector(bar, bar.m_wndFontSizeCombo, kFontSizePosition, IDC_FONT_SIZE_COMBO, 0)) return false;
     const CString prefix = LoadFrameString(IDS_FONT_PREFIX);
     for (const char* size : kFontSizes) bar.m_wndFontSizeCombo.AddString(prefix + size);
@@ -159,14 +161,15 @@ bool CMainFrame::CreateToolBars() {
         CToolBar& bar;
         UINT id;
         DWORD side;
-        const char* key;
+        const char* title;
     };
-    const Plain plain[] = {{m_wndDrawBar, IDB_DRAW_BAR, CBRS_LEFT, "ViewDrawBar"},
-                           {m_wndPartBar1, IDB_PART1_BAR, CBRS_RIGHT, "ViewPartBar"},
-                           {m_wndPartBar2, IDB_PART2_BAR, CBRS_RIGHT, "ViewAuxPartBar"}};
+    const Plain plain[] = {{m_wndDrawBar, IDB_DRAW_BAR, CBRS_LEFT, "Draw"},
+                           {m_wndPartBar1, IDB_PART1_BAR, CBRS_RIGHT, "Part1"},
+                           {m_wndPartBar2, IDB_PART2_BAR, CBRS_RIGHT, "Part2"}};
     for (const Plain& p : plain) {
-        const DWORD visible = BarKeyShown(p.key) ? WS_VISIBLE : 0;
+        const DWORD visible = BarKeyShown(BarKey(p.bar)) ? WS_VISIBLE : 0;
         if (!p.bar.Create(this, kBarStyle | visible | p.side) || !p.bar.LoadToolBar(p.id)) return false;
+        p.bar.SetWindowText(p.title);
     }
     CToolBar* all[] = {&m_wndStandardBar, &m_wndManagerBar, &m_wndDrawBar, &m_wndPartBar1, &m_wndPartBar2};
     for (CToolBar* bar : all) bar->EnableDocking(CBRS_ALIGN_ANY);
@@ -174,8 +177,9 @@ bool CMainFrame::CreateToolBars() {
     for (CToolBar* bar : all) DockControlBar(bar);
     EnumerateFontFaces();
     CStateBar& state = m_wndStateBar;
-    const DWORD visible = BarKeyShown("ViewStatusBar") ? WS_VISIBLE : 0;
+    const DWORD visible = BarKeyShown(BarKey(state)) ? WS_VISIBLE : 0;
     if (!state.Create(this, kBarStyle | visible | CBRS_TOP) || !state.LoadToolBar(IDB_STATE_BAR)) return false;
+    state.SetWindowText("State");
     if (!CreateSelector(state, state.m_wndStateCombo, kStatePosition, IDC_STATE_COMBO, -10)) return false;
     const CString prefix = LoadFrameString(IDS_STATE_PREFIX);
     for (int s = 0; s < kStates; ++s) {
@@ -391,25 +395,43 @@ void CMainFrame::OnWindowOpen() {
     if (n >= 0 && n < kWindows && doc && !doc->IsWindowOpen(n)) OpenWindow(n);
 }
 
-void CMainFrame::ToggleBar(CControlBar& bar, const char* key) {
-    const bool show = !bar.IsVisible();
-    ShowControlBar(&bar, show ? TRUE : FALSE, FALSE);
-    if (key && App()) App()->WriteProfileInt(FrameSection(), key, show ? int(kBarShown) : 0);
+const char* CMainFrame::BarKey(const CControlBar& bar) const {
+    if (&bar == &m_wndDrawBar) return "ViewDrawBar";
+    if (&bar == &m_wndPartBar1) return "ViewPartBar";
+    if (&bar == &m_wndPartBar2) return "ViewAuxPartBar";
+    if (&bar == &m_wndStateBar) return "ViewStatusBar";
+    if (&bar == &m_wndTreeBar) return "ViewTreeBar";
+    return nullptr;  // the Standard and Manager bars are not saved
 }
 
-void CMainFrame::OnViewStandardBar() { ToggleBar(m_wndStandardBar, nullptr); }
+void CMainFrame::SaveBarShown(const CControlBar& bar, bool shown) {
+    const char* key = BarKey(bar);
+    if (key && App()) App()->WriteProfileInt(FrameSection(), key, shown ? int(kBarShown) : 0);
+}
+
+void CMainFrame::ToggleBar(CControlBar& bar) {
+    const bool show = !bar.IsVisible();
+    ShowControlBar(&bar, show ? TRUE : FALSE, FALSE);
+    SaveBarShown(bar, show);
+}
+
+void CMainFrame::OnBarShownFromMenu(CControlBar* pBar, BOOL bShown) {
+    if (pBar) SaveBarShown(*pBar, bShown != FALSE);
+}
+
+void CMainFrame::OnViewStandardBar() { ToggleBar(m_wndStandardBar); }
 void CMainFrame::OnUpdateViewStandardBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndStandardBar.IsVisible()); }
-void CMainFrame::OnViewManagerBar() { ToggleBar(m_wndManagerBar, nullptr); }
+void CMainFrame::OnViewManagerBar() { ToggleBar(m_wndManagerBar); }
 void CMainFrame::OnUpdateViewManagerBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndManagerBar.IsVisible()); }
-void CMainFrame::OnViewStateBar() { ToggleBar(m_wndStateBar, "ViewStatusBar"); }
+void CMainFrame::OnViewStateBar() { ToggleBar(m_wndStateBar); }
 void CMainFrame::OnUpdateViewStateBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndStateBar.IsVisible()); }
-void CMainFrame::OnViewDrawBar() { ToggleBar(m_wndDrawBar, "ViewDrawBar"); }
+void CMainFrame::OnViewDrawBar() { ToggleBar(m_wndDrawBar); }
 void CMainFrame::OnUpdateViewDrawBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndDrawBar.IsVisible()); }
-void CMainFrame::OnViewPartBar() { ToggleBar(m_wndPartBar1, "ViewPartBar"); }
+void CMainFrame::OnViewPartBar() { ToggleBar(m_wndPartBar1); }
 void CMainFrame::OnUpdateViewPartBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndPartBar1.IsVisible()); }
-void CMainFrame::OnViewAuxPartBar() { ToggleBar(m_wndPartBar2, "ViewAuxPartBar"); }
+void CMainFrame::OnViewAuxPartBar() { ToggleBar(m_wndPartBar2); }
 void CMainFrame::OnUpdateViewAuxPartBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndPartBar2.IsVisible()); }
-void CMainFrame::OnViewTreeBar() { ToggleBar(m_wndTreeBar, "ViewTreeBar"); }
+void CMainFrame::OnViewTreeBar() { ToggleBar(m_wndTreeBar); }
 void CMainFrame::OnUpdateViewTreeBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndTreeBar.IsVisible()); }
 
 void CMainFrame::OnLanguageDouble() { g_context.m_characterMode = 0; }

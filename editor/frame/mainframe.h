@@ -88,6 +88,9 @@ public:
     // Dropped project files open one after the other through the editor's
     // shell open (the open project is closed first).
     void OnDropFiles(DropFiles* hDropInfo) override;
+    // A bar shown or hidden from the bars' right-click menu is saved as
+    // View's command saves it.
+    void OnBarShownFromMenu(CControlBar* pBar, BOOL bShown) override;
 
 protected:
     void OnWindowOpen();
@@ -123,8 +126,12 @@ private:
     void EnumerateFontFaces();
     // Places a selector over button position k of a bar.
     bool CreateSelector(CToolBar& bar, CComboBox& combo, int k, UINT id, int rightAdjust);
-    // Shows or hides a bar; with key, writes the bar's visible-style bit there.
-    void ToggleBar(CControlBar& bar, const char* key);
+    // The profile key that keeps whether a bar is shown; null for a bar not saved.
+    const char* BarKey(const CControlBar& bar) const;
+    // Writes the bar's visible-style bit under its key, if it has one.
+    void SaveBarShown(const CControlBar& bar, bool shown);
+    // Shows or hides a bar (View's commands) and saves it.
+    void ToggleBar(CControlBar& bar);
     int LogPixelsX();
     // What the editing views ask of the frame and the tree.
     void InstallViewHost();

@@ -1,5 +1,6 @@
 #include "editor/ui/compiledialog.h"
 
+#include <string>
 #include <vector>
 
 #include "editor/compiler/compressedobjectfile.h"
@@ -56,10 +57,16 @@ CCompileDialog::CCompileDialog(CWnd* pParent) : CDialog(IDD_COMPILE, pParent) {}
 CCompileDialog::~CCompileDialog() = default;
 
 CString CCompileDialog::BasePath(const CString& projectPath) {
-    int end = projectPath.Find(".qpj");
-    if (end < 0) end = projectPath.Find(".QPJ");
-    if (end < 0) end = projectPath.Find('.');
-    return end < 0 ? projectPath : projectPath.Left(end);
+    const std::string path = projectPath.GetString();
+    const std::string name = hmi::PathFileName(path);
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    size_t end = lower.find(".qpj");
+    if (end == std::string::npos) end = lower.rfind('.');
+    // An object file's own extension stays, so the compile never replaces the project.
+    if (end == std::string::npos || lower.compare(end, std::string::npos, ".qob") == 0) return projectPath;
+    return CString(path.substr(0, path.size() - name.size() + end).c_str());
 }
 
 void CCompileDialog::DoDataExchange(CDataExchange* pDX) {

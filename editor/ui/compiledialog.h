@@ -19,8 +19,11 @@ public:
     explicit CCompileDialog(CWnd* pParent = nullptr);
     ~CCompileDialog() override;
 
-    // The project path up to its ".qpj" (or ".QPJ"), else up to its first
-    // dot, else the whole path.
+    // The project path with its file name cut before the name's first
+    // ".qpj" in any case, else before the name's last dot; a folder's dot
+    // never counts. A name without a dot, or ending ".qob", is kept whole.
+    // The compiled file, the file the launch checks and the file given to the
+    // launcher are all this base with ".qob".
     static CString BasePath(const CString& projectPath);
 
     CString m_projectPath;

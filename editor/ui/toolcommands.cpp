@@ -92,10 +92,8 @@ bool CheckDriverPackageName(const CString& name) {
 
 CString BuildLauncherCommandLine(LaunchMode mode, const CString& projectPath, bool jumpToApplication,
                                  const CString& driverPackage) {
-    const CString& p = projectPath;
-    const int lower = p.Find(".qpj");
-    if (!(lower >= 1 || p.Find(".QPJ") >= 0) || p.GetLength() < 4) return CString();
-    const CString base = p.Left(p.GetLength() - 4);
+    if (projectPath.IsEmpty()) return CString();
+    const CString base = CCompileDialog::BasePath(projectPath);
     CString line;
     switch (mode) {
     case LaunchMode::Online:
@@ -158,9 +156,14 @@ void RunLaunchCommand(ToolCommandHost& host, LaunchMode mode) {
         if (!CheckDriverPackageName(driver)) return;
     }
     const CString line = BuildLauncherCommandLine(mode, path, g_context.m_jumpToApplication != 0, driver);
-    if (line.IsEmpty()) return;
+    if (line.IsEmpty()) {
+        // A project never saved has no object file to launch.
+        Warn(kSaveBeforeCompile);
+        host.SetPainted(1);
+        return;
+    }
     if (mode == LaunchMode::Offline) host.SetPainted(0);
-    if (!CheckLaunchPaths(path.Left(path.GetLength() - 4), g_context.m_startDir)) return;
+    if (!CheckLaunchPaths(CCompileDialog::BasePath(path), g_context.m_startDir)) return;
     StartLauncher(line);
 }
 

@@ -50,8 +50,9 @@ bool CheckLaunchPaths(const CString& projectBase, const CString& startDir);
 // A driver package name the launcher may be handed: no blank, no leading
 // '-', no folder separator, no "..", no drive. False after a message box.
 bool CheckDriverPackageName(const CString& name);
-// The launcher's command line for a project path ending in ".qpj"; empty
-// when the path does not end so or is shorter than 4 characters. The driver
+// The launcher's command line for a project path: its object file is the
+// one the Compiling dialog writes (`CCompileDialog::BasePath` + ".qob");
+// empty for an empty path. The driver
 // package name (without ".pds") is appended for the simulations when not
 // empty.
 CString BuildLauncherCommandLine(LaunchMode mode, const CString& projectPath, bool jumpToApplication,

@@ -1,5 +1,6 @@
 #include "platform/sys/commandline.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -27,21 +28,55 @@ std::vector<std::string> SplitCommandLine(std::string_view text) {
   return words;
 }
 
-std::string CommandLineFor(const std::vector<std::string>& argv, const char* givenText) {
+namespace {
+
+// Where the arguments start in a text whose first word is the program.
+std::size_t AfterProgramWord(std::string_view text) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return text.size();
+  for (bool quoted = false; at < text.size() && (quoted || (text[at] != ' ' && text[at] != '\t')); ++at)
+    if (text[at] == '"') quoted = !quoted;
+  at = text.find_first_not_of(" \t", at);
+  return at == std::string_view::npos ? text.size() : at;
+}
+
+struct LineAndArguments {
+  std::string text;
+  std::size_t arguments;  // where the text after the program word starts
+};
+
+LineAndArguments LineFor(const std::vector<std::string>& argv, const char* givenText) {
   if (givenText && !argv.empty()) {
     std::vector<std::string> words = SplitCommandLine(givenText);
     std::vector<std::string> args(argv.begin() + 1, argv.end());
     // A text handed down from a grandparent would not match this process's arguments.
-    if (words == args || (words.size() == args.size() + 1 && std::equal(args.begin(), args.end(), words.begin() + 1)))
-      return givenText;
+    if (words == args) return {givenText, 0};
+    if (words.size() == args.size() + 1 && std::equal(args.begin(), args.end(), words.begin() + 1))
+      return {givenText, AfterProgramWord(givenText)};
   }
-  std::string text;
-  for (const std::string& arg : argv) {
-    if (!text.empty()) text += ' ';
-    bool quote = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
-    text += quote ? '"' + arg + '"' : arg;
+  // The arguments as they are, quotes the shell took away not put back: the
+  // programs find a switch after a blank, also inside an argument the shell
+  // quoted ("-f/x/my proj/p.qob"), as on a line another program of the
+  // suite starts them with.
+  LineAndArguments line{{}, 0};
+  for (std::size_t i = 0; i < argv.size(); ++i) {
+    if (i > 0) line.text += ' ';
+    if (i == 1) line.arguments = line.text.size();
+    line.text += argv[i];
   }
-  return text;
+  if (argv.size() < 2) line.arguments = line.text.size();
+  return line;
+}
+
+}  // namespace
+
+std::string CommandLineFor(const std::vector<std::string>& argv, const char* givenText) {
+  return LineFor(argv, givenText).text;
+}
+
+std::string CommandLineArguments(const std::vector<std::string>& argv, const char* givenText) {
+  LineAndArguments line = LineFor(argv, givenText);
+  return line.text.substr(line.arguments);
 }
 
 std::string_view SwitchValue(std::string_view text, std::size_t start) {

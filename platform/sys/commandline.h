@@ -25,9 +25,14 @@ std::vector<std::string> SplitCommandLine(std::string_view text);
 
 // The command line text for a process with these arguments (argv[0] first):
 // the given text when its words are the arguments after argv[0] (with or
-// without the program word first), else the arguments joined by blanks, those
-// holding blanks in quotes.
+// without the program word first), else the arguments joined by blanks as
+// they are, without quotes, so that a switch after a blank is found whether
+// or not the shell quoted the argument that holds it.
 std::string CommandLineFor(const std::vector<std::string>& argv, const char* givenText);
+// The same text after the program word and the blanks that follow it (all
+// of it when the given text has no program word): what an application
+// object keeps as its command line, so every program reads one line.
+std::string CommandLineArguments(const std::vector<std::string>& argv, const char* givenText);
 
 // A switch's value as the suite's programs read their lines: from `start` up
 // to the next blank followed by '-' (where the next switch begins) or the end

@@ -4,14 +4,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 
+#include "platform/ui/uihooks.h"
 #include "platform/ui/uitext.h"
 
 // Qt's own entry for key events that may be shortcuts (what its test
@@ -155,6 +159,29 @@ void KeyToFocus(CWnd& wnd, int qtKey, const char* text, UINT keys) {
   QWidget* window = wnd.GetQWidget()->window();
   QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
   SendKey(focus, qtKey, Modifiers(keys), hmi::ui::ToQt(text));
+}
+
+void PressInMessageBox(const std::function<void()>& ask, int qtKey, std::string* text) {
+  auto hook = std::exchange(hmi::ui::Hooks().messageBox, nullptr);
+  bool pressed = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll.stop();
+    pressed = true;
+    if (text) *text = box->text().toStdString();
+    SendKey(box->focusWidget() ? box->focusWidget() : box, qtKey, Qt::NoModifier, QString());
+    if (box->isVisible()) {
+      ADD_FAILURE() << "the key left the message box open";
+      box->reject();
+    }
+  });
+  poll.start();
+  ask();
+  hmi::ui::Hooks().messageBox = std::move(hook);
+  if (!pressed) ADD_FAILURE() << "no message box was shown";
 }
 
 void AltKey(CWnd& wnd, char letter) {

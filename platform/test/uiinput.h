@@ -3,6 +3,7 @@
 // real mouse or keyboard would give them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QImage>
@@ -38,6 +39,12 @@ void KeyToFocus(CWnd& wnd, int qtKey, const char* text = "", UINT keys = 0);
 void AltKey(CWnd& wnd, char letter);
 // Types each character as a key press.
 void TypeText(CWnd& wnd, const char* text);
+
+// Runs `ask`, which shows a real message box (the test hook that answers
+// boxes is put aside meanwhile), and presses qtKey where the box's focus is
+// once it is shown. The box's text goes to `text` when given. A box the key
+// does not close fails the test and is closed.
+void PressInMessageBox(const std::function<void()>& ask, int qtKey, std::string* text = nullptr);
 
 // Fires a running timer of the window as its period ending would; a timer
 // that is not running fails the test.

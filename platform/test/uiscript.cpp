@@ -339,6 +339,7 @@ UiScript::UiScript() {
       m_expectedBoxes.pop_front();
       EXPECT_EQ(expected.text, text) << "message box text";
       answer = expected.answer;
+      if (expected.whileShown) expected.whileShown();
     }
     m_boxes.push_back({text ? text : "", caption ? caption : "", type, answer});
     return answer;
@@ -412,7 +413,11 @@ DialogScript& UiScript::Dialog(const char* name) {
   return m_dialogs.back();
 }
 
-void UiScript::MessageBox(const char* text, int answer) { m_expectedBoxes.push_back({text, answer}); }
+void UiScript::MessageBox(const char* text, int answer) { m_expectedBoxes.push_back({text, answer, nullptr}); }
+
+void UiScript::MessageBox(const char* text, int answer, std::function<void()> whileShown) {
+  m_expectedBoxes.push_back({text, answer, std::move(whileShown)});
+}
 
 void UiScript::FileDialog(const char* path, int answer) { m_files.push_back({path ? path : "", 0, 0, 0, answer}); }
 

@@ -79,6 +79,9 @@ class UiScript {
   DialogScript& Dialog(const char* name);
   // The next message box must show this text; it is answered with answer.
   void MessageBox(const char* text, int answer = 1);
+  // The same, running `whileShown` first, as something that happens while
+  // the box is open.
+  void MessageBox(const char* text, int answer, std::function<void()> whileShown);
   // Every message box shown so far.
   const std::vector<MessageBoxRecord>& Boxes() const { return m_boxes; }
   // The next file dialog answers path (or is cancelled: answer IDCANCEL).
@@ -102,6 +105,7 @@ class UiScript {
   struct ExpectedBox {
     std::string text;
     int answer;
+    std::function<void()> whileShown;
   };
   std::deque<DialogScript> m_dialogs;
   std::deque<ExpectedBox> m_expectedBoxes;

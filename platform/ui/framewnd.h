@@ -70,6 +70,9 @@ class CFrameWnd : public CWnd {
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
   void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  // A tool bar the user showed or hid through the bars' right-click menu
+  // (already done); a frame that saves its bars' state writes it here.
+  virtual void OnBarShownFromMenu(CControlBar* /*pBar*/, BOOL /*bShown*/) {}
   // The first bar with that id.
   CControlBar* GetControlBar(UINT nID) const;
   // Each bar's edge (or floating place) and visibility, in the profile

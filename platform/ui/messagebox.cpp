@@ -24,17 +24,31 @@ CString& Caption() {
 struct ButtonSet {
   QMessageBox::StandardButtons buttons;
   QMessageBox::StandardButton escape;
+  QMessageBox::StandardButton order[3];  // the buttons in the box's own order
 };
 
 ButtonSet ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
-    case MB_ABORTRETRYIGNORE: return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoButton};
-    case MB_YESNOCANCEL: return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
-    case MB_YESNO: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton};
-    case MB_RETRYCANCEL: return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel};
-    default: return {QMessageBox::Ok, QMessageBox::Ok};
+    case MB_OKCANCEL:
+      return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, {QMessageBox::Ok, QMessageBox::Cancel}};
+    case MB_ABORTRETRYIGNORE:
+      return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoButton,
+              {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}};
+    case MB_YESNOCANCEL:
+      return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+              {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}};
+    case MB_YESNO: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, {QMessageBox::Yes, QMessageBox::No}};
+    case MB_RETRYCANCEL:
+      return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel, {QMessageBox::Retry, QMessageBox::Cancel}};
+    default: return {QMessageBox::Ok, QMessageBox::Ok, {QMessageBox::Ok}};
   }
+}
+
+// The button the type names as default; the first when it names one the box
+// does not have.
+QMessageBox::StandardButton DefaultOf(const ButtonSet& set, UINT type) {
+  const UINT index = (type & MB_DEFMASK) >> 8;
+  return index < 3 && set.order[index] != QMessageBox::NoButton ? set.order[index] : set.order[0];
 }
 
 int ResultOf(int button) {
@@ -85,10 +99,12 @@ int ScriptedMessageBoxAnswer(const char* scriptPath, LPCTSTR text, UINT type) {
   for (int button : {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort, QMessageBox::Retry,
                      QMessageBox::Ignore, QMessageBox::Yes, QMessageBox::No})
     if (set.buttons & button) shown.append(button);
-  // Without a matching line: the escape button, else No, else the first one.
-  int answer = set.escape != QMessageBox::NoButton ? int(set.escape)
-               : shown.contains(QMessageBox::No)   ? int(QMessageBox::No)
-                                                   : shown.front();
+  // Without a matching line: the default the type names, else the escape
+  // button, else No, else the first one.
+  int answer = (type & MB_DEFMASK) != MB_DEFBUTTON1        ? int(DefaultOf(set, type))
+               : set.escape != QMessageBox::NoButton ? int(set.escape)
+               : shown.contains(QMessageBox::No)     ? int(QMessageBox::No)
+                                                     : shown.front();
   const QString message = ToQt(text ? text : "");
   QFile script(QString::fromLocal8Bit(scriptPath));
   if (script.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -125,6 +141,7 @@ int ShowMessageBoxOn(QWidget* parent, LPCTSTR text, LPCTSTR caption, UINT type, 
   ButtonSet set = ButtonsOf(type);
   QMessageBox box(IconOf(type), ToQt(caption), shown ? *shown : ToQt(text), set.buttons, parent);
   if (set.escape != QMessageBox::NoButton) box.setEscapeButton(set.escape);
+  box.setDefaultButton(DefaultOf(set, type));  // Return answers it; it has the focus
   return ResultOf(box.exec());
 }
 

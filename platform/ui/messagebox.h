@@ -20,7 +20,13 @@ constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr UINT MB_ICONASTERISK = 0x40;
 constexpr UINT MB_ICONMASK = 0xF0;
+// The button Return answers, counted in the box's own order (OK Cancel,
+// Abort Retry Ignore, Yes No Cancel, Yes No, Retry Cancel); the first unless
+// told.
+constexpr UINT MB_DEFBUTTON1 = 0x000;
 constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_DEFMASK = 0xF00;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -46,7 +52,8 @@ int ShowMessageBoxOn(QWidget* parent, LPCTSTR text, LPCTSTR caption, UINT type, 
 // "<part of the text>=<button>" (the first line whose text part the message
 // holds, "*" for any; buttons OK, CANCEL, ABORT, RETRY, IGNORE, YES, NO). A
 // button the box does not show is never chosen: without a usable line the box
-// gets its Cancel (escape) button, else No, else its first. Each box is appended to
+// gets its default button when the type names the second or third, else its
+// Cancel (escape) button, else No, else its first. Each box is appended to
 // "<file>.log" as "<text> => <button>". Unset, boxes are shown as ever.
 inline constexpr char kMessageBoxScriptVariable[] = "HMI_MESSAGEBOX_SCRIPT";
 int ScriptedMessageBoxAnswer(const char* scriptPath, LPCTSTR text, UINT type);

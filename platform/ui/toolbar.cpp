@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QChildEvent>
+#include <QAction>
 #include <QIconEngine>
 #include <QPainter>
 #include <QMainWindow>
@@ -129,6 +130,10 @@ BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   bar->setFloatable(false);
   bar->setIconSize(QSize(m_sizeImage.cx, m_sizeImage.cy));
   DWORD windowStyle = JoinFrame(pParentWnd, dwStyle);
+  // The bars' right-click menu entry of this bar (titled by SetWindowText).
+  QObject::connect(bar->toggleViewAction(), &QAction::triggered, bar, [this](bool shown) {
+    if (m_pFrame) m_pFrame->OnBarShownFromMenu(this, shown ? TRUE : FALSE);
+  });
   if (QMainWindow* window = m_pFrame ? m_pFrame->MainWindow() : nullptr) {
     UINT side = hmi::ui::DockBarOfAlign(m_dwBarStyle);
     window->addToolBar(Qt::ToolBarArea(hmi::ui::EdgeOfDockBar(side ? side : AFX_IDW_DOCKBAR_TOP)), bar);

@@ -1,5 +1,9 @@
 #include "platform/ui/winapp.h"
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,6 +13,7 @@
 #include <QUrl>
 
 #include "platform/base/paths.h"
+#include "platform/sys/commandline.h"
 #include "platform/ui/cmdids.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/document.h"
@@ -280,10 +285,9 @@ int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();
   if (!app) return 1;
   hmi::ui::StartQt(argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) app->m_cmdLine += ' ';
-    app->m_cmdLine += argv[i];
-  }
+  app->m_cmdLine = hmi::sys::CommandLineArguments(std::vector<std::string>(argv, argv + argc),
+                                                  std::getenv(hmi::sys::kCommandLineVariable))
+                       .c_str();
   app->m_lpCmdLine = app->m_cmdLine.GetBuffer(0);
   CString exe = argc > 0 ? CString(argv[0]) : CString();
   app->m_exeName = exe.Mid(exe.ReverseFind('/') + 1);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
@@ -16,19 +17,39 @@ TEST(KovaniProgram, ACommandLineActionRunsAndTheProgramEnds) {
   const std::string work = hmi::test::MakeTempDir("kovani");
   // The single-instance socket lies in the temporary folder: one of this test's own.
   setenv("TMPDIR", work.c_str(), 1);
-  hmi::sys::ProcessStart start;
-  start.program = KOVANI_PATH;
-  // An off-line simulation without a file stops at once, without a message.
-  start.commandLine = "Kovani -mb -f";
-  start.arguments = {"-mb", "-f"};
-  start.workingDirectory = work;
-  HANDLE process = hmi::sys::StartProcess(start);
-  ASSERT_NE(process, nullptr);
-  ASSERT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
-  DWORD code = 1;
-  GetExitCodeProcess(process, &code);
-  CloseHandle(process);
-  EXPECT_EQ(code, 0u);
+  // Boxes are answered and logged, not shown.
+  const std::string answers = hmi::test::WriteTempFile("kovani/answers.txt", "*=OK\n");
+  setenv("HMI_MESSAGEBOX_SCRIPT", answers.c_str(), 1);
+  struct Case {
+    std::string commandLine;  // empty: started as a shell starts it, from the words alone
+    std::vector<std::string> arguments;
+    std::string told;
+  };
+  const std::string quoted = work + "/my proj/gone.qob";
+  const Case cases[] = {
+      // An off-line simulation whose line names no file says so and ends.
+      {"Kovani -mb -f", {"-mb", "-f"}, "Kovani:Open \"\" File Error => OK\n"},
+      // From a shell: -f"<folder with a blank>/gone.qob" is one word, read whole.
+      {"", {"-mb", "-f" + quoted}, "Kovani:Open \"" + quoted + "\" File Error => OK\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    ::remove((answers + ".log").c_str());
+    hmi::sys::ProcessStart start;
+    start.program = KOVANI_PATH;
+    start.commandLine = c.commandLine;
+    start.arguments = c.arguments;
+    start.workingDirectory = work;
+    HANDLE process = hmi::sys::StartProcess(start);
+    ASSERT_NE(process, nullptr);
+    ASSERT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(hmi::test::ReadFileBytes(answers + ".log"), c.told);
+  }
+  unsetenv("HMI_MESSAGEBOX_SCRIPT");
   // The settings written at every start and at close.
   char buffer[1024];
   GetPrivateProfileString("DIRECTORY", "runprog", "", buffer, sizeof buffer, "Kovani.ini");

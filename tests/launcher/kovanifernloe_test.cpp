@@ -20,6 +20,7 @@
 #include "launcher/processstarter.h"
 #include "platform/base/bytes.h"
 #include "platform/base/paths.h"
+#include "platform/base/profile.h"
 #include "platform/base/wholefile.h"
 #include "platform/sys/kernelobject.h"
 #include "platform/sys/wait.h"
@@ -161,6 +162,64 @@ TEST_F(KovaniFernloe, FolderNamesWithADashKeepTheCompleteDownload) {
   EXPECT_EQ(Log(), "Mission complete => OK\nMission complete => OK\nMission complete => OK\n");
 }
 
+#ifdef KOVANI_PATH
+// Kovani, and Fernloe itself, started as a shell starts them, -f"<folder with
+// a blank>/Plant.qob" being one argument: the whole path is found and the
+// download is complete.
+TEST_F(KovaniFernloe, StartedFromAShellAPathWithABlankDownloadsWhole) {
+  std::vector<BYTE> font(300, 0x11), object(0x700, 0x22), driver(0x900, 0x5D);
+  hmi::PutLE16(&object[4], 12);
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("testdrv.bin"), std::string(driver.begin(), driver.end())));
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(Path("PLCType.plb"),
+                                        "\"12\",\"TEST PLC\",\"testdrv.bin\",\"Orvix.exe\",\"0\";\r\n"
+                                        "\"W\",\"D\",\"5\",\"D\",\"999\",\"0\",\"W\",\"0\",\"0\";\r\n\r\n"
+                                        "\"End\"\r\n"));
+  ASSERT_EQ(::mkdir(Path("my proj").c_str(), 0755), 0);
+  const std::string project = Path("my proj/Plant.qob");
+  ASSERT_TRUE(hmi::WriteWholeFileAtomic(project, hmi::test::ObjectFileBytes(font, object)));
+  for (const auto& [key, value] : {std::pair{"PORTNUMBER", "1"}, {"DownloadMethod", "0"}, {"DownloadMode", "0"}})
+    WritePrivateProfileString("SETTING", key, value, "Kovani.ini");
+  ::setenv("TMPDIR", dir.c_str(), 1);  // a single-instance socket of this test's own
+  // The launcher starts in the start directory, as the editor starts it, and
+  // finds Fernloe in the folder it started in.
+  const std::string programs = hmi::PathDirectory(KOVANI_PATH);
+  ASSERT_EQ(::symlink((programs + "/Fernloe").c_str(), Path("Fernloe").c_str()), 0);
+  // The words alone, no command line text: as from a shell, in the start directory.
+  const std::vector<std::string> starts[] = {
+      {KOVANI_PATH, "-m1", "-f" + project},
+      {programs + "/Fernloe", "-m1", "-c1", "-b4", "-f" + project, "-dtestdrv.bin", "-k1"},
+  };
+  std::string log;
+  for (const std::vector<std::string>& words : starts) {
+    SCOPED_TRACE(words.front());
+    hmi::test::PtyPair line;  // a fresh line: the one Fernloe closed has hung up
+    line.AttachAsCom(2);
+    hmi::test::SimulatedPanel sim(hmi::test::PlainPanelInfo());
+    {
+      hmi::test::SimulatedPanelLine run(sim, line.MasterFd());
+      std::vector<std::string> copies = words;
+      std::vector<char*> argv;
+      for (std::string& word : copies) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      pid_t pid = 0;
+      ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+      int status = -1;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      // Fernloe runs on after the launcher: its last box ends it.
+      log += "Mission complete => OK\n";
+      ASSERT_TRUE(hmi::test::AwaitOnDisplay("Fernloe's last message", [&] { return Log().size() >= log.size(); }))
+          << "Fernloe told nothing";
+      run.WaitIdle();
+    }
+    EXPECT_EQ(Log(), log);
+    EXPECT_TRUE(sim.Memory(0x08020000, driver.size()) == driver) << "the driver goes in a complete download";
+    EXPECT_TRUE(sim.Memory(sim.Info().Dword(panel::kInfoObjectAddress), object.size()) == object);
+  }
+  ::unsetenv("TMPDIR");
+}
+#endif
+
 namespace {
 
 // The output of a command line (run by the shell), trimmed.
@@ -181,7 +240,9 @@ std::string Shell(const std::string& command) {
 // runs this suite with FERNLOE_ARTIFACTS set; without it the suite skips):
 // the upload password is typed into its dialog. A panel that acknowledges
 // the password frame is uploaded from, the file byte for byte; a refusal,
-// which comes within the second before the first read, ends the job.
+// which comes within the second before the first read, ends the job; a
+// refusal that comes while the dialog is open ends it as soon as the dialog
+// closes, without a password frame.
 using FernloeProgram = KovaniFernloe;
 
 TEST_F(FernloeProgram, PasswordAcknowledgedOrRefusedOnTheDisplay) {
@@ -209,12 +270,14 @@ TEST_F(FernloeProgram, PasswordAcknowledgedOrRefusedOnTheDisplay) {
     const char* password;
     const char* message;
     std::string file;  // the upload's content; empty: none is left
+    bool refusedWhileAsking = false;
   };
   const Case cases[] = {
       {"-m2", "4711", "Mission complete", project},
       {"-ma", "4711", "Mission complete", std::string(recipe.begin(), recipe.end())},
       {"-m2", "4712", "Password error!", ""},
       {"-ma", "4712", "Password error!", ""},
+      {"-m2", "4711", "Password error!", "", true},
   };
   std::string log;
   for (const Case& c : cases) {
@@ -249,6 +312,12 @@ TEST_F(FernloeProgram, PasswordAcknowledgedOrRefusedOnTheDisplay) {
           return !window.empty();
         },
         artifacts);
+    int framesWhileAsking = -1;
+    if (shown && c.refusedWhileAsking) {
+      run.WaitIdle();
+      EXPECT_TRUE(line.Write("\xF6"));
+      framesWhileAsking = sim.Frames();
+    }
     if (shown) {
       Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool type --delay 20 " +
             std::string(c.password) + "; xdotool key Return");
@@ -265,6 +334,10 @@ TEST_F(FernloeProgram, PasswordAcknowledgedOrRefusedOnTheDisplay) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     log += std::string(c.message) + " => OK\n";
     EXPECT_EQ(Log(), log);
+    if (c.refusedWhileAsking) {
+      run.WaitIdle();
+      EXPECT_EQ(sim.Frames(), framesWhileAsking) << "a frame went after the refusal";
+    }
     if (c.file.empty()) {
       EXPECT_NE(::access(target.c_str(), F_OK), 0) << "no file is left by a refused upload";
     } else {

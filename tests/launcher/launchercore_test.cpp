@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "launcher/launchercommandline.h"
@@ -17,6 +18,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/base/wholefile.h"
+#include "platform/sys/commandline.h"
 #include "platform/sys/kernelobject.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/virtualserialline.h"
@@ -78,6 +80,32 @@ TEST(LauncherCommandLine, SwitchesAreFoundAnywhereAndValuesEndAtTheNextSwitch) {
     EXPECT_EQ(line.station, c.station);
     EXPECT_EQ(line.objectPath, c.path);
     EXPECT_EQ(line.packageName, c.package);
+  }
+}
+
+// Started from a shell, an argument the shell quoted ("-f/x/my proj/p.qob")
+// reaches the launcher as one word; its line reads as the editor's does.
+TEST(LauncherCommandLine, ArgumentsTheShellQuotedReadAsTheEditorsLine) {
+  struct Case {
+    std::vector<std::string> argv;
+    LauncherAction action;
+    const char* path;
+  };
+  const Case cases[] = {
+      {{"/opt/Kovani", "-m1", "-f/x/my proj/p.qob"}, LauncherAction::kDownload, "/x/my proj/p.qob"},
+      {{"/opt/my tools/Kovani", "-mb -f/x/my proj/p.qob"}, LauncherAction::kOfflineSimulation, "/x/my proj/p.qob"},
+      {{"/opt/Kovani", "-m0", "-f/x/plant-2/p.qob", "-zPro-x.pds"}, LauncherAction::kOnlineSimulation,
+       "/x/plant-2/p.qob"},
+      // A blank and a dash begin a switch wherever they stand: the path is cut
+      // there and the launch then tells that it names no file.
+      {{"/opt/Kovani", "-m1", "-f/x/x -k0/p.qob"}, LauncherAction::kDownload, "/x/x"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = hmi::sys::CommandLineFor(c.argv, nullptr);
+    SCOPED_TRACE(text);
+    const LauncherCommandLine line = ParseLauncherCommandLine(text);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.objectPath, c.path);
   }
 }
 

@@ -202,7 +202,11 @@ TEST_F(LauncherDialogTest, RefusalsAreReportedAndStartNothing) {
       // A download without a driver for the panel is refused.
       {"Kovani -m1 -f" + Path("NoDriver.qob"),
        {"PLC ID error(PLCType.plb not specify),Please Setting In System Parameter"}},
-      {"Kovani -mb -f", {}},
+      // A line that names no file, or a folder, says so.
+      {"Kovani -mb -f", {"Kovani:Open \"\" File Error"}},
+      {"Kovani -m1", {"Kovani:Open \"\" File Error"}},
+      {"Kovani -m8 -f", {"Kovani:Open \"\" File Error"}},
+      {"Kovani -m0 -f" + dir_, {"Kovani:Open \"" + dir_ + "\" File Error"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commandLine);

@@ -11,6 +11,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
+#include "platform/sys/commandline.h"
 #include "platform/test/test_env.h"
 #include "transfer/transfercommandline.h"
 #include "transfer/transferplan.h"
@@ -99,6 +100,17 @@ TEST(TransferCommandLine, SwitchesInEitherCaseWithDefaults) {
     EXPECT_EQ(r.line.complete, c.complete);
   }
   EXPECT_FALSE(Exists(up)) << "checking the upload target leaves no file behind";
+}
+
+TEST(TransferCommandLine, AnArgumentTheShellQuotedKeepsItsBlanks) {
+  const std::string text = hmi::sys::CommandLineFor(
+      {"/opt/my tools/Fernloe", "-m1", "-c0", "-b4", "-f/x/my proj/p.qob", "-dmodbusrtu.bin", "-k1"}, nullptr);
+  const CommandLineResult r = ParseTransferCommandLine(text);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.line.mode, kModeProjectDownload);
+  EXPECT_EQ(r.line.filePath, "/x/my proj/p.qob");
+  EXPECT_EQ(r.line.driverName, "modbusrtu.bin");
+  EXPECT_TRUE(r.line.complete);
 }
 
 TEST(TransferCommandLine, RefusalsInReadingOrder) {

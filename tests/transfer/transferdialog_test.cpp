@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,30 @@ class TransferDialogTest : public ::testing::Test {
     ASSERT_TRUE(hmi::ChangeDirectory(dir));
     pty.AttachAsCom(2);
   }
+  // Writes Plant.qob, a project that asks for the upload password, and
+  // answers its bytes; its object part is kept in `object`.
+  std::string WritePlant() {
+    std::vector<BYTE> font(300, 0x11);
+    object.assign(0x700, 0x22);
+    hmi::PutLE16(&object[4], 12);
+    hmi::PutLE32(&object[112], 1);  // the project asks for the upload password
+    const std::string file = hmi::test::ObjectFileBytes(font, object);
+    EXPECT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), file));
+    return file;
+  }
+  // A partial download of Plant.qob, which must end in "Mission complete".
+  void DownloadPlant(const std::function<void(CDialog&)>& pump, hmi::test::SimulatedPanelLine& line) {
+    CTransferDialog down;
+    down.SetCommandLine(" -m1 -c1 -b4 -fPlant.qob -k0");
+    script.Dialog("IDD_TRANSFER").Then(pump);
+    script.MessageBox("Mission complete");
+    EXPECT_EQ(down.DoModal(), IDOK);
+    line.WaitIdle();
+  }
   std::string dir;
   hmi::test::PtyPair pty;
   hmi::test::UiScript script;
+  std::vector<BYTE> object;
 };
 
 }  // namespace
@@ -66,11 +88,7 @@ TEST_F(TransferDialogTest, RefusedLinesAndPortsEndAtOnce) {
 }
 
 TEST_F(TransferDialogTest, PartialDownloadAndPasswordUpload) {
-  std::vector<BYTE> font(300, 0x11), object(0x700, 0x22);
-  hmi::PutLE16(&object[4], 12);
-  hmi::PutLE32(&object[112], 1);  // the project asks for the upload password
-  const std::string file = hmi::test::ObjectFileBytes(font, object);
-  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), file));
+  const std::string file = WritePlant();
 
   const panel::PanelInfoBlock info = hmi::test::PlainPanelInfo();
   SimulatedPanel sim(info);
@@ -144,11 +162,7 @@ void PumpReadingBeforeStart(CDialog& d, hmi::test::SimulatedPanelLine& line, int
 // acknowledges the upload password, end in "Mission complete" with the
 // file byte for byte; a refused password still ends the job.
 TEST_F(TransferDialogTest, StrayByteAndAcknowledgedPassword) {
-  std::vector<BYTE> font(300, 0x11), object(0x700, 0x22);
-  hmi::PutLE16(&object[4], 12);
-  hmi::PutLE32(&object[112], 1);
-  const std::string file = hmi::test::ObjectFileBytes(font, object);
-  ASSERT_TRUE(hmi::WriteWholeFileAtomic(hmi::JoinPath(dir, "Plant.qob"), file));
+  const std::string file = WritePlant();
 
   const panel::PanelInfoBlock info = hmi::test::PlainPanelInfo();
   SimulatedPanel sim(info);
@@ -162,12 +176,7 @@ TEST_F(TransferDialogTest, StrayByteAndAcknowledgedPassword) {
     hmi::test::SimulatedPanelLine line(sim, pty.MasterFd());
     auto pump = [&](CDialog& d) { PumpReadingBeforeStart(d, line, device); };
     sim.SetStray(0, "\xFF");
-    CTransferDialog down;
-    down.SetCommandLine(" -m1 -c1 -b4 -fPlant.qob -k0");
-    script.Dialog("IDD_TRANSFER").Then(pump);
-    script.MessageBox("Mission complete");
-    EXPECT_EQ(down.DoModal(), IDOK);
-    line.WaitIdle();
+    DownloadPlant(pump, line);
     EXPECT_TRUE(sim.Memory(0x08050000, object.size()) == object);
     sim.SetMemory(panel::MemoryMapForPanelType(sim.Info().PanelType()).recipeArea, recipe);
 
@@ -198,5 +207,78 @@ TEST_F(TransferDialogTest, StrayByteAndAcknowledgedPassword) {
       line.WaitIdle();
     }
   }
+  ::close(device);
+}
+
+namespace {
+
+// The panel's refusal of the upload password (0xF6) sent on the line while a
+// question is open; returns once the window's port can read it.
+void RefuseWhileAsking(hmi::test::SimulatedPanelLine& line, int masterFd, int deviceFd) {
+  line.WaitIdle();
+  ASSERT_EQ(::write(masterFd, "\xF6", 1), 1);
+  pollfd readable{deviceFd, POLLIN, 0};
+  ASSERT_EQ(::poll(&readable, 1, 10000), 1);
+}
+
+}  // namespace
+
+// A refusal that came while a notice box or the password dialog was open
+// ends the job with "Password error!" as soon as the question closes, before
+// anything else is sent; a failure reached while a question is open shows no
+// box over it and the job ends only once it has closed.
+TEST_F(TransferDialogTest, ARefusalDuringAQuestionEndsTheJobWhenItCloses) {
+  WritePlant();
+  SimulatedPanel sim(hmi::test::PlainPanelInfo());
+  sim.SetPassword(4711);
+  const int device = ::open(pty.DevicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(device, 0);
+  hmi::test::SimulatedPanelLine line(sim, pty.MasterFd());
+  auto refuse = [&] { RefuseWhileAsking(line, pty.MasterFd(), device); };
+  // Runs a job whose questions the script answers; it must end refused.
+  auto refused = [&](const char* command, const std::function<void(CTransferDialog&)>& questions) {
+    SCOPED_TRACE(command);
+    CTransferDialog job;
+    job.SetCommandLine(command);
+    script.Dialog("IDD_TRANSFER").Then(Pump);
+    questions(job);
+    script.MessageBox("Password error!");
+    EXPECT_EQ(job.DoModal(), IDCANCEL);
+    script.Verify();
+    line.WaitIdle();
+  };
+  DownloadPlant(Pump, line);  // the project the uploads read back
+
+  // During the password dialog: no password frame follows it.
+  int framesWhileAsking = -1;
+  refused(" -m2 -c1 -b4 -fUp.qob", [&](CTransferDialog&) {
+    script.Dialog("IDD_UPLOAD_PASSWORD")
+        .Then([&](CDialog&) {
+          refuse();
+          framesWhileAsking = sim.Frames();
+        })
+        .Type(IDC_PASSWORD, "4711")
+        .Ok();
+  });
+  EXPECT_EQ(sim.Frames(), framesWhileAsking) << "a frame went after the refusal";
+  EXPECT_NE(::access(hmi::JoinPath(dir, "Up.qob").c_str(), F_OK), 0) << "no upload file made";
+  // During the notice that the PLC type file is missing (a complete
+  // download): the refusal, not the missing driver, ends the job.
+  refused(" -m1 -c1 -b4 -fPlant.qob -k1",
+          [&](CTransferDialog&) { script.MessageBox("Can't open PLCType file", IDOK, refuse); });
+  // A failure reached inside the password dialog's loop (the receive timer
+  // firing there): no box over the dialog, and the job ends after it.
+  refused(" -m2 -c1 -b4 -fUp.qob", [&](CTransferDialog& job) {
+    script.Dialog("IDD_UPLOAD_PASSWORD")
+        .Then([&](CDialog&) {
+          refuse();
+          const size_t boxes = script.Boxes().size();
+          hmi::test::FireTimer(job, CTransferDialog::kReceiveTimer);
+          EXPECT_EQ(script.Boxes().size(), boxes) << "a box over the question";
+          EXPECT_FALSE(job.Ended()) << "the job ended with its question open";
+        })
+        .Type(IDC_PASSWORD, "4711")
+        .Ok();
+  });
   ::close(device);
 }

@@ -6,7 +6,12 @@
 
 #include <string>
 
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <memory>
+#include <vector>
 
 #include "editor/document/kddoc.h"
 #include "editor/frame/frameids.h"
@@ -175,6 +180,48 @@ TEST_F(FrameTest, BarsSelectorsAndTheirProfileKeys) {
     EXPECT_GT(g_nFontFaceCount, 0);
     EXPECT_LE(g_nFontFaceCount, 300);
     hmi::test::SaveArtifact(hmi::test::GrabWindow(main), "editor_main_frame.png");
+}
+
+// The bars' right-click menu names the six bars, and a bar hidden there is
+// saved under the key View's command writes (Standard and Manager are not saved).
+TEST_F(FrameTest, TheBarsMenuNamesEachBarAndSavesAsViewDoes) {
+    app.SetRegistryKey("Arvelon Labs., Inc. Kaldor 70");
+    CMainFrame& main = Frame();
+    const std::unique_ptr<QMenu> menu(main.MainWindow()->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> titles;
+    auto entry = [&](const char* title) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == title) return action;
+        return nullptr;
+    };
+    for (QAction* action : menu->actions())
+        if (action->isVisible() && !action->isSeparator() && action->text() != "Windows")
+            titles.push_back(action->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Standard", "Manager", "Draw", "Part1", "Part2", "State"}));
+    struct Case {
+        const char* title;
+        CControlBar& bar;
+        const char* key;  // null: not saved
+    };
+    const Case cases[] = {
+        {"Draw", main.m_wndDrawBar, "ViewDrawBar"},        {"Part1", main.m_wndPartBar1, "ViewPartBar"},
+        {"Part2", main.m_wndPartBar2, "ViewAuxPartBar"},   {"State", main.m_wndStateBar, "ViewStatusBar"},
+        {"Standard", main.m_wndStandardBar, nullptr},      {"Manager", main.m_wndManagerBar, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QAction* action = entry(c.title);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_FALSE(c.bar.IsVisible());
+        if (c.key) EXPECT_EQ(int(app.GetProfileInt("Kaldor70", c.key, 7)), 0);
+        action->trigger();
+        EXPECT_TRUE(c.bar.IsVisible());
+        if (c.key) EXPECT_EQ(int(app.GetProfileInt("Kaldor70", c.key, 7)), 268435456);
+    }
+    for (const char* key : {"ViewStandardBar", "ViewManagerBar", "ViewToolbar"})
+        EXPECT_EQ(int(app.GetProfileInt("Kaldor70", key, 7)), 7) << key;
 }
 
 TEST(ModelDialog, PortraitNamesAndTheLanguageMode) {

@@ -195,6 +195,18 @@ TEST_F(CompileDialogTest, AutomaticMode) {
     EXPECT_EQ(lines.front(), "1 error");
 }
 
+TEST_F(CompileDialogTest, TheObjectFileIsNamedFromTheFileNameNotAFoldersDot) {
+    AddPart(10, hmi::kBitLamp, 1, 0, nullptr);
+    const std::string folder = hmi::test::MakeTempDir("compile/plant.v2");
+    doc->SetPathName(CString(folder + "/Line.Qpj"), FALSE);
+    const Lines lines = Run(0, false);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "0 error");
+    EXPECT_EQ(objectPath, folder + "/Line.qob");
+    EXPECT_FALSE(hmi::test::ReadFileBytes(folder + "/Line.qob").empty());
+    EXPECT_TRUE(hmi::test::ReadFileBytes(dir + "/plant.qob").empty()) << "nothing written outside the folder";
+}
+
 TEST(CompileDialog, BasePath) {
     struct Case {
         const char* project;
@@ -202,7 +214,12 @@ TEST(CompileDialog, BasePath) {
     } cases[] = {
         {"/work/v1.2/line.qpj", "/work/v1.2/line"},   // the dot of a folder stays
         {"C:\\PROJ.X\\LINE.QPJ", "C:\\PROJ.X\\LINE"},
-        {"/work/v1.2/line.dat", "/work/v1"},          // without ".qpj", cut at the first dot
+        {"/kc/plant.v2/Line.Qpj", "/kc/plant.v2/Line"},  // any case
+        {"/work/line.qpj.bak", "/work/line"},
+        {"/work/v1.2/line.v3.dat", "/work/v1.2/line.v3"},  // without ".qpj", cut at the name's last dot
+        {"/work/v1.2/line", "/work/v1.2/line"},
+        {"C:\\PROJ.X\\LINE", "C:\\PROJ.X\\LINE"},
+        {"/work/line.QOB", "/work/line.QOB"},  // never the project's own file
         {"/work/line", "/work/line"},
     };
     for (const Case& c : cases) EXPECT_EQ(CCompileDialog::BasePath(c.project), c.base) << c.project;

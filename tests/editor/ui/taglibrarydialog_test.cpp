@@ -13,6 +13,7 @@
 #include "editor/ui/taglabelids.h"
 #include "editor/ui/taglibrarydialog.h"
 #include "platform/test/test_env.h"
+#include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialog.h"
@@ -231,6 +232,17 @@ TEST_F(TagLibraryTest, AQuoteLeftOpenIsToldAndTheOldListCanStay) {
         Run(ui, Library(ui).Click(IDC_LIB_IMPORT_CSV));
     };
     import(IDNO);
+    EXPECT_EQ(Names(doc->m_tagList), std::vector<std::string>{"Kept"});
+    EXPECT_FALSE(doc->IsModified());
+    // The box itself, as shown: Return answers its default, No.
+    std::string shown;
+    {
+        UiScript ui;
+        uitest::FileAnswers files({path});
+        hmi::test::PressInMessageBox([&] { Run(ui, Library(ui).Click(IDC_LIB_IMPORT_CSV)); }, Qt::Key_Return,
+                                     &shown);
+    }
+    EXPECT_EQ(shown, question);
     EXPECT_EQ(Names(doc->m_tagList), std::vector<std::string>{"Kept"});
     EXPECT_FALSE(doc->IsModified());
     import(IDYES);

@@ -87,10 +87,13 @@ TEST(LauncherCommandLine, EachModeWithAndWithoutADriverPackage) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(hmi::editor::BuildLauncherCommandLine(c.mode, "C:\\Work\\Line2.qpj", c.jump, c.driver), c.line);
-    // Only a ".qpj" after the first character, or a ".QPJ" anywhere, makes a line.
-    EXPECT_EQ(hmi::editor::BuildLauncherCommandLine(LaunchMode::Online, ".qpj", false, ""), "");
-    EXPECT_EQ(hmi::editor::BuildLauncherCommandLine(LaunchMode::Online, "a.qob", false, ""), "");
-    EXPECT_EQ(hmi::editor::BuildLauncherCommandLine(LaunchMode::Online, ".QPJ", false, ""), "Kovani -m0 -f.qob");
+    // The object file is the one the Compiling dialog writes, whatever the
+    // case of the extension or the dots of a folder; only an empty path makes no line.
+    EXPECT_EQ(hmi::editor::BuildLauncherCommandLine(LaunchMode::Online, "/kc/plant.v2/Line.Qpj", false, ""),
+              "Kovani -m0 -f/kc/plant.v2/Line.qob");
+    EXPECT_EQ(hmi::editor::BuildLauncherCommandLine(LaunchMode::Download, "/kc/v1.2/line", false, ""),
+              "Kovani -m1 -f/kc/v1.2/line.qob");
+    EXPECT_EQ(hmi::editor::BuildLauncherCommandLine(LaunchMode::Online, "", false, ""), "");
 }
 
 TEST(ObjectFileVersion, MissingCurrentOlderAndShortFiles) {
@@ -140,6 +143,29 @@ TEST_F(ToolCommands, HyphensInsideFolderAndFileNamesReachTheLauncher) {
     EXPECT_EQ(started, std::vector<std::string>{"Kovani -mb -f" + folder + "/Line-2.qob"});
 }
 
+TEST_F(ToolCommands, AProjectInADottedFolderChecksAndLaunchesItsOwnObjectFile) {
+    const std::string folder = hmi::test::MakeTempDir("tools/plant.v2");
+    doc->SetPathName(CString(folder + "/Line.Qpj"), FALSE);
+    hmi::test::WriteTempFile("tools/plant.qob", ObjectHead(true, 0, 10));  // not the project's
+    hmi::test::WriteTempFile("tools/plant.v2/Line.qob", ObjectHead(true, 0, 9));
+    {
+        UiScript ui;
+        ui.MessageBox(kCompileAgain);
+        ui.MessageBox(kSaveFirst);
+        hmi::editor::RunLaunchCommand(host, LaunchMode::Offline);
+        ui.Verify();
+    }
+    EXPECT_TRUE(started.empty());
+    doc->SetModifiedFlag(FALSE);
+    hmi::test::WriteTempFile("tools/plant.v2/Line.qob", ObjectHead(true, 0, 10));
+    {
+        UiScript ui;  // no message box
+        hmi::editor::RunLaunchCommand(host, LaunchMode::Offline);
+        ui.Verify();
+    }
+    EXPECT_EQ(started, std::vector<std::string>{"Kovani -mb -f" + folder + "/Line.qob"});
+}
+
 TEST_F(ToolCommands, RefusalsStartNothing) {
     {
         UiScript ui;
@@ -184,6 +210,14 @@ TEST_F(ToolCommands, RefusalsStartNothing) {
         doc->SetPathName(CString(dir + "/a -b.qpj"), FALSE);
         ui.MessageBox(kDashRefusal);
         hmi::editor::RunLaunchCommand(host, LaunchMode::Online);
+        ui.Verify();
+    }
+    {
+        // A project never saved has no object file to launch.
+        UiScript ui;
+        doc->SetPathName(CString(), FALSE);
+        ui.MessageBox(kSaveFirst);
+        hmi::editor::RunLaunchCommand(host, LaunchMode::Download);
         ui.Verify();
     }
     EXPECT_TRUE(started.empty());

@@ -357,12 +357,14 @@ class KovaniOrvixTest : public OrvixProgramTest {
     for (const char* name : {"Kovani", "Orvix"})
       std::filesystem::create_symlink(bin + "/" + name, dir_ + "/" + name);
     WritePrivateProfileString("EMULATOR", "MODE", "0", "Kovani.ini");
-    std::filesystem::create_directory(dir_ + "/plant-2");
-    std::filesystem::copy_file(dir_ + "/run.qob", dir_ + "/plant-2/run.qob");
+    // A project saved as run.Qpj in a folder with a dash and a dot: the
+    // launch names the object file the Compiling dialog writes beside it.
+    std::filesystem::create_directory(dir_ + "/plant-2.v2");
+    std::filesystem::copy_file(dir_ + "/run.qob", dir_ + "/plant-2.v2/run.qob");
     line_ = hmi::editor::BuildLauncherCommandLine(hmi::editor::LaunchMode::Offline,
-                                                  CString((dir_ + "/plant-2/run.qpj").c_str()), false, "");
-    ASSERT_EQ(std::string(line_), "Kovani -mb -f" + dir_ + "/plant-2/run.qob");
-    ASSERT_TRUE(hmi::editor::CheckLaunchPaths(CString((dir_ + "/plant-2/run").c_str()), CString(dir_.c_str())));
+                                                  CString((dir_ + "/plant-2.v2/run.Qpj").c_str()), false, "");
+    ASSERT_EQ(std::string(line_), "Kovani -mb -f" + dir_ + "/plant-2.v2/run.qob");
+    ASSERT_TRUE(hmi::editor::CheckLaunchPaths(CString((dir_ + "/plant-2.v2/run").c_str()), CString(dir_.c_str())));
     // Orvix outlives a Kovani that ends; as the orphans' reaper this process can end it.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   }
@@ -400,7 +402,7 @@ class KovaniOrvixTest : public OrvixProgramTest {
     return status;
   }
 
-  // The Orvix that `parent` started on the project in plant-2: its window
+  // The Orvix that `parent` started on the project in plant-2.v2: its window
   // (titled with the object file; Kovani's port is its default, COM 2) shows
   // the project as the kernel draws it and follows a touch. The pictures
   // are kept as `name`.png and `name`_touched.png.
@@ -408,7 +410,7 @@ class KovaniOrvixTest : public OrvixProgramTest {
     std::string window;
     Poll("the Orvix window the launcher started", [&] {
       window = Shell("xdotool search --onlyvisible --name '^Orvix  2\\.1   -   " + dir_ +
-                     "/plant-2/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
+                     "/plant-2\\.v2/run\\.qob    -   offl-ine$' 2>/dev/null | head -1");
       return !window.empty();
     });
     std::vector<pid_t> started;

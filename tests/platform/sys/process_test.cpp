@@ -122,6 +122,35 @@ TEST(CommandLine, SplitAndRebuild) {
   EXPECT_EQ(CommandLineFor({"/bin/Orvix", "-m0", "-c1"}, " -m0  -c1"), " -m0  -c1");
   EXPECT_EQ(CommandLineFor({"/bin/Kovani", "-m0"}, "Kovani -m0"), "Kovani -m0");
   // A text meant for another process is ignored; the arguments are joined instead.
-  EXPECT_EQ(CommandLineFor({"/bin/Orvix", "-m1", "a b"}, " -m0"), "/bin/Orvix -m1 \"a b\"");
+  EXPECT_EQ(CommandLineFor({"/bin/Orvix", "-m1", "a b"}, " -m0"), "/bin/Orvix -m1 a b");
   EXPECT_EQ(CommandLineFor({"/bin/Orvix"}, nullptr), "/bin/Orvix");
+}
+
+// Every program reads one line: the process's text (GetCommandLine) and the
+// application's (m_lpCmdLine, the same after the program word), with an
+// argument the shell quoted joined as it is, so a switch after its blank is found.
+TEST(CommandLine, OneLineWithAndWithoutTheProgramWord) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* given;
+    std::string line;
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {{"/opt/Kovani", "-m1", "-f/x/my proj/p.qob"}, nullptr, "/opt/Kovani -m1 -f/x/my proj/p.qob",
+       "-m1 -f/x/my proj/p.qob"},
+      {{"/opt/my tools/Fernloe", "-m1 -c0", "-f/x/x -k0/p.qob"}, nullptr, "/opt/my tools/Fernloe -m1 -c0 -f/x/x -k0/p.qob",
+       "-m1 -c0 -f/x/x -k0/p.qob"},
+      {{"/opt/Orvix", ""}, nullptr, "/opt/Orvix ", ""},
+      {{"/opt/Orvix"}, nullptr, "/opt/Orvix", ""},
+      // A text handed by the starting program is kept, blanks and all.
+      {{"/opt/Orvix", "-m0", "-s3"}, " -m0  -s3  ", " -m0  -s3  ", " -m0  -s3  "},
+      {{"/opt/Kovani", "-m0", "-fa b.qob"}, "\"/opt/my tools/Kovani\"  -m0 -f\"a b.qob\"",
+       "\"/opt/my tools/Kovani\"  -m0 -f\"a b.qob\"", "-m0 -f\"a b.qob\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(hmi::sys::CommandLineFor(c.argv, c.given), c.line);
+    EXPECT_EQ(hmi::sys::CommandLineArguments(c.argv, c.given), c.arguments);
+  }
 }

@@ -508,6 +508,30 @@ TEST(TestTimers, AFiredTimerRunsOnTimerOnlyWhileItRuns) {
   EXPECT_EQ(wnd.ticks, 2);
 }
 
+TEST(MessageBoxDefault, ReturnOnTheShownBoxAnswersTheDefaultButton) {
+  struct Case {
+    UINT type;
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_YESNO, IDYES},
+      {MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON1, IDYES},
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+      {MB_RETRYCANCEL | MB_DEFBUTTON3, IDRETRY},  // no third button: the first
+  };
+  for (const Case& c : cases) {
+    int answer = 0;
+    std::string shown;
+    hmi::test::PressInMessageBox([&] { answer = AfxMessageBox("Replace?", c.type); }, Qt::Key_Return, &shown);
+    EXPECT_EQ(shown, "Replace?");
+    EXPECT_EQ(answer, c.answer) << "type " << c.type;
+  }
+}
+
 TEST(MessageBoxScript, AnswersComeFromTheNamedFileAndOnlyAmongTheBoxsButtons) {
   const std::string script = hmi::test::MakeTempDir("boxscript") + "/answers.txt";
   {
@@ -532,6 +556,10 @@ TEST(MessageBoxScript, AnswersComeFromTheNamedFileAndOnlyAmongTheBoxsButtons) {
     EXPECT_EQ(hmi::ui::ScriptedMessageBoxAnswer(script.c_str(), c.text, c.type), c.answer) << c.text;
   EXPECT_EQ(hmi::ui::ScriptedMessageBoxAnswer("/no/such/answers", "Delete?", MB_YESNO), IDNO);
   EXPECT_EQ(hmi::ui::ScriptedMessageBoxAnswer("/no/such/answers", "Done", MB_OK), IDOK);
+  // Without a matching line the default the type names is taken.
+  EXPECT_EQ(hmi::ui::ScriptedMessageBoxAnswer("/no/such/answers", "Save?", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(hmi::ui::ScriptedMessageBoxAnswer("/no/such/answers", "Go?", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3),
+            IDIGNORE);
 
   // Through the ordinary path while the variable is set.
   ::setenv(hmi::ui::kMessageBoxScriptVariable, script.c_str(), 1);
