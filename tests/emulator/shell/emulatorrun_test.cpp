@@ -266,6 +266,59 @@ TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
 
 namespace {
 
+// A port whose opener, the window's thread, is held once the worker threads
+// run, until the kernel has started on them (as a busy machine may hold it).
+class HeldOpenerLink : public CPanelLink {
+ public:
+  using CPanelLink::CPanelLink;
+  bool kernelStartedWhileHeld = false;
+
+ protected:
+  void ThreadsStarted() override {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+      {
+        std::lock_guard kernel(KernelLock());
+        if (KernelRunning) {
+          kernelStartedWhileHeld = true;
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
+}  // namespace
+
+// A 9,600 baud Modbus RTU line keeps 9,600 baud's silence and character time
+// from the kernel's start, however long the window's thread is held after
+// the port opened: the line's settings are in place before the threads run.
+TEST_F(EmulatorRunTest, TheLinesSettingsAreInPlaceBeforeTheKernelThreadReadsThem) {
+  CompileModbusProject([](CKDDoc& project) { project.m_plcBaud = 0; });  // 9,600 baud
+  HeldOpenerLink* held = nullptr;
+  hmi::shell::CAnimDoc::SetPortMaker([&held] {
+    auto link = std::make_unique<HeldOpenerLink>(nullptr, 1025);
+    held = link.get();
+    return link;
+  });
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  StartOnline();
+  hmi::shell::CAnimDoc::SetPortMaker(nullptr);
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->kernelStartedWhileHeld);
+  const DCB dcb = held->GetDCB();
+  EXPECT_EQ(dcb.BaudRate, 9600u);
+  const FrameTiming want = FrameTimingOf(dcb);
+  const FrameTiming kept = held->KeptFrameTiming();
+  EXPECT_EQ(kept.silenceUs, want.silenceUs);
+  EXPECT_EQ(kept.characterUs, want.characterUs);
+  doc_->CloseDown();
+}
+
+namespace {
+
 // Whether the window's bitmap shows `text` in `colour` somewhere within
 // (l, t)-(r, b): the glyph bits of the shipped 8 x 16 font, set pixels in the
 // colour and clear ones in another.
