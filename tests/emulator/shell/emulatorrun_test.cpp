@@ -801,20 +801,25 @@ class StoppedRunTest : public EmulatorRunTest {
       NoteDeliveries();
     }
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.Stall()) << "stop " << i;
+    // Under the kernel lock: the requests ended so far that were in flight
+    // across a stop (the clock's whole milliseconds allowed for).
+    auto acrossStops = [] {
+      return std::count_if(g_ended.begin(), g_ended.end(),
+                           [](const auto& ended) { return ended.second + 10 >= StoppingServer::kStopMs; });
+    };
+    // The fifth stop's request ends once the process goes on and its reader
+    // has handed the reply over: waited for, not taken for granted.
     ASSERT_TRUE(waitFor([&] {
       std::lock_guard kernel(KernelLock());
-      return g_delivered.size() > 20;
-    })) << "the link stopped polling";
+      return acrossStops() >= 5 && g_delivered.size() > 20;
+    })) << "requests in flight across the five stops, or the link stopped polling";
     EXPECT_EQ(InputTexts(), kThreeShown);
     {
       std::lock_guard kernel(KernelLock());
-      int acrossStops = 0;
       for (const auto& [status, elapsed] : g_ended) {
-        if (elapsed + 10 < StoppingServer::kStopMs) continue;  // the clock's whole milliseconds
-        ++acrossStops;
+        if (elapsed + 10 < StoppingServer::kStopMs) continue;
         EXPECT_EQ(status, 0) << "a request whose reply came during a stop was timed out (after " << elapsed << " ms)";
       }
-      EXPECT_GE(acrossStops, 5) << "requests in flight across the five stops";
       ExpectEachValueItsRegisters(20);
     }
     doc_->CloseDown();
