@@ -79,7 +79,11 @@ TEST_F(EmulatorRunTest, OfflineStartShowsTheKernelScreenAndClosesInOrder) {
   });
   ASSERT_TRUE(doc_->StartUp(" -ma -c0 -b4 -frun.qob"));
   EXPECT_EQ(doc_->LinkMode(), 10);
-  EXPECT_EQ(g_bOfflineSimulation, 1);
+  {
+    // The kernel thread sets it again when it starts.
+    std::lock_guard kernel(KernelLock());
+    EXPECT_EQ(g_bOfflineSimulation, 1);
+  }
   {
     // Start-up shows the blank screen with the marker sprite; the kernel's
     // first frame comes from the kernel thread.
