@@ -466,6 +466,9 @@ TEST_P(PacedConnectionTest, ALongerFirstConnectionAnswerIsTakenToItsBlocksEnd) {
     if (HasFailure()) return;
     Advance(pace);
   }
+  // The acknowledgement reaches the PLC before the clock runs the second
+  // telegram's pause, so the PLC takes the two bytes one by one.
+  ASSERT_TRUE(rest.AwaitReceived(1, 10000));
   ASSERT_TRUE(AwaitLocked([&] { return g_stLinkState.stCurrent.bDeviceType == 202; }));
   ASSERT_TRUE(AdvanceUntil([&] { return PastThePause(202); }, 1000));
   ASSERT_TRUE(Done(rest)) << Hex(rest.Received());
