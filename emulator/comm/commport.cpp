@@ -188,15 +188,18 @@ bool CCommPort::SetPeerAddress(WORD port) {
   char text[sp::kAddressTextSize + 1] = {};
   for (DWORD i = 0; i < sp::kAddressTextSize; ++i) text[i] = char(SystemParameterByte(sp::kServerAddress + i));
   in_addr address{};
-  m_peerPort = m_peerPortOverride ? m_peerPortOverride : port;
-  if (inet_pton(AF_INET, text, &address) != 1) {
+  const bool valid = inet_pton(AF_INET, text, &address) == 1;
+  {
+    // The socket thread's reconnect reads them.
+    std::lock_guard lock(m_socketLock);
+    m_peerPort = m_peerPortOverride ? m_peerPortOverride : port;
+    m_peerAddress = valid ? address.s_addr : 0;
+  }
+  if (!valid) {
     SetLastError(EINVAL);
     ReportError("inet_addr");
-    m_peerAddress = 0;
-    return false;
   }
-  m_peerAddress = address.s_addr;
-  return true;
+  return valid;
 }
 
 void CCommPort::SetListenAddress(const std::string& address, WORD port) {
@@ -217,6 +220,8 @@ void CCommPort::ConnectPlcSocket(bool enterInTable) {
     closesocket(s);
     return;
   }
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
   {
     std::lock_guard lock(m_socketLock);
     m_plcSocket = s;
@@ -226,27 +231,32 @@ void CCommPort::ConnectPlcSocket(bool enterInTable) {
       m_sockets[0] = s;
       m_socketEvents[0] = event;
     }
+    peer.sin_port = htons(m_peerPort);
+    peer.sin_addr.s_addr = m_peerAddress;
   }
-  if (m_connected.load() || m_peerAddress == 0) return;
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(m_peerPort);
-  peer.sin_addr.s_addr = m_peerAddress;
+  if (m_connected.load() || peer.sin_addr.s_addr == 0) return;
   if (connect(s, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0 && errno != EINPROGRESS) {
     SetLastError(DWORD(errno));
     ReportError("connect");
   }
 }
 
+void CCommPort::SetSocketCount(int count) {
+  std::lock_guard lock(m_socketLock);
+  m_socketCount = count;
+}
+
 int CCommPort::OpenSockets(BOOL open) {
   if (!open) return CloseSockets();
   const BYTE role = Role();
-  m_socketCount = 0;
+  // The socket thread may run already (the serial line opened first): the
+  // table changes under its lock.
+  SetSocketCount(0);
   if (role == 0) {
     if (PortInterface() == linkparam::kEthernetPort) {
       if (SetPeerAddress(kPlcSocketPort)) {
         ConnectPlcSocket(true);
-        m_socketCount = 1;
+        SetSocketCount(1);
       }
     }
   } else if (role == linkparam::kRoleServer) {
@@ -283,11 +293,12 @@ int CCommPort::OpenSockets(BOOL open) {
       }
       socklen_t size = sizeof local;
       if (getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size) == 0) m_listenPort = ntohs(local.sin_port);
+      std::lock_guard lock(m_socketLock);
       m_listenSocket = listener;
     }
     if (PortInterface() == linkparam::kEthernetPort && SetPeerAddress(kPlcSocketPort)) {
       ConnectPlcSocket(true);
-      m_socketCount = 1;
+      SetSocketCount(1);
     }
     if (listener != INVALID_SOCKET) {
       WSAEVENT event = WSACreateEvent();
@@ -411,7 +422,7 @@ void CCommPort::ServiceWriteQueue() {
 
 void CCommPort::KeepFrameSilence() {
   if (m_linkMode == kLinkModeThroughPanel || IsOffline()) return;
-  m_lineSilence.Keep(FrameTimingOf(m_dcb));
+  m_lineSilence.Keep(FrameTimingOf(GetDCB()));
 }
 
 void CCommPort::WriteFrame(const BYTE* bytes, DWORD length, DWORD frame) {

@@ -140,6 +140,8 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // line's last byte received or sent, at the line settings of this call. On
   // a direct line only: through a panel the panel keeps its PLC line's timing.
   void KeepFrameSilence();
+  // The silence and character time kept (zero while none is kept).
+  FrameTiming KeptFrameTiming() const { return {m_lineSilence.SilenceUs(), m_lineSilence.CharacterUs()}; }
 
   // Sockets: the PLC socket (Ethernet PLC, or the server panel of a client)
   // and a peer of the server. 1 when the bytes were handed to the socket.
@@ -240,6 +242,9 @@ class CCommPort : public hmi::sys::CCommPortBase {
   // written and its read (under the lock that orders them against the
   // writer's); tests hold the reader here.
   virtual void InputNoted() {}
+  // Called by StartThreads on its caller's thread once the worker threads
+  // run; tests hold that thread here.
+  virtual void ThreadsStarted() {}
   void Report(const std::string& message) override;
 
  private:
@@ -286,6 +291,7 @@ class CCommPort : public hmi::sys::CCommPortBase {
   void ConnectPlcSocket(bool enterInTable);
   void CloseTableEntry(int entry);
   void ServerSocketLoop();
+  void SetSocketCount(int count);
   void PlcSocketLoop(bool client);
   void ClosePlcSocket();
   void PlcSocketClosed(bool enterInTable);

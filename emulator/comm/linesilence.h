@@ -27,6 +27,7 @@ class LineSilence {
   // Keeps the silence of `timing` from now on; a zero silence keeps none.
   void Keep(const FrameTiming& timing);
   bool Kept() const { return m_silenceUs.load() != 0; }
+  std::uint64_t SilenceUs() const { return m_silenceUs.load(); }
   std::uint64_t CharacterUs() const { return m_characterUs.load(); }
   // Bytes arrived at `nowUs`.
   void Received(std::uint64_t nowUs) { m_quietFromUs.store(nowUs); }

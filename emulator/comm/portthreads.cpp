@@ -134,6 +134,7 @@ BOOL CCommPort::StartThreads() {
     m_threads[i] = CreateThread(nullptr, 0, kProcs[i], this, 0, nullptr);
     if (!m_threads[i]) ReportError("CreateThread");
   }
+  ThreadsStarted();
   return TRUE;
 }
 

@@ -185,6 +185,26 @@ bool CAnimDoc::OpensSerial() const {
          linkparam::NetworkRole() != linkparam::kRoleClient;
 }
 
+void CAnimDoc::SetLineSettings() {
+  m_comm->SetHandshaking(0);
+  if (m_switches.bLinkMode != kLinkModeOffline) m_comm->SetBaudRate(BaudRateOfCode(m_switches.nBaudCode));
+  if (m_switches.bLinkMode != kLinkModeDirect || linkparam::NetworkRole() == linkparam::kRoleClient) return;
+  const BYTE parity = SystemParameterByte(hmi::sysparam::kParity);
+  if (parity <= 2) m_comm->SetParity(parity == 0 ? 0 : parity == 1 ? 2 : 1);  // 1 even, 2 odd
+  const BYTE bits = SystemParameterByte(hmi::sysparam::kDataBits);
+  if (bits <= 1) m_comm->SetByteSize(bits == 0 ? 7 : 8);
+  const BYTE stop = SystemParameterByte(hmi::sysparam::kStopBits);
+  if (stop <= 1) m_comm->SetStopBits(stop == 0 ? 0 : 2);
+  static const DWORD kRates[] = {9600, 19200, 38400, 57600, 115200};
+  const BYTE baud = SystemParameterByte(hmi::sysparam::kBaud);
+  if (baud <= 4)
+    m_comm->SetBaudRate(kRates[baud]);
+  else if (baud == 10)
+    m_comm->SetBaudRate(2400);
+  else if (baud == 11)
+    m_comm->SetBaudRate(4800);
+}
+
 BOOL CAnimDoc::StartUp(const char* commandLine) {
   if (!ParseCommandLine(commandLine)) {
     ShowMessage(MissingSwitchesMessage());
@@ -250,35 +270,18 @@ BOOL CAnimDoc::StartUp(const char* commandLine) {
   SetBackground(std::move(background));
   PrepareScreen();
 
+  // The line's settings go first: opening the port starts the worker
+  // threads, and the kernel thread reckons the line's frame timing from them.
+  if (OpensSerial()) SetLineSettings();
   if (OpensSockets() && !m_comm->IsSocketOpen() && !m_comm->OpenSockets(TRUE)) {
     ShowMessage("Open client socket error");
     return FALSE;
   }
-  if (OpensSerial()) {
-    m_comm->SetHandshaking(0);
-    if (!m_comm->IsComPortOpen() && !m_comm->OpenComPort(TRUE)) {
-      char text[160];
-      std::snprintf(text, sizeof text, "Open COM %d Port Error (Orvix Need COM Port)", m_switches.nPortIndex + 1);
-      ShowMessage(text);
-      return FALSE;
-    }
-    if (m_switches.bLinkMode != kLinkModeOffline) m_comm->SetBaudRate(BaudRateOfCode(m_switches.nBaudCode));
-    if (m_switches.bLinkMode == 20 && linkparam::NetworkRole() != linkparam::kRoleClient) {
-      const BYTE parity = SystemParameterByte(hmi::sysparam::kParity);
-      if (parity <= 2) m_comm->SetParity(parity == 0 ? 0 : parity == 1 ? 2 : 1);  // 1 even, 2 odd
-      const BYTE bits = SystemParameterByte(hmi::sysparam::kDataBits);
-      if (bits <= 1) m_comm->SetByteSize(bits == 0 ? 7 : 8);
-      const BYTE stop = SystemParameterByte(hmi::sysparam::kStopBits);
-      if (stop <= 1) m_comm->SetStopBits(stop == 0 ? 0 : 2);
-      static const DWORD kRates[] = {9600, 19200, 38400, 57600, 115200};
-      const BYTE baud = SystemParameterByte(hmi::sysparam::kBaud);
-      if (baud <= 4)
-        m_comm->SetBaudRate(kRates[baud]);
-      else if (baud == 10)
-        m_comm->SetBaudRate(2400);
-      else if (baud == 11)
-        m_comm->SetBaudRate(4800);
-    }
+  if (OpensSerial() && !m_comm->IsComPortOpen() && !m_comm->OpenComPort(TRUE)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Open COM %d Port Error (Orvix Need COM Port)", m_switches.nPortIndex + 1);
+    ShowMessage(text);
+    return FALSE;
   }
   m_started = true;
   // Registered once everything the kernel calls exists, so the close runs

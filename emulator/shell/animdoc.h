@@ -103,6 +103,9 @@ class CAnimDoc : public CDocument, public KernelHost {
   void ShowMessage(const std::string& text);
   bool OpensSockets() const;
   bool OpensSerial() const;
+  // The serial line's handshaking, baud rate, parity, data and stop bits of
+  // the switches and the project (before the port opens).
+  void SetLineSettings();
   // Recipe and battery memory back to their files, each whole or not at all;
   // the files not written are named in one message.
   void WriteMemories();

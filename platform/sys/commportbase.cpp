@@ -10,42 +10,57 @@ namespace hmi::sys {
 CCommPortBase::~CCommPortBase() = default;
 
 void CCommPortBase::InitDCB() {
-  m_dcb = DCB();
-  m_dcb.fBinary = 1;
-  if (!BuildCommDCB("115200,e,8,1", &m_dcb)) FatalError("BuildCommDCB");
+  DCB dcb;
+  dcb.fBinary = 1;
+  if (!BuildCommDCB("115200,e,8,1", &dcb)) FatalError("BuildCommDCB");
+  std::lock_guard lock(m_dcbLock);
+  m_dcb = dcb;
+}
+
+DCB CCommPortBase::GetDCB() const {
+  std::lock_guard lock(m_dcbLock);
+  return m_dcb;
 }
 
 void CCommPortBase::UpdateDCB() {
-  if (m_serialOpen && m_port && !m_port->SetCommState(m_dcb)) FatalError("SetCommState");
+  if (m_serialOpen && m_port && !m_port->SetCommState(GetDCB())) FatalError("SetCommState");
+}
+
+void CCommPortBase::ChangeDCB(const std::function<void(DCB&)>& change) {
+  {
+    std::lock_guard lock(m_dcbLock);
+    change(m_dcb);
+  }
+  UpdateDCB();
 }
 
 void CCommPortBase::SetBaudRate(DWORD rate) {
-  m_dcb.BaudRate = rate;
-  UpdateDCB();
+  ChangeDCB([rate](DCB& d) { d.BaudRate = rate; });
 }
 
 void CCommPortBase::SetByteSize(BYTE bits) {
-  m_dcb.ByteSize = bits;
-  UpdateDCB();
+  ChangeDCB([bits](DCB& d) { d.ByteSize = bits; });
 }
 
 void CCommPortBase::SetParity(BYTE parity) {
-  m_dcb.Parity = parity;
-  UpdateDCB();
+  ChangeDCB([parity](DCB& d) { d.Parity = parity; });
 }
 
 void CCommPortBase::SetStopBits(BYTE stopBits) {
-  m_dcb.StopBits = stopBits;
-  UpdateDCB();
+  ChangeDCB([stopBits](DCB& d) { d.StopBits = stopBits; });
 }
 
 void CCommPortBase::SetParityCheck(bool check) {
-  m_dcb.fParity = check ? 1 : 0;
-  UpdateDCB();
+  ChangeDCB([check](DCB& d) { d.fParity = check ? 1 : 0; });
 }
 
 void CCommPortBase::SetHandshaking(int mode) {
-  if (!SetHandshakingMode(&m_dcb, mode, m_mode0LinesOn)) {
+  bool set = false;
+  {
+    std::lock_guard lock(m_dcbLock);
+    set = SetHandshakingMode(&m_dcb, mode, m_mode0LinesOn);
+  }
+  if (!set) {
     SetLastError(EINVAL);
     FatalError("SetHandshaking");
     return;

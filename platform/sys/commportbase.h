@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/base/types.h"
@@ -34,6 +35,8 @@ class CCommPortBase {
 
   // Line settings: stored, and applied at once while the port is open (a
   // failure to apply them is fatal). A port object starts at 115200,e,8,1.
+  // They are stored and read under their own lock: a worker thread may read
+  // them (GetDCB) while another thread sets them.
   void InitDCB();
   void UpdateDCB();
   void SetBaudRate(DWORD rate);
@@ -43,7 +46,7 @@ class CCommPortBase {
   void SetParityCheck(bool check);
   // 0 none, 1 XON/XOFF, 2 hardware, 3 both; another mode is fatal.
   void SetHandshaking(int mode);
-  const DCB& GetDCB() const { return m_dcb; }
+  DCB GetDCB() const;
   const COMMTIMEOUTS& GetPortTimeouts() const { return m_portTimeouts; }
 
   BOOL IsComPortOpen() const { return m_serialOpen; }
@@ -83,7 +86,8 @@ class CCommPortBase {
   };
   WriteOutcome WriteToPort(const void* data, DWORD size, DWORD* written);
 
-  DCB m_dcb;
+  DCB m_dcb;   // under m_dcbLock
+  mutable std::mutex m_dcbLock;
   COMMTIMEOUTS m_savedTimeouts;
   COMMTIMEOUTS m_portTimeouts;
   std::unique_ptr<SerialPort> m_port;
@@ -92,6 +96,9 @@ class CCommPortBase {
   std::function<void(const std::string&)> m_report;
 
  private:
+  // Changes the stored settings under their lock, then applies them.
+  void ChangeDCB(const std::function<void(DCB&)>& change);
+
   bool m_mode0LinesOn;
 };
 

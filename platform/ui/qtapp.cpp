@@ -33,3 +33,14 @@ QApplication& StartQt(int& argc, char** argv) {
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\nleak:libdbus-1\n";
 }
+
+// Qt is not built with ThreadSanitizer: the hand-overs between its threads
+// (its own mutexes and atomics, the pool of threads that paints images) are
+// unseen, so the memory that its calls of the allocator and of memcpy touch
+// looks raced. The checks of the calls Qt's libraries make are set aside;
+// every access of our own code, handlers that Qt calls included, is still
+// checked. Not weak: the run-time's own empty list, weak and linked first,
+// would win over a weak one.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libQt6Core.so\ncalled_from_lib:libQt6Gui.so\ncalled_from_lib:libQt6Widgets.so\n";
+}

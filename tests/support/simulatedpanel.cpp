@@ -19,10 +19,12 @@ SimulatedPanel::SimulatedPanel(const PanelInfoBlock& info) : m_erased((kFlashEnd
 }
 
 void SimulatedPanel::SetMemory(DWORD address, std::span<const BYTE> bytes) {
+  std::lock_guard lock(m_lock);
   for (size_t i = 0; i < bytes.size(); ++i) m_memory[DWORD(address + i)] = bytes[i];
 }
 
 std::vector<BYTE> SimulatedPanel::Memory(DWORD address, size_t size) const {
+  std::lock_guard lock(m_lock);
   std::vector<BYTE> out(size, 0xFF);
   for (size_t i = 0; i < size; ++i) {
     const auto it = m_memory.find(DWORD(address + i));
@@ -81,6 +83,7 @@ std::string SimulatedPanel::Answer(const PanelFrame& frame, bool* handled) {
 }
 
 std::string SimulatedPanel::Receive(std::string_view bytes) {
+  std::lock_guard lock(m_lock);
   m_input.append(bytes);
   std::string replies;
   for (;;) {

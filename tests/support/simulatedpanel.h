@@ -65,16 +65,24 @@ class SimulatedPanel {
   // The fault to show on the frame numbered `frame` (counted from 0 over the
   // whole session) and on every frame after it.
   void SetFault(Fault fault, int frame) {
+    std::lock_guard lock(m_lock);
     m_fault = fault;
     m_faultFrame = frame;
   }
   // Uploads need this password number once the block asks for one.
-  void SetPassword(DWORD number) { m_password = number; }
+  void SetPassword(DWORD number) {
+    std::lock_guard lock(m_lock);
+    m_password = number;
+  }
   // A panel that acknowledges the right password (0x06) instead of keeping quiet.
-  void SetPasswordAck(bool ack) { m_passwordAck = ack; }
+  void SetPasswordAck(bool ack) {
+    std::lock_guard lock(m_lock);
+    m_passwordAck = ack;
+  }
   // Bytes sent after the reply to the frame numbered `frame`, as a line
   // might bring them between two replies.
   void SetStray(int frame, std::string bytes) {
+    std::lock_guard lock(m_lock);
     m_strayFrame = frame;
     m_stray = std::move(bytes);
   }
@@ -82,12 +90,25 @@ class SimulatedPanel {
   std::vector<BYTE> Memory(DWORD address, size_t size) const;
   void SetMemory(DWORD address, std::span<const BYTE> bytes);
   panel::PanelInfoBlock Info() const;
-  int Frames() const { return m_frames; }
-  int Erases() const { return m_erases; }
-  DWORD LastEraseMask() const { return m_lastMask; }
+  int Frames() const {
+    std::lock_guard lock(m_lock);
+    return m_frames;
+  }
+  int Erases() const {
+    std::lock_guard lock(m_lock);
+    return m_erases;
+  }
+  DWORD LastEraseMask() const {
+    std::lock_guard lock(m_lock);
+    return m_lastMask;
+  }
 
  private:
   std::string Answer(const struct panel::PanelFrame& frame, bool* handled);
+
+  // The panel's state, between the line's thread that answers and the test
+  // that sets cues and reads what was written.
+  mutable std::recursive_mutex m_lock;
 
   std::map<DWORD, BYTE> m_memory;
   std::vector<bool> m_erased;  // 64 KB flash blocks

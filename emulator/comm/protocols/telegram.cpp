@@ -206,11 +206,11 @@ INT ConnectReply(const PlcRequest& r, const BYTE* bytes, INT length) {
           g_bRefusalShown = true;
           RaiseSystemMessage(kRefused, 0);
         }
-        // The answer is a block: one longer than counted is taken to its
-        // check, so none of it is left to be taken for the next request's.
-        if (held <= 29 || f[0] != kTelegramHead || f[1] != kConnectAnswerHead || RawBlockLength(f, held) == 0)
-          return 0;
+        if (held <= 29 || f[0] != kTelegramHead || f[1] != kConnectAnswerHead) return 0;
       }
+      // Either answer is a block: one longer than counted is taken to its
+      // check, so none of it is left to be taken for the next telegram's DLE.
+      if (RawBlockLength(f, held) == 0) return 0;
       SendByte(kDle, false);
       Step() = 0;
       return 1;

@@ -18,6 +18,7 @@
 #include "emulator/kernel/plcconnection.h"
 #include "platform/sys/manualclock.h"
 #include "platform/sys/wait.h"
+#include "tests/emulator/comm/lineblock.h"
 #include "tests/emulator/comm/modulefixture.h"
 #include "tests/support/scriptedpeer.h"
 
@@ -27,25 +28,6 @@ namespace sp = hmi::sysparam;
 inline const std::string kDle = Bytes({0x10});
 inline const std::string kStx = Bytes({0x02});
 inline const std::string kDleStx = Bytes({0x10, 0x02});
-
-// XOR of every byte.
-inline BYTE XorOf(const std::string& bytes) {
-  BYTE x = 0;
-  for (char c : bytes) x = BYTE(x ^ BYTE(c));
-  return x;
-}
-
-// A block as it goes over the line: the body with DLE doubled, DLE ETX and
-// the XOR of all of them.
-inline std::string Block(const std::string& body) {
-  std::string b;
-  for (char c : body) {
-    b += c;
-    if (c == '\x10') b += c;
-  }
-  b += Bytes({0x10, 0x03});
-  return b + char(XorOf(b));
-}
 
 class ConnTest : public ModuleTest {
  protected:

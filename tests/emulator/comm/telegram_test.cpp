@@ -5,6 +5,8 @@
 // PLC on a pseudo-terminal with the pauses measured on a manual clock.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "emulator/comm/byteorder.h"
 #include "emulator/comm/commkernellink.h"
 #include "emulator/comm/plcscheduler.h"
@@ -25,6 +27,15 @@ std::string WriteAnswer(BYTE status = 0) { return Block(Bytes({0x21, 0x80, statu
 const std::string kConnect = Bytes({0x01, 0x03, 0x02, 0x17, 0x00, 0x9F, 0x01, 0x3C, 0x00, 0x90, 0x01, 0x14, 0x00,
                                     0x00, 0x14, 0x02, 0x03, 0x0F, 0x05, 0x01, 0x01, 0x03, 0x81, 0x10, 0x03, 0xBE});
 const std::string kSecondConnect = Block(Bytes({0x21, 0x80, 0, 0, 0, 0x10, 0, 1, 0, 0, 2, 1}) + std::string(14, '\0'));
+// The PLC's answer block to the first connection telegram, `length` bytes
+// over the line (12 or more): 01 03, then the bytes of the telegram sent; a
+// length of 30 has a doubled DLE before 03 in its body.
+std::string FirstConnectAnswer(size_t length) {
+  std::string body = Bytes({0x01, 0x03, 0x02, 0x17, 0x00, 0x9F, 0x01, 0x3C, 0x00});
+  if (length == 30) body += Bytes({0x10, 0x03});
+  while (Block(body).size() < length) body += char(0x20 + body.size());
+  return Block(body);
+}
 // The PLC's answer block to the second connection telegram: `body` bytes,
 // the 27 the module counts on or more.
 std::string SecondConnectAnswer(size_t body = 27, BYTE status = 0) {
@@ -277,8 +288,9 @@ TEST_F(TelegramTest, ConnectionTelegramsWaitTheirPausesFirst) {
     EXPECT_EQ(Receive(kDleStx), 0);
     EXPECT_EQ(Sent(), "10");
     if (type == 201) {
-      EXPECT_EQ(Receive(Bytes({0x01, 0x03, 0x02, 0x17, 0x00, 0x9F, 0x01, 0x3C, 0x00, 0x90, 0x01})), 0);
-      EXPECT_EQ(Receive(Bytes({0x14})), 1);
+      const std::string answer = FirstConnectAnswer(12);
+      EXPECT_EQ(Receive(answer.substr(0, 11)), 0);
+      EXPECT_EQ(Receive(answer.substr(11)), 1);
     } else {
       // A refusal (1 in byte 2) is shown once; the answer still ends the step.
       raised.clear();
@@ -300,38 +312,48 @@ TEST_F(TelegramTest, ConnectionTelegramsWaitTheirPausesFirst) {
   EXPECT_EQ(g_stLinkState.nTransmitLength, 0);
 }
 
-// The answer to the second connection telegram ends with its block (DLE ETX
-// and the check), however long it is; the module acknowledges it then.
-TEST_F(TelegramTest, SecondConnectionAnswerEndsWithItsBlock) {
+// The answer to either connection telegram ends with its block (DLE ETX and
+// the check), however long it is; the module acknowledges it then. Bytes
+// that form no block are not acknowledged: the reply time-out takes them.
+TEST_F(TelegramTest, ConnectionAnswersEndWithTheirBlocks) {
   Start(16);
   struct Case {
+    BYTE type;
     const char* what;
     std::string bytes;
+    bool block;
   };
+  std::string unended = FirstConnectAnswer(30);
+  unended.replace(unended.size() - 3, 3, Bytes({0, 0, 0}));
   const Case cases[] = {
-      {"the length counted on", SecondConnectAnswer()},
-      {"three bytes longer", SecondConnectAnswer(30)},
-      {"a doubled DLE before 03 is data", Block(Bytes({0x21, 0x80, 0, 0x10, 0x03}) + std::string(25, '\0'))},
+      {201, "the 12 bytes counted on", FirstConnectAnswer(12), true},
+      {201, "five bytes longer", FirstConnectAnswer(17), true},
+      {201, "a doubled DLE before 03 is data", FirstConnectAnswer(30), true},
+      {201, "no block", unended, false},
+      {202, "the length counted on", SecondConnectAnswer(), true},
+      {202, "three bytes longer", SecondConnectAnswer(30), true},
+      {202, "a doubled DLE before 03 is data", Block(Bytes({0x21, 0x80, 0, 0x10, 0x03}) + std::string(25, '\0')), true},
   };
   for (const Case& c : cases) {
     PlcCommandQueueReset();
-    PlcRequest r = Write(202, 0, 0, nullptr);
+    PlcRequest r = Write(c.type, 0, 0, nullptr);
     r.nWindow = -1;
     r.bAccess = 2;
     SetLinkState(LINK_IDLE);
     g_stLinkState.nProtocolStep = 0;
     Send(r);
-    DriverNotify(10202, 0, 0);
-    DriverNotify(10002, 0, 0);
+    DriverNotify(10000 + c.type, 0, 0);
+    DriverNotify(c.type == 201 ? 10001 : 10002, 0, 0);
     TakeCommMessages();
     Receive(kDle);
     Receive(kDleStx);
     const size_t last = c.bytes.size() - 1;
     EXPECT_EQ(Receive(c.bytes.substr(0, last)), 0) << c.what;
     EXPECT_EQ(GetLinkState(), LINK_WRITE) << c.what;
-    EXPECT_EQ(Receive(c.bytes.substr(last)), 1) << c.what;
-    EXPECT_EQ(Sent(), "10") << c.what;
-    EXPECT_EQ(GetLinkState(), LINK_IDLE) << c.what;
+    EXPECT_EQ(Sent(), "10") << c.what << ": the DLE STX's acknowledgement is the last sent";
+    EXPECT_EQ(Receive(c.bytes.substr(last)), c.block ? 1 : 0) << c.what;
+    EXPECT_EQ(GetLinkState(), c.block ? LINK_IDLE : LINK_WRITE) << c.what;
+    EXPECT_EQ(g_stLinkState.nProtocolStep, c.block ? 0 : 4) << c.what;
   }
 }
 
@@ -395,6 +417,75 @@ TEST_F(TelegramTest, ScriptedPlcConnectsAfterThePausesAndAnswers) { ConnectAndRe
 TEST_F(TelegramTest, ScriptedPlcWithALongerSecondConnectionAnswerConnectsAndAnswers) {
   ConnectAndRead(SecondConnectAnswer(30));
 }
+
+// A PLC on a serial line whose answer to the first connection telegram comes
+// at the line's pace, a byte every `pace` ms of the clock (1 ms about 9,600
+// baud, 4 ms about 2,400), and is longer than the module counts on: it is
+// acknowledged at its block's end, so none of its bytes is taken for the
+// PLC's DLE to the second telegram; the connection is made and a read answered.
+namespace {
+class PacedConnectionTest : public TelegramTest, public ::testing::WithParamInterface<std::tuple<size_t, DWORD>> {};
+}  // namespace
+
+TEST_P(PacedConnectionTest, ALongerFirstConnectionAnswerIsTakenToItsBlocksEnd) {
+  const auto [length, pace] = GetParam();
+  const std::string answer = FirstConnectAnswer(length);
+  ASSERT_EQ(answer.size(), length);
+  OpenTimedPort();
+  hmi::test::ScriptedPeer peer(pty_.MasterFd());
+  peer.Expect(kStx, kDle);
+  peer.Expect(kConnect, kDleStx);
+  peer.Expect(kDle, "");
+  peer.Start();
+  WORD out = 0;
+  StartWithRead(16, 2, &out);
+  ASSERT_TRUE(AdvanceUntil([&] { return PastThePause(201); }, 1000));
+  ASSERT_TRUE(Done(peer)) << Hex(peer.Received());
+  peer.Stop();
+  // The rest of the conversation; the test itself sends the answer.
+  hmi::test::ScriptedPeer rest(pty_.MasterFd());
+  rest.Expect(kDle, "");
+  rest.Expect(kStx, kDle);
+  rest.Expect(kSecondConnect, kDleStx);
+  rest.Expect(kDle, SecondConnectAnswer());
+  rest.Expect(kDle + kStx, kDle);
+  rest.Expect(Block(Bytes({0x21, 0x1A, 0, 0, 0, 6, 1, 1, 0, 0, 0, 10, 0, 4, 0, 2})), kDleStx);
+  rest.Expect(kDle, ReadAnswer(Bytes({0x12, 0x34})));
+  rest.Expect(kDle, "");
+  rest.Start();
+  for (size_t i = 0; i < answer.size(); ++i) {
+    DWORD before = 0;
+    Locked([&] { before = port->ReceivedByteCount(); });
+    rest.Send(answer.substr(i, 1));
+    ASSERT_TRUE(AwaitLocked([&] { return port->ReceivedByteCount() > before; })) << "byte " << i + 1;
+    if (i + 1 == answer.size()) break;
+    Locked([&] {
+      EXPECT_EQ(g_stLinkState.stCurrent.bDeviceType, 201) << "taken at byte " << i + 1;
+      EXPECT_EQ(g_stLinkState.nProtocolStep, 4) << "taken at byte " << i + 1;
+    });
+    if (HasFailure()) return;
+    Advance(pace);
+  }
+  // The acknowledgement reaches the PLC before the clock runs the second
+  // telegram's pause, so the PLC takes the two bytes one by one.
+  ASSERT_TRUE(rest.AwaitReceived(1, 10000));
+  ASSERT_TRUE(AwaitLocked([&] { return g_stLinkState.stCurrent.bDeviceType == 202; }));
+  ASSERT_TRUE(AdvanceUntil([&] { return PastThePause(202); }, 1000));
+  ASSERT_TRUE(Done(rest)) << Hex(rest.Received());
+  rest.Stop();
+  Locked([&] {
+    EXPECT_EQ(out, 0x3412);
+    EXPECT_EQ(GetLinkState(), LINK_IDLE);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PacedConnectionTest,
+                         ::testing::Combine(::testing::Values(size_t(12), size_t(17), size_t(30), size_t(63)),
+                                            ::testing::Values(DWORD(1), DWORD(4))),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "BytesEvery" +
+                                  std::to_string(std::get<1>(info.param)) + "ms";
+                         });
 
 // On a panel, where the kernel runs the re-attach's follow-up: a PLC that
 // wants its connection again after a silence gets it.

@@ -121,6 +121,12 @@ class EmulatorProjectTest : public ::testing::Test {
     return bar;
   }
 
+  // Whether the kernel runs, read under its lock as the kernel thread writes it.
+  static bool KernelStarted() {
+    std::lock_guard kernel(KernelLock());
+    return KernelRunning == 1;
+  }
+
   // A press and release at a panel point, as the view hands them on.
   static void TapPanel(INT x, INT y) {
     std::lock_guard kernel(KernelLock());

@@ -27,6 +27,8 @@
 #include <mutex>
 #include <algorithm>
 #include <thread>
+#include <tuple>
+#include <atomic>
 #include <vector>
 
 #include "editor/compiler/projectcompiler.h"
@@ -61,6 +63,7 @@
 #include "platform/base/wholefile.h"
 #include "platform/test/test_env.h"
 #include "tests/editor/compiler/compilertestsupport.h"
+#include "tests/emulator/comm/lineblock.h"
 #include "tests/emulator/comm/netpeer.h"
 #include "tests/emulator/shell/emulatorproject.h"
 
@@ -79,7 +82,11 @@ TEST_F(EmulatorRunTest, OfflineStartShowsTheKernelScreenAndClosesInOrder) {
   });
   ASSERT_TRUE(doc_->StartUp(" -ma -c0 -b4 -frun.qob"));
   EXPECT_EQ(doc_->LinkMode(), 10);
-  EXPECT_EQ(g_bOfflineSimulation, 1);
+  {
+    // The kernel thread sets it again when it starts.
+    std::lock_guard kernel(KernelLock());
+    EXPECT_EQ(g_bOfflineSimulation, 1);
+  }
   {
     // Start-up shows the blank screen with the marker sprite; the kernel's
     // first frame comes from the kernel thread.
@@ -266,6 +273,59 @@ TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
 
 namespace {
 
+// A port whose opener, the window's thread, is held once the worker threads
+// run, until the kernel has started on them (as a busy machine may hold it).
+class HeldOpenerLink : public CPanelLink {
+ public:
+  using CPanelLink::CPanelLink;
+  bool kernelStartedWhileHeld = false;
+
+ protected:
+  void ThreadsStarted() override {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+      {
+        std::lock_guard kernel(KernelLock());
+        if (KernelRunning) {
+          kernelStartedWhileHeld = true;
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
+}  // namespace
+
+// A 9,600 baud Modbus RTU line keeps 9,600 baud's silence and character time
+// from the kernel's start, however long the window's thread is held after
+// the port opened: the line's settings are in place before the threads run.
+TEST_F(EmulatorRunTest, TheLinesSettingsAreInPlaceBeforeTheKernelThreadReadsThem) {
+  CompileModbusProject([](CKDDoc& project) { project.m_plcBaud = 0; });  // 9,600 baud
+  HeldOpenerLink* held = nullptr;
+  hmi::shell::CAnimDoc::SetPortMaker([&held] {
+    auto link = std::make_unique<HeldOpenerLink>(nullptr, 1025);
+    held = link.get();
+    return link;
+  });
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  StartOnline();
+  hmi::shell::CAnimDoc::SetPortMaker(nullptr);
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->kernelStartedWhileHeld);
+  const DCB dcb = held->GetDCB();
+  EXPECT_EQ(dcb.BaudRate, 9600u);
+  const FrameTiming want = FrameTimingOf(dcb);
+  const FrameTiming kept = held->KeptFrameTiming();
+  EXPECT_EQ(kept.silenceUs, want.silenceUs);
+  EXPECT_EQ(kept.characterUs, want.characterUs);
+  doc_->CloseDown();
+}
+
+namespace {
+
 // Whether the window's bitmap shows `text` in `colour` somewhere within
 // (l, t)-(r, b): the glyph bits of the shipped 8 x 16 font, set pixels in the
 // colour and clear ones in another.
@@ -324,6 +384,89 @@ CPartObject* AddRegisterInput(CKDDoc& project, const CRect& at, const char* addr
   project.m_windowObjects[10].AddTail(input);
   return input;
 }
+
+// A PLC of the STX/DLE telegram procedure on the test's end of the line, in a
+// thread of its own: it accepts STX with DLE and a telegram block with DLE
+// STX, and after the panel's DLE sends its answer block a byte every
+// `paceMs` milliseconds, as a serial line of that pace brings it: to the
+// first connection telegram `firstAnswer`, to the second its 30 bytes, to a
+// read of the word area `value` in every word asked (high byte first, as
+// the module's byte order takes it).
+class TelegramPlc {
+ public:
+  TelegramPlc(int fd, std::string firstAnswer, int paceMs, WORD value)
+      : fd_(fd), firstAnswer_(std::move(firstAnswer)), paceMs_(paceMs), value_(value), thread_([this] { Run(); }) {}
+  ~TelegramPlc() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::string AnswerTo(const std::string& telegram) const {
+    if (!telegram.empty() && telegram[0] == '\x01') return firstAnswer_;
+    std::string body{'\x21', '\x80'};
+    body.resize(10, '\0');
+    if (telegram.size() >= 16 && telegram[1] == '\x1A') {
+      const int words = BYTE(telegram[14]) << 7 | BYTE(telegram[15]) >> 1;
+      for (int i = 0; i < words; ++i) body += std::string{char(value_ >> 8), char(value_ & 0xFF)};
+    } else {
+      body.resize(27, '\0');
+    }
+    return Block(body);
+  }
+  void Write(const std::string& bytes, int paceMs) {
+    for (char c : bytes) {
+      (void)!::write(fd_, &c, 1);
+      if (paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paceMs));
+    }
+  }
+  void Run() {
+    enum { kIdle, kBlock, kDleSeen, kCheck, kAccept } state = kIdle;
+    std::string telegram, answer;
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      BYTE b = 0;
+      if (::poll(&p, 1, 20) <= 0 || ::read(fd_, &b, 1) != 1) continue;
+      switch (state) {
+        case kIdle:
+          if (b != 0x02) break;   // the panel's last DLE
+          Write("\x10", 0);
+          telegram.clear();
+          state = kBlock;
+          break;
+        case kBlock:
+          if (b == 0x10) state = kDleSeen;
+          else telegram += char(b);
+          break;
+        case kDleSeen:
+          if (b == 0x03) {
+            state = kCheck;
+          } else {
+            telegram += char(b);
+            state = kBlock;
+          }
+          break;
+        case kCheck:
+          answer = AnswerTo(telegram);
+          Write(std::string("\x10\x02", 2), 0);
+          state = kAccept;
+          break;
+        case kAccept:
+          if (b != 0x10) break;
+          Write(answer, paceMs_);
+          state = kIdle;
+          break;
+      }
+    }
+  }
+
+  int fd_;
+  std::string firstAnswer_;
+  int paceMs_;
+  WORD value_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // A numeric input on holding register 1 at (20, 20)-(120, 50) in window 10,
 // with the keys "7" at (20, 100)-(60, 140) and Enter at (80, 100)-(120, 140)
@@ -748,20 +891,25 @@ class StoppedRunTest : public EmulatorRunTest {
       NoteDeliveries();
     }
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.Stall()) << "stop " << i;
+    // Under the kernel lock: the requests ended so far that were in flight
+    // across a stop (the clock's whole milliseconds allowed for).
+    auto acrossStops = [] {
+      return std::count_if(g_ended.begin(), g_ended.end(),
+                           [](const auto& ended) { return ended.second + 10 >= StoppingServer::kStopMs; });
+    };
+    // The fifth stop's request ends once the process goes on and its reader
+    // has handed the reply over: waited for, not taken for granted.
     ASSERT_TRUE(waitFor([&] {
       std::lock_guard kernel(KernelLock());
-      return g_delivered.size() > 20;
-    })) << "the link stopped polling";
+      return acrossStops() >= 5 && g_delivered.size() > 20;
+    })) << "requests in flight across the five stops, or the link stopped polling";
     EXPECT_EQ(InputTexts(), kThreeShown);
     {
       std::lock_guard kernel(KernelLock());
-      int acrossStops = 0;
       for (const auto& [status, elapsed] : g_ended) {
-        if (elapsed + 10 < StoppingServer::kStopMs) continue;  // the clock's whole milliseconds
-        ++acrossStops;
+        if (elapsed + 10 < StoppingServer::kStopMs) continue;
         EXPECT_EQ(status, 0) << "a request whose reply came during a stop was timed out (after " << elapsed << " ms)";
       }
-      EXPECT_GE(acrossStops, 5) << "requests in flight across the five stops";
       ExpectEachValueItsRegisters(20);
     }
     doc_->CloseDown();
@@ -804,6 +952,43 @@ TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyWaitingOnThePlcSocketEndsIt
   ASSERT_TRUE(server.Running());
   ExpectStopsEndTheirRequests(server);
 }
+
+namespace {
+
+// A telegram PLC (PLC type 16) whose answer to the first connection
+// telegram is `length` bytes, paced a byte every `pace` ms (1: about 9,600
+// baud, 4: about 2,400): the panel connects and a numeric input on word 2
+// shows the PLC's value. A longer answer is taken to its block's end, so no
+// byte of it is taken for the PLC's DLE to the second telegram.
+class TelegramRunTest : public EmulatorRunTest, public ::testing::WithParamInterface<std::tuple<size_t, int>> {};
+
+}  // namespace
+
+TEST_P(TelegramRunTest, APlcWithALongerFirstConnectionAnswerAtTheLinesPaceShowsItsValue) {
+  const auto [length, pace] = GetParam();
+  std::string body{'\x01', '\x03'};
+  while (Block(body).size() < length) body += char(0x20 + body.size());
+  const std::string firstAnswer = Block(body);
+  ASSERT_EQ(firstAnswer.size(), length);
+  CompileModbusProject([](CKDDoc& project) {
+    project.m_plcTypeId = 16;
+    AddRegisterInput(project, CRect(20, 20, 120, 50), "2")->m_addrDevice[0] = 11;  // the word area
+  });
+  hmi::test::PtyPair pty;
+  pty.AttachAsCom(1);
+  TelegramPlc plc(pty.MasterFd(), firstAnswer, pace, 1234);
+  StartOnline();
+  EXPECT_TRUE(WaitFor([] { return InputText() == " 1234"; })) << "shown: \"" << InputText() << "\"";
+  doc_->CloseDown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TelegramRunTest,
+                         ::testing::Combine(::testing::Values(size_t(12), size_t(17), size_t(30), size_t(63)),
+                                            ::testing::Values(1, 4)),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "BytesEvery" +
+                                  std::to_string(std::get<1>(info.param)) + "ms";
+                         });
 
 namespace {
 

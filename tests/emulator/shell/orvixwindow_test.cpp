@@ -139,8 +139,9 @@ TEST_F(OrvixWindowTest, ShowsTheKernelScreenTakesATouchAndClosesInOrder) {
 
   // The first frame of the kernel: the rectangle's outline and the lamp's "Off".
   ASSERT_TRUE(WaitFor([&] {
+    if (!KernelStarted()) return false;
     std::lock_guard lock(doc_->Screen().Lock());
-    return KernelRunning == 1 && *doc_->Screen().Bitmap().PixelAddress(40, 80) == 9;
+    return *doc_->Screen().Bitmap().PixelAddress(40, 80) == 9;
   }));
   QImage shown;
   ASSERT_TRUE(WaitFor([&] {
@@ -211,7 +212,7 @@ TEST_F(OrvixWindowTest, BezelModeShowsTheScreenInsideThePictureAndMovesByItsEdge
   QImage shown;
   ASSERT_TRUE(WaitFor([&] {
     shown = hmi::test::GrabWindow(*view_);
-    return KernelRunning == 1 && Mismatches(shown, CPoint(60, 60)) == 0;
+    return KernelStarted() && Mismatches(shown, CPoint(60, 60)) == 0;
   }));
   EXPECT_EQ(shown.size(), QSize(760, 600));
   const COLORREF edge = bezel.ColorOf(133);
@@ -294,7 +295,7 @@ TEST_F(OrvixWindowTest, WithoutTheLaunchersSwitchesThereIsNoWindow) {
 TEST_F(OrvixWindowTest, AnObjectFileThatCannotBeOpenedIsReportedBeforeTheIdleWindow) {
   CompileProject();
   Start("0");
-  ASSERT_TRUE(WaitFor([] { return KernelRunning == 1; }));
+  ASSERT_TRUE(WaitFor([] { return KernelStarted(); }));
   TearDown();  // the run's close, and the kernel's pools freed
   std::strcpy(commandLine_, "-ma -c0 -b4 -fmissing.qob");
   hmi::test::UiScript ui;
