@@ -161,7 +161,16 @@ INT HostLinkReceive(const BYTE* bytes, INT length) {
     if (held < 5) return 0;
     const INT n = RequestWords(r);
     if (4 * n + 11 > kReceiveFrameSize) return ModuleRetry(10001, OverflowParam(r.bDeviceType));
-    if (held < 4 * n + 11) return 0;
+    if (held < 4 * n + 11) {
+      // A whole frame, ended by its CR, shorter than the read's answer: the
+      // PLC's refusal (its end code), or no answer of this read (an earlier
+      // request's of fewer words), dropped without a message.
+      if (held < 11 || Held()[held - 1] != kCr) return 0;
+      BYTE end = 0;
+      if (held == 11 && FrameCheckMatches(7) && HeldHexByte(5, &end) && end != 0) return ModuleRetry(10001, kReadRefused);
+      g_stLinkState.nReceivedLength = 0;
+      return 0;
+    }
     if (!FrameCheckMatches(4 * n + 7)) return ModuleRetry(10003, 0);
     BYTE end = 0;
     HeldHexByte(5, &end);
@@ -184,6 +193,13 @@ INT HostLinkReceive(const BYTE* bytes, INT length) {
   }
   g_modeChanged.active = false;
   return ModuleRetry(10001, refused);
+}
+
+INT HostLinkFrameLength(const BYTE* bytes, INT held) {
+  if (held < 1) return 0;
+  if (bytes[0] != kAt) return -1;
+  const BYTE* end = static_cast<const BYTE*>(std::memchr(bytes, kCr, size_t(held)));
+  return end ? INT(end - bytes) + 1 : 0;
 }
 
 BOOL HostLinkModeChange() {
