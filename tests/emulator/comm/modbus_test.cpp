@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "emulator/comm/commkernellink.h"
+#include "emulator/comm/commpause.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
 #include "emulator/comm/netlink.h"
@@ -29,7 +31,9 @@
 #include "emulator/comm/protocols/modbusframe.h"
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/kernel/imagetablestate.h"
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/plcconnection.h"
 #include "formats/systemparameters.h"
 #include "platform/sys/library.h"
@@ -1077,6 +1081,66 @@ TEST_F(ModbusTest, TwoAnswersCloseTogetherAreCountedAsTwo) {
       for (int st = 1; st <= stations; ++st) EXPECT_EQ(stats.stationOff[size_t(st)], -1) << what << ", station " << st;
     }
   }
+}
+
+// A write the PLC refuses with an exception every time: each refusal is a
+// response error and a retry; past ten the "Always responsed error" message
+// starts the pause and re-attaches (its follow-up drops the write in flight,
+// as the kernel's scan does). The write is not sent again when the pause
+// ends, whether its retry was held by the pause or still pending at the
+// follow-up, and the link goes on with the next request.
+TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePause) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  for (const bool retryFirst : {true, false}) {
+    const std::string what = retryFirst ? "resend held by the pause" : "retry pending at the follow-up";
+    LinkStateReset();
+    CommPauseReset();
+    PlcCommandQueueReset();
+    DriverCommInit();
+    static int s_writes = 0, s_reads = 0;
+    s_writes = s_reads = 0;
+    g_stLinkHooks.pfnSendPlcRequest = [] {
+      ++((CurrentRequest().bKind & 1) ? s_writes : s_reads);
+      SendPlcRequest();
+    };
+    WORD value = 7;
+    PlcRequest write = Write(11, 3, 1, &value);
+    write.nWindow = -1;
+    PlcCommandQueuePut(write, 2, 0);
+    PlcRequestScheduler(1);
+    ASSERT_EQ(GetLinkState(), LINK_WRITE) << what;
+    int refusals = 0;
+    while (refusals <= 10) {
+      raised.clear();
+      Receive(Sealed(Bytes({1, 0x90, 2})));
+      ASSERT_EQ(raised, (Raised{{10001, 2}})) << what;
+      if (++refusals <= 10) ExpireRetryTimer();
+    }
+    EXPECT_EQ(s_writes, 11) << what;
+    // The message's work: the pause, and the re-attach whose follow-up the next scan runs.
+    CommPauseStart();
+    ResetPlcConnected();
+    if (retryFirst) ExpireRetryTimer();
+    AttachFollowUp();
+    if (!retryFirst) ExpireRetryTimer();
+    WORD out = 0;
+    PlcRequest read = Read(11, 4, 1);
+    read.pData = reinterpret_cast<BYTE*>(&out);
+    PlcCommandQueuePut(read, 0, 0);
+    for (int ms = 0; ms < 2 * kCommPauseMs; ++ms) {
+      CommPauseTick();
+      CommPauseUpdate();
+      PlcRequestScheduler(1);
+    }
+    EXPECT_EQ(s_writes, 11) << what << ": the dropped write went out again";
+    EXPECT_EQ(s_reads, 1) << what;
+    EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 2, 0, 9}))), 1) << what;
+    EXPECT_EQ(out, 9) << what;
+  }
+  KernelRunning = 0;
+  SetKernelLink(&before);
 }
 
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
