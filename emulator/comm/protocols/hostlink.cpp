@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulator/comm/bitword.h"
+#include "emulator/comm/digitcodec.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
@@ -90,6 +91,19 @@ bool FrameCheckMatches(INT checkAt) {
   return HeldHexByte(checkAt, &check) && HeldXor(0, checkAt - 1) == check;
 }
 
+// The bytes held are a whole frame, ended by its CR, whose unit is not the
+// request's: another station's answer (of a request given up before, on a
+// multi-drop line), no answer of this request and no fault of it.
+bool OtherUnitsAnswer(const PlcRequest& r) {
+  const INT held = HeldLength();
+  if (held < 3 || Held()[held - 1] != kCr) return false;
+  BYTE unit[2] = {};
+  ByteToDec2(BYTE(r.wStation), unit);
+  if (Held()[1] == unit[0] && Held()[2] == unit[1]) return false;
+  g_stLinkState.nReceivedLength = 0;
+  return true;
+}
+
 INT DeliverWrite() {
   const PlcRequest& r = Current();
   if (!IsBitArea(r.bDeviceType)) return DeliverWordEcho();
@@ -148,6 +162,7 @@ INT HostLinkReceive(const BYTE* bytes, INT length) {
   const bool modeChange = r.bDeviceType == kModeChange;
   if ((state != LINK_READ && state != LINK_WRITE) || (!modeChange && !AreaOf(r.bDeviceType))) return 0;
   if (!Collect(bytes, length, OverflowParam(r.bDeviceType))) return 0;
+  if (OtherUnitsAnswer(r)) return 0;
   const INT held = HeldLength();
 
   if (modeChange) {

@@ -769,6 +769,18 @@ void CharProtocolTest::ExpectEveryHostLinkValueFromItsWord(std::uint64_t (*delay
   ExpectEveryValueFromItsRegister(reads, 17, HostLinkRegisterReply, RegisterValue, delayMs, 600000);
 }
 
+// On a multi-drop line a late answer of another unit (of a request given up
+// before) can come while a read is in flight: it is no answer of the read,
+// and no fault of it; the read's own answer is taken.
+TEST_F(CharProtocolTest, HostLinkAnswerOfAnotherUnitIsNotTakenForTheRead) {
+  Use(13);
+  Send(Read(11, 2, 1, 2));
+  EXPECT_EQ(ReceiveWhole(AtFrame("@01RD00" "1234")), 0);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(ReceiveWhole(AtFrame("@02RD00" "ABCD")), 1);
+  EXPECT_EQ(Words(1), (std::vector<WORD>{0xABCD}));
+}
+
 // The slave's behaviour drawn at random frame by frame (randomslave.h), on
 // one station and on a multi-drop line of three, reply time-out 300 ms.
 TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndTakesEveryAnswerInTime) {
