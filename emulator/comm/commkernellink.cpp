@@ -138,6 +138,11 @@ class CommLink final : public KernelLink {
 
   BYTE GetLinkState() override { return ::GetLinkState(); }
   void SetLinkState(BYTE state) override { ::SetLinkState(state); }
+  void DropRequestInFlight() override {
+    g_stLinkState.bSendHeld = 0;
+    EndRequestTry();
+    ::SetLinkState(LINK_IDLE);
+  }
   BYTE InFlightDeviceType() override { return g_stLinkState.bDeviceType; }
   void ClearInFlightDeviceType() override { g_stLinkState.bDeviceType = 0; }
   BYTE DriverStartError() override { return g_stLinkState.bDriverStartError; }

@@ -64,6 +64,9 @@ struct DriverBinding {
 };
 
 DriverBinding g_binding;
+// Requests handed to the send dispatcher: a frame read before one went out is
+// no answer of it.
+DWORD g_sends = 0;
 LumoDrvRoutineArray g_stPlcArray;
 LumoAuxDrvRoutineArray g_stAuxArray;
 
@@ -304,6 +307,16 @@ INT ModuleReceive(const BYTE* bytes, INT length) {
   return m->pfnReceive ? m->pfnReceive(bytes, length) : 0;
 }
 
+// A built-in module with no conversation step under way reads whole frames
+// (a socket link's own check says which answer is whose).
+bool FramesParsed() {
+  const LinkState& s = g_stLinkState;
+  const ProtocolModule* module = Module();
+  return !g_bOfflineSimulation && s.bDeviceType < kPanelDeviceTypes && !AuxCurrent() && !NetworkClient() &&
+         !g_binding.bExternal && !linkparam::SocketLink() && module && module->bBuilt && !module->pfnTimeoutHook &&
+         s.nProtocolStep == 0;
+}
+
 INT CompleteSuccess() {
   LinkState& s = g_stLinkState;
   EndRequestTry();
@@ -476,6 +489,9 @@ bool CommTickRuns() {
 
 void SendPlcRequest() {
   LinkState& s = g_stLinkState;
+  ++g_sends;
+  // Bytes read before the request went out are no answer of it.
+  s.nLineBytes = 0;
   const PlcRequest& r = s.stCurrent;
   if (g_bOfflineSimulation && r.bDeviceType < kPanelDeviceTypes) {
     SimulateRequest();
@@ -507,19 +523,75 @@ void SendPlcRequest() {
   }
 }
 
+namespace {
+
+// The receive's end for the current request: 1 when the reply completed it.
+INT Complete(INT result, bool panelDevice) {
+  LinkState& s = g_stLinkState;
+  if (result != 1) return result;
+  // Drivers put the reply's words into the buffer without saying how many.
+  if (!panelDevice && (AuxCurrent() || g_binding.bExternal) && !NetworkClient()) {
+    const PlcRequest& r = s.stCurrent;
+    SetReplyWordCount((r.bKind & 1) && r.bAccess == 0 ? 1 : r.nCount);
+  }
+  if (!panelDevice) PlcRequestSucceeded();
+  return CompleteSuccess();
+}
+
+// One whole frame of a module that delimits its frames.
+INT ReceiveFrame(const BYTE* frame, INT length) {
+  LinkState& s = g_stLinkState;
+  if (s.bQuietWait && !FrameTakenInWait()) return 0;
+  if (Stopped() || s.bRetryPending) return 0;
+  if (!s.bQuietWait && EarlierAnswerDropped()) return 0;
+  StationBytesCame();
+  s.nReceivedLength = 0;
+  return Complete(ModuleReceive(frame, length), false);
+}
+
+// A built-in module that delimits its frames gets them whole, one at a time,
+// however the line's bytes were read: two answers in one read are two, and an
+// answer a slave still owes is counted off by its frame.
+INT ReceiveFrames(const ProtocolModule& m, const BYTE* bytes, INT length) {
+  LinkState& s = g_stLinkState;
+  QuietWaitDrops(length);
+  if (length > 0) std::memcpy(s.abLineBytes + s.nLineBytes, bytes, size_t(length));
+  s.nLineBytes += length;
+  const DWORD sends = g_sends;
+  INT result = 0;
+  while (s.nLineBytes > 0) {
+    const INT frame = m.pfnFrameLength(s.abLineBytes, s.nLineBytes);
+    const INT cut = frame < 0 ? 1 : frame;
+    if (frame == 0 || cut > s.nLineBytes) break;
+    BYTE whole[kReceiveFrameSize];
+    std::memcpy(whole, s.abLineBytes, size_t(cut));
+    s.nLineBytes -= cut;
+    std::memmove(s.abLineBytes, s.abLineBytes + cut, size_t(s.nLineBytes));
+    if (frame > 0 && ReceiveFrame(whole, cut) == 1) result = 1;
+    // What was read with it came before the request that went out meanwhile.
+    if (g_sends != sends) s.nLineBytes = 0;
+  }
+  return result;
+}
+
+}  // namespace
+
 INT ReceivePlcReply(const BYTE* bytes, INT length) {
   LinkState& s = g_stLinkState;
   if (length < 0 || (length > 0 && !bytes)) return 0;
   const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
-  // A built-in module with no conversation step under way reads whole frames
-  // (a socket link's own check says which answer is whose).
   const ProtocolModule* module = Module();
-  const bool framesParsed = !g_bOfflineSimulation && !panelDevice && !AuxCurrent() && !NetworkClient() &&
-                            !g_binding.bExternal && !linkparam::SocketLink() && module && module->bBuilt &&
-                            !module->pfnTimeoutHook && s.nProtocolStep == 0;
-  // While the line must fall quiet after a time-out, bytes are dropped and
-  // start the wait again; a late answer does not count as the station's.
-  if (QuietWaitTakes(length, framesParsed)) return 0;
+  if (FramesParsed() && module->pfnFrameLength) {
+    if (s.nLineBytes + length <= kReceiveFrameSize) return ReceiveFrames(*module, bytes, length);
+    // More bytes than any frame holds: the module has them as they came, and refuses them.
+    std::memcpy(s.abReceiveFrame, s.abLineBytes, size_t(s.nLineBytes));
+    s.nReceivedLength = s.nLineBytes;
+  }
+  s.nLineBytes = 0;
+  // While the line must fall quiet, bytes are dropped and start the wait
+  // again; a late answer does not count as the station's. A module that reads
+  // whole frames takes the timed-out request's answer after its time-out.
+  if (QuietWaitDrops(length) && !(FramesParsed() && TimedOutAnswerTaken())) return 0;
   StationBytesCame();
   if (g_bOfflineSimulation) {
     if (panelDevice && PanelDeviceReceive(bytes, length) != 1) return 0;
@@ -542,16 +614,7 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
   } else if (const ProtocolModule* m = Module(); m && m->bBuilt) {
     result = ModuleReceive(bytes, length);
   }
-  if (result != 1) return result;
-  // An answer an earlier request still owes is not this one's.
-  if (framesParsed && EarlierAnswerDropped()) return 0;
-  // Drivers put the reply's words into the buffer without saying how many.
-  if (!panelDevice && (AuxCurrent() || g_binding.bExternal) && !NetworkClient()) {
-    const PlcRequest& r = s.stCurrent;
-    SetReplyWordCount((r.bKind & 1) && r.bAccess == 0 ? 1 : r.nCount);
-  }
-  if (!panelDevice) PlcRequestSucceeded();
-  return CompleteSuccess();
+  return Complete(result, panelDevice);
 }
 
 INT ReplyBytesDue() {
@@ -560,7 +623,20 @@ INT ReplyBytesDue() {
   if (s.bState != LINK_READ && s.bState != LINK_WRITE) return 0;
   if (s.bDeviceType >= kPanelDeviceTypes || AuxCurrent() || NetworkClient() || g_binding.bExternal) return 0;
   const ProtocolModule* m = Module();
-  if (!m || !m->bBuilt || !m->pfnReplyBytesDue) return 0;
+  if (!m || !m->bBuilt) return 0;
+  // Part of a frame cut by its own bytes: the rest of it.
+  if (!m->pfnReplyBytesDue) return 0;
+  if (m->pfnFrameLength && s.nLineBytes > 0) {
+    const INT frame = m->pfnFrameLength(s.abLineBytes, s.nLineBytes);
+    if (frame > 0) return std::max(frame - s.nLineBytes, 0);
+    // Too few bytes to tell: what the module expects of them.
+    LinkState& held = g_stLinkState;
+    std::memcpy(held.abReceiveFrame, held.abLineBytes, size_t(held.nLineBytes));
+    held.nReceivedLength = held.nLineBytes;
+    const INT due = std::max<INT>(0, m->pfnReplyBytesDue());
+    held.nReceivedLength = 0;
+    return due;
+  }
   return std::max<INT>(0, m->pfnReplyBytesDue());
 }
 

@@ -49,48 +49,50 @@ struct LinkState {
   // drop, a time-out): a retry timer carries the count of its own try and
   // does nothing once that try has ended.
   DWORD dwTrySerial = 0;
-  // After a reply time-out nothing goes out until the line has been quiet for
-  // a reply time-out: 100 ms ticks since the last byte arrived, and since the
-  // wait began or its last answer ended (a noisy line cannot hold the link
-  // longer than a few time-outs). Bytes that came in the wait and were not
-  // yet followed by a reply time-out of quiet: an answer on its way.
+  // After a reply time-out, and after an answer while other tries of its
+  // request may still be answered, nothing goes out until the line has been
+  // quiet long enough (see SendsHeld): 100 ms ticks since the last byte
+  // arrived, and since the wait began (a noisy line cannot hold the link
+  // longer than a few time-outs).
   BYTE bQuietWait = 0;
   INT nQuietTicks = 0;
   INT nQuietWaitTicks = 0;
-  BYTE bQuietWaitBytes = 0;
   // The link's 100 ms ticks (PlcReplyTimeoutTick) counted since its reset.
   DWORD dwLinkTicks = 0;
   // The tries whose answers may still come, oldest first: the link tick each
-  // went out at (an answer taken, dropped in a quiet wait or as an earlier
-  // request's, or found bad ends the oldest; an answer in time ends them
-  // all). Those of an earlier request whose wait gave up stay, so that their
-  // answers are counted as theirs.
-  DWORD adwOwedTrySent[kOwedTriesKept] = {};
+  // went out at and its station. A slave answers its tries in turn, so every
+  // answer, taken or counted off, ends the oldest.
+  struct OwedTry {
+    DWORD dwSent = 0;
+    WORD wStation = 0;
+  };
+  OwedTry astOwedTries[kOwedTriesKept] = {};
   INT nOwedTries = 0;
-  INT nOwedEarlier = 0;           // the first of them, an earlier request's
-  // Ticks of quiet the link waits for each answer still owed after one was
-  // taken (the lateness the slave showed plus a reply time-out); 0 when it
-  // waits for none.
+  // The first of them that belong to the request answered before the
+  // current one: while any is owed the link waits for it (the answer wait).
+  INT nOwedEarlier = 0;
+  // Ticks of quiet the link waits for in the current wait beyond a reply
+  // time-out: for the next owed answer, or a late slave's answer after a
+  // time-out. 0: a reply time-out of quiet.
   INT nOwedAnswerTicks = 0;
   // The most ticks from a try to its answer the slave has shown since it last
-  // answered a request in time.
+  // answered a request in time; and each station's own (a slow station of a
+  // multi-drop line among stations that answer in time).
   DWORD dwLatenessShown = 0;
-  // The same, each station's own (a slow station of a multi-drop line among
-  // stations that answer in time).
   BYTE abStationLateness[kStationSlots] = {};
   // The quiet wait follows a time-out of the current request, whose protocol
   // module had no step of a conversation under way: an answer of that request
-  // that comes in it is taken (see QuietWaitTakes). Whether any byte came in it.
+  // that comes in it is taken.
   BYTE bQuietWaitAfterTimeout = 0;
   BYTE bTimeoutStepFree = 0;
-  BYTE bQuietWaitHeard = 0;
-  // Waits in a row that heard no byte while answers were owed, for those
-  // still owed after one was taken [0] and after a time-out [1].
-  INT anSilentOwedWaits[2] = {};
   // The current request has timed out: its answers come late.
   BYTE bTimedOut = 0;
-  // Reply time-outs in a row with no byte received since the one before.
+  // Reply time-outs in a row with no answer since the one before.
   INT nSilentTimeouts = 0;
+  // Bytes of the line not yet cut into whole frames (modules that delimit
+  // their frames, see ProtocolModule::pfnFrameLength).
+  BYTE abLineBytes[kReceiveFrameSize] = {};
+  INT nLineBytes = 0;
   // The current request is to go out once the quiet wait or the pause ends.
   BYTE bSendHeld = 0;
   BYTE bPause = 0;

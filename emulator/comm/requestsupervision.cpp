@@ -72,24 +72,24 @@ INT ReplyLimit() {
   return s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
 }
 
+// Removes `count` owed tries from `from` on.
+void RemoveTries(INT from, INT count) {
+  LinkState& s = g_stLinkState;
+  std::copy(s.astOwedTries + from + count, s.astOwedTries + s.nOwedTries, s.astOwedTries + from);
+  s.nOwedTries -= count;
+  s.nOwedEarlier -= std::clamp(s.nOwedEarlier - from, 0, count);
+}
+
 // A try of the current request went out at link tick `tick`: its answer may
 // come. A try gone out longer ago than the longest lateness counted is owed
-// nothing more.
+// nothing more; the oldest is forgotten when the list is full.
 void OweAnswer(DWORD tick) {
   LinkState& s = g_stLinkState;
-  const DWORD* fresh = std::find_if(s.adwOwedTrySent, s.adwOwedTrySent + s.nOwedTries,
-                                    [&](DWORD sent) { return tick - sent <= kOwedAnswerWaitMaxTicks; });
-  const INT stale = INT(fresh - s.adwOwedTrySent);
-  std::copy(s.adwOwedTrySent + stale, s.adwOwedTrySent + s.nOwedTries, s.adwOwedTrySent);
-  s.nOwedTries -= stale;
-  s.nOwedEarlier = std::max(s.nOwedEarlier - stale, 0);
-  if (s.nOwedTries == kOwedTriesKept) {
-    s.nOwedEarlier = std::max(s.nOwedEarlier - 1, 0);
-    // The oldest try is forgotten: one answer fewer is waited for.
-    std::copy(s.adwOwedTrySent + 1, s.adwOwedTrySent + kOwedTriesKept, s.adwOwedTrySent);
-    --s.nOwedTries;
-  }
-  s.adwOwedTrySent[s.nOwedTries++] = tick;
+  const auto* fresh = std::find_if(s.astOwedTries, s.astOwedTries + s.nOwedTries,
+                                   [&](const LinkState::OwedTry& t) { return tick - t.dwSent <= kOwedAnswerWaitMaxTicks; });
+  const INT stale = INT(fresh - s.astOwedTries);
+  RemoveTries(0, stale + (s.nOwedTries - stale == kOwedTriesKept ? 1 : 0));
+  s.astOwedTries[s.nOwedTries++] = {tick, s.stCurrent.wStation};
 }
 
 // The oldest try's answer came (a slave answers its tries in turn): the
@@ -97,67 +97,96 @@ void OweAnswer(DWORD tick) {
 DWORD AnswerCame() {
   LinkState& s = g_stLinkState;
   if (s.nOwedTries == 0) return s.dwLinkTicks;
-  const DWORD sent = s.adwOwedTrySent[0];
-  std::copy(s.adwOwedTrySent + 1, s.adwOwedTrySent + s.nOwedTries, s.adwOwedTrySent);
-  --s.nOwedTries;
-  s.nOwedEarlier = std::max(s.nOwedEarlier - 1, 0);
+  const DWORD sent = s.astOwedTries[0].dwSent;
+  RemoveTries(0, 1);
   return sent;
 }
 
-// A reply time-out leaves the request's answer, or its resend's, possibly on
-// its way: nothing goes out until the line has been quiet for a reply
-// time-out, so that a late reply can never be taken for a later request's.
-// With `owedTicks` the wait is for the answers still owed after one was taken:
-// each may come up to that many ticks after the last byte.
-void BeginQuietWait(INT owedTicks = 0, bool afterTimeout = false) {
+// The tries of requests before the current one are owed nothing more: on a
+// multi-drop line those of the current request's station (each station
+// answers its own in turn), else all.
+void ForgetEarlierTries() {
+  LinkState& s = g_stLinkState;
+  const bool multiStation = linkparam::MultiStation();
+  for (INT i = s.nOwedEarlier - 1; i >= 0; --i)
+    if (!multiStation || s.astOwedTries[i].wStation == s.stCurrent.wStation) RemoveTries(i, 1);
+}
+
+// Ticks from the try sent at `sent` to an answer now, the part of a tick
+// before the try's send counted whole.
+DWORD TicksSince(DWORD sent) { return g_stLinkState.dwLinkTicks - sent + 1; }
+
+// The tries of requests given up before the current one whose answers could
+// no longer come are owed nothing: those sent longer ago than the lateness
+// their station has shown and two reply time-outs.
+void ExpireEarlierTries() {
+  LinkState& s = g_stLinkState;
+  const DWORD twoTimeouts = 2 * DWORD(std::max(ReplyLimit(), 0)) + 1;
+  for (INT i = 0; i < s.nOwedEarlier; ++i) {
+    const LinkState::OwedTry& t = s.astOwedTries[i];
+    const INT slot = t.wStation < kStationCount ? (s.stCurrent.wLink == 1 ? kStationCount : 0) + t.wStation : -1;
+    const DWORD lateness = std::max<DWORD>(s.dwLatenessShown, slot >= 0 ? s.abStationLateness[slot] : 0);
+    if (TicksSince(t.dwSent) > lateness + twoTimeouts) RemoveTries(i--, 1);
+  }
+}
+
+// The lateness the slave of the current request has shown.
+DWORD LatenessShown() {
+  const LinkState& s = g_stLinkState;
+  const INT slot = StationSlot();
+  return std::max<DWORD>(s.dwLatenessShown, slot >= 0 ? s.abStationLateness[slot] : 0);
+}
+
+// The slave answered `late` ticks after a try: it has shown itself that late.
+void ShowLateness(DWORD late) {
+  LinkState& s = g_stLinkState;
+  s.dwLatenessShown = std::min(std::max(s.dwLatenessShown, late), kOwedAnswerWaitMaxTicks);
+  const INT slot = StationSlot();
+  if (slot >= 0) s.abStationLateness[slot] = BYTE(std::max<DWORD>(s.abStationLateness[slot], s.dwLatenessShown));
+}
+
+// Nothing goes out until the line has been quiet for a reply time-out, or
+// for `ticks` when that is longer.
+void BeginQuietWait(INT ticks, bool afterTimeout) {
   LinkState& s = g_stLinkState;
   s.bQuietWait = 1;
   s.bQuietWaitAfterTimeout = afterTimeout;
-  s.bQuietWaitHeard = 0;
   s.nQuietTicks = 0;
   s.nQuietWaitTicks = 0;
-  s.bQuietWaitBytes = 0;
-  s.nOwedAnswerTicks = owedTicks;
+  s.nOwedAnswerTicks = ticks;
   s.nReceivedLength = 0;
 }
 
-// One 100 ms tick of the quiet wait. Bytes followed by a reply time-out of
-// quiet were an answer of an earlier try: it is dropped and owed no more.
-// The wait ends once no byte came for a reply time-out, or, while it waits
-// for answers still owed, for as long as the slave has shown itself late;
-// a line that never falls quiet holds it kQuietWaitTimeouts time-outs more
-// at the most. Then whatever came is thrown away and the link goes on.
-void QuietWaitTick() {
+// An answer of the try sent at `sent` came while later tries of its request
+// (those from `next` on) are still owed theirs: the next one is waited for as
+// long as this one was late plus a reply time-out of quiet (a slave that
+// answers in turn, as late on the next try, answers it no later). A slave
+// that had shown no lateness, had two tries or more after this one out and
+// answered within a reply time-out of the newest (or after more than
+// kSilentTimeoutsOwing silent time-outs) is most likely back from a silence
+// with the newest try's answer: the next is waited for only as long as the
+// two tries were apart plus a reply time-out (a slave as late on each try
+// answers the next that soon after this one).
+void WaitForNextOwedAnswer(DWORD sent, INT next) {
   LinkState& s = g_stLinkState;
   const INT limit = std::max(ReplyLimit(), 0);
-  ++s.nQuietWaitTicks;
-  ++s.nQuietTicks;
-  if (s.bQuietWaitBytes && s.nQuietTicks > limit) {
-    s.bQuietWaitBytes = 0;
-    s.nQuietWaitTicks = 0;
-    s.nReceivedLength = 0;
-    AnswerCame();
-  }
-  const INT owed = s.nOwedTries > 0 ? s.nOwedAnswerTicks : 0;
-  const bool quiet = !s.bQuietWaitBytes && s.nQuietTicks > std::max(limit, owed);
-  if (!quiet && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1) + owed) return;
-  if (s.nOwedTries > 0 && s.nOwedAnswerTicks > 0) {
-    // A slave that has shown itself late and was quiet for longer than that
-    // in two waits of a kind in a row (for the answers still owed after one
-    // was taken: it lost one; after a time-out: it fell silent) answers none
-    // of the tries before any more (or every later answer would be counted as
-    // the one before's), and its lateness no longer lengthens the wait after
-    // a time-out (a silent slave costs what it did).
-    INT& silent = s.anSilentOwedWaits[s.bQuietWaitAfterTimeout ? 1 : 0];
-    silent = s.bQuietWaitHeard ? 0 : silent + 1;
-    if (silent >= kSilentOwedWaits) {
-      s.anSilentOwedWaits[0] = s.anSilentOwedWaits[1] = 0;
-      s.nOwedTries = s.nOwedEarlier = 0;
-      s.dwLatenessShown = 0;
-      const INT slot = StationSlot();
-      if (slot >= 0) s.abStationLateness[slot] = 0;
-    }
-  }
+  const DWORD newest = s.astOwedTries[s.nOwedTries - 1].dwSent;
+  const bool back = LatenessShown() == 0 && s.nOwedTries - next >= 2 &&
+                    (TicksSince(newest) <= DWORD(limit) + 1 || s.nSilentTimeouts > kSilentTimeoutsOwing);
+  const DWORD ticks = back ? s.astOwedTries[next].dwSent - sent : TicksSince(sent);
+  s.nOwedEarlier = s.nOwedTries;
+  BeginQuietWait(INT(std::min(ticks, kOwedAnswerWaitMaxTicks)) + limit, false);
+}
+
+// The wait ends, and whatever waited for the line goes. An answer wait gave
+// up: the guess that the answer taken was its oldest try's was wrong (it was a
+// later one's, and the tries before it were lost), and those tries are owed
+// nothing. The tries of a request given up at a time-out (re-attached, its
+// station switched off) stay owed: their answers, should they still come in a
+// wait, are counted off and not taken for a later request's.
+void EndQuietWait() {
+  LinkState& s = g_stLinkState;
+  if (!s.bQuietWaitAfterTimeout) RemoveTries(0, s.nOwedEarlier);
   s.bQuietWait = 0;
   s.bQuietWaitAfterTimeout = 0;
   s.nOwedAnswerTicks = 0;
@@ -166,6 +195,19 @@ void QuietWaitTick() {
   SendHeldRequest();
   // A request given up (re-attach, station switched off) leaves the link to the next one.
   if (s.bState == LINK_IDLE) PlcRequestScheduler(1);
+}
+
+// One 100 ms tick of the quiet wait: it ends once no byte came for as long as
+// it waits, or after kQuietWaitTimeouts time-outs more of a line that never
+// falls quiet.
+void QuietWaitTick() {
+  LinkState& s = g_stLinkState;
+  const INT limit = std::max(ReplyLimit(), 0);
+  ++s.nQuietWaitTicks;
+  ++s.nQuietTicks;
+  const INT wait = std::max(limit, s.nOwedAnswerTicks);
+  if (s.nQuietTicks <= wait && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1) + s.nOwedAnswerTicks) return;
+  EndQuietWait();
 }
 
 }  // namespace
@@ -188,31 +230,37 @@ void AnswerTaken() {
     s.nOwedAnswerTicks = 0;
     s.bSendHeld = 0;
   }
-  const INT slot = StationSlot();
-  // Ticks from the try to its answer, the part of a tick before the try's
-  // send counted whole; a slave that answered in time has shown no lateness.
-  const DWORD late = s.dwLinkTicks - AnswerCame() + 1;
-  if (!s.bTimedOut && s.nOwedEarlier == 0) {
-    // In time, and no earlier request's answer still owed: a slave that
-    // answers its tries in turn has none left to answer.
-    s.dwLatenessShown = 0;
-    s.nOwedTries = 0;
-    s.anSilentOwedWaits[0] = s.anSilentOwedWaits[1] = 0;
-    if (slot >= 0) s.abStationLateness[slot] = 0;
+  // The answer is the current request's: the earlier requests' tries before
+  // it were lost (a slave answers in turn), and it ends its oldest own.
+  ForgetEarlierTries();
+  const INT own = s.nOwedEarlier;
+  DWORD sent = s.dwLinkTicks;
+  if (s.nOwedTries > own) {
+    sent = s.astOwedTries[own].dwSent;
+    RemoveTries(own, 1);
+  }
+  const DWORD late = TicksSince(sent);
+  if (s.nOwedTries > own) {
+    WaitForNextOwedAnswer(sent, own);
+    // The slave is taken to be that late until it answers a request in time.
+    ShowLateness(late);
+    s.nSilentTimeouts = 0;
     return;
   }
-  s.dwLatenessShown = std::min(std::max(s.dwLatenessShown, late), kOwedAnswerWaitMaxTicks);
-  if (slot >= 0) s.abStationLateness[slot] = BYTE(std::max<DWORD>(s.abStationLateness[slot], s.dwLatenessShown));
-  if (s.nOwedTries == 0) return;
-  BeginQuietWait(INT(s.dwLatenessShown) + std::max(ReplyLimit(), 0));
+  s.nSilentTimeouts = 0;
+  if (s.bTimedOut) {
+    ShowLateness(late);
+    return;
+  }
+  // In time, with no other try owed an answer: the slave is in step.
+  s.dwLatenessShown = 0;
+  const INT slot = StationSlot();
+  if (slot >= 0) s.abStationLateness[slot] = 0;
 }
 
 void NewRequestCurrent() {
   LinkState& s = g_stLinkState;
   s.bTimedOut = 0;
-  // The answers the last request still owes are counted on only from a slave
-  // that has shown itself late: one that answered in time answers no more.
-  if (s.dwLatenessShown == 0) s.nOwedTries = 0;
   s.nOwedEarlier = s.nOwedTries;
 }
 
@@ -222,27 +270,48 @@ void StationBytesCame() {
   if (!s.bTimedOut && slot >= 0) s.abStationFailures[slot] = 0;
 }
 
-bool QuietWaitTakes(INT length, bool framesParsed) {
+bool QuietWaitDrops(INT length) {
   LinkState& s = g_stLinkState;
-  if (length > 0) s.nSilentTimeouts = 0;
   if (!s.bQuietWait) return false;
-  if (length > 0) {
-    s.nQuietTicks = 0;
-    s.bQuietWaitBytes = 1;
-    s.bQuietWaitHeard = 1;
-  }
-  // After a time-out whose request is to go out again, its answer is read:
-  // taken when it is this request's, dropped when an earlier one's.
-  return !(framesParsed && s.bQuietWaitAfterTimeout && s.bTimeoutStepFree && s.bSendHeld && s.nProtocolStep == 0);
+  if (length > 0) s.nQuietTicks = 0;
+  return true;
 }
 
 bool EarlierAnswerDropped() {
   LinkState& s = g_stLinkState;
-  if (s.nOwedEarlier == 0) return false;
+  ExpireEarlierTries();
+  for (INT i = 0; i < s.nOwedEarlier; ++i) {
+    if (linkparam::MultiStation() && s.astOwedTries[i].wStation != s.stCurrent.wStation) continue;
+    RemoveTries(i, 1);
+    return true;
+  }
+  return false;
+}
+
+bool TimedOutAnswerTaken() {
+  LinkState& s = g_stLinkState;
+  if (!s.bQuietWait || !s.bQuietWaitAfterTimeout || !s.bTimeoutStepFree || !s.bSendHeld || s.nProtocolStep != 0)
+    return false;
+  ExpireEarlierTries();
+  return s.nOwedEarlier == 0;
+}
+
+bool FrameTakenInWait() {
+  LinkState& s = g_stLinkState;
+  if (TimedOutAnswerTaken()) return true;
+  s.nSilentTimeouts = 0;
+  if (!s.bQuietWaitAfterTimeout) {
+    // The answer wait: the oldest owed answer of the request answered, counted off.
+    const DWORD sent = AnswerCame();
+    if (s.nOwedEarlier == 0) EndQuietWait();
+    else WaitForNextOwedAnswer(sent, 0);
+    return false;
+  }
+  // After a time-out: the answer a request given up before still owes comes
+  // first; else it answered a try of the request given up at the time-out.
+  ExpireEarlierTries();
   AnswerCame();
-  s.nReceivedLength = 0;
-  s.bQuietWaitBytes = 0;
-  return true;
+  return false;
 }
 
 void EndRequestTry() {
@@ -297,8 +366,7 @@ bool PlcReplyTimeoutTick() {
   // A slave that has shown itself late is given that long for the answer of
   // the try that timed out: it is taken when it comes (QuietWaitTakes), and no
   // resend adds to the answers it owes.
-  const INT slot = StationSlot();
-  const DWORD lateness = std::max<DWORD>(s.dwLatenessShown, slot >= 0 ? s.abStationLateness[slot] : 0);
+  const DWORD lateness = LatenessShown();
   BeginQuietWait(lateness > 0 ? INT(lateness) + std::max(ReplyLimit(), 0) : 0, true);
   s.bTimeoutStepFree = s.nProtocolStep == 0;
 
@@ -308,12 +376,13 @@ bool PlcReplyTimeoutTick() {
   PlcRequestQueuePurge();
   // Whatever answer of it comes now is late and keeps its station's count.
   s.bTimedOut = 1;
-  if (++s.nSilentTimeouts > kSilentTimeoutsOwing) s.nOwedTries = s.nOwedEarlier = 0;
+  ++s.nSilentTimeouts;
   // A station that timed out three times in a row is switched off, so that
   // the other stations of a multi-drop line are polled on. This comes before
   // the retry count: the compiler leaves that 0, which would re-attach at
   // every time-out and never reach the switch-off.
   const bool multiStation = linkparam::MultiStation();
+  const INT slot = StationSlot();
   BYTE noCount = 0;
   BYTE& failures = slot >= 0 ? s.abStationFailures[slot] : noCount;
   if (multiStation && failures >= kStationFailuresBeforeOff) {
@@ -358,7 +427,9 @@ void ScheduleRequestRetry() {
   if (s.bRetryPending) return;
   s.bRetryPending = 1;
   // The bad reply was the try's answer: no other comes for it.
-  AnswerCame();
+  s.nSilentTimeouts = 0;
+  ForgetEarlierTries();
+  if (s.nOwedTries > s.nOwedEarlier) RemoveTries(s.nOwedEarlier, 1);
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
   CountTimeoutFromNow();

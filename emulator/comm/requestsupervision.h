@@ -14,49 +14,38 @@ inline constexpr DWORD kZeroTimePauseMs = 5;
 // A line that never falls quiet after a time-out holds the link this many
 // reply time-outs at the most.
 inline constexpr INT kQuietWaitTimeouts = 4;
-// The lateness a slave has shown is counted up to this many 100 ms ticks.
+// The lateness a slave has shown is counted up to this many 100 ms ticks; a
+// try older than that is owed nothing.
 inline constexpr DWORD kOwedAnswerWaitMaxTicks = 100;
-// A slave that let more reply time-outs than this in a row pass without a
-// byte has answered nothing: its earlier tries' answers are waited for no
-// more, and its next answer is the newest try's.
+
+// A slave that let more reply time-outs than this in a row pass without an
+// answer, and then answers, is taken to be back from a silence (see
+// SendsHeld).
 inline constexpr INT kSilentTimeoutsOwing = 3;
-// Waits of a kind in a row (for the answers still owed after one was taken,
-// or after a time-out) that heard nothing while answers were owed, after
-// which the link counts none of them any more (an answer was lost, or the
-// slave fell silent) and forgets the lateness the slave showed.
-inline constexpr INT kSilentOwedWaits = 2;
 
 // Stamps the send tick and hands the current request to the send dispatcher;
 // while sends are held (SendsHeld) the request waits and goes out when they
 // are no longer.
 void SendCurrentRequest();
-// True while nothing may go out: during the communication pause, and after a
-// reply time-out until the line has been quiet for a reply time-out (bytes
-// restart that wait, see QuietWaitTakes), and once an answer has been taken
-// while other tries of its request are still owed their answers (AnswerTaken):
-// each of those is waited for and dropped, for as long as the slave has shown
-// itself late, and a whole frame that comes later while they are still owed
-// is dropped too (EarlierAnswerDropped). After a time-out of a slave that has
-// shown itself late, the wait lasts that lateness plus a reply time-out. So a
-// late reply is not taken for another request's, unless it comes after its
-// request was given up (re-attached, its station switched off), after the
-// slave was quiet in two waits of a kind in a row (kSilentOwedWaits), more than
-// kOwedAnswerWaitMaxTicks after its try, or, with a receiver that does not
-// read whole frames, later than the wait.
+// True while nothing may go out: during the communication pause and during a
+// quiet wait. A reply time-out starts one: nothing goes until the line has
+// been quiet for a reply time-out (a slave that has shown itself late: that
+// lateness longer), and the timed-out request's answer that comes in it is
+// taken. An answer taken while other tries of its request are still owed
+// theirs starts one too (the answer wait): the answer is counted as the
+// oldest try's, and each further one is waited for (WaitForNextOwedAnswer in
+// the source) and counted off; when one does not come in time the guess was
+// wrong, and the tries still owed are forgotten.
 bool SendsHeld();
-// The receive dispatcher took a good answer, before the next request goes.
-// Answers come in the order of the tries, so it answered the oldest try still
-// owed one, and the time from that try is how late the slave is; the most it
-// has shown since it last answered a request in time counts. Each answer
-// still owed (the other tries of a request sent again) is waited for up to
-// that time plus a reply time-out after the last byte, and dropped when it
-// comes; then the line must be quiet for a reply time-out. Taken in the wait
-// after its request's time-out, it ends that wait, and the resend it held is
-// not sent.
+// The receive dispatcher took a good answer, before the next request goes: it
+// ends the oldest try owed, and starts the answer wait when later tries are
+// owed theirs. A slave that answered in time with no other try owed has shown
+// no lateness; one that answered after the time-out, or while other tries
+// are owed, has shown itself that late.
 void AnswerTaken();
-// The scheduler made another request current: it has not timed out. The
-// answers the last one still owes stay owed (counted as theirs when they
-// come) only when the slave has shown itself late.
+// The scheduler made another request current: it has not timed out, and the
+// tries still owed are the request before's (waited for only in a wait that
+// runs now).
 void NewRequestCurrent();
 // The receive dispatcher's bytes for the current request: in multi-station
 // mode they clear its station's failure count, unless the request has timed
@@ -64,15 +53,23 @@ void NewRequestCurrent();
 void StationBytesCame();
 // Sends the current request if it waits for the held sends and they are over.
 void SendHeldRequest();
-// The receive dispatcher's first step: true while the link waits for the line
-// to fall quiet, when the bytes are dropped and the wait starts again. In the
-// wait after a time-out whose request is held to go out again, a receiver that
-// reads whole frames (`framesParsed`: a built-in module with no conversation
-// step under way) reads them on: the request's own answer is taken, then.
-bool QuietWaitTakes(INT length, bool framesParsed);
-// A whole frame was read while an earlier request still owes answers: it is
-// the oldest one's, and dropped (true).
+// Bytes came: during a quiet wait they start its quiet again, and the result
+// is true (a receiver that does not cut whole frames drops them).
+bool QuietWaitDrops(INT length);
+// A whole frame came for the request in flight while a request before it,
+// given up at a time-out (re-attached, its station switched off), still owes
+// answers of the same station: one that could still come (sent no longer ago
+// than the station's lateness and two reply time-outs) is counted off, and the
+// frame is its answer (true: dropped); older ones are owed nothing.
 bool EarlierAnswerDropped();
+// After a time-out whose request is held to go out again (its module with no
+// conversation step under way), with no earlier request's answer owed, what
+// comes in the wait is that request's answer, taken.
+bool TimedOutAnswerTaken();
+// A whole frame came during a quiet wait: an owed answer of the request
+// before is counted off (false: dropped); after a time-out whose request is
+// held to go out again, true: the frame is that request's answer.
+bool FrameTakenInWait();
 // A try of the current request has ended (its reply, its failure, its drop,
 // its time-out): a pending retry is no longer pending, and the retry timer
 // started for that try does nothing when it expires.

@@ -88,6 +88,10 @@ class KernelLink {
   // address in multi-station mode.
   virtual BYTE GetLinkState() = 0;
   virtual void SetLinkState(BYTE state) = 0;
+  // The request in flight is given up: the link goes idle, and neither a
+  // resend held for the end of a wait or the pause nor a pending retry of it
+  // sends it again.
+  virtual void DropRequestInFlight() { SetLinkState(0); }
   virtual BYTE InFlightDeviceType() = 0;
   virtual void ClearInFlightDeviceType() = 0;
   virtual BYTE DriverStartError() = 0;

@@ -125,7 +125,7 @@ void AttachFollowUp() {
   // steps of a module's connection are not: without them the link, whose
   // PLC may want its connection again after the silence, would never recover.
   link.DropWaitingCommands();
-  if (link.GetLinkState() == 2 && link.InFlightDeviceType() < kFirstModuleStepType) link.SetLinkState(0);
+  if (link.GetLinkState() == 2 && link.InFlightDeviceType() < kFirstModuleStepType) link.DropRequestInFlight();
   BroadcastOpenWindows(kAttachEvent, 0);
   INT windows[kMaxOpenWindows];
   const INT open = GetOpenWindows(windows, kMaxOpenWindows);

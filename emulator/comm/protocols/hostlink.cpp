@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulator/comm/bitword.h"
+#include "emulator/comm/digitcodec.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
@@ -90,6 +91,19 @@ bool FrameCheckMatches(INT checkAt) {
   return HeldHexByte(checkAt, &check) && HeldXor(0, checkAt - 1) == check;
 }
 
+// The bytes held are a whole frame, ended by its CR, whose unit is not the
+// request's: another station's answer (of a request given up before, on a
+// multi-drop line), no answer of this request and no fault of it.
+bool OtherUnitsAnswer(const PlcRequest& r) {
+  const INT held = HeldLength();
+  if (held < 3 || Held()[held - 1] != kCr) return false;
+  BYTE unit[2] = {};
+  ByteToDec2(BYTE(r.wStation), unit);
+  if (Held()[1] == unit[0] && Held()[2] == unit[1]) return false;
+  g_stLinkState.nReceivedLength = 0;
+  return true;
+}
+
 INT DeliverWrite() {
   const PlcRequest& r = Current();
   if (!IsBitArea(r.bDeviceType)) return DeliverWordEcho();
@@ -148,6 +162,7 @@ INT HostLinkReceive(const BYTE* bytes, INT length) {
   const bool modeChange = r.bDeviceType == kModeChange;
   if ((state != LINK_READ && state != LINK_WRITE) || (!modeChange && !AreaOf(r.bDeviceType))) return 0;
   if (!Collect(bytes, length, OverflowParam(r.bDeviceType))) return 0;
+  if (OtherUnitsAnswer(r)) return 0;
   const INT held = HeldLength();
 
   if (modeChange) {
@@ -161,7 +176,16 @@ INT HostLinkReceive(const BYTE* bytes, INT length) {
     if (held < 5) return 0;
     const INT n = RequestWords(r);
     if (4 * n + 11 > kReceiveFrameSize) return ModuleRetry(10001, OverflowParam(r.bDeviceType));
-    if (held < 4 * n + 11) return 0;
+    if (held < 4 * n + 11) {
+      // A whole frame, ended by its CR, shorter than the read's answer: the
+      // PLC's refusal (its end code), or no answer of this read (an earlier
+      // request's of fewer words), dropped without a message.
+      if (held < 11 || Held()[held - 1] != kCr) return 0;
+      BYTE end = 0;
+      if (held == 11 && FrameCheckMatches(7) && HeldHexByte(5, &end) && end != 0) return ModuleRetry(10001, kReadRefused);
+      g_stLinkState.nReceivedLength = 0;
+      return 0;
+    }
     if (!FrameCheckMatches(4 * n + 7)) return ModuleRetry(10003, 0);
     BYTE end = 0;
     HeldHexByte(5, &end);
@@ -184,6 +208,13 @@ INT HostLinkReceive(const BYTE* bytes, INT length) {
   }
   g_modeChanged.active = false;
   return ModuleRetry(10001, refused);
+}
+
+INT HostLinkFrameLength(const BYTE* bytes, INT held) {
+  if (held < 1) return 0;
+  if (bytes[0] != kAt) return -1;
+  const BYTE* end = static_cast<const BYTE*>(std::memchr(bytes, kCr, size_t(held)));
+  return end ? INT(end - bytes) + 1 : 0;
 }
 
 BOOL HostLinkModeChange() {

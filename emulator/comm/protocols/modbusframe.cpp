@@ -70,6 +70,19 @@ bool CrcMatches(const BYTE* f, INT length) {
   return f[length - 2] == BYTE(crc) && f[length - 1] == BYTE(crc >> 8);
 }
 
+INT ReplyFrameLength(const BYTE* f, INT held) {
+  if (held < 2) return 0;
+  if (f[1] & kExceptionBit) return kExceptionLength;
+  switch (f[1]) {
+    case kReadCoils: case kReadDiscreteInputs: case kReadHoldingRegisters: case kReadInputRegisters:
+      return held < 3 ? 0 : ReadReplyLength(0) + f[2];
+    case kWriteSingleCoil: case kWriteSingleRegister: case kWriteRegisters:
+      return kWriteReplyLength;
+    default:
+      return -1;
+  }
+}
+
 Reply ExamineReply(const BYTE* f, INT held, BYTE station, BYTE function, INT expected, BYTE* code) {
   if (held >= 2 && (f[1] & kExceptionBit)) {
     if (held < kExceptionLength) return Reply::kIncomplete;

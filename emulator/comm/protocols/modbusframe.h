@@ -25,6 +25,11 @@ inline constexpr INT WriteRegistersLength(INT words) { return 9 + 2 * words; }
 // A read reply of n words: station, function, byte count, 2n bytes, CRC.
 inline constexpr INT ReadReplyLength(INT words) { return 2 * words + 5; }
 
+// The length of the master's reply frame that starts at `f` (`held` bytes),
+// from its own bytes: an exception's 5, a read's byte count at byte 2 plus 5,
+// a write's 8. 0 while too few bytes tell; -1 when no reply starts so.
+INT ReplyFrameLength(const BYTE* f, INT held);
+
 // The device types of the Modbus masters' PLC types (RTU and TCP) and the
 // areas they name: 1 discrete inputs, 2 coils, 4/5 input/holding registers
 // numbered from 1, 9/11 numbered from 0, 12 holding registers in 32-bit pairs.

@@ -99,6 +99,21 @@ INT Refuse(modbus::Reply result, INT crcParam, INT functionParam, BYTE exception
   }
 }
 
+// The bytes held are a whole frame of its own length, sound by its own check,
+// that this request's reply cannot be (`expected` long): an earlier request's
+// answer of another function or count. It is no reply to this request and no
+// fault of it: dropped without a message.
+bool OtherRequestsAnswer(INT expected) {
+  LinkState& s = g_stLinkState;
+  const BYTE* f = s.abReceiveFrame;
+  const INT own = modbus::ReplyFrameLength(f, s.nReceivedLength);
+  if (own <= 0 || own != s.nReceivedLength || own == expected || (f[1] & modbus::kExceptionBit) ||
+      !modbus::CrcMatches(f, own))
+    return false;
+  s.nReceivedLength = 0;
+  return true;
+}
+
 INT ReceiveRead(const BYTE* bytes, INT length) {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;
@@ -107,6 +122,7 @@ INT ReceiveRead(const BYTE* bytes, INT length) {
   const INT n = r.nCount;
   const INT expected = modbus::ReadReplyLength(n);
   if (n < 0 || expected > kReceiveFrameSize) return ModuleRetry(kBadReply, kReadTooLong);
+  if (OtherRequestsAnswer(expected)) return 0;
   BYTE code = 0;
   const modbus::Reply result =
       modbus::ExamineReply(s.abReceiveFrame, s.nReceivedLength, BYTE(r.wStation), modbus::AreaReadFunction(r.bDeviceType), expected, &code);
@@ -131,6 +147,7 @@ INT ReceiveWrite(const BYTE* bytes, INT length) {
   const PlcRequest& r = s.stCurrent;
   const bool words = WordWrite(r);
   if (!ModuleAppend(bytes, length, words ? kWordOverflow : kBitOverflow)) return 0;
+  if (OtherRequestsAnswer(modbus::kWriteReplyLength)) return 0;
   BYTE code = 0;
   const modbus::Reply result = modbus::ExamineReply(s.abReceiveFrame, s.nReceivedLength, BYTE(r.wStation),
                                                     WriteFunction(r.bDeviceType), modbus::kWriteReplyLength, &code);
@@ -184,6 +201,8 @@ INT ModbusRtuReceive(const BYTE* bytes, INT length) {
   if (s.bState == LINK_WRITE) return ReceiveWrite(bytes, length);
   return 0;
 }
+
+INT ModbusRtuFrameLength(const BYTE* bytes, INT held) { return modbus::ReplyFrameLength(bytes, held); }
 
 INT ModbusRtuReplyBytesDue() {
   const LinkState& s = g_stLinkState;

@@ -27,6 +27,11 @@ struct ProtocolModule {
   // that then gives the receive result; device types from
   // nByteReceiverBelow up bypass the byte receiver.
   INT (*pfnReceiveByte)(BYTE byte) = nullptr;
+  // The length of the reply frame that starts at `bytes` (`held` of them),
+  // told by its own bytes: 0 while more are needed, -1 when no frame starts
+  // at the first byte. With it the receive dispatcher hands the module whole
+  // frames, one at a time, and counts the answers a slave owes by them.
+  INT (*pfnFrameLength)(const BYTE* bytes, INT held) = nullptr;
   INT (*pfnParseFrame)(const BYTE* bytes, INT length) = nullptr;
   INT nByteReceiverBelow = 256;
   INT (*pfnAttach)() = nullptr;                           // 1 = the request was taken back
@@ -99,6 +104,7 @@ void ModbusRtuInit();
 BOOL ModbusRtuSend();
 INT ModbusRtuReceive(const BYTE* bytes, INT length);
 INT ModbusRtuReplyBytesDue();
+INT ModbusRtuFrameLength(const BYTE* bytes, INT held);
 
 // Character protocol modules (one source each, sharing charframe.h).
 // STX hex-address modules (types 10 and 11).
@@ -126,6 +132,7 @@ void HostLinkInit();
 BOOL HostLinkSend();
 INT HostLinkReceive(const BYTE* bytes, INT length);
 BOOL HostLinkModeChange();
+INT HostLinkFrameLength(const BYTE* bytes, INT held);
 // Hex-ASCII modules with 8-bit sums (types 6 and 22, 40, 50 and 52).
 void PercentAsciiInit();
 BOOL PercentAsciiSendRequest();

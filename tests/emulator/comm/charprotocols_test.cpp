@@ -25,6 +25,7 @@
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/frametext.h"
 #include "tests/emulator/comm/protocolfixture.h"
+#include "tests/emulator/comm/randomslave.h"
 #include "tests/support/scriptedpeer.h"
 
 namespace sp = hmi::sysparam;
@@ -766,6 +767,47 @@ void CharProtocolTest::ExpectEveryHostLinkValueFromItsWord(std::uint64_t (*delay
   for (INT round = 0; round < 4; ++round)
     for (INT a = 0; a < 8; ++a) reads.push_back(Make(Read(11, a, 1)));
   ExpectEveryValueFromItsRegister(reads, 17, HostLinkRegisterReply, RegisterValue, delayMs, 600000);
+}
+
+// On a multi-drop line a late answer of another unit (of a request given up
+// before) can come while a read is in flight: it is no answer of the read,
+// and no fault of it; the read's own answer is taken.
+TEST_F(CharProtocolTest, HostLinkAnswerOfAnotherUnitIsNotTakenForTheRead) {
+  Use(13);
+  Send(Read(11, 2, 1, 2));
+  EXPECT_EQ(ReceiveWhole(AtFrame("@01RD00" "1234")), 0);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(ReceiveWhole(AtFrame("@02RD00" "ABCD")), 1);
+  EXPECT_EQ(Words(1), (std::vector<WORD>{0xABCD}));
+}
+
+// The slave's behaviour drawn at random frame by frame (randomslave.h), on
+// one station and on a multi-drop line of three, reply time-out 300 ms.
+TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndTakesEveryAnswerInTime) {
+  for (const int stations : {1, 3}) {
+    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
+      PlcCommandQueueReset();
+      Use(13, {{sp::kReplyTimeout, 3}, {sp::kRetryCount, BYTE(stations == 1 ? 3 : 0)}, {205, BYTE(stations == 1 ? 0 : 1)}});
+      RandomSlaveLine line;
+      line.stations = stations;
+      line.station = [](const std::string& frame) { return std::stoi(frame.substr(1, 2)); };
+      line.answer = [](const std::string& frame) {
+        const WORD value = WORD(0x1000 * std::stoi(frame.substr(1, 2)) + RegisterValue(std::stoi(frame.substr(5, 4))));
+        return AtFrame(frame.substr(0, 5) + "00" + H2(value >> 8) + H2(value & 0xFF));
+      };
+      line.name = [](const std::string& frame) { return frame.substr(0, 9); };
+      line.value = [](WORD station, INT address) { return WORD(0x1000 * station + RegisterValue(address)); };
+      line.read = [this](WORD station, INT address) {
+        PlcRequest r = Make(Read(11, address, 1, station));
+        r.pData = nullptr;
+        return r;
+      };
+      line.receive = [](const std::string& bytes) { ReceiveWhole(bytes); };
+      line.expireRetry = [this] { ExpireRetryTimer(); };
+      SCOPED_TRACE(stations);
+      PlayRandomSlave(line, seed, 60000, 3000);
+    }
+  }
 }
 
 TEST_F(CharProtocolTest, HostLinkPlcLateOnEveryTryShowsEveryWordsOwnValue) {

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "emulator/comm/commkernellink.h"
+#include "emulator/comm/commpause.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
 #include "emulator/comm/netlink.h"
@@ -29,7 +31,9 @@
 #include "emulator/comm/protocols/modbusframe.h"
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/kernel/imagetablestate.h"
+#include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/plcconnection.h"
 #include "formats/systemparameters.h"
 #include "platform/sys/library.h"
@@ -38,6 +42,7 @@
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/modulefixture.h"
 #include "tests/emulator/comm/netpeer.h"
+#include "tests/emulator/comm/randomslave.h"
 #include "tests/support/modbusserver.h"
 #include "tests/support/scriptedpeer.h"
 
@@ -61,6 +66,7 @@ class ModbusTest : public ModuleTest {
   void ExpectEveryValueWithEveryTwentiethReplyLate(std::uint64_t lateMs);
   std::uint64_t ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::function<std::uint64_t(size_t)>& delayMs);
   void ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late);
+  RandomSlaveLine RandomLine(int stations, BYTE timeout);
 
   // Under the kernel lock: sends a read of holding register `address` (from 0)
   // whose reply goes to `out`.
@@ -969,6 +975,172 @@ TEST_F(ModbusTest, ADeadStationOfAMultiDropLineIsSwitchedOffAndTheOthersArePolle
 
 TEST_F(ModbusTest, AStationLateOnEveryReplyIsSwitchedOffAsADeadOneAndTheOthersArePolledOn) {
   ExpectStationTwoSwitchedOffAndTheOthersPolledOn(true);
+}
+
+// A Modbus RTU line of one or three stations against the scripted slave of
+// randomslave.h, at reply time-out `timeout` (100 ms units); a multi-drop
+// line as the compiler writes it (retry count 0).
+RandomSlaveLine ModbusTest::RandomLine(int stations, BYTE timeout) {
+  LinkStateReset();
+  PlcCommandQueueReset();
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, timeout}, {sp::kRetryCount, BYTE(stations == 1 ? 3 : 0)},
+              {17, 1}, {205, BYTE(stations == 1 ? 0 : 1)}});
+  DriverCommInit();
+  RandomSlaveLine line;
+  line.stations = stations;
+  line.replyTimeoutTicks = timeout;
+  line.station = [](const std::string& frame) { return int(BYTE(frame[0])); };
+  line.answer = [](const std::string& frame) {
+    const INT address = (BYTE(frame[2]) << 8) | BYTE(frame[3]);
+    const WORD value = WORD(0x1000 * BYTE(frame[0]) + RegisterValue(address));
+    return Sealed(Bytes({BYTE(frame[0]), 3, 2, value >> 8, value & 0xFF}));
+  };
+  line.name = [](const std::string& frame) {
+    return "st" + std::to_string(BYTE(frame[0])) + " r" + std::to_string(BYTE(frame[3]));
+  };
+  line.value = [](WORD station, INT address) { return WORD(0x1000 * station + RegisterValue(address)); };
+  line.read = [](WORD station, INT address) { return Read(11, address, 1, BYTE(station)); };
+  line.receive = [](const std::string& bytes) { Receive(bytes); };
+  line.expireRetry = [this] { ExpireRetryTimer(); };
+  return line;
+}
+
+// The slave's behaviour drawn at random request by request (randomslave.h),
+// on one station and on a multi-drop line of three, reply time-out 300 ms.
+TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndTakesEveryAnswerInTime) {
+  for (const int stations : {1, 3}) {
+    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
+      SCOPED_TRACE(stations);
+      PlayRandomSlave(RandomLine(stations, 3), seed, 60000, 3000);
+    }
+  }
+}
+
+// A PLC (or station 1 of three) silent for a while, then prompt again: every
+// register is read again soon after it is back. The answer to the try it
+// takes after the silence is guessed to be the newest try's once the next is
+// not in time. Reply time-out 300 ms, silent 0.9-2.0 s: all back within
+// 2.5 s; 1,000 ms, silent 2.5 s: within 5.5 s.
+TEST_F(ModbusTest, APlcBackFromASilenceIsHeardAgainSoon) {
+  struct Case {
+    int stations;
+    BYTE timeout;
+    int silentMs;
+    int backWithinMs;
+  } cases[] = {{1, 3, 900, 2500}, {1, 3, 1600, 2500}, {1, 3, 2000, 2500}, {3, 3, 1600, 2500}, {1, 10, 2500, 5500}};
+  for (const Case& c : cases) {
+    RandomSlaveLine line = RandomLine(c.stations, c.timeout);
+    line.reenable = false;
+    // Station 1's 30th request finds it silent.
+    line.script = [&c](int request, int nowMs, int* kind, int* lateMs, int*) {
+      *kind = 0;
+      if (request == 30 * c.stations) {
+        *kind = -1;
+        *lateMs = nowMs + c.silentMs;
+      }
+    };
+    const RandomSlaveStats stats = PlayRandomSlave(line, 0, 20000, 20000);
+    const std::string what = std::to_string(c.stations) + " stations, time-out " + std::to_string(c.timeout) +
+                             ", silent " + std::to_string(c.silentMs) + " ms";
+    // The slave's return: the silence began with the first try of request 30.
+    ASSERT_GE(stats.completions.size(), 30u * size_t(c.stations)) << what;
+    const int silentFrom = stats.completions[30 * size_t(c.stations) - 1];
+    const int back = silentFrom + c.silentMs;
+    // Every register of every station read again: 8 * stations reads.
+    const auto firstAfter = std::find_if(stats.completions.begin(), stats.completions.end(),
+                                         [&](int t) { return t >= back; });
+    ASSERT_GE(stats.completions.end() - firstAfter, 8 * c.stations) << what;
+    EXPECT_LE(*(firstAfter + 8 * c.stations - 1) - back, c.backWithinMs) << what;
+    for (int st = 1; st <= c.stations; ++st) EXPECT_EQ(stats.stationOff[size_t(st)], -1) << what << ", station " << st;
+  }
+}
+
+// A slave answering every other request 850 ms late, and the resend right
+// after the late answer (in the same read, or 10 ms later): both answers are
+// counted, no request is sent again after its answer came, and the line keeps
+// its pace; on a multi-drop line, station 2 so and the others prompt: no
+// station is switched off.
+TEST_F(ModbusTest, TwoAnswersCloseTogetherAreCountedAsTwo) {
+  for (const int stations : {1, 3}) {
+    for (const int closeMs : {0, 10}) {
+      RandomSlaveLine line = RandomLine(stations, 3);
+      line.reenable = false;
+      static int s_close = 0, s_stations = 1;
+      s_close = closeMs;
+      s_stations = stations;
+      line.script = [](int request, int, int* kind, int* lateMs, int* close) {
+        const bool late = s_stations == 1 ? request % 2 == 1 : request % 3 == 1 && (request / 3) % 2 == 1;
+        *kind = late ? 3 : 0;
+        *lateMs = late ? 850 : 10;
+        *close = s_close;
+      };
+      const RandomSlaveStats stats = PlayRandomSlave(line, 0, 60000, 60000);
+      const std::string what = std::to_string(stations) + " stations, resend answered " + std::to_string(closeMs) + " ms after";
+      EXPECT_GE(stats.requests, 90) << what;
+      EXPECT_EQ(stats.resentAfterAnswer, 0) << what;
+      for (int st = 1; st <= stations; ++st) EXPECT_EQ(stats.stationOff[size_t(st)], -1) << what << ", station " << st;
+    }
+  }
+}
+
+// A write the PLC refuses with an exception every time: each refusal is a
+// response error and a retry; past ten the "Always responsed error" message
+// starts the pause and re-attaches (its follow-up drops the write in flight,
+// as the kernel's scan does). The write is not sent again when the pause
+// ends, whether its retry was held by the pause or still pending at the
+// follow-up, and the link goes on with the next request.
+TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePause) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  for (const bool retryFirst : {true, false}) {
+    const std::string what = retryFirst ? "resend held by the pause" : "retry pending at the follow-up";
+    LinkStateReset();
+    CommPauseReset();
+    PlcCommandQueueReset();
+    DriverCommInit();
+    static int s_writes = 0, s_reads = 0;
+    s_writes = s_reads = 0;
+    g_stLinkHooks.pfnSendPlcRequest = [] {
+      ++((CurrentRequest().bKind & 1) ? s_writes : s_reads);
+      SendPlcRequest();
+    };
+    WORD value = 7;
+    PlcRequest write = Write(11, 3, 1, &value);
+    write.nWindow = -1;
+    PlcCommandQueuePut(write, 2, 0);
+    PlcRequestScheduler(1);
+    ASSERT_EQ(GetLinkState(), LINK_WRITE) << what;
+    int refusals = 0;
+    while (refusals <= 10) {
+      raised.clear();
+      Receive(Sealed(Bytes({1, 0x90, 2})));
+      ASSERT_EQ(raised, (Raised{{10001, 2}})) << what;
+      if (++refusals <= 10) ExpireRetryTimer();
+    }
+    EXPECT_EQ(s_writes, 11) << what;
+    // The message's work: the pause, and the re-attach whose follow-up the next scan runs.
+    CommPauseStart();
+    ResetPlcConnected();
+    if (retryFirst) ExpireRetryTimer();
+    AttachFollowUp();
+    if (!retryFirst) ExpireRetryTimer();
+    WORD out = 0;
+    PlcRequest read = Read(11, 4, 1);
+    read.pData = reinterpret_cast<BYTE*>(&out);
+    PlcCommandQueuePut(read, 0, 0);
+    for (int ms = 0; ms < 2 * kCommPauseMs; ++ms) {
+      CommPauseTick();
+      CommPauseUpdate();
+      PlcRequestScheduler(1);
+    }
+    EXPECT_EQ(s_writes, 11) << what << ": the dropped write went out again";
+    EXPECT_EQ(s_reads, 1) << what;
+    EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 2, 0, 9}))), 1) << what;
+    EXPECT_EQ(out, 9) << what;
+  }
+  KernelRunning = 0;
+  SetKernelLink(&before);
 }
 
 TEST_F(ModbusTest, KelvoServesTheAuxiliaryLinkAgainstLibmodbus) {
