@@ -83,8 +83,9 @@ BOOL CCompileDialog::OnInitDialog() {
     if (m_project) m_projectPath = m_project->GetPathName();
     m_basePath = BasePath(m_projectPath);
     m_objectPath = m_basePath + ".qob";
-    SetDlgItemText(IDC_COMPILE_PROJECT_PATH, m_projectPath);
-    SetDlgItemText(IDC_COMPILE_OBJECT_PATH, m_objectPath);
+    // Paths are shown as the file system spells them, letters outside the code page too.
+    GetDlgItem(IDC_COMPILE_PROJECT_PATH)->SetWindowPath(m_projectPath);
+    GetDlgItem(IDC_COMPILE_OBJECT_PATH)->SetWindowPath(m_objectPath);
     if (m_autoCompile == 1) SetTimer(kAutoCompileTimer, kAutoCompileDelay);
     return TRUE;
 }

@@ -2,6 +2,8 @@
 // lines, the compressed object file, automatic mode and the object path.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <string>
 #include <vector>
 
@@ -205,6 +207,28 @@ TEST_F(CompileDialogTest, TheObjectFileIsNamedFromTheFileNameNotAFoldersDot) {
     EXPECT_EQ(objectPath, folder + "/Line.qob");
     EXPECT_FALSE(hmi::test::ReadFileBytes(folder + "/Line.qob").empty());
     EXPECT_TRUE(hmi::test::ReadFileBytes(dir + "/plant.qob").empty()) << "nothing written outside the folder";
+}
+
+TEST_F(CompileDialogTest, PathsOutsideTheCodePageAreShownAsTheFileSystemSpellsThem) {
+    const std::string folder = hmi::test::MakeTempDir("compile/\xD0\xB7\xD0\xB0\xD0\xB2\xD0\xBE\xD0\xB4");  // завод
+    doc->SetPathName(CString(folder + "/Line.qpj"), FALSE);
+    std::string shownProject, shownObject;
+    UiScript ui;
+    ui.Dialog("IDD_COMPILE")
+        .Then([&](CDialog& d) {
+            auto shown = [&](int id) {
+                auto* label = qobject_cast<QLabel*>(d.GetDlgItem(id)->GetQWidget());
+                return label ? label->text().toStdString() : std::string();
+            };
+            shownProject = shown(IDC_COMPILE_PROJECT_PATH);
+            shownObject = shown(IDC_COMPILE_OBJECT_PATH);
+        })
+        .Cancel();
+    CCompileDialog dialog;
+    dialog.DoModal();
+    ui.Verify();
+    EXPECT_EQ(shownProject, folder + "/Line.qpj");
+    EXPECT_EQ(shownObject, folder + "/Line.qob");
 }
 
 TEST(CompileDialog, BasePath) {
