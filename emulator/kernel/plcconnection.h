@@ -45,6 +45,9 @@ struct RemoteRequest {
   WORD wDecodedStation = 0;
   DWORD dwPeer = 0;
   INT nPeerSocket = 0;
+  // A write's access as the frame carried it (0 bit, 1 word); a read's comes
+  // from its device type.
+  BYTE bAccess = 1;
 };
 inline constexpr INT kNetworkDataSize = 1024;
 void NetworkStateReset();

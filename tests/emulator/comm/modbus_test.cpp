@@ -62,6 +62,35 @@ class ModbusTest : public ModuleTest {
   std::uint64_t ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::function<std::uint64_t(size_t)>& delayMs);
   void ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late);
 
+  // A server panel on-line to the PLC on the port, listening for client
+  // panels on a loopback port; its kernel scan runs the scheduler and the
+  // network receiver.
+  TestPanelLink& StartServerPanel() {
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
+                {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, netpeer::kCheckAdd}});
+    LinkHooks& h = g_stLinkHooks;
+    h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
+    h.pfnTakeNetworkRequest = TakeNetworkRequest;
+    h.pfnAnswerPeer = AnswerPeer;
+    h.pfnRefusePeer = RefusePeer;
+    NetworkStateReset();
+    LinkReceiveInit();
+    NetReceiveRingInit();
+    KernelThreadSteps steps = CountingSteps();
+    steps.pfnTick1ms = [] {};
+    steps.pfnKernelScan = []() -> BOOL {
+      PlcRequestScheduler(0);
+      NetLinkPoll();
+      return TRUE;
+    };
+    TestPanelLink& p = OpenPort(steps);
+    p.SetListenAddress("127.0.0.1", 0);
+    EXPECT_EQ(p.OpenSockets(TRUE), 1);
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+    return p;
+  }
+
   // Under the kernel lock: sends a read of holding register `address` (from 0)
   // whose reply goes to `out`.
   void SendRegisterRead(INT address, WORD* out) {
@@ -1147,30 +1176,7 @@ TEST_F(ModbusTest, KelvoFramesAndItsRefusals) {
 // the PLC once, and every read brings its register's value.
 TEST_F(ModbusTest, AServerPanelServesTwoPanelsBesideAPeerSendingHostileHeaders) {
   using namespace netpeer;
-  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
-              {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
-  LinkHooks& h = g_stLinkHooks;
-  h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
-  h.pfnTakeNetworkRequest = TakeNetworkRequest;
-  h.pfnAnswerPeer = AnswerPeer;
-  h.pfnRefusePeer = RefusePeer;
-  NetworkStateReset();
-  LinkReceiveInit();
-  NetReceiveRingInit();
-  KernelThreadSteps steps = CountingSteps();
-  steps.pfnTick1ms = [] {};
-  steps.pfnKernelScan = []() -> BOOL {
-    PlcRequestScheduler(0);
-    NetLinkPoll();
-    return TRUE;
-  };
-  TestPanelLink& p = OpenPort(steps);
-  p.SetListenAddress("127.0.0.1", 0);
-  ASSERT_EQ(p.OpenSockets(TRUE), 1);
-  {
-    std::lock_guard lock(p.KernelLock());
-    DriverCommInit();
-  }
+  TestPanelLink& p = StartServerPanel();
   hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
   constexpr int kWrites = 40;
   EXPECT_EQ(TwoPanelsBesideAHostilePeer(p.GetListenPort(), kWrites), std::make_pair(0, 0));
@@ -1180,4 +1186,132 @@ TEST_F(ModbusTest, AServerPanelServesTwoPanelsBesideAPeerSendingHostileHeaders) 
     EXPECT_EQ(server.Map()->tab_registers[100 + i], PanelValue(100, i));
     EXPECT_EQ(server.Map()->tab_registers[200 + i], PanelValue(200, i));
   }
+}
+
+namespace {
+
+// A panel button's write: the request its object queues.
+struct Button {
+  const char* what;
+  PlcRequest request;
+  std::vector<WORD> data;
+};
+
+// The frames a client panel sends for the button's write, each to be
+// answered B3 07, as the client's own link builds them: the write's frame,
+// then those of the writes it queued on its answer.
+std::vector<netpeer::ByteVector> ClientFrames(const Button& b) {
+  using namespace netpeer;
+  KernelImageClear();
+  for (const auto& [offset, value] : {std::pair<DWORD, BYTE>{sp::kPlcType, 4}, {17, 1}, {sp::kNetworkRole, 2},
+                                      {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}})
+    SetSystemParameterByte(offset, value);
+  PlcCommandQueueReset();
+  std::vector<ByteVector> frames;
+  std::vector<WORD> data = b.data;
+  PlcRequest r = b.request;
+  r.pData = reinterpret_cast<BYTE*>(data.data());
+  for (int i = 0; i < 4 && !IsEmptyRequest(r); ++i) {
+    SetCurrentRequest(r);
+    NetClientSend();
+    const LinkState& s = g_stLinkState;
+    frames.emplace_back(s.abTransmitFrame, s.abTransmitFrame + s.nTransmitLength);
+    const ByteVector answer = Answer({0xB3, 0x07}, s.stCurrent.bSequence);
+    EXPECT_EQ(NetClientReceive(answer.data(), INT(answer.size())), 1) << b.what;
+    r = TakeNextRequest();
+  }
+  return frames;
+}
+
+struct PlcState {
+  std::vector<WORD> registers;
+  std::vector<BYTE> coils;
+  bool operator==(const PlcState&) const = default;
+};
+
+// Holding registers 98 to 103 and coils 64 to 79 before each button.
+void PresetPlc(hmi::test::ModbusRtuServer& plc) {
+  std::lock_guard lock(plc.Lock());
+  for (int i = 98; i <= 103; ++i) plc.Map()->tab_registers[i] = WORD(0x1110 + i);
+  for (int i = 64; i < 80; ++i) plc.Map()->tab_bits[i] = BYTE(i % 3 == 0);
+}
+
+PlcState ReadPlc(hmi::test::ModbusRtuServer& plc) {
+  std::lock_guard lock(plc.Lock());
+  PlcState state;
+  state.registers.assign(plc.Map()->tab_registers + 98, plc.Map()->tab_registers + 104);
+  state.coils.assign(plc.Map()->tab_bits + 64, plc.Map()->tab_bits + 80);
+  return state;
+}
+
+}  // namespace
+
+// Each write button of a client panel, its frames sent as the client's link
+// builds them through a server panel to a libmodbus PLC, leaves the PLC as the
+// same button on the server panel does: words written as words, bits as bits,
+// whatever the device type's number; a write to the read-only input
+// registers refused. A frame of two words sent whole (as a panel built
+// otherwise may) is refused rather than taken for a write of bit 2.
+TEST_F(ModbusTest, AClientPanelsWriteButtonsGiveThePlcWhatTheServersOwnDo) {
+  using namespace netpeer;
+  // Device types of PLC type 4: 5 holding registers ("4x", from 1), 4 input
+  // registers ("3x", from 1), 2 coils ("0x", 16 to an address).
+  const Button buttons[] = {
+      {"set word, one word, 4x 101", Write(5, 101, 1, nullptr), {4321}},
+      {"set word, two words, 4x 101", Write(5, 101, 2, nullptr), {0x5678, 0x1234}},
+      {"set bit 2, 4x 101", BitWrite(5, 101, 2, nullptr), {1}},
+      {"set bit 5, 4x 101", BitWrite(5, 101, 5, nullptr), {1}},
+      {"set bit, 0x 4.7", BitWrite(2, 4, 7, nullptr), {1}},
+      {"reset bit, 0x 4.8", BitWrite(2, 4, 8, nullptr), {0}},
+      {"set word, 3x 101", Write(4, 101, 1, nullptr), {4321}},
+  };
+  std::vector<std::vector<ByteVector>> frames;
+  for (const Button& b : buttons) frames.push_back(ClientFrames(b));
+  LinkStateReset();
+  TestPanelLink& p = StartServerPanel();
+  hmi::test::ModbusRtuServer plc(pty_.MasterFd(), 1);
+  const int client = Connect(p.GetListenPort());
+  ASSERT_GE(client, 0);
+  const ByteVector refused = {0x87, 0x05};
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    const Button& b = buttons[i];
+    const bool readOnly = b.request.bDeviceType == 4;
+    PresetPlc(plc);
+    const PlcState preset = ReadPlc(plc);
+    int before = plc.Requests();
+    for (const ByteVector& f : frames[i]) {
+      netpeer::Send(client, f);
+      const BYTE sequence = f[f.size() - 3];
+      const ByteVector expected = readOnly ? refused : Answer({0xB3, 0x07}, sequence);
+      EXPECT_EQ(netpeer::Receive(client, expected.size()), expected) << b.what;
+    }
+    const PlcState fromClient = ReadPlc(plc);
+    EXPECT_EQ(fromClient == preset, readOnly) << b.what;
+    EXPECT_EQ(plc.Requests() - before, readOnly ? 0 : int(frames[i].size())) << b.what;
+
+    PresetPlc(plc);
+    before = plc.Requests();
+    {
+      std::lock_guard lock(p.KernelLock());
+      PlcRequest own = b.request;
+      own.nWindow = -1;
+      BYTE* area = PlcCommandQueuePut(own, 2, 0);
+      std::memcpy(area, b.data.data(), b.data.size() * 2);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::lock_guard lock(p.KernelLock());
+      done = PlcCommandQueueCount() == 0 && GetLinkState() == LINK_IDLE;
+    }
+    EXPECT_EQ(plc.Requests() - before, readOnly ? 0 : 1) << b.what;
+    EXPECT_EQ(fromClient, ReadPlc(plc)) << b.what;
+    if (i == 0) EXPECT_EQ(fromClient.registers, (std::vector<WORD>{0x1172, 0x1173, 4321, 0x1175, 0x1176, 0x1177}));
+  }
+  PresetPlc(plc);
+  const int before = plc.Requests();
+  netpeer::Send(client, Request(3, 5, 2, 101, {0x78, 0x56, 0x34, 0x12}, 9));
+  EXPECT_EQ(netpeer::Receive(client, 2), refused);
+  EXPECT_EQ(plc.Requests(), before);
+  close(client);
 }
