@@ -259,6 +259,8 @@ BOOL PutRemoteRequest(const RemoteRequest& request, const BYTE* data, INT bytes)
   return TRUE;
 }
 
+INT NetworkRequestsWaiting() { return s_stRemote.bPending ? 1 + s_nWaiting : 0; }
+
 void DropRemoteRequests(DWORD peer, INT socket) {
   RemoteRequest gone{};
   gone.dwPeer = peer;

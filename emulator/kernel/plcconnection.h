@@ -67,6 +67,8 @@ PlcRequest TakeNetworkRequest();
 inline constexpr INT kRemoteRequestsWaiting = 12;
 inline constexpr INT kRemoteDataBytes = 256;
 BOOL PutRemoteRequest(const RemoteRequest& request, const BYTE* data, INT bytes);
+// The peers' requests for the PLC: the pending one and those behind it.
+INT NetworkRequestsWaiting();
 // A peer that left: its pending or waiting request goes.
 void DropRemoteRequests(DWORD peer, INT socket);
 

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -63,22 +64,28 @@ class ModbusTest : public ModuleTest {
   void ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late);
 
   // A server panel on-line to the PLC on the port, listening for client
-  // panels on a loopback port; its kernel scan runs the scheduler and the
-  // network receiver.
-  TestPanelLink& StartServerPanel() {
+  // panels on a loopback port; its kernel scan runs `ownStep` (the panel's
+  // own requests), the scheduler and the network receiver, its 100 ms tick
+  // the link's.
+  static inline void (*s_ownStep)() = nullptr;
+  TestPanelLink& StartServerPanel(void (*ownStep)() = [] {}) {
     Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
                 {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, netpeer::kCheckAdd}});
     LinkHooks& h = g_stLinkHooks;
     h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
     h.pfnTakeNetworkRequest = TakeNetworkRequest;
+    h.pfnNetworkRequestsWaiting = NetworkRequestsWaiting;
     h.pfnAnswerPeer = AnswerPeer;
     h.pfnRefusePeer = RefusePeer;
     NetworkStateReset();
     LinkReceiveInit();
     NetReceiveRingInit();
+    s_ownStep = ownStep;
     KernelThreadSteps steps = CountingSteps();
     steps.pfnTick1ms = [] {};
+    steps.pfnTick100ms = [] { PlcReplyTimeoutTick(); };
     steps.pfnKernelScan = []() -> BOOL {
+      s_ownStep();
       PlcRequestScheduler(0);
       NetLinkPoll();
       return TRUE;
@@ -1314,4 +1321,101 @@ TEST_F(ModbusTest, AClientPanelsWriteButtonsGiveThePlcWhatTheServersOwnDo) {
   EXPECT_EQ(netpeer::Receive(client, 2), refused);
   EXPECT_EQ(plc.Requests(), before);
   close(client);
+}
+
+namespace {
+
+// The server panel's own writes: holding registers 300 on, one queued
+// whenever none waits, until the test stops them.
+std::atomic<bool> g_ownWrites{false};
+INT g_ownQueued = 0;
+
+void QueueOwnWrite() {
+  if (!g_ownWrites || PlcCommandQueueCount() > 0) return;
+  PlcRequest w{};
+  w.nWindow = -1;
+  w.bKind = 1;
+  w.bTarget = 1;
+  w.bAccess = 1;
+  w.bDeviceType = 11;
+  w.nAddress = w.nBaseAddress = 300 + g_ownQueued;
+  w.nCount = 1;
+  const WORD value = netpeer::PanelValue(300, g_ownQueued++);
+  std::memcpy(PlcCommandQueuePut(w, 2, 0), &value, 2);
+}
+
+}  // namespace
+
+// Two client panels polling with writes through a server panel whose own
+// writes keep coming, to a PLC that takes 100 ms a request: the peers take
+// their turns in rounds, so between two requests of one panel the PLC sees at
+// most one of the server's own (whose turns come a few times a second, not
+// after every peer's request), and the server's own writes are not held up
+// while the panels poll. Every write reaches the PLC once with its value.
+TEST_F(ModbusTest, TwoPanelsAndTheServersOwnWritesShareAPlcSlowerThanTheirExchanges) {
+  using namespace netpeer;
+  g_ownWrites = false;
+  g_ownQueued = 0;
+  TestPanelLink& p = StartServerPanel(QueueOwnWrite);
+  std::vector<std::pair<uint8_t, int>> log;   // function and register of each request, in order
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  server.BeforeReply([&log](const uint8_t* query, int length) {
+    if (length >= 4) log.emplace_back(query[1], query[2] << 8 | query[3]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  g_ownWrites = true;
+  constexpr int kWrites = 10;
+  const int a = Connect(p.GetListenPort()), b = Connect(p.GetListenPort());
+  int missedA = 1, missedB = 1;
+  // Only a wrong answer counts: how long one takes is the benchmark's matter.
+  constexpr auto kNoTimeout = std::chrono::hours(1);
+  std::thread first([&] { missedA = PollWithWrites(a, 100, kWrites, kCheckAdd, kNoTimeout); });
+  std::thread second([&] { missedB = PollWithWrites(b, 200, kWrites, kCheckAdd, kNoTimeout); });
+  first.join();
+  second.join();
+  g_ownWrites = false;
+  close(a);
+  close(b);
+  {
+    // The own write queued last has gone out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::lock_guard lock(p.KernelLock());
+      done = PlcCommandQueueCount() == 0 && GetLinkState() == LINK_IDLE;
+    }
+  }
+  EXPECT_EQ(missedA, 0);
+  EXPECT_EQ(missedB, 0);
+  std::lock_guard lock(server.Lock());
+  const auto owner = [](int reg) { return reg / 100; };   // 1, 2 the panels, 3 the server
+  std::map<int, int> writes;
+  size_t lastPeer = 0;
+  int ownBeforeLastPeer = 0;
+  std::map<int, std::vector<size_t>> at;   // each owner's places in the log
+  for (size_t i = 0; i < log.size(); ++i) {
+    const auto [function, reg] = log[i];
+    if (function == modbus::kWriteRegisters) ++writes[reg];
+    at[owner(reg)].push_back(i);
+    if (owner(reg) != 3) lastPeer = i;
+  }
+  for (size_t i : at[3]) ownBeforeLastPeer += i < lastPeer;
+  for (int panel : {1, 2}) {
+    const std::vector<size_t>& mine = at[panel];
+    ASSERT_EQ(mine.size(), size_t(2 * kWrites)) << panel;
+    for (size_t k = 1; k < mine.size(); ++k) {
+      const auto own = std::count_if(at[3].begin(), at[3].end(), [&](size_t i) { return i > mine[k - 1] && i < mine[k]; });
+      EXPECT_LE(own, 1) << "panel " << panel << ", its request " << k;
+    }
+    for (int i = 0; i < kWrites; ++i) {
+      EXPECT_EQ(writes[panel * 100 + i], 1);
+      EXPECT_EQ(server.Map()->tab_registers[panel * 100 + i], PanelValue(panel * 100, i));
+    }
+  }
+  EXPECT_GE(ownBeforeLastPeer, 3);
+  EXPECT_EQ(at[3].size(), size_t(g_ownQueued));
+  for (INT i = 0; i < g_ownQueued; ++i) {
+    EXPECT_EQ(writes[300 + i], 1);
+    EXPECT_EQ(server.Map()->tab_registers[300 + i], PanelValue(300, i));
+  }
 }
