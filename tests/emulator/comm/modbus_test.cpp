@@ -6,10 +6,14 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -1418,4 +1422,137 @@ TEST_F(ModbusTest, TwoPanelsAndTheServersOwnWritesShareAPlcSlowerThanTheirExchan
     EXPECT_EQ(writes[300 + i], 1);
     EXPECT_EQ(server.Map()->tab_registers[300 + i], PanelValue(300, i));
   }
+}
+
+namespace {
+
+// Under a client panel's kernel lock: the link has nothing left to do.
+bool ClientLinkDone() {
+  return PlcCommandQueueCount() == 0 && GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
+}
+
+constexpr int kClientPairs = 6;
+constexpr char kClientPortVariable[] = "HMI_TEST_SERVER_PANEL_PORT";
+constexpr char kClientBaseVariable[] = "HMI_TEST_CLIENT_REGISTERS";
+
+// Runs this program's client panel test for the server panel on `port`, as
+// a process of its own: a kernel with its own link, as a client panel has.
+pid_t StartClientPanel(WORD port, INT base) {
+  const std::string filter = "--gtest_filter=ModbusTest.DISABLED_AClientPanelKernelWritesTwoWordsAndReadsThemBack";
+  const std::string portText = std::string(kClientPortVariable) + "=" + std::to_string(port);
+  const std::string baseText = std::string(kClientBaseVariable) + "=" + std::to_string(base);
+  std::vector<std::string> environment = {portText, baseText};
+  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe", also = "--gtest_also_run_disabled_tests";
+  std::string program(4096, '\0');
+  program.resize(size_t(std::max<ssize_t>(readlink(self.c_str(), program.data(), program.size() - 1), 0)));
+  std::string f = filter;
+  char* argv[] = {program.data(), f.data(), also.data(), nullptr};
+  pid_t child = -1;
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  return child;
+}
+
+}  // namespace
+
+// The client panel of the test below, started by it with the server panel's
+// port and the first of its registers: `kClientPairs` two-word writes to
+// holding registers, each read back, through its own link to the server.
+TEST_F(ModbusTest, DISABLED_AClientPanelKernelWritesTwoWordsAndReadsThemBack) {
+  using namespace netpeer;
+  const char* portText = std::getenv(kClientPortVariable);
+  const char* baseText = std::getenv(kClientBaseVariable);
+  if (!portText || !baseText) GTEST_SKIP() << "started by the server panel's test only";
+  const INT base = std::atoi(baseText);
+  Parameters({{sp::kPlcType, 4}, {17, 1}, {sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1},
+              {sp::kPlcTypeWorking, kCheckAdd}, {sp::kReplyTimeout, 50}, {sp::kRetryCount, 3}});
+  NameLoopbackServer();
+  NetworkStateReset();
+  NetworkRoleInit();
+  KernelThreadSteps steps;
+  steps.pfnTick1ms = RequestGapTick;
+  steps.pfnTick100ms = [] { PlcReplyTimeoutTick(); };
+  steps.pfnKernelScan = []() -> BOOL {
+    PlcRequestScheduler(0);
+    return TRUE;
+  };
+  TestPanelLink& p = MakePort(kLinkModeThroughPanel, steps);
+  p.SetPeerPortOverride(WORD(std::atoi(portText)));
+  ASSERT_EQ(p.OpenSockets(TRUE), 1);
+  p.StartThreads();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int k = 0; k < kClientPairs; ++k) {
+    const INT address = base + 2 * k;
+    const WORD values[2] = {PanelValue(base, 2 * k), PanelValue(base, 2 * k + 1)};
+    WORD back[2] = {};
+    {
+      std::lock_guard lock(p.KernelLock());
+      PlcRequest w = Write(11, address, 2, nullptr);
+      w.nWindow = -1;
+      std::memcpy(PlcCommandQueuePut(w, 2, 0), values, sizeof values);
+      PlcRequest r = Read(11, address, 2);
+      r.pData = reinterpret_cast<BYTE*>(back);
+      PlcCommandQueuePut(r, 0, 0);
+    }
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::lock_guard lock(p.KernelLock());
+      done = ClientLinkDone();
+    }
+    std::lock_guard lock(p.KernelLock());
+    EXPECT_EQ(back[0], values[0]) << address;
+    EXPECT_EQ(back[1], values[1]) << address;
+  }
+}
+
+// Two client panels, each a kernel of its own (a process of this program)
+// with its real link to the server panel, write two-word values to holding
+// registers and read them back, while the server's own writes keep coming
+// and the PLC takes 100 ms a request: every value comes back, every register
+// is written once, a two-word write reaches the PLC as two one-word writes,
+// and the server's own writes all reach the PLC.
+TEST_F(ModbusTest, TwoClientPanelKernelsWriteTwoWordsThroughAServerPanelToASlowPlc) {
+  using namespace netpeer;
+  g_ownWrites = false;
+  g_ownQueued = 0;
+  TestPanelLink& p = StartServerPanel(QueueOwnWrite);
+  std::vector<std::pair<int, int>> log;   // register and word count of each write, in order
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  server.BeforeReply([&log](const uint8_t* query, int length) {
+    if (length >= 6 && query[1] == modbus::kWriteRegisters) log.emplace_back(query[2] << 8 | query[3], query[4] << 8 | query[5]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  g_ownWrites = true;
+  const pid_t clients[2] = {StartClientPanel(p.GetListenPort(), 100), StartClientPanel(p.GetListenPort(), 200)};
+  for (pid_t client : clients) {
+    ASSERT_GT(client, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(client, &status, 0), client);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  g_ownWrites = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::lock_guard lock(p.KernelLock());
+    done = ClientLinkDone();
+  }
+  std::lock_guard lock(server.Lock());
+  std::map<int, int> writes, words;
+  for (const auto& [reg, count] : log) {
+    ++writes[reg];
+    words[reg] = count;
+  }
+  for (int panel : {1, 2}) {
+    for (int i = 0; i < 2 * kClientPairs; ++i) {
+      EXPECT_EQ(writes[panel * 100 + i], 1) << panel * 100 + i;
+      EXPECT_EQ(words[panel * 100 + i], 1) << panel * 100 + i;
+      EXPECT_EQ(server.Map()->tab_registers[panel * 100 + i], PanelValue(panel * 100, i));
+    }
+  }
+  EXPECT_GE(g_ownQueued, 1);
+  for (INT i = 0; i < g_ownQueued; ++i) EXPECT_EQ(writes[300 + i], 1) << 300 + i;
 }
