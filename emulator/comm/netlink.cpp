@@ -495,7 +495,7 @@ void NetClientSend() {
   p[0] = BYTE(write ? 3 : 2);
   p[1] = BYTE(dataBytes);
   p[2] = r.bDeviceType;
-  p[3] = BYTE(write && SentInTwo(r) ? 1 : r.nCount);
+  p[3] = BYTE(SentInTwo(r) ? 1 : r.nCount);
   const DWORD address = DWORD(r.nAddress);
   for (INT i = 0; i < 4; ++i) p[4 + i] = BYTE(address >> (8 * i));
   std::memcpy(p + 8, data, size_t(dataBytes));

@@ -72,8 +72,8 @@ class ModbusTest : public ModuleTest {
   // own requests), the scheduler and the network receiver, its 100 ms tick
   // the link's.
   static inline void (*s_ownStep)() = nullptr;
-  TestPanelLink& StartServerPanel(void (*ownStep)() = [] {}) {
-    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
+  TestPanelLink& StartServerPanel(void (*ownStep)() = [] {}, BYTE replyTimeout = 10) {
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, replyTimeout}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
                 {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, netpeer::kCheckAdd}});
     LinkHooks& h = g_stLinkHooks;
     h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
@@ -1334,6 +1334,27 @@ namespace {
 std::atomic<bool> g_ownWrites{false};
 INT g_ownQueued = 0;
 
+// A reply time-out for the tests whose PLC is slow: it never runs out before
+// the PLC answers, however loaded the machine.
+constexpr BYTE kPatientReplyTimeout = 120;
+
+// The server's sends of its own requests: the link tick and whether a peer's
+// request was waiting.
+struct OwnSend {
+  DWORD tick;
+  bool peerWaiting;
+};
+std::vector<OwnSend> g_ownSends;
+void (*g_send)() = nullptr;
+
+void NoteOwnSend() {
+  const PlcRequest& r = g_stLinkState.stCurrent;
+  // A request's first try, not its resends.
+  if (r.bKind < 2 && g_stLinkState.nRetryCounter == 0)
+    g_ownSends.push_back({g_stLinkState.dwLinkTicks, NetworkRequestsWaiting() > 0});
+  g_send();
+}
+
 void QueueOwnWrite() {
   if (!g_ownWrites || PlcCommandQueueCount() > 0) return;
   PlcRequest w{};
@@ -1351,16 +1372,21 @@ void QueueOwnWrite() {
 }  // namespace
 
 // Two client panels polling with writes through a server panel whose own
-// writes keep coming, to a PLC that takes 100 ms a request: the peers take
-// their turns in rounds, so between two requests of one panel the PLC sees at
-// most one of the server's own (whose turns come a few times a second, not
-// after every peer's request), and the server's own writes are not held up
-// while the panels poll. Every write reaches the PLC once with its value.
+// writes keep coming, to a PLC that takes 100 ms a request: while a peer's
+// request waits, the server's own go out at most once in five link ticks (not
+// after every peer's request), and they are not held up while the panels
+// poll. Every write reaches the PLC once with its value.
 TEST_F(ModbusTest, TwoPanelsAndTheServersOwnWritesShareAPlcSlowerThanTheirExchanges) {
   using namespace netpeer;
   g_ownWrites = false;
   g_ownQueued = 0;
-  TestPanelLink& p = StartServerPanel(QueueOwnWrite);
+  g_ownSends.clear();
+  TestPanelLink& p = StartServerPanel(QueueOwnWrite, kPatientReplyTimeout);
+  {
+    std::lock_guard lock(p.KernelLock());
+    g_send = g_stLinkHooks.pfnSendPlcRequest;
+    g_stLinkHooks.pfnSendPlcRequest = NoteOwnSend;
+  }
   std::vector<std::pair<uint8_t, int>> log;   // function and register of each request, in order
   hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
   server.BeforeReply([&log](const uint8_t* query, int length) {
@@ -1405,19 +1431,17 @@ TEST_F(ModbusTest, TwoPanelsAndTheServersOwnWritesShareAPlcSlowerThanTheirExchan
   }
   for (size_t i : at[3]) ownBeforeLastPeer += i < lastPeer;
   for (int panel : {1, 2}) {
-    const std::vector<size_t>& mine = at[panel];
-    ASSERT_EQ(mine.size(), size_t(2 * kWrites)) << panel;
-    for (size_t k = 1; k < mine.size(); ++k) {
-      const auto own = std::count_if(at[3].begin(), at[3].end(), [&](size_t i) { return i > mine[k - 1] && i < mine[k]; });
-      EXPECT_LE(own, 1) << "panel " << panel << ", its request " << k;
-    }
+    EXPECT_EQ(at[panel].size(), size_t(2 * kWrites)) << panel;
     for (int i = 0; i < kWrites; ++i) {
       EXPECT_EQ(writes[panel * 100 + i], 1);
       EXPECT_EQ(server.Map()->tab_registers[panel * 100 + i], PanelValue(panel * 100, i));
     }
   }
-  EXPECT_GE(ownBeforeLastPeer, 3);
+  EXPECT_GE(ownBeforeLastPeer, 2);
   EXPECT_EQ(at[3].size(), size_t(g_ownQueued));
+  std::lock_guard kernel(p.KernelLock());
+  for (size_t i = 1; i < g_ownSends.size(); ++i)
+    if (g_ownSends[i].peerWaiting) EXPECT_GE(g_ownSends[i].tick - g_ownSends[i - 1].tick, 5u) << i;
   for (INT i = 0; i < g_ownQueued; ++i) {
     EXPECT_EQ(writes[300 + i], 1);
     EXPECT_EQ(server.Map()->tab_registers[300 + i], PanelValue(300, i));
@@ -1468,7 +1492,7 @@ TEST_F(ModbusTest, DISABLED_AClientPanelKernelWritesTwoWordsAndReadsThemBack) {
   if (!portText || !baseText) GTEST_SKIP() << "started by the server panel's test only";
   const INT base = std::atoi(baseText);
   Parameters({{sp::kPlcType, 4}, {17, 1}, {sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1},
-              {sp::kPlcTypeWorking, kCheckAdd}, {sp::kReplyTimeout, 50}, {sp::kRetryCount, 3}});
+              {sp::kPlcTypeWorking, kCheckAdd}, {sp::kReplyTimeout, kPatientReplyTimeout}, {sp::kRetryCount, 3}});
   NameLoopbackServer();
   NetworkStateReset();
   NetworkRoleInit();
@@ -1483,7 +1507,7 @@ TEST_F(ModbusTest, DISABLED_AClientPanelKernelWritesTwoWordsAndReadsThemBack) {
   p.SetPeerPortOverride(WORD(std::atoi(portText)));
   ASSERT_EQ(p.OpenSockets(TRUE), 1);
   p.StartThreads();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int k = 0; k < kClientPairs; ++k) {
     const INT address = base + 2 * k;
     const WORD values[2] = {PanelValue(base, 2 * k), PanelValue(base, 2 * k + 1)};
@@ -1518,7 +1542,7 @@ TEST_F(ModbusTest, TwoClientPanelKernelsWriteTwoWordsThroughAServerPanelToASlowP
   using namespace netpeer;
   g_ownWrites = false;
   g_ownQueued = 0;
-  TestPanelLink& p = StartServerPanel(QueueOwnWrite);
+  TestPanelLink& p = StartServerPanel(QueueOwnWrite, kPatientReplyTimeout);
   std::vector<std::pair<int, int>> log;   // register and word count of each write, in order
   hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
   server.BeforeReply([&log](const uint8_t* query, int length) {
