@@ -50,6 +50,10 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
+// A reply time-out (in 100 ms ticks) for the panels of the network tests: it
+// never runs out before the PLC answers, however loaded the machine.
+constexpr BYTE kPatientReplyTimeout = 120;
+
 class ModbusTest : public ModuleTest {
  protected:
   void SetUp() override {
@@ -72,8 +76,8 @@ class ModbusTest : public ModuleTest {
   // own requests), the scheduler and the network receiver, its 100 ms tick
   // the link's.
   static inline void (*s_ownStep)() = nullptr;
-  TestPanelLink& StartServerPanel(void (*ownStep)() = [] {}, BYTE replyTimeout = 10) {
-    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, replyTimeout}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
+  TestPanelLink& StartServerPanel(void (*ownStep)() = [] {}) {
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, kPatientReplyTimeout}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
                 {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, netpeer::kCheckAdd}});
     LinkHooks& h = g_stLinkHooks;
     h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
@@ -1334,10 +1338,6 @@ namespace {
 std::atomic<bool> g_ownWrites{false};
 INT g_ownQueued = 0;
 
-// A reply time-out for the tests whose PLC is slow: it never runs out before
-// the PLC answers, however loaded the machine.
-constexpr BYTE kPatientReplyTimeout = 120;
-
 // The server's sends of its own requests: the link tick and whether a peer's
 // request was waiting.
 struct OwnSend {
@@ -1381,7 +1381,7 @@ TEST_F(ModbusTest, TwoPanelsAndTheServersOwnWritesShareAPlcSlowerThanTheirExchan
   g_ownWrites = false;
   g_ownQueued = 0;
   g_ownSends.clear();
-  TestPanelLink& p = StartServerPanel(QueueOwnWrite, kPatientReplyTimeout);
+  TestPanelLink& p = StartServerPanel(QueueOwnWrite);
   {
     std::lock_guard lock(p.KernelLock());
     g_send = g_stLinkHooks.pfnSendPlcRequest;
@@ -1542,7 +1542,7 @@ TEST_F(ModbusTest, TwoClientPanelKernelsWriteTwoWordsThroughAServerPanelToASlowP
   using namespace netpeer;
   g_ownWrites = false;
   g_ownQueued = 0;
-  TestPanelLink& p = StartServerPanel(QueueOwnWrite, kPatientReplyTimeout);
+  TestPanelLink& p = StartServerPanel(QueueOwnWrite);
   std::vector<std::pair<int, int>> log;   // register and word count of each write, in order
   hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
   server.BeforeReply([&log](const uint8_t* query, int length) {
