@@ -228,7 +228,7 @@ void RequestComplete() {
   }
   RemoteRequest remote{};
   remote.bKind = kind;
-  remote.bAccess = access;
+  remote.bAccess = write ? access : kAccessOfDeviceType;
   remote.bDeviceType = deviceType;
   remote.bCount = count;
   remote.dwAddress = DWORD(address);

@@ -226,7 +226,7 @@ PlcRequest TakeNetworkRequest() {
   r.bKind = BYTE(s_stRemote.bKind | 2);
   r.bTarget = 1;
   r.bDeviceType = s_stRemote.bDeviceType;
-  r.bAccess = (s_stRemote.bKind & 1) ? s_stRemote.bAccess : WordAccess(s_stRemote.bDeviceType);
+  r.bAccess = s_stRemote.bAccess == kAccessOfDeviceType ? WordAccess(s_stRemote.bDeviceType) : s_stRemote.bAccess;
   r.nAddress = INT(s_stRemote.dwAddress);
   r.nBaseAddress = INT(s_stRemote.dwAddress);
   r.nCount = s_stRemote.bCount;

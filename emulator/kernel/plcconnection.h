@@ -34,6 +34,8 @@ void PanelDeviceReset();
 void CheckDriverStartError();
 
 // Panel-to-panel network.
+// A remote request's access when it carries none: that of its device type.
+inline constexpr BYTE kAccessOfDeviceType = 0xFF;
 struct RemoteRequest {
   BYTE bPending = 0;
   BYTE bKind = 0;
@@ -45,9 +47,9 @@ struct RemoteRequest {
   WORD wDecodedStation = 0;
   DWORD dwPeer = 0;
   INT nPeerSocket = 0;
-  // A write's access as the frame carried it (0 bit, 1 word); a read's comes
-  // from its device type.
-  BYTE bAccess = 1;
+  // A write's access as the peer's frame carried it (0 bit, 1 word); a read's
+  // is that of its device type.
+  BYTE bAccess = kAccessOfDeviceType;
 };
 inline constexpr INT kNetworkDataSize = 1024;
 void NetworkStateReset();
