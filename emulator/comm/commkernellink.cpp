@@ -237,6 +237,7 @@ void InstallCommKernelLink() {
   LinkHooks& h = g_stLinkHooks;
   h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
   h.pfnTakeNetworkRequest = TakeNetworkRequest;
+  h.pfnNetworkRequestsWaiting = NetworkRequestsWaiting;
   h.pfnAnswerPeer = AnswerPeer;
   h.pfnRefusePeer = RefusePeer;
   h.pfnReconnectSocket = [] {

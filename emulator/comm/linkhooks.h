@@ -19,6 +19,8 @@ struct LinkHooks {
   // Panel network link.
   BOOL (*pfnIsNetworkRequestPending)() = nullptr;
   PlcRequest (*pfnTakeNetworkRequest)() = nullptr;
+  // Peers' requests waiting for the PLC, the pending one included.
+  INT (*pfnNetworkRequestsWaiting)() = nullptr;
   void (*pfnAnswerPeer)(const PlcRequest& request) = nullptr;
   // A forwarded request that ended without a reply (refused, not sent).
   void (*pfnRefusePeer)(const PlcRequest& request) = nullptr;

@@ -10,6 +10,7 @@
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/panellink.h"
 #include "emulator/comm/plcaddress.h"
+#include "emulator/comm/plcqueues.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/kernel/kernelimage.h"
@@ -123,11 +124,29 @@ bool OwnMemoryType(BYTE deviceType, BYTE* internalType) {
   }
 }
 
-bool IsBitWrite(BYTE kind, BYTE deviceType) {
-  if (!(kind & 1)) return false;
-  BYTE internal = 0;
-  if (OwnMemoryType(deviceType, &internal)) return internal == 0 || internal == 140 || internal == 122;
-  return !((deviceType >= 8 && deviceType <= 99) || deviceType >= 120);
+// The served memories written a bit at a time.
+bool OwnBitMemory(BYTE internalType) { return internalType == 0 || internalType == 140 || internalType == 122; }
+
+constexpr BYTE kBitWriteBytes = 4;
+constexpr BYTE kLastBit = 15;
+constexpr BYTE kAmbiguousCount = 2;
+
+// The access of a write for the PLC, taken from the frame as the button that
+// sent it made it: a set-bit button's write carries the written word and the
+// word that holds the bit (byte count 4, count the bit number), a set-word
+// button's its count of words (byte count 2 x count), whatever the device.
+// Byte count 4 with count 2 fits both: a panel of this suite sends a
+// two-word write as two one-word writes (NetClientSend), so it is a write of
+// bit 2, and one whose written word is neither 0 nor 1 cannot be that and is
+// refused rather than written as a bit. False: refused.
+bool PlcWriteAccess(BYTE byteCount, BYTE count, const BYTE* data, BYTE* access) {
+  if (byteCount == kBitWriteBytes) {
+    const WORD written = WORD(data[0] | (data[1] << 8));
+    *access = 0;
+    return count <= kLastBit && (count != kAmbiguousCount || written <= 1);
+  }
+  *access = 1;
+  return count > 0 && byteCount == 2 * count;
 }
 
 // A complete request payload of a peer.
@@ -161,17 +180,24 @@ void RequestComplete() {
   }
   // Counts the answer or the forwarded request cannot carry are refused.
   const bool write = kind & 1;
-  const bool bitWrite = IsBitWrite(kind, deviceType);
-  if ((write && bitWrite && (byteCount != 4 || count > 15)) || (write && !bitWrite && byteCount != 2 * count) ||
-      (!write && byteCount != 0)) {
+  BYTE internal = 0;
+  const bool own = linkparam::NetworkRole() == linkparam::kRoleServer && OwnMemoryType(deviceType, &internal);
+  BYTE access = 1;
+  bool fits = byteCount == 0;
+  if (write && own) {
+    access = OwnBitMemory(internal) ? 0 : 1;
+    fits = access ? byteCount == 2 * count : byteCount == kBitWriteBytes && count <= kLastBit;
+  } else if (write) {
+    fits = PlcWriteAccess(byteCount, count, data, &access);
+  }
+  if (!fits) {
     AnswerError();
     return;
   }
   INT address = 0;
   WORD station = 0;
   DecodePlcAddress(deviceType, INT(value), &address, &station);
-  BYTE internal = 0;
-  if (linkparam::NetworkRole() == linkparam::kRoleServer && OwnMemoryType(deviceType, &internal)) {
+  if (own) {
     PlcRequest r{};
     r.bKind = kind;
     r.bDeviceType = internal;
@@ -194,14 +220,15 @@ void RequestComplete() {
     }
     return;
   }
-  // A request for the PLC: one of no words would go out as a zero-quantity
-  // read or write, which no PLC answers as a request.
-  if (!bitWrite && count == 0) {
+  // A request for the PLC: a read of no words would go out as a
+  // zero-quantity read, which no PLC answers as a request.
+  if (access && count == 0) {
     AnswerError();
     return;
   }
   RemoteRequest remote{};
   remote.bKind = kind;
+  remote.bAccess = write ? access : kAccessOfDeviceType;
   remote.bDeviceType = deviceType;
   remote.bCount = count;
   remote.dwAddress = DWORD(address);
@@ -411,6 +438,33 @@ void AnswerPeer(const PlcRequest& r) {
 
 // ---- Client --------------------------------------------------------------------------
 
+namespace {
+
+// A write of two words would go out as byte count 4 with count 2, which a
+// server reads as a write of bit 2: the first word goes in the request's own
+// frame, the second as a write of its own once the first is done.
+bool SentInTwo(const PlcRequest& r) { return r.bKind == 1 && r.bAccess != 0 && r.nCount == kAmbiguousCount; }
+
+// The second word of such a write, first in the command queue.
+void QueueSecondWord(const PlcRequest& r) {
+  if (!r.pData) return;
+  WORD second = 0;
+  std::memcpy(&second, r.pData + 2, 2);
+  PlcRequest w{};
+  w.nWindow = -1;
+  w.bKind = 1;
+  w.bTarget = 1;
+  w.bAccess = 1;
+  w.bDeviceType = r.bDeviceType;
+  w.wStation = r.wStation;
+  w.nAddress = w.nBaseAddress = r.nAddress + 1;
+  w.nCount = 1;
+  w.nMonitorItem = -1;
+  if (BYTE* area = PlcCommandQueuePut(w, 2, 1)) std::memcpy(area, &second, 2);
+}
+
+}  // namespace
+
 void NetClientSend() {
   LinkState& s = g_stLinkState;
   PlcRequest& r = s.stCurrent;
@@ -435,13 +489,13 @@ void NetClientSend() {
     std::memcpy(data + 2, &current, 2);
     dataBytes = 4;
   } else if (write) {
-    dataBytes = std::clamp(r.nCount, 0, 255) * 2;
+    dataBytes = (SentInTwo(r) ? 1 : std::clamp(r.nCount, 0, 255)) * 2;
     if (r.pData) std::memcpy(data, r.pData, size_t(dataBytes));
   }
   p[0] = BYTE(write ? 3 : 2);
   p[1] = BYTE(dataBytes);
   p[2] = r.bDeviceType;
-  p[3] = BYTE(r.nCount);
+  p[3] = BYTE(SentInTwo(r) ? 1 : r.nCount);
   const DWORD address = DWORD(r.nAddress);
   for (INT i = 0; i < 4; ++i) p[4 + i] = BYTE(address >> (8 * i));
   std::memcpy(p + 8, data, size_t(dataBytes));
@@ -515,6 +569,7 @@ INT ClientAnswerComplete() {
       const INT words = std::clamp(r.nCount, 0, kReplyDataWords);
       if (r.pData) std::memcpy(s.awReplyData, r.pData, size_t(words) * 2);
       SetReplyWordCount(words);
+      if (SentInTwo(r)) QueueSecondWord(r);
     }
   } else {
     std::memcpy(s.awReplyData, f + 2, 5);

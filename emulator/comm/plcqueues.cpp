@@ -92,7 +92,8 @@ void PlcRequestQueueReset() {
   g_stPlcQueues.bClosing = false;
   g_stPlcQueues.bAlternate = false;
   g_stPlcQueues.bAlternateFlag = false;
-  g_stPlcQueues.bPeerTaken = false;
+  g_stPlcQueues.nPeerTurnsLeft = 0;
+  g_stPlcQueues.dwOwnTurnTick = 0;
 }
 
 void PlcCommandQueueReset() {

@@ -32,7 +32,9 @@ struct PlcQueues {
   bool bAlternate = false;        // the module alternates commands and poll reads
   bool bAlternateFlag = false;    // a command was taken last
   bool bSchedulerBusy = false;
-  bool bPeerTaken = false;        // a peer's request was taken last
+  // Turns of peers' requests and the panel's own (PlcRequestScheduler).
+  INT nPeerTurnsLeft = 0;         // peers' turns left in the round under way
+  DWORD dwOwnTurnTick = 0;        // link tick of the own requests' last turn
   bool bClosing = false;          // nothing more is sent
   DWORD dwGapCounter = 0;         // ms since the last gap test passed
 };

@@ -1,5 +1,7 @@
 #include "emulator/comm/plcscheduler.h"
 
+#include <algorithm>
+
 #include "emulator/comm/commpause.h"
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkparameters.h"
@@ -29,15 +31,34 @@ void TopUpPollQueue() {
   }
 }
 
-// A peer's request goes first, but after one the panel's own polls and writes
-// have their turn when they wait: peers whose requests keep waiting would
-// otherwise hold them up for good.
+// The panel's own requests have a turn among waiting peers' at most once in
+// kOwnTurnTicks link ticks (100 ms each).
+constexpr DWORD kOwnTurnTicks = 5;
+
+INT PeerRequestsWaiting() {
+  return g_stLinkHooks.pfnNetworkRequestsWaiting ? std::max(g_stLinkHooks.pfnNetworkRequestsWaiting(), 1) : 1;
+}
+
+// Peers' requests go in rounds: each round takes as many as waited when it
+// began, one per peer in their order, and between two rounds the panel's own
+// polls and writes, when they wait, have one turn once kOwnTurnTicks have
+// passed since their last. So with n peers waiting and a PLC time t a peer's
+// request is answered within about (n + 1) x t, and the panel's own requests
+// are neither starved nor take every other turn.
 PlcRequest TakeRequest() {
   PlcQueues& q = g_stPlcQueues;
-  const bool peer = linkparam::NetworkRole() != 0 && NetworkRequestPending() && g_stLinkHooks.pfnTakeNetworkRequest &&
-                    !(q.bPeerTaken && PendingRequestCount() > 0);
-  q.bPeerTaken = peer;
-  return peer ? g_stLinkHooks.pfnTakeNetworkRequest() : TakeNextRequest();
+  const bool peerWaits =
+      linkparam::NetworkRole() != 0 && NetworkRequestPending() && g_stLinkHooks.pfnTakeNetworkRequest;
+  const bool ownDue = PendingRequestCount() > 0 && q.nPeerTurnsLeft == 0 &&
+                      g_stLinkState.dwLinkTicks - q.dwOwnTurnTick >= kOwnTurnTicks;
+  if (!peerWaits || ownDue) {
+    q.nPeerTurnsLeft = 0;
+    q.dwOwnTurnTick = g_stLinkState.dwLinkTicks;
+    return TakeNextRequest();
+  }
+  if (q.nPeerTurnsLeft == 0) q.nPeerTurnsLeft = PeerRequestsWaiting();
+  --q.nPeerTurnsLeft;
+  return g_stLinkHooks.pfnTakeNetworkRequest();
 }
 
 // A request queued before its station was switched off (multi-station mode)

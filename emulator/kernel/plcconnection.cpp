@@ -226,7 +226,7 @@ PlcRequest TakeNetworkRequest() {
   r.bKind = BYTE(s_stRemote.bKind | 2);
   r.bTarget = 1;
   r.bDeviceType = s_stRemote.bDeviceType;
-  r.bAccess = WordAccess(s_stRemote.bDeviceType);
+  r.bAccess = s_stRemote.bAccess == kAccessOfDeviceType ? WordAccess(s_stRemote.bDeviceType) : s_stRemote.bAccess;
   r.nAddress = INT(s_stRemote.dwAddress);
   r.nBaseAddress = INT(s_stRemote.dwAddress);
   r.nCount = s_stRemote.bCount;
@@ -258,6 +258,8 @@ BOOL PutRemoteRequest(const RemoteRequest& request, const BYTE* data, INT bytes)
   if (bytes > 0) std::memcpy(w.abData, data, size_t(bytes));
   return TRUE;
 }
+
+INT NetworkRequestsWaiting() { return s_stRemote.bPending ? 1 + s_nWaiting : 0; }
 
 void DropRemoteRequests(DWORD peer, INT socket) {
   RemoteRequest gone{};

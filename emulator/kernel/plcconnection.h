@@ -34,6 +34,8 @@ void PanelDeviceReset();
 void CheckDriverStartError();
 
 // Panel-to-panel network.
+// A remote request's access when it carries none: that of its device type.
+inline constexpr BYTE kAccessOfDeviceType = 0xFF;
 struct RemoteRequest {
   BYTE bPending = 0;
   BYTE bKind = 0;
@@ -45,6 +47,9 @@ struct RemoteRequest {
   WORD wDecodedStation = 0;
   DWORD dwPeer = 0;
   INT nPeerSocket = 0;
+  // A write's access as the peer's frame carried it (0 bit, 1 word); a read's
+  // is that of its device type.
+  BYTE bAccess = kAccessOfDeviceType;
 };
 inline constexpr INT kNetworkDataSize = 1024;
 void NetworkStateReset();
@@ -64,6 +69,8 @@ PlcRequest TakeNetworkRequest();
 inline constexpr INT kRemoteRequestsWaiting = 12;
 inline constexpr INT kRemoteDataBytes = 256;
 BOOL PutRemoteRequest(const RemoteRequest& request, const BYTE* data, INT bytes);
+// The peers' requests for the PLC: the pending one and those behind it.
+INT NetworkRequestsWaiting();
 // A peer that left: its pending or waiting request goes.
 void DropRemoteRequests(DWORD peer, INT socket);
 

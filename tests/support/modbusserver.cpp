@@ -40,6 +40,7 @@ void ModbusRtuServer::Run() {
     if (n <= 0) continue;
     std::lock_guard lock(mutex_);
     ++requests_;
+    if (beforeReply_) beforeReply_(query, n);
     if (refuse_ > 0) {
       --refuse_;
       modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);

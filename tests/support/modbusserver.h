@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +26,9 @@ class ModbusRtuServer {
   int Requests() const { return requests_.load(); }
   // The next `count` requests are answered with the exception "illegal data address".
   void RefuseNext(int count) { refuse_ = count; }
+  // Called with each request before it is answered, under Lock(): a slow
+  // PLC's time, a record of the requests. Set before the first request.
+  void BeforeReply(std::function<void(const uint8_t* query, int length)> step) { beforeReply_ = std::move(step); }
 
  private:
   void Run();
@@ -34,6 +38,7 @@ class ModbusRtuServer {
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
   std::atomic<int> refuse_{0};
+  std::function<void(const uint8_t*, int)> beforeReply_;
   std::thread thread_;
 };
 

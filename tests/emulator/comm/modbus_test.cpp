@@ -6,13 +6,18 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -50,6 +55,10 @@ namespace sp = hmi::sysparam;
 
 namespace {
 
+// A reply time-out (in 100 ms ticks) for the panels of the network tests: it
+// never runs out before the PLC answers, however loaded the machine.
+constexpr BYTE kPatientReplyTimeout = 120;
+
 class ModbusTest : public ModuleTest {
  protected:
   void SetUp() override {
@@ -67,6 +76,41 @@ class ModbusTest : public ModuleTest {
   std::uint64_t ExpectEveryValueFromItsRegisterAt300Ms(INT rounds, const std::function<std::uint64_t(size_t)>& delayMs);
   void ExpectStationTwoSwitchedOffAndTheOthersPolledOn(bool late);
   RandomSlaveLine RandomLine(int stations, BYTE timeout);
+
+  // A server panel on-line to the PLC on the port, listening for client
+  // panels on a loopback port; its kernel scan runs `ownStep` (the panel's
+  // own requests), the scheduler and the network receiver, its 100 ms tick
+  // the link's.
+  static inline void (*s_ownStep)() = nullptr;
+  TestPanelLink& StartServerPanel(void (*ownStep)() = [] {}) {
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, kPatientReplyTimeout}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
+                {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, netpeer::kCheckAdd}});
+    LinkHooks& h = g_stLinkHooks;
+    h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
+    h.pfnTakeNetworkRequest = TakeNetworkRequest;
+    h.pfnNetworkRequestsWaiting = NetworkRequestsWaiting;
+    h.pfnAnswerPeer = AnswerPeer;
+    h.pfnRefusePeer = RefusePeer;
+    NetworkStateReset();
+    LinkReceiveInit();
+    NetReceiveRingInit();
+    s_ownStep = ownStep;
+    KernelThreadSteps steps = CountingSteps();
+    steps.pfnTick1ms = [] {};
+    steps.pfnTick100ms = [] { PlcReplyTimeoutTick(); };
+    steps.pfnKernelScan = []() -> BOOL {
+      s_ownStep();
+      PlcRequestScheduler(0);
+      NetLinkPoll();
+      return TRUE;
+    };
+    TestPanelLink& p = OpenPort(steps);
+    p.SetListenAddress("127.0.0.1", 0);
+    EXPECT_EQ(p.OpenSockets(TRUE), 1);
+    std::lock_guard lock(p.KernelLock());
+    DriverCommInit();
+    return p;
+  }
 
   // Under the kernel lock: sends a read of holding register `address` (from 0)
   // whose reply goes to `out`.
@@ -1319,30 +1363,7 @@ TEST_F(ModbusTest, KelvoFramesAndItsRefusals) {
 // the PLC once, and every read brings its register's value.
 TEST_F(ModbusTest, AServerPanelServesTwoPanelsBesideAPeerSendingHostileHeaders) {
   using namespace netpeer;
-  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7},
-              {sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
-  LinkHooks& h = g_stLinkHooks;
-  h.pfnIsNetworkRequestPending = [] { return BOOL(IsNetworkRequestPending()); };
-  h.pfnTakeNetworkRequest = TakeNetworkRequest;
-  h.pfnAnswerPeer = AnswerPeer;
-  h.pfnRefusePeer = RefusePeer;
-  NetworkStateReset();
-  LinkReceiveInit();
-  NetReceiveRingInit();
-  KernelThreadSteps steps = CountingSteps();
-  steps.pfnTick1ms = [] {};
-  steps.pfnKernelScan = []() -> BOOL {
-    PlcRequestScheduler(0);
-    NetLinkPoll();
-    return TRUE;
-  };
-  TestPanelLink& p = OpenPort(steps);
-  p.SetListenAddress("127.0.0.1", 0);
-  ASSERT_EQ(p.OpenSockets(TRUE), 1);
-  {
-    std::lock_guard lock(p.KernelLock());
-    DriverCommInit();
-  }
+  TestPanelLink& p = StartServerPanel();
   hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
   constexpr int kWrites = 40;
   EXPECT_EQ(TwoPanelsBesideAHostilePeer(p.GetListenPort(), kWrites), std::make_pair(0, 0));
@@ -1352,4 +1373,382 @@ TEST_F(ModbusTest, AServerPanelServesTwoPanelsBesideAPeerSendingHostileHeaders) 
     EXPECT_EQ(server.Map()->tab_registers[100 + i], PanelValue(100, i));
     EXPECT_EQ(server.Map()->tab_registers[200 + i], PanelValue(200, i));
   }
+}
+
+namespace {
+
+// A panel button's write: the request its object queues.
+struct Button {
+  const char* what;
+  PlcRequest request;
+  std::vector<WORD> data;
+};
+
+// The frames a client panel sends for the button's write, each to be
+// answered B3 07, as the client's own link builds them: the write's frame,
+// then those of the writes it queued on its answer.
+std::vector<netpeer::ByteVector> ClientFrames(const Button& b) {
+  using namespace netpeer;
+  KernelImageClear();
+  for (const auto& [offset, value] : {std::pair<DWORD, BYTE>{sp::kPlcType, 4}, {17, 1}, {sp::kNetworkRole, 2},
+                                      {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}})
+    SetSystemParameterByte(offset, value);
+  PlcCommandQueueReset();
+  std::vector<ByteVector> frames;
+  std::vector<WORD> data = b.data;
+  PlcRequest r = b.request;
+  r.pData = reinterpret_cast<BYTE*>(data.data());
+  for (int i = 0; i < 4 && !IsEmptyRequest(r); ++i) {
+    SetCurrentRequest(r);
+    NetClientSend();
+    const LinkState& s = g_stLinkState;
+    frames.emplace_back(s.abTransmitFrame, s.abTransmitFrame + s.nTransmitLength);
+    const ByteVector answer = Answer({0xB3, 0x07}, s.stCurrent.bSequence);
+    EXPECT_EQ(NetClientReceive(answer.data(), INT(answer.size())), 1) << b.what;
+    r = TakeNextRequest();
+  }
+  return frames;
+}
+
+struct PlcState {
+  std::vector<WORD> registers;
+  std::vector<BYTE> coils;
+  bool operator==(const PlcState&) const = default;
+};
+
+// Holding registers 98 to 103 and coils 64 to 79 before each button.
+void PresetPlc(hmi::test::ModbusRtuServer& plc) {
+  std::lock_guard lock(plc.Lock());
+  for (int i = 98; i <= 103; ++i) plc.Map()->tab_registers[i] = WORD(0x1110 + i);
+  for (int i = 64; i < 80; ++i) plc.Map()->tab_bits[i] = BYTE(i % 3 == 0);
+}
+
+PlcState ReadPlc(hmi::test::ModbusRtuServer& plc) {
+  std::lock_guard lock(plc.Lock());
+  PlcState state;
+  state.registers.assign(plc.Map()->tab_registers + 98, plc.Map()->tab_registers + 104);
+  state.coils.assign(plc.Map()->tab_bits + 64, plc.Map()->tab_bits + 80);
+  return state;
+}
+
+}  // namespace
+
+// Each write button of a client panel, its frames sent as the client's link
+// builds them through a server panel to a libmodbus PLC, leaves the PLC as the
+// same button on the server panel does: words written as words, bits as bits,
+// whatever the device type's number; a write to the read-only input
+// registers refused. A frame of two words sent whole (as a panel built
+// otherwise may) is refused rather than taken for a write of bit 2.
+TEST_F(ModbusTest, AClientPanelsWriteButtonsGiveThePlcWhatTheServersOwnDo) {
+  using namespace netpeer;
+  // Device types of PLC type 4: 5 holding registers ("4x", from 1), 4 input
+  // registers ("3x", from 1), 2 coils ("0x", 16 to an address).
+  const Button buttons[] = {
+      {"set word, one word, 4x 101", Write(5, 101, 1, nullptr), {4321}},
+      {"set word, two words, 4x 101", Write(5, 101, 2, nullptr), {0x5678, 0x1234}},
+      {"set bit 2, 4x 101", BitWrite(5, 101, 2, nullptr), {1}},
+      {"set bit 5, 4x 101", BitWrite(5, 101, 5, nullptr), {1}},
+      {"set bit, 0x 4.7", BitWrite(2, 4, 7, nullptr), {1}},
+      {"reset bit, 0x 4.8", BitWrite(2, 4, 8, nullptr), {0}},
+      {"set word, 3x 101", Write(4, 101, 1, nullptr), {4321}},
+  };
+  std::vector<std::vector<ByteVector>> frames;
+  for (const Button& b : buttons) frames.push_back(ClientFrames(b));
+  LinkStateReset();
+  TestPanelLink& p = StartServerPanel();
+  hmi::test::ModbusRtuServer plc(pty_.MasterFd(), 1);
+  const int client = Connect(p.GetListenPort());
+  ASSERT_GE(client, 0);
+  const ByteVector refused = {0x87, 0x05};
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    const Button& b = buttons[i];
+    const bool readOnly = b.request.bDeviceType == 4;
+    PresetPlc(plc);
+    const PlcState preset = ReadPlc(plc);
+    int before = plc.Requests();
+    for (const ByteVector& f : frames[i]) {
+      netpeer::Send(client, f);
+      const BYTE sequence = f[f.size() - 3];
+      const ByteVector expected = readOnly ? refused : Answer({0xB3, 0x07}, sequence);
+      EXPECT_EQ(netpeer::Receive(client, expected.size()), expected) << b.what;
+    }
+    const PlcState fromClient = ReadPlc(plc);
+    EXPECT_EQ(fromClient == preset, readOnly) << b.what;
+    EXPECT_EQ(plc.Requests() - before, readOnly ? 0 : int(frames[i].size())) << b.what;
+
+    PresetPlc(plc);
+    before = plc.Requests();
+    {
+      std::lock_guard lock(p.KernelLock());
+      PlcRequest own = b.request;
+      own.nWindow = -1;
+      BYTE* area = PlcCommandQueuePut(own, 2, 0);
+      std::memcpy(area, b.data.data(), b.data.size() * 2);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::lock_guard lock(p.KernelLock());
+      done = PlcCommandQueueCount() == 0 && GetLinkState() == LINK_IDLE;
+    }
+    EXPECT_EQ(plc.Requests() - before, readOnly ? 0 : 1) << b.what;
+    EXPECT_EQ(fromClient, ReadPlc(plc)) << b.what;
+    if (i == 0) EXPECT_EQ(fromClient.registers, (std::vector<WORD>{0x1172, 0x1173, 4321, 0x1175, 0x1176, 0x1177}));
+  }
+  PresetPlc(plc);
+  const int before = plc.Requests();
+  netpeer::Send(client, Request(3, 5, 2, 101, {0x78, 0x56, 0x34, 0x12}, 9));
+  EXPECT_EQ(netpeer::Receive(client, 2), refused);
+  EXPECT_EQ(plc.Requests(), before);
+  close(client);
+}
+
+namespace {
+
+// The server panel's own writes: holding registers 300 on, one queued
+// whenever none waits, until the test stops them.
+std::atomic<bool> g_ownWrites{false};
+INT g_ownQueued = 0;
+
+// The server's sends of its own requests: the link tick and whether a peer's
+// request was waiting.
+struct OwnSend {
+  DWORD tick;
+  bool peerWaiting;
+};
+std::vector<OwnSend> g_ownSends;
+void (*g_send)() = nullptr;
+
+void NoteOwnSend() {
+  const PlcRequest& r = g_stLinkState.stCurrent;
+  // A request's first try, not its resends.
+  if (r.bKind < 2 && g_stLinkState.nRetryCounter == 0)
+    g_ownSends.push_back({g_stLinkState.dwLinkTicks, NetworkRequestsWaiting() > 0});
+  g_send();
+}
+
+void QueueOwnWrite() {
+  if (!g_ownWrites || PlcCommandQueueCount() > 0) return;
+  PlcRequest w{};
+  w.nWindow = -1;
+  w.bKind = 1;
+  w.bTarget = 1;
+  w.bAccess = 1;
+  w.bDeviceType = 11;
+  w.nAddress = w.nBaseAddress = 300 + g_ownQueued;
+  w.nCount = 1;
+  const WORD value = netpeer::PanelValue(300, g_ownQueued++);
+  std::memcpy(PlcCommandQueuePut(w, 2, 0), &value, 2);
+}
+
+}  // namespace
+
+// Two client panels polling with writes through a server panel whose own
+// writes keep coming, to a PLC that takes 100 ms a request: while a peer's
+// request waits, the server's own go out at most once in five link ticks (not
+// after every peer's request), and they are not held up while the panels
+// poll. Every write reaches the PLC once with its value.
+TEST_F(ModbusTest, TwoPanelsAndTheServersOwnWritesShareAPlcSlowerThanTheirExchanges) {
+  using namespace netpeer;
+  g_ownWrites = false;
+  g_ownQueued = 0;
+  g_ownSends.clear();
+  TestPanelLink& p = StartServerPanel(QueueOwnWrite);
+  {
+    std::lock_guard lock(p.KernelLock());
+    g_send = g_stLinkHooks.pfnSendPlcRequest;
+    g_stLinkHooks.pfnSendPlcRequest = NoteOwnSend;
+  }
+  std::vector<std::pair<uint8_t, int>> log;   // function and register of each request, in order
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  server.BeforeReply([&log](const uint8_t* query, int length) {
+    if (length >= 4) log.emplace_back(query[1], query[2] << 8 | query[3]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  g_ownWrites = true;
+  constexpr int kWrites = 10;
+  const int a = Connect(p.GetListenPort()), b = Connect(p.GetListenPort());
+  int missedA = 1, missedB = 1;
+  // Only a wrong answer counts: how long one takes is the benchmark's matter.
+  constexpr auto kNoTimeout = std::chrono::hours(1);
+  std::thread first([&] { missedA = PollWithWrites(a, 100, kWrites, kCheckAdd, kNoTimeout); });
+  std::thread second([&] { missedB = PollWithWrites(b, 200, kWrites, kCheckAdd, kNoTimeout); });
+  first.join();
+  second.join();
+  g_ownWrites = false;
+  close(a);
+  close(b);
+  {
+    // The own write queued last has gone out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::lock_guard lock(p.KernelLock());
+      done = PlcCommandQueueCount() == 0 && GetLinkState() == LINK_IDLE;
+    }
+  }
+  EXPECT_EQ(missedA, 0);
+  EXPECT_EQ(missedB, 0);
+  std::lock_guard lock(server.Lock());
+  const auto owner = [](int reg) { return reg / 100; };   // 1, 2 the panels, 3 the server
+  std::map<int, int> writes;
+  size_t lastPeer = 0;
+  int ownBeforeLastPeer = 0;
+  std::map<int, std::vector<size_t>> at;   // each owner's places in the log
+  for (size_t i = 0; i < log.size(); ++i) {
+    const auto [function, reg] = log[i];
+    if (function == modbus::kWriteRegisters) ++writes[reg];
+    at[owner(reg)].push_back(i);
+    if (owner(reg) != 3) lastPeer = i;
+  }
+  for (size_t i : at[3]) ownBeforeLastPeer += i < lastPeer;
+  for (int panel : {1, 2}) {
+    EXPECT_EQ(at[panel].size(), size_t(2 * kWrites)) << panel;
+    for (int i = 0; i < kWrites; ++i) {
+      EXPECT_EQ(writes[panel * 100 + i], 1);
+      EXPECT_EQ(server.Map()->tab_registers[panel * 100 + i], PanelValue(panel * 100, i));
+    }
+  }
+  EXPECT_GE(ownBeforeLastPeer, 2);
+  EXPECT_EQ(at[3].size(), size_t(g_ownQueued));
+  std::lock_guard kernel(p.KernelLock());
+  for (size_t i = 1; i < g_ownSends.size(); ++i)
+    if (g_ownSends[i].peerWaiting) EXPECT_GE(g_ownSends[i].tick - g_ownSends[i - 1].tick, 5u) << i;
+  for (INT i = 0; i < g_ownQueued; ++i) {
+    EXPECT_EQ(writes[300 + i], 1);
+    EXPECT_EQ(server.Map()->tab_registers[300 + i], PanelValue(300, i));
+  }
+}
+
+namespace {
+
+// Under a client panel's kernel lock: the link has nothing left to do.
+bool ClientLinkDone() {
+  return PlcCommandQueueCount() == 0 && GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
+}
+
+constexpr int kClientPairs = 6;
+constexpr char kClientPortVariable[] = "HMI_TEST_SERVER_PANEL_PORT";
+constexpr char kClientBaseVariable[] = "HMI_TEST_CLIENT_REGISTERS";
+
+// Runs this program's client panel test for the server panel on `port`, as
+// a process of its own: a kernel with its own link, as a client panel has.
+pid_t StartClientPanel(WORD port, INT base) {
+  const std::string filter = "--gtest_filter=ModbusTest.DISABLED_AClientPanelKernelWritesTwoWordsAndReadsThemBack";
+  const std::string portText = std::string(kClientPortVariable) + "=" + std::to_string(port);
+  const std::string baseText = std::string(kClientBaseVariable) + "=" + std::to_string(base);
+  std::vector<std::string> environment = {portText, baseText};
+  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe", also = "--gtest_also_run_disabled_tests";
+  std::string program(4096, '\0');
+  program.resize(size_t(std::max<ssize_t>(readlink(self.c_str(), program.data(), program.size() - 1), 0)));
+  std::string f = filter;
+  char* argv[] = {program.data(), f.data(), also.data(), nullptr};
+  pid_t child = -1;
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  return child;
+}
+
+}  // namespace
+
+// The client panel of the test below, started by it with the server panel's
+// port and the first of its registers: `kClientPairs` two-word writes to
+// holding registers, each read back, through its own link to the server.
+TEST_F(ModbusTest, DISABLED_AClientPanelKernelWritesTwoWordsAndReadsThemBack) {
+  using namespace netpeer;
+  const char* portText = std::getenv(kClientPortVariable);
+  const char* baseText = std::getenv(kClientBaseVariable);
+  if (!portText || !baseText) GTEST_SKIP() << "started by the server panel's test only";
+  const INT base = std::atoi(baseText);
+  Parameters({{sp::kPlcType, 4}, {17, 1}, {sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1},
+              {sp::kPlcTypeWorking, kCheckAdd}, {sp::kReplyTimeout, kPatientReplyTimeout}, {sp::kRetryCount, 3}});
+  NameLoopbackServer();
+  NetworkStateReset();
+  NetworkRoleInit();
+  KernelThreadSteps steps;
+  steps.pfnTick1ms = RequestGapTick;
+  steps.pfnTick100ms = [] { PlcReplyTimeoutTick(); };
+  steps.pfnKernelScan = []() -> BOOL {
+    PlcRequestScheduler(0);
+    return TRUE;
+  };
+  TestPanelLink& p = MakePort(kLinkModeThroughPanel, steps);
+  p.SetPeerPortOverride(WORD(std::atoi(portText)));
+  ASSERT_EQ(p.OpenSockets(TRUE), 1);
+  p.StartThreads();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int k = 0; k < kClientPairs; ++k) {
+    const INT address = base + 2 * k;
+    const WORD values[2] = {PanelValue(base, 2 * k), PanelValue(base, 2 * k + 1)};
+    WORD back[2] = {};
+    {
+      std::lock_guard lock(p.KernelLock());
+      PlcRequest w = Write(11, address, 2, nullptr);
+      w.nWindow = -1;
+      std::memcpy(PlcCommandQueuePut(w, 2, 0), values, sizeof values);
+      PlcRequest r = Read(11, address, 2);
+      r.pData = reinterpret_cast<BYTE*>(back);
+      PlcCommandQueuePut(r, 0, 0);
+    }
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::lock_guard lock(p.KernelLock());
+      done = ClientLinkDone();
+    }
+    std::lock_guard lock(p.KernelLock());
+    EXPECT_EQ(back[0], values[0]) << address;
+    EXPECT_EQ(back[1], values[1]) << address;
+  }
+}
+
+// Two client panels, each a kernel of its own (a process of this program)
+// with its real link to the server panel, write two-word values to holding
+// registers and read them back, while the server's own writes keep coming
+// and the PLC takes 100 ms a request: every value comes back, every register
+// is written once, a two-word write reaches the PLC as two one-word writes,
+// and the server's own writes all reach the PLC.
+TEST_F(ModbusTest, TwoClientPanelKernelsWriteTwoWordsThroughAServerPanelToASlowPlc) {
+  using namespace netpeer;
+  g_ownWrites = false;
+  g_ownQueued = 0;
+  TestPanelLink& p = StartServerPanel(QueueOwnWrite);
+  std::vector<std::pair<int, int>> log;   // register and word count of each write, in order
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  server.BeforeReply([&log](const uint8_t* query, int length) {
+    if (length >= 6 && query[1] == modbus::kWriteRegisters) log.emplace_back(query[2] << 8 | query[3], query[4] << 8 | query[5]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  g_ownWrites = true;
+  const pid_t clients[2] = {StartClientPanel(p.GetListenPort(), 100), StartClientPanel(p.GetListenPort(), 200)};
+  for (pid_t client : clients) {
+    ASSERT_GT(client, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(client, &status, 0), client);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  g_ownWrites = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::lock_guard lock(p.KernelLock());
+    done = ClientLinkDone();
+  }
+  std::lock_guard lock(server.Lock());
+  std::map<int, int> writes, words;
+  for (const auto& [reg, count] : log) {
+    ++writes[reg];
+    words[reg] = count;
+  }
+  for (int panel : {1, 2}) {
+    for (int i = 0; i < 2 * kClientPairs; ++i) {
+      EXPECT_EQ(writes[panel * 100 + i], 1) << panel * 100 + i;
+      EXPECT_EQ(words[panel * 100 + i], 1) << panel * 100 + i;
+      EXPECT_EQ(server.Map()->tab_registers[panel * 100 + i], PanelValue(panel * 100, i));
+    }
+  }
+  EXPECT_GE(g_ownQueued, 1);
+  for (INT i = 0; i < g_ownQueued; ++i) EXPECT_EQ(writes[300 + i], 1) << 300 + i;
 }

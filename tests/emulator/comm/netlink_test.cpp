@@ -264,6 +264,42 @@ TEST_F(NetLinkTest, PeersPlcRequestsWaitTheirTurnInArrivalOrder) {
   EXPECT_EQ(IsNetworkRequestPending(), 0);
 }
 
+// A peer's write for the PLC goes to it with the access its button gave it,
+// whatever the number of its device type: a set-bit button's write (the
+// written word and the word that holds the bit) as a bit write, a set-word
+// button's as a word write. Byte count 4 with count 2 is a write of bit 2;
+// with a written word that is no bit's value, or with counts the frame cannot
+// hold, the write is refused.
+TEST_F(NetLinkTest, APeersWriteForThePlcTakesTheAccessOfItsButton) {
+  Parameters({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+  const struct {
+    const char* what;
+    ByteVector request;
+    int access;   // -1: refused
+    int count;
+  } cases[] = {
+      {"set bit 3 on a bit device of the word range (62)", Request(3, 62, 3, 10, {1, 0, 0, 0}, 1), 0, 3},
+      {"set bit 2 on it", Request(3, 62, 2, 10, {1, 0, 0, 0}, 2), 0, 2},
+      {"set word on a word device outside the word range (5)", Request(3, 5, 1, 101, {0xE1, 0x10}, 3), 1, 1},
+      {"set word on a word device of the word range (11)", Request(3, 11, 1, 100, {0xE1, 0x10}, 4), 1, 1},
+      {"three words on 5", Request(3, 5, 3, 101, {1, 0, 2, 0, 3, 0}, 5), 1, 3},
+      {"set bit 2 on 5", Request(3, 5, 2, 101, {1, 0, 4, 0}, 6), 0, 2},
+      {"reset bit 5 on 11", Request(3, 11, 5, 100, {0, 0, 0x20, 0}, 7), 0, 5},
+      {"two words sent whole", Request(3, 5, 2, 101, {0x78, 0x56, 0x34, 0x12}, 8), -1, 0},
+      {"bit 16", Request(3, 5, 16, 101, {1, 0, 0, 0}, 9), -1, 0},
+      {"byte count below the count's words", Request(3, 5, 2, 101, {1, 0}, 10), -1, 0},
+  };
+  for (const auto& c : cases) {
+    Feed(c.request);
+    ASSERT_EQ(IsNetworkRequestPending(), c.access >= 0 ? 1 : 0) << c.what;
+    if (c.access < 0) continue;
+    const PlcRequest r = TakeNetworkRequest();
+    EXPECT_EQ(r.bKind, 3) << c.what;
+    EXPECT_EQ(r.bAccess, c.access) << c.what;
+    EXPECT_EQ(r.nCount, c.count) << c.what;
+  }
+}
+
 TEST_F(NetLinkTest, FramesForAnotherStationAreSkippedWhole) {
   Parameters({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}, {sp::kPanelStation, 3}});
   ByteVector other = Request(2, 5, 1, 0x40, {}, 1);

@@ -104,8 +104,8 @@ inline WORD PanelValue(INT base, int i) { return WORD(base * 7 + i); }
 // each awaited as a panel awaits its answer. The count of exchanges that
 // brought no right answer within the panel's reply time-out; it stops at the
 // first.
-inline int PollWithWrites(int peer, INT base, int writes, BYTE checkAdd = kCheckAdd) {
-  constexpr auto kReplyTimeout = std::chrono::seconds(1);
+inline int PollWithWrites(int peer, INT base, int writes, BYTE checkAdd = kCheckAdd,
+                          std::chrono::steady_clock::duration kReplyTimeout = std::chrono::seconds(1)) {
   for (int i = 0; i < writes; ++i) {
     const BYTE sequence = BYTE(2 * i);
     const WORD v = PanelValue(base, i);

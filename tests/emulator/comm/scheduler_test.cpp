@@ -168,25 +168,31 @@ TEST_F(SchedulerTest, NetworkRequestTakesPrecedenceOutsideRoleZero) {
   EXPECT_EQ(g_stLinkState.bNetSequence, 9);
 }
 
-// Peers whose requests keep waiting take every other turn: the panel's own
-// commands go in between.
-TEST_F(SchedulerTest, PeersKeepingRequestsWaitingLeaveTheOwnTheirTurn) {
+// Two peers whose requests keep waiting, one PLC request a link tick: they
+// take their turns in rounds, and the panel's own commands have one turn
+// between two rounds once five ticks passed since their last, so a peer
+// waits at most for the other and one own request, and the own are never
+// held up for good.
+TEST_F(SchedulerTest, PeersKeepingRequestsWaitingTakeRoundsAndTheOwnATurnEveryFiveTicks) {
+  static INT s_taken;
+  s_taken = 0;
   g_stLinkHooks.pfnIsNetworkRequestPending = []() -> BOOL { return TRUE; };
+  g_stLinkHooks.pfnNetworkRequestsWaiting = []() -> INT { return 2; };
   g_stLinkHooks.pfnTakeNetworkRequest = [] {
     PlcRequest r;
     r.bKind = 2;
     r.bTarget = 1;
-    r.nAddress = 77;
+    r.nAddress = 71 + s_taken++ % 2;
     return r;
   };
-  PlcCommandQueuePut(Command(900), 2, 0);
-  PlcCommandQueuePut(Command(901), 2, 0);
+  for (INT address = 900; address < 904; ++address) PlcCommandQueuePut(Command(address), 2, 0);
   Parameters({{17, 1}, {77, 1}});
-  for (int pass = 0; pass < 6; ++pass) {
+  for (int pass = 0; pass < 12; ++pass) {
     PlcRequestScheduler(0);
     SetLinkState(LINK_IDLE);
+    ++g_stLinkState.dwLinkTicks;
   }
-  EXPECT_EQ(SentAddresses(), (std::vector<INT>{77, 900, 77, 901, 77, 77}));
+  EXPECT_EQ(SentAddresses(), (std::vector<INT>{71, 72, 71, 72, 71, 72, 900, 71, 72, 71, 72, 901}));
 }
 
 TEST_F(SchedulerTest, ATakenRecordThatIsNoPlcRequestIsReported) {
