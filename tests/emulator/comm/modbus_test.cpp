@@ -24,6 +24,7 @@
 #include "emulator/comm/commpause.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
+#include "emulator/comm/internalanswer.h"
 #include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/polllist.h"
@@ -34,7 +35,12 @@
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
+#include "emulator/kernel/objectevent.h"
+#include "emulator/objects/plcobjectrecords.h"
+#include "emulator/objects/setobjects.h"
+#include "emulator/objects/stateobjects.h"
 #include "formats/systemparameters.h"
 #include "platform/sys/library.h"
 #include "platform/sys/manualclock.h"
@@ -1139,6 +1145,118 @@ TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePa
     EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 2, 0, 9}))), 1) << what;
     EXPECT_EQ(out, 9) << what;
   }
+  KernelRunning = 0;
+  SetKernelLink(&before);
+}
+
+// A multi-drop line of three stations, each shown by a word lamp, with a
+// Set Bit (set on) on the enable bits of stations 1 and 2 (local bits 9101
+// and 9102). The line is pulled whole until the link has switched every
+// station off; the operator switches station 1 on again and it stays silent
+// 1.5 s more, so that the link waits (reply time-outs, the waits after them,
+// the re-attaches, station 1's switch-off, the answer wait after its return).
+// A press on station 2's Set Bit at any moment of that, or after it, turns
+// the bit on and station 2 on within 2 s, and station 2 is polled again
+// within 3 s (a press before station 1's return waits out the answer wait
+// that follows it, up to 2.5 s after the press). Each press in a run of its
+// own, 30 ms apart; the button's events handed to it as the kernel's message
+// ring would.
+TEST_F(ModbusTest, AStationEnableBitPressedWhileTheLinkWaitsSwitchesTheStationOnAgain) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  static std::vector<WORD>* s_sentTo = nullptr;
+  for (int pressAfterMs = 0; pressAfterMs < 3000; pressAfterMs += 30) {
+    const std::string what = "pressed " + std::to_string(pressAfterMs) + " ms after the line came back";
+    LinkStateReset();
+    PlcCommandQueueReset();
+    PlcRequestQueueReset();
+    PollListInit();
+    windows.clear();
+    ResetPlcConnected();
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}, {17, 1}, {205, 1}});
+    DriverCommInit();
+    std::fill(localBits.begin(), localBits.end(), WORD(0xFFFF));
+    openList = {3};
+    for (DWORD station = 1; station <= 3; ++station) AddObject(3, 7, 8, 11, (station << 24) | 4, 1);
+    SetBitRecord buttons[3] = {};
+    for (INT st = 1; st <= 2; ++st) {
+      const INT bit = kStationBitFirst + st;
+      AddObject(3, 8, 8, 0, DWORD(bit / 16), BYTE(bit % 16));
+      SetBitRecord& b = buttons[st];
+      b.head.wType = 8;
+      b.address = PlcAddressRef{0, DWORD(bit / 16), BYTE(bit % 16), 0, 0};
+      b.bWriteState = 1;
+      b.wCurrent = 1;
+      PrepareWriteRequest(b.write, 3, 2 + st, b.address, false, false);
+    }
+    RegisterWindowReads(3, kBaseWindowPool);
+    windows[3].nPatternId = GetWindowPatternId(3);
+    g_stKernelServices.pfnSystemAddressWrite = SystemAddressWrite;
+    std::vector<WORD> sentTo;   // the station of each request sent
+    s_sentTo = &sentTo;
+    g_stLinkHooks.pfnSendPlcRequest = [] {
+      s_sentTo->push_back(CurrentRequest().wStation);
+      SendPlcRequest();
+    };
+    auto press = [&](INT st) {
+      SetBitHandler(3, 2 + st, &buttons[st].head, OE_TOUCH_DOWN, 0);
+      SetBitHandler(3, 2 + st, &buttons[st].head, OE_TOUCH_UP, 0);
+    };
+    auto bitOn = [this](INT station) {
+      const size_t bit = size_t(kStationBitFirst + station);
+      return (localBits[bit / 16] & (1u << (bit % 16))) != 0;
+    };
+    int onAtMs = -1, lineBackMs = -1, pressMs = -1;
+    size_t sentAtPress = 0;
+    for (int nowMs = 0; pressMs < 0 || nowMs < pressMs + 3000; nowMs += 10) {
+      ASSERT_LT(nowMs, 20000) << what << ": the stations were never all off";
+      // The line is back once every station is off; station 1 is switched on again.
+      if (lineBackMs < 0 && !g_abStationEnabled[1] && !g_abStationEnabled[2] && !g_abStationEnabled[3]) {
+        lineBackMs = nowMs;
+        pressMs = nowMs + pressAfterMs;
+        press(1);
+      }
+      if (nowMs == pressMs) {
+        press(2);
+        sentAtPress = sentTo.size();
+      }
+      // The kernel scan, and the button's events as its ring would hand them.
+      PlcReplyDistribute(0);
+      PlcRequestScheduler(1);
+      PlcReplyDistribute(0);
+      AttachFollowUp();
+      for (const auto& e : TakeEvents())
+        if (e[0] == 3 && (e[1] == 3 || e[1] == 4)) SetBitHandler(3, e[1], &buttons[e[1] - 2].head, e[2], e[3]);
+      if (g_stLinkState.bRetryPending) ExpireRetryTimer();
+      const bool silent = lineBackMs < 0 || (CurrentRequest().wStation == 1 && nowMs < lineBackMs + 1500);
+      if (GetLinkState() != LINK_IDLE && !g_stLinkState.bRetryPending && !silent) Receive(RegisterReply(SentBytes()));
+      if (nowMs % 100 == 90) PlcReplyTimeoutTick();
+      if (nowMs >= pressMs && onAtMs < 0 && g_abStationEnabled[2] == 1 && bitOn(2)) onAtMs = nowMs;
+    }
+    ASSERT_GE(onAtMs, 0) << what << ": station 2 stayed off";
+    EXPECT_LE(onAtMs - pressMs, 2000) << what;
+    EXPECT_EQ(g_abStationEnabled[2], 1) << what;
+    EXPECT_TRUE(bitOn(2)) << what;
+    EXPECT_GT(std::count(sentTo.begin() + std::ptrdiff_t(sentAtPress), sentTo.end(), 2), 0)
+        << what << ": station 2 was not polled again";
+  }
+  // The auxiliary link's station 2 (local bit 9228 + 2), switched off, is
+  // switched on by its Set Bit's press, while the main link waits too.
+  const INT auxBit = 9228 + 2;
+  g_abStationEnabled[kStationCount + 2] = 0;
+  localBits[size_t(auxBit / 16)] &= WORD(~(1u << (auxBit % 16)));
+  SetBitRecord aux{};
+  aux.head.wType = 8;
+  aux.address = PlcAddressRef{0, DWORD(auxBit / 16), BYTE(auxBit % 16), 0, 0};
+  aux.bWriteState = 1;
+  PrepareWriteRequest(aux.write, 3, 3, aux.address, false, false);
+  g_stLinkState.bQuietWait = 1;
+  SetBitHandler(3, 3, &aux.head, OE_TOUCH_DOWN, 0);
+  PlcReplyDistribute(0);
+  EXPECT_EQ(g_abStationEnabled[kStationCount + 2], 1);
+  EXPECT_NE(localBits[size_t(auxBit / 16)] & (1u << (auxBit % 16)), 0u);
+  g_stLinkState.bQuietWait = 0;
   KernelRunning = 0;
   SetKernelLink(&before);
 }
