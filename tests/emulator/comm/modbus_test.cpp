@@ -1089,7 +1089,8 @@ TEST_F(ModbusTest, TwoAnswersCloseTogetherAreCountedAsTwo) {
   }
 }
 
-// A write the PLC refuses with an exception every time: each refusal is a
+// A write refused every time, by the PLC with an exception or, on a client
+// panel, by the server panel with its error answer 87 05: each refusal is a
 // response error and a retry; past ten the "Always responsed error" message
 // starts the pause and re-attaches (its follow-up drops the write in flight,
 // as the kernel's scan does). The write is not sent again when the pause
@@ -1099,52 +1100,71 @@ TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePa
   KernelLink& before = Link();
   SetKernelLink(&CommKernelLink());
   KernelRunning = 1;
-  for (const bool retryFirst : {true, false}) {
-    const std::string what = retryFirst ? "resend held by the pause" : "retry pending at the follow-up";
-    LinkStateReset();
-    CommPauseReset();
-    PlcCommandQueueReset();
-    DriverCommInit();
-    static int s_writes = 0, s_reads = 0;
-    s_writes = s_reads = 0;
-    g_stLinkHooks.pfnSendPlcRequest = [] {
-      ++((CurrentRequest().bKind & 1) ? s_writes : s_reads);
-      SendPlcRequest();
-    };
-    WORD value = 7;
-    PlcRequest write = Write(11, 3, 1, &value);
-    write.nWindow = -1;
-    PlcCommandQueuePut(write, 2, 0);
-    PlcRequestScheduler(1);
-    ASSERT_EQ(GetLinkState(), LINK_WRITE) << what;
-    int refusals = 0;
-    while (refusals <= 10) {
-      raised.clear();
-      Receive(Sealed(Bytes({1, 0x90, 2})));
-      ASSERT_EQ(raised, (Raised{{10001, 2}})) << what;
-      if (++refusals <= 10) ExpireRetryTimer();
-    }
-    EXPECT_EQ(s_writes, 11) << what;
-    // The message's work: the pause, and the re-attach whose follow-up the next scan runs.
-    CommPauseStart();
-    ResetPlcConnected();
-    if (retryFirst) ExpireRetryTimer();
-    AttachFollowUp();
-    if (!retryFirst) ExpireRetryTimer();
-    WORD out = 0;
-    PlcRequest read = Read(11, 4, 1);
-    read.pData = reinterpret_cast<BYTE*>(&out);
-    PlcCommandQueuePut(read, 0, 0);
-    for (int ms = 0; ms < 2 * kCommPauseMs; ++ms) {
-      CommPauseTick();
-      CommPauseUpdate();
+  for (const bool client : {false, true}) {
+    for (const bool retryFirst : {true, false}) {
+      const std::string what = std::string(client ? "through the server, " : "direct, ") +
+                               (retryFirst ? "resend held by the pause" : "retry pending at the follow-up");
+      LinkStateReset();
+      CommPauseReset();
+      PlcCommandQueueReset();
+      Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7}});
+      if (client) {
+        // A client panel: its requests go to the server panel, whose check it uses.
+        SetSystemParameterByte(sp::kNetworkRole, 2);
+        SetSystemParameterByte(sp::kPlcTypeWorking, netpeer::kCheckAdd);
+      }
+      NetworkRoleInit();
+      DriverCommInit();
+      static int s_writes = 0, s_reads = 0;
+      s_writes = s_reads = 0;
+      g_stLinkHooks.pfnSendPlcRequest = [] {
+        ++((CurrentRequest().bKind & 1) ? s_writes : s_reads);
+        SendPlcRequest();
+      };
+      WORD value = 7;
+      PlcRequest write = Write(11, 3, 1, &value);
+      write.nWindow = -1;
+      PlcCommandQueuePut(write, 2, 0);
       PlcRequestScheduler(1);
+      ASSERT_EQ(GetLinkState(), LINK_WRITE) << what;
+      const std::string refusal = client ? std::string("\x87\x05", 2) : Sealed(Bytes({1, 0x90, 2}));
+      const Raised refused = {{10001, client ? 1101 : 2}};
+      int refusals = 0;
+      while (refusals <= 10) {
+        raised.clear();
+        Receive(refusal);
+        ASSERT_EQ(raised, refused) << what;
+        if (++refusals <= 10) ExpireRetryTimer();
+      }
+      EXPECT_EQ(s_writes, 11) << what;
+      // The message's work: the pause, and the re-attach whose follow-up the next scan runs.
+      CommPauseStart();
+      ResetPlcConnected();
+      if (retryFirst) ExpireRetryTimer();
+      AttachFollowUp();
+      if (!retryFirst) ExpireRetryTimer();
+      WORD out = 0;
+      PlcRequest read = Read(11, 4, 1);
+      read.pData = reinterpret_cast<BYTE*>(&out);
+      PlcCommandQueuePut(read, 0, 0);
+      for (int ms = 0; ms < 2 * kCommPauseMs; ++ms) {
+        CommPauseTick();
+        CommPauseUpdate();
+        PlcRequestScheduler(1);
+      }
+      EXPECT_EQ(s_writes, 11) << what << ": the dropped write went out again";
+      ASSERT_EQ(s_reads, 1) << what;
+      if (client) {
+        const netpeer::ByteVector answer = netpeer::Answer({9, 0}, CurrentRequest().bSequence);
+        EXPECT_EQ(Receive(std::string(answer.begin(), answer.end())), 1) << what;
+      } else {
+        EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 2, 0, 9}))), 1) << what;
+      }
+      EXPECT_EQ(out, 9) << what;
     }
-    EXPECT_EQ(s_writes, 11) << what << ": the dropped write went out again";
-    EXPECT_EQ(s_reads, 1) << what;
-    EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 2, 0, 9}))), 1) << what;
-    EXPECT_EQ(out, 9) << what;
   }
+  Parameters({{sp::kPlcType, 4}});
+  NetworkRoleInit();
   KernelRunning = 0;
   SetKernelLink(&before);
 }
