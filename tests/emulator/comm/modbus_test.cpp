@@ -1014,10 +1014,17 @@ RandomSlaveLine ModbusTest::RandomLine(int stations, BYTE timeout) {
 // The slave's behaviour drawn at random request by request (randomslave.h),
 // on one station and on a multi-drop line of three, reply time-out 300 ms.
 TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndTakesEveryAnswerInTime) {
-  for (const int stations : {1, 3}) {
+  // Stations, reply time-out (100 ms units), and the time the pace may take
+  // to come back after prompt answers begin.
+  const struct {
+    int stations;
+    BYTE timeout;
+    int paceBackMs;
+  } lines[] = {{1, 3, 3000}, {3, 3, 3000}, {1, 10, 8000}};
+  for (const auto& l : lines) {
     for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
-      SCOPED_TRACE(stations);
-      PlayRandomSlave(RandomLine(stations, 3), seed, 60000, 3000);
+      SCOPED_TRACE(std::to_string(l.stations) + " stations, time-out " + std::to_string(l.timeout));
+      PlayRandomSlave(RandomLine(l.stations, l.timeout), seed, 60000, l.paceBackMs);
     }
   }
 }
@@ -1026,14 +1033,14 @@ TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndTakesEveryAn
 // register is read again soon after it is back. The answer to the try it
 // takes after the silence is guessed to be the newest try's once the next is
 // not in time. Reply time-out 300 ms, silent 0.9-2.0 s: all back within
-// 2.5 s; 1,000 ms, silent 2.5 s: within 5.5 s.
+// 2.5 s; 1,000 ms, silent 2.5 s: within 4.5 s.
 TEST_F(ModbusTest, APlcBackFromASilenceIsHeardAgainSoon) {
   struct Case {
     int stations;
     BYTE timeout;
     int silentMs;
     int backWithinMs;
-  } cases[] = {{1, 3, 900, 2500}, {1, 3, 1600, 2500}, {1, 3, 2000, 2500}, {3, 3, 1600, 2500}, {1, 10, 2500, 5500}};
+  } cases[] = {{1, 3, 900, 2500}, {1, 3, 1600, 2500}, {1, 3, 2000, 2500}, {3, 3, 1600, 2500}, {1, 10, 2500, 4500}};
   for (const Case& c : cases) {
     RandomSlaveLine line = RandomLine(c.stations, c.timeout);
     line.reenable = false;
