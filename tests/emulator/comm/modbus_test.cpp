@@ -1187,12 +1187,15 @@ TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePa
 // within 3 s (a press before station 1's return waits out the answer wait
 // that follows it, up to 2.5 s after the press). Each press in a run of its
 // own, 30 ms apart; the button's events handed to it as the kernel's message
-// ring would.
+// ring would. A press in the communication pause, and one on the auxiliary
+// link's enable bit (9228 + station), take effect at once too.
 TEST_F(ModbusTest, AStationEnableBitPressedWhileTheLinkWaitsSwitchesTheStationOnAgain) {
   KernelLink& before = Link();
   SetKernelLink(&CommKernelLink());
   KernelRunning = 1;
   static std::vector<WORD>* s_sentTo = nullptr;
+  std::vector<WORD> sentTo;   // the station of each request sent
+  s_sentTo = &sentTo;
   for (int pressAfterMs = 0; pressAfterMs < 3000; pressAfterMs += 30) {
     const std::string what = "pressed " + std::to_string(pressAfterMs) + " ms after the line came back";
     LinkStateReset();
@@ -1220,8 +1223,7 @@ TEST_F(ModbusTest, AStationEnableBitPressedWhileTheLinkWaitsSwitchesTheStationOn
     RegisterWindowReads(3, kBaseWindowPool);
     windows[3].nPatternId = GetWindowPatternId(3);
     g_stKernelServices.pfnSystemAddressWrite = SystemAddressWrite;
-    std::vector<WORD> sentTo;   // the station of each request sent
-    s_sentTo = &sentTo;
+    sentTo.clear();
     g_stLinkHooks.pfnSendPlcRequest = [] {
       s_sentTo->push_back(CurrentRequest().wStation);
       SendPlcRequest();
@@ -1268,6 +1270,29 @@ TEST_F(ModbusTest, AStationEnableBitPressedWhileTheLinkWaitsSwitchesTheStationOn
     EXPECT_GT(std::count(sentTo.begin() + std::ptrdiff_t(sentAtPress), sentTo.end(), 2), 0)
         << what << ": station 2 was not polled again";
   }
+  // In the communication pause: the press turns station 2 on at once, and
+  // it is polled when the pause ends.
+  g_abStationEnabled[2] = 0;
+  localBits[size_t((kStationBitFirst + 2) / 16)] &= WORD(~(1u << ((kStationBitFirst + 2) % 16)));
+  SetLinkState(LINK_IDLE);
+  CommPauseStart();
+  SetBitRecord button{};
+  button.head.wType = 8;
+  button.address = PlcAddressRef{0, DWORD((kStationBitFirst + 2) / 16), BYTE((kStationBitFirst + 2) % 16), 0, 0};
+  button.bWriteState = 1;
+  PrepareWriteRequest(button.write, 3, 4, button.address, false, false);
+  SetBitHandler(3, 4, &button.head, OE_TOUCH_DOWN, 0);
+  PlcReplyDistribute(0);
+  EXPECT_EQ(g_abStationEnabled[2], 1) << "in the pause";
+  EXPECT_NE(localBits[size_t((kStationBitFirst + 2) / 16)] & (1u << ((kStationBitFirst + 2) % 16)), 0u);
+  sentTo.clear();
+  for (int ms = 0; ms < 2 * kCommPauseMs && std::count(sentTo.begin(), sentTo.end(), 2) == 0; ++ms) {
+    CommPauseTick();
+    CommPauseUpdate();
+    PlcRequestScheduler(1);
+    if (GetLinkState() != LINK_IDLE) Receive(RegisterReply(SentBytes()));
+  }
+  EXPECT_GT(std::count(sentTo.begin(), sentTo.end(), 2), 0) << "station 2 was not polled after the pause";
   // The auxiliary link's station 2 (local bit 9228 + 2), switched off, is
   // switched on by its Set Bit's press, while the main link waits too.
   const INT auxBit = 9228 + 2;
