@@ -165,8 +165,9 @@ void BeginQuietWait(INT ticks, bool afterTimeout) {
 // answered within a reply time-out of the newest (or after more than
 // kSilentTimeoutsOwing silent time-outs) is most likely back from a silence
 // with the newest try's answer: the next is waited for only as long as the
-// two tries were apart plus a reply time-out (a slave as late on each try
-// answers the next that soon after this one).
+// two tries were apart plus a reply time-out, kBackAnswerMarginTicks at the
+// most (a slave as late on each try answers the next that soon after this
+// one, give or take its jitter).
 void WaitForNextOwedAnswer(DWORD sent, INT next) {
   LinkState& s = g_stLinkState;
   const INT limit = std::max(ReplyLimit(), 0);
@@ -174,8 +175,9 @@ void WaitForNextOwedAnswer(DWORD sent, INT next) {
   const bool back = LatenessShown() == 0 && s.nOwedTries - next >= 2 &&
                     (TicksSince(newest) <= DWORD(limit) + 1 || s.nSilentTimeouts > kSilentTimeoutsOwing);
   const DWORD ticks = back ? s.astOwedTries[next].dwSent - sent : TicksSince(sent);
+  const INT margin = back ? std::min(limit, kBackAnswerMarginTicks) : limit;
   s.nOwedEarlier = s.nOwedTries;
-  BeginQuietWait(INT(std::min(ticks, kOwedAnswerWaitMaxTicks)) + limit, false);
+  BeginQuietWait(INT(std::min(ticks, kOwedAnswerWaitMaxTicks)) + margin, false);
 }
 
 // The wait ends, and whatever waited for the line goes. An answer wait gave

@@ -22,6 +22,10 @@ inline constexpr DWORD kOwedAnswerWaitMaxTicks = 100;
 // answer, and then answers, is taken to be back from a silence (see
 // SendsHeld).
 inline constexpr INT kSilentTimeoutsOwing = 3;
+// A slave most likely back from a silence: the next answer, should the guess
+// be wrong, is waited for as long as its try came after the one taken and at
+// most this much more (ticks), not a whole reply time-out more.
+inline constexpr INT kBackAnswerMarginTicks = 2;
 
 // Stamps the send tick and hands the current request to the send dispatcher;
 // while sends are held (SendsHeld) the request waits and goes out when they

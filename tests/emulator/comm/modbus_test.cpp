@@ -29,6 +29,7 @@
 #include "emulator/comm/commpause.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/framechecks.h"
+#include "emulator/comm/internalanswer.h"
 #include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/polllist.h"
@@ -39,7 +40,12 @@
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernellink.h"
+#include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/plcconnection.h"
+#include "emulator/kernel/objectevent.h"
+#include "emulator/objects/plcobjectrecords.h"
+#include "emulator/objects/setobjects.h"
+#include "emulator/objects/stateobjects.h"
 #include "formats/systemparameters.h"
 #include "platform/sys/library.h"
 #include "platform/sys/manualclock.h"
@@ -1052,10 +1058,17 @@ RandomSlaveLine ModbusTest::RandomLine(int stations, BYTE timeout) {
 // The slave's behaviour drawn at random request by request (randomslave.h),
 // on one station and on a multi-drop line of three, reply time-out 300 ms.
 TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndTakesEveryAnswerInTime) {
-  for (const int stations : {1, 3}) {
+  // Stations, reply time-out (100 ms units), and the time the pace may take
+  // to come back after prompt answers begin.
+  const struct {
+    int stations;
+    BYTE timeout;
+    int paceBackMs;
+  } lines[] = {{1, 3, 3000}, {3, 3, 3000}, {1, 10, 8000}};
+  for (const auto& l : lines) {
     for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
-      SCOPED_TRACE(stations);
-      PlayRandomSlave(RandomLine(stations, 3), seed, 60000, 3000);
+      SCOPED_TRACE(std::to_string(l.stations) + " stations, time-out " + std::to_string(l.timeout));
+      PlayRandomSlave(RandomLine(l.stations, l.timeout), seed, 60000, l.paceBackMs);
     }
   }
 }
@@ -1064,14 +1077,14 @@ TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndTakesEveryAn
 // register is read again soon after it is back. The answer to the try it
 // takes after the silence is guessed to be the newest try's once the next is
 // not in time. Reply time-out 300 ms, silent 0.9-2.0 s: all back within
-// 2.5 s; 1,000 ms, silent 2.5 s: within 5.5 s.
+// 2.5 s; 1,000 ms, silent 2.5 s: within 4.5 s.
 TEST_F(ModbusTest, APlcBackFromASilenceIsHeardAgainSoon) {
   struct Case {
     int stations;
     BYTE timeout;
     int silentMs;
     int backWithinMs;
-  } cases[] = {{1, 3, 900, 2500}, {1, 3, 1600, 2500}, {1, 3, 2000, 2500}, {3, 3, 1600, 2500}, {1, 10, 2500, 5500}};
+  } cases[] = {{1, 3, 900, 2500}, {1, 3, 1600, 2500}, {1, 3, 2000, 2500}, {3, 3, 1600, 2500}, {1, 10, 2500, 4500}};
   for (const Case& c : cases) {
     RandomSlaveLine line = RandomLine(c.stations, c.timeout);
     line.reenable = false;
@@ -1127,7 +1140,8 @@ TEST_F(ModbusTest, TwoAnswersCloseTogetherAreCountedAsTwo) {
   }
 }
 
-// A write the PLC refuses with an exception every time: each refusal is a
+// A write refused every time, by the PLC with an exception or, on a client
+// panel, by the server panel with its error answer 87 05: each refusal is a
 // response error and a retry; past ten the "Always responsed error" message
 // starts the pause and re-attaches (its follow-up drops the write in flight,
 // as the kernel's scan does). The write is not sent again when the pause
@@ -1137,52 +1151,208 @@ TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePa
   KernelLink& before = Link();
   SetKernelLink(&CommKernelLink());
   KernelRunning = 1;
-  for (const bool retryFirst : {true, false}) {
-    const std::string what = retryFirst ? "resend held by the pause" : "retry pending at the follow-up";
+  for (const bool client : {false, true}) {
+    for (const bool retryFirst : {true, false}) {
+      const std::string what = std::string(client ? "through the server, " : "direct, ") +
+                               (retryFirst ? "resend held by the pause" : "retry pending at the follow-up");
+      LinkStateReset();
+      CommPauseReset();
+      PlcCommandQueueReset();
+      Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}, {17, 1}, {307, 7}});
+      if (client) {
+        // A client panel: its requests go to the server panel, whose check it uses.
+        SetSystemParameterByte(sp::kNetworkRole, 2);
+        SetSystemParameterByte(sp::kPlcTypeWorking, netpeer::kCheckAdd);
+      }
+      NetworkRoleInit();
+      DriverCommInit();
+      static int s_writes = 0, s_reads = 0;
+      s_writes = s_reads = 0;
+      g_stLinkHooks.pfnSendPlcRequest = [] {
+        ++((CurrentRequest().bKind & 1) ? s_writes : s_reads);
+        SendPlcRequest();
+      };
+      WORD value = 7;
+      PlcRequest write = Write(11, 3, 1, &value);
+      write.nWindow = -1;
+      PlcCommandQueuePut(write, 2, 0);
+      PlcRequestScheduler(1);
+      ASSERT_EQ(GetLinkState(), LINK_WRITE) << what;
+      const std::string refusal = client ? std::string("\x87\x05", 2) : Sealed(Bytes({1, 0x90, 2}));
+      const Raised refused = {{10001, client ? 1101 : 2}};
+      int refusals = 0;
+      while (refusals <= 10) {
+        raised.clear();
+        Receive(refusal);
+        ASSERT_EQ(raised, refused) << what;
+        if (++refusals <= 10) ExpireRetryTimer();
+      }
+      EXPECT_EQ(s_writes, 11) << what;
+      // The message's work: the pause, and the re-attach whose follow-up the next scan runs.
+      CommPauseStart();
+      ResetPlcConnected();
+      if (retryFirst) ExpireRetryTimer();
+      AttachFollowUp();
+      if (!retryFirst) ExpireRetryTimer();
+      WORD out = 0;
+      PlcRequest read = Read(11, 4, 1);
+      read.pData = reinterpret_cast<BYTE*>(&out);
+      PlcCommandQueuePut(read, 0, 0);
+      for (int ms = 0; ms < 2 * kCommPauseMs; ++ms) {
+        CommPauseTick();
+        CommPauseUpdate();
+        PlcRequestScheduler(1);
+      }
+      EXPECT_EQ(s_writes, 11) << what << ": the dropped write went out again";
+      ASSERT_EQ(s_reads, 1) << what;
+      if (client) {
+        const netpeer::ByteVector answer = netpeer::Answer({9, 0}, CurrentRequest().bSequence);
+        EXPECT_EQ(Receive(std::string(answer.begin(), answer.end())), 1) << what;
+      } else {
+        EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 2, 0, 9}))), 1) << what;
+      }
+      EXPECT_EQ(out, 9) << what;
+    }
+  }
+  Parameters({{sp::kPlcType, 4}});
+  NetworkRoleInit();
+  KernelRunning = 0;
+  SetKernelLink(&before);
+}
+
+// A multi-drop line of three stations, each shown by a word lamp, with a
+// Set Bit (set on) on the enable bits of stations 1 and 2 (local bits 9101
+// and 9102). The line is pulled whole until the link has switched every
+// station off; the operator switches station 1 on again and it stays silent
+// 1.5 s more, so that the link waits (reply time-outs, the waits after them,
+// the re-attaches, station 1's switch-off, the answer wait after its return).
+// A press on station 2's Set Bit at any moment of that, or after it, turns
+// the bit on and station 2 on within 2 s, and station 2 is polled again
+// within 3 s (a press before station 1's return waits out the answer wait
+// that follows it, up to 2.5 s after the press). Each press in a run of its
+// own, 30 ms apart; the button's events handed to it as the kernel's message
+// ring would. A press in the communication pause, and one on the auxiliary
+// link's enable bit (9228 + station), take effect at once too.
+TEST_F(ModbusTest, AStationEnableBitPressedWhileTheLinkWaitsSwitchesTheStationOnAgain) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  static std::vector<WORD>* s_sentTo = nullptr;
+  std::vector<WORD> sentTo;   // the station of each request sent
+  s_sentTo = &sentTo;
+  for (int pressAfterMs = 0; pressAfterMs < 3000; pressAfterMs += 30) {
+    const std::string what = "pressed " + std::to_string(pressAfterMs) + " ms after the line came back";
     LinkStateReset();
-    CommPauseReset();
     PlcCommandQueueReset();
+    PlcRequestQueueReset();
+    PollListInit();
+    windows.clear();
+    ResetPlcConnected();
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}, {17, 1}, {205, 1}});
     DriverCommInit();
-    static int s_writes = 0, s_reads = 0;
-    s_writes = s_reads = 0;
+    std::fill(localBits.begin(), localBits.end(), WORD(0xFFFF));
+    openList = {3};
+    for (DWORD station = 1; station <= 3; ++station) AddObject(3, 7, 8, 11, (station << 24) | 4, 1);
+    SetBitRecord buttons[3] = {};
+    for (INT st = 1; st <= 2; ++st) {
+      const INT bit = kStationBitFirst + st;
+      AddObject(3, 8, 8, 0, DWORD(bit / 16), BYTE(bit % 16));
+      SetBitRecord& b = buttons[st];
+      b.head.wType = 8;
+      b.address = PlcAddressRef{0, DWORD(bit / 16), BYTE(bit % 16), 0, 0};
+      b.bWriteState = 1;
+      b.wCurrent = 1;
+      PrepareWriteRequest(b.write, 3, 2 + st, b.address, false, false);
+    }
+    RegisterWindowReads(3, kBaseWindowPool);
+    windows[3].nPatternId = GetWindowPatternId(3);
+    g_stKernelServices.pfnSystemAddressWrite = SystemAddressWrite;
+    sentTo.clear();
     g_stLinkHooks.pfnSendPlcRequest = [] {
-      ++((CurrentRequest().bKind & 1) ? s_writes : s_reads);
+      s_sentTo->push_back(CurrentRequest().wStation);
       SendPlcRequest();
     };
-    WORD value = 7;
-    PlcRequest write = Write(11, 3, 1, &value);
-    write.nWindow = -1;
-    PlcCommandQueuePut(write, 2, 0);
-    PlcRequestScheduler(1);
-    ASSERT_EQ(GetLinkState(), LINK_WRITE) << what;
-    int refusals = 0;
-    while (refusals <= 10) {
-      raised.clear();
-      Receive(Sealed(Bytes({1, 0x90, 2})));
-      ASSERT_EQ(raised, (Raised{{10001, 2}})) << what;
-      if (++refusals <= 10) ExpireRetryTimer();
-    }
-    EXPECT_EQ(s_writes, 11) << what;
-    // The message's work: the pause, and the re-attach whose follow-up the next scan runs.
-    CommPauseStart();
-    ResetPlcConnected();
-    if (retryFirst) ExpireRetryTimer();
-    AttachFollowUp();
-    if (!retryFirst) ExpireRetryTimer();
-    WORD out = 0;
-    PlcRequest read = Read(11, 4, 1);
-    read.pData = reinterpret_cast<BYTE*>(&out);
-    PlcCommandQueuePut(read, 0, 0);
-    for (int ms = 0; ms < 2 * kCommPauseMs; ++ms) {
-      CommPauseTick();
-      CommPauseUpdate();
+    auto press = [&](INT st) {
+      SetBitHandler(3, 2 + st, &buttons[st].head, OE_TOUCH_DOWN, 0);
+      SetBitHandler(3, 2 + st, &buttons[st].head, OE_TOUCH_UP, 0);
+    };
+    auto bitOn = [this](INT station) {
+      const size_t bit = size_t(kStationBitFirst + station);
+      return (localBits[bit / 16] & (1u << (bit % 16))) != 0;
+    };
+    int onAtMs = -1, lineBackMs = -1, pressMs = -1;
+    size_t sentAtPress = 0;
+    for (int nowMs = 0; pressMs < 0 || nowMs < pressMs + 3000; nowMs += 10) {
+      ASSERT_LT(nowMs, 20000) << what << ": the stations were never all off";
+      // The line is back once every station is off; station 1 is switched on again.
+      if (lineBackMs < 0 && !g_abStationEnabled[1] && !g_abStationEnabled[2] && !g_abStationEnabled[3]) {
+        lineBackMs = nowMs;
+        pressMs = nowMs + pressAfterMs;
+        press(1);
+      }
+      if (nowMs == pressMs) {
+        press(2);
+        sentAtPress = sentTo.size();
+      }
+      // The kernel scan, and the button's events as its ring would hand them.
+      PlcReplyDistribute(0);
       PlcRequestScheduler(1);
+      PlcReplyDistribute(0);
+      AttachFollowUp();
+      for (const auto& e : TakeEvents())
+        if (e[0] == 3 && (e[1] == 3 || e[1] == 4)) SetBitHandler(3, e[1], &buttons[e[1] - 2].head, e[2], e[3]);
+      if (g_stLinkState.bRetryPending) ExpireRetryTimer();
+      const bool silent = lineBackMs < 0 || (CurrentRequest().wStation == 1 && nowMs < lineBackMs + 1500);
+      if (GetLinkState() != LINK_IDLE && !g_stLinkState.bRetryPending && !silent) Receive(RegisterReply(SentBytes()));
+      if (nowMs % 100 == 90) PlcReplyTimeoutTick();
+      if (nowMs >= pressMs && onAtMs < 0 && g_abStationEnabled[2] == 1 && bitOn(2)) onAtMs = nowMs;
     }
-    EXPECT_EQ(s_writes, 11) << what << ": the dropped write went out again";
-    EXPECT_EQ(s_reads, 1) << what;
-    EXPECT_EQ(Receive(Sealed(Bytes({1, 3, 2, 0, 9}))), 1) << what;
-    EXPECT_EQ(out, 9) << what;
+    ASSERT_GE(onAtMs, 0) << what << ": station 2 stayed off";
+    EXPECT_LE(onAtMs - pressMs, 2000) << what;
+    EXPECT_EQ(g_abStationEnabled[2], 1) << what;
+    EXPECT_TRUE(bitOn(2)) << what;
+    EXPECT_GT(std::count(sentTo.begin() + std::ptrdiff_t(sentAtPress), sentTo.end(), 2), 0)
+        << what << ": station 2 was not polled again";
   }
+  // In the communication pause: the press turns station 2 on at once, and
+  // it is polled when the pause ends.
+  g_abStationEnabled[2] = 0;
+  localBits[size_t((kStationBitFirst + 2) / 16)] &= WORD(~(1u << ((kStationBitFirst + 2) % 16)));
+  SetLinkState(LINK_IDLE);
+  CommPauseStart();
+  SetBitRecord button{};
+  button.head.wType = 8;
+  button.address = PlcAddressRef{0, DWORD((kStationBitFirst + 2) / 16), BYTE((kStationBitFirst + 2) % 16), 0, 0};
+  button.bWriteState = 1;
+  PrepareWriteRequest(button.write, 3, 4, button.address, false, false);
+  SetBitHandler(3, 4, &button.head, OE_TOUCH_DOWN, 0);
+  PlcReplyDistribute(0);
+  EXPECT_EQ(g_abStationEnabled[2], 1) << "in the pause";
+  EXPECT_NE(localBits[size_t((kStationBitFirst + 2) / 16)] & (1u << ((kStationBitFirst + 2) % 16)), 0u);
+  sentTo.clear();
+  for (int ms = 0; ms < 2 * kCommPauseMs && std::count(sentTo.begin(), sentTo.end(), 2) == 0; ++ms) {
+    CommPauseTick();
+    CommPauseUpdate();
+    PlcRequestScheduler(1);
+    if (GetLinkState() != LINK_IDLE) Receive(RegisterReply(SentBytes()));
+  }
+  EXPECT_GT(std::count(sentTo.begin(), sentTo.end(), 2), 0) << "station 2 was not polled after the pause";
+  // The auxiliary link's station 2 (local bit 9228 + 2), switched off, is
+  // switched on by its Set Bit's press, while the main link waits too.
+  const INT auxBit = 9228 + 2;
+  g_abStationEnabled[kStationCount + 2] = 0;
+  localBits[size_t(auxBit / 16)] &= WORD(~(1u << (auxBit % 16)));
+  SetBitRecord aux{};
+  aux.head.wType = 8;
+  aux.address = PlcAddressRef{0, DWORD(auxBit / 16), BYTE(auxBit % 16), 0, 0};
+  aux.bWriteState = 1;
+  PrepareWriteRequest(aux.write, 3, 3, aux.address, false, false);
+  g_stLinkState.bQuietWait = 1;
+  SetBitHandler(3, 3, &aux.head, OE_TOUCH_DOWN, 0);
+  PlcReplyDistribute(0);
+  EXPECT_EQ(g_abStationEnabled[kStationCount + 2], 1);
+  EXPECT_NE(localBits[size_t(auxBit / 16)] & (1u << (auxBit % 16)), 0u);
+  g_stLinkState.bQuietWait = 0;
   KernelRunning = 0;
   SetKernelLink(&before);
 }
