@@ -538,12 +538,20 @@ INT Complete(INT result, bool panelDevice) {
   return CompleteSuccess();
 }
 
-// One whole frame of a module that delimits its frames.
-INT ReceiveFrame(const BYTE* frame, INT length) {
+// One whole frame of a module that delimits its frames; `followed`: another
+// whole frame came after it in the same read.
+INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length, bool followed) {
   LinkState& s = g_stLinkState;
+  const INT station = m.pfnFrameStation ? m.pfnFrameStation(frame, length) : -1;
+  if (station >= 0 && AnotherStationsAnswerDropped(WORD(station))) return 0;
+  if (followed && FrameBeforeAnotherDropped()) return 0;
   if (s.bQuietWait && !FrameTakenInWait()) return 0;
   if (Stopped() || s.bRetryPending) return 0;
-  if (!s.bQuietWait && EarlierAnswerDropped()) return 0;
+  if (!s.bQuietWait && EarlierAnswerDropped()) {
+    // Nothing else read with it: the read is asked again.
+    if (s.nLineBytes == 0) AskAgainAfterDrop();
+    return 0;
+  }
   StationBytesCame();
   s.nReceivedLength = 0;
   return Complete(ModuleReceive(frame, length), false);
@@ -567,7 +575,9 @@ INT ReceiveFrames(const ProtocolModule& m, const BYTE* bytes, INT length) {
     std::memcpy(whole, s.abLineBytes, size_t(cut));
     s.nLineBytes -= cut;
     std::memmove(s.abLineBytes, s.abLineBytes + cut, size_t(s.nLineBytes));
-    if (frame > 0 && ReceiveFrame(whole, cut) == 1) result = 1;
+    const INT after = s.nLineBytes > 0 ? m.pfnFrameLength(s.abLineBytes, s.nLineBytes) : 0;
+    const bool followed = after > 0 && after <= s.nLineBytes;
+    if (frame > 0 && ReceiveFrame(m, whole, cut, followed) == 1) result = 1;
     // What was read with it came before the request that went out meanwhile.
     if (g_sends != sends) s.nLineBytes = 0;
   }

@@ -71,6 +71,10 @@ struct LinkState {
   // The first of them that belong to the request answered before the
   // current one: while any is owed the link waits for it (the answer wait).
   INT nOwedEarlier = 0;
+  // The station whose answers the answer wait is for: on a multi-drop line
+  // each station answers its own tries in turn, and the wait counts off and
+  // forgets only that station's.
+  WORD wWaitStation = 0;
   // Ticks of quiet the link waits for in the current wait beyond a reply
   // time-out: for the next owed answer, or a late slave's answer after a
   // time-out. 0: a reply time-out of quiet.

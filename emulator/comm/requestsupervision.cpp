@@ -92,42 +92,54 @@ void OweAnswer(DWORD tick) {
   s.astOwedTries[s.nOwedTries++] = {tick, s.stCurrent.wStation};
 }
 
-// The oldest try's answer came (a slave answers its tries in turn): the
-// link tick that try went out at.
-DWORD AnswerCame() {
+// Whether an owed try is one of `station`'s: on a multi-drop line each
+// station answers its own tries in turn; on a line of one slave every try is.
+bool TryOf(const LinkState::OwedTry& t, WORD station) {
+  return !linkparam::MultiStation() || t.wStation == station;
+}
+
+// The oldest of `station`'s tries from `from` on, or -1.
+INT OldestTryOf(WORD station, INT from) {
+  const LinkState& s = g_stLinkState;
+  for (INT i = from; i < s.nOwedTries; ++i)
+    if (TryOf(s.astOwedTries[i], station)) return i;
+  return -1;
+}
+
+// The answer of `station`'s oldest try came (it answers its tries in turn):
+// the link tick that try went out at.
+DWORD AnswerCame(WORD station) {
   LinkState& s = g_stLinkState;
-  if (s.nOwedTries == 0) return s.dwLinkTicks;
-  const DWORD sent = s.astOwedTries[0].dwSent;
-  RemoveTries(0, 1);
+  const INT oldest = OldestTryOf(station, 0);
+  if (oldest < 0) return s.dwLinkTicks;
+  const DWORD sent = s.astOwedTries[oldest].dwSent;
+  RemoveTries(oldest, 1);
   return sent;
 }
 
 // The tries of requests before the current one are owed nothing more: on a
 // multi-drop line those of the current request's station (each station
 // answers its own in turn), else all.
-void ForgetEarlierTries() {
+void ForgetEarlierTries(WORD station) {
   LinkState& s = g_stLinkState;
-  const bool multiStation = linkparam::MultiStation();
   for (INT i = s.nOwedEarlier - 1; i >= 0; --i)
-    if (!multiStation || s.astOwedTries[i].wStation == s.stCurrent.wStation) RemoveTries(i, 1);
+    if (TryOf(s.astOwedTries[i], station)) RemoveTries(i, 1);
 }
 
 // Ticks from the try sent at `sent` to an answer now, the part of a tick
 // before the try's send counted whole.
 DWORD TicksSince(DWORD sent) { return g_stLinkState.dwLinkTicks - sent + 1; }
 
-// The tries of requests given up before the current one whose answers could
-// no longer come are owed nothing: those sent longer ago than the lateness
-// their station has shown and two reply time-outs.
+// The tries of requests given up before the current one are owed their
+// answers as long as any lateness is counted (kOwedAnswerWaitMaxTicks): how
+// late a slave will be this time is not known from how late it was before,
+// and an answer of a request given up taken for a later one would show
+// another register's value. What a lost try costs is one answer counted off
+// it and the current request asked again at once (AskAgainAfterDrop).
 void ExpireEarlierTries() {
   LinkState& s = g_stLinkState;
-  const DWORD twoTimeouts = 2 * DWORD(std::max(ReplyLimit(), 0)) + 1;
-  for (INT i = 0; i < s.nOwedEarlier; ++i) {
-    const LinkState::OwedTry& t = s.astOwedTries[i];
-    const INT slot = t.wStation < kStationCount ? (s.stCurrent.wLink == 1 ? kStationCount : 0) + t.wStation : -1;
-    const DWORD lateness = std::max<DWORD>(s.dwLatenessShown, slot >= 0 ? s.abStationLateness[slot] : 0);
-    if (TicksSince(t.dwSent) > lateness + twoTimeouts) RemoveTries(i--, 1);
-  }
+  for (INT i = 0; i < s.nOwedEarlier; ++i)
+    if (TicksSince(s.astOwedTries[i].dwSent) > kOwedAnswerWaitMaxTicks) RemoveTries(i--, 1);
 }
 
 // The lateness the slave of the current request has shown.
@@ -168,15 +180,19 @@ void BeginQuietWait(INT ticks, bool afterTimeout) {
 // two tries were apart plus a reply time-out, kBackAnswerMarginTicks at the
 // most (a slave as late on each try answers the next that soon after this
 // one, give or take its jitter).
-void WaitForNextOwedAnswer(DWORD sent, INT next) {
+void WaitForNextOwedAnswer(DWORD sent, INT next, WORD station) {
   LinkState& s = g_stLinkState;
   const INT limit = std::max(ReplyLimit(), 0);
-  const DWORD newest = s.astOwedTries[s.nOwedTries - 1].dwSent;
-  const bool back = LatenessShown() == 0 && s.nOwedTries - next >= 2 &&
+  INT newestAt = next, after = 0;
+  for (INT i = next; i < s.nOwedTries; ++i)
+    if (TryOf(s.astOwedTries[i], station)) newestAt = i, ++after;
+  const DWORD newest = s.astOwedTries[newestAt].dwSent;
+  const bool back = LatenessShown() == 0 && after >= 2 &&
                     (TicksSince(newest) <= DWORD(limit) + 1 || s.nSilentTimeouts > kSilentTimeoutsOwing);
   const DWORD ticks = back ? s.astOwedTries[next].dwSent - sent : TicksSince(sent);
   const INT margin = back ? std::min(limit, kBackAnswerMarginTicks) : limit;
   s.nOwedEarlier = s.nOwedTries;
+  s.wWaitStation = station;
   BeginQuietWait(INT(std::min(ticks, kOwedAnswerWaitMaxTicks)) + margin, false);
 }
 
@@ -188,7 +204,7 @@ void WaitForNextOwedAnswer(DWORD sent, INT next) {
 // wait, are counted off and not taken for a later request's.
 void EndQuietWait() {
   LinkState& s = g_stLinkState;
-  if (!s.bQuietWaitAfterTimeout) RemoveTries(0, s.nOwedEarlier);
+  if (!s.bQuietWaitAfterTimeout) ForgetEarlierTries(s.wWaitStation);
   s.bQuietWait = 0;
   s.bQuietWaitAfterTimeout = 0;
   s.nOwedAnswerTicks = 0;
@@ -234,7 +250,8 @@ void AnswerTaken() {
   }
   // The answer is the current request's: the earlier requests' tries before
   // it were lost (a slave answers in turn), and it ends its oldest own.
-  ForgetEarlierTries();
+  const WORD station = s.stCurrent.wStation;
+  ForgetEarlierTries(station);
   const INT own = s.nOwedEarlier;
   DWORD sent = s.dwLinkTicks;
   if (s.nOwedTries > own) {
@@ -243,7 +260,7 @@ void AnswerTaken() {
   }
   const DWORD late = TicksSince(sent);
   if (s.nOwedTries > own) {
-    WaitForNextOwedAnswer(sent, own);
+    WaitForNextOwedAnswer(sent, own, station);
     // The slave is taken to be that late until it answers a request in time.
     ShowLateness(late);
     s.nSilentTimeouts = 0;
@@ -282,12 +299,38 @@ bool QuietWaitDrops(INT length) {
 bool EarlierAnswerDropped() {
   LinkState& s = g_stLinkState;
   ExpireEarlierTries();
-  for (INT i = 0; i < s.nOwedEarlier; ++i) {
-    if (linkparam::MultiStation() && s.astOwedTries[i].wStation != s.stCurrent.wStation) continue;
-    RemoveTries(i, 1);
-    return true;
-  }
-  return false;
+  const INT oldest = OldestTryOf(s.stCurrent.wStation, 0);
+  if (oldest < 0 || oldest >= s.nOwedEarlier) return false;
+  RemoveTries(oldest, 1);
+  return true;
+}
+
+void AskAgainAfterDrop() {
+  LinkState& s = g_stLinkState;
+  if (s.bState == LINK_IDLE || s.bQuietWait || s.bRetryPending || s.nProtocolStep != 0) return;
+  if ((s.stCurrent.bKind & 1) != 0) return;
+  EndRequestTry();
+  s.nTimeoutCounter = 0;
+  SendCurrentRequest();
+}
+
+bool AnotherStationsAnswerDropped(WORD station) {
+  LinkState& s = g_stLinkState;
+  if (!linkparam::MultiStation()) return false;
+  const bool answerWait = s.bQuietWait && !s.bQuietWaitAfterTimeout;
+  if (station == (answerWait ? s.wWaitStation : s.stCurrent.wStation)) return false;
+  AnswerCame(station);
+  return true;
+}
+
+bool FrameBeforeAnotherDropped() {
+  LinkState& s = g_stLinkState;
+  if (s.nOwedTries - s.nOwedEarlier >= 2) return false;
+  const INT oldest = OldestTryOf(s.stCurrent.wStation, 0);
+  if (oldest >= 0 && oldest < s.nOwedEarlier) RemoveTries(oldest, 1);
+  // Bytes came: a wait goes on from them.
+  s.nSilentTimeouts = 0;
+  return true;
 }
 
 bool TimedOutAnswerTaken() {
@@ -304,15 +347,16 @@ bool FrameTakenInWait() {
   s.nSilentTimeouts = 0;
   if (!s.bQuietWaitAfterTimeout) {
     // The answer wait: the oldest owed answer of the request answered, counted off.
-    const DWORD sent = AnswerCame();
-    if (s.nOwedEarlier == 0) EndQuietWait();
-    else WaitForNextOwedAnswer(sent, 0);
+    const DWORD sent = AnswerCame(s.wWaitStation);
+    const INT next = OldestTryOf(s.wWaitStation, 0);
+    if (next < 0 || next >= s.nOwedEarlier) EndQuietWait();
+    else WaitForNextOwedAnswer(sent, next, s.wWaitStation);
     return false;
   }
   // After a time-out: the answer a request given up before still owes comes
   // first; else it answered a try of the request given up at the time-out.
   ExpireEarlierTries();
-  AnswerCame();
+  AnswerCame(s.stCurrent.wStation);
   return false;
 }
 
@@ -430,7 +474,7 @@ void ScheduleRequestRetry() {
   s.bRetryPending = 1;
   // The bad reply was the try's answer: no other comes for it.
   s.nSilentTimeouts = 0;
-  ForgetEarlierTries();
+  ForgetEarlierTries(s.stCurrent.wStation);
   if (s.nOwedTries > s.nOwedEarlier) RemoveTries(s.nOwedEarlier, 1);
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;

@@ -62,10 +62,26 @@ void SendHeldRequest();
 bool QuietWaitDrops(INT length);
 // A whole frame came for the request in flight while a request before it,
 // given up at a time-out (re-attached, its station switched off), still owes
-// answers of the same station: one that could still come (sent no longer ago
-// than the station's lateness and two reply time-outs) is counted off, and the
-// frame is its answer (true: dropped); older ones are owed nothing.
+// answers of the same station: the oldest (sent no longer ago than the
+// longest lateness counted) is counted off, and the frame is its answer
+// (true: dropped); older ones are owed nothing.
 bool EarlierAnswerDropped();
+// The answer dropped as an earlier request's may as well have been the
+// current read's own, the earlier try lost: the read is asked again at once
+// (its tries answer alike), not after its time-out. Nothing is asked again
+// during a wait, a pending retry or a conversation, nor a write.
+void AskAgainAfterDrop();
+// A whole frame came with another whole frame after it in the same read. A
+// slave answers in turn, so it is not the answer of the current request's
+// newest try: unless an older try of the current request is still owed (whose
+// answer it may be), it is an earlier request's, counted off one its station
+// still owes (however long ago that went out) and dropped (true).
+bool FrameBeforeAnotherDropped();
+// A whole frame named `station`: on a multi-drop line, when that is not the
+// station whose answer the link waits for (the current request's, or in an
+// answer wait the one it waits on), it is a late answer of that station,
+// counted off its oldest try, and dropped (true); a wait goes on.
+bool AnotherStationsAnswerDropped(WORD station);
 // After a time-out whose request is held to go out again (its module with no
 // conversation step under way), with no earlier request's answer owed, what
 // comes in the wait is that request's answer, taken.

@@ -217,6 +217,13 @@ INT HostLinkFrameLength(const BYTE* bytes, INT held) {
   return end ? INT(end - bytes) + 1 : 0;
 }
 
+// '@' and the unit's two decimal digits.
+INT HostLinkFrameStation(const BYTE* frame, INT length) {
+  if (length < 3 || frame[0] != kAt) return -1;
+  if (frame[1] < '0' || frame[1] > '9' || frame[2] < '0' || frame[2] > '9') return -1;
+  return (frame[1] - '0') * 10 + (frame[2] - '0');
+}
+
 BOOL HostLinkModeChange() {
   const PlcRequest refused = Current();
   g_modeChanged = {true, refused.bDeviceType, refused.nAddress, refused.nCount, refused.wStation};

@@ -204,6 +204,8 @@ INT ModbusRtuReceive(const BYTE* bytes, INT length) {
 
 INT ModbusRtuFrameLength(const BYTE* bytes, INT held) { return modbus::ReplyFrameLength(bytes, held); }
 
+INT ModbusRtuFrameStation(const BYTE* frame, INT length) { return length >= 1 ? frame[0] : -1; }
+
 INT ModbusRtuReplyBytesDue() {
   const LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;

@@ -100,6 +100,7 @@ ModuleTable BuildTable() {
     m.pfnReceive = ModbusRtuReceive;
     m.pfnReplyBytesDue = ModbusRtuReplyBytesDue;
     m.pfnFrameLength = ModbusRtuFrameLength;
+    m.pfnFrameStation = ModbusRtuFrameStation;
     m.bBuilt = true;
   }
   t[4].pfnPortMode = VariantPortMode;
@@ -119,7 +120,10 @@ ModuleTable BuildTable() {
   Serve(t[40], nullptr, StxMemorySendRequest, StxMemoryParseReply);
   Serve(t[41], EnqBitWordInit, EnqBitWordSend, EnqBitWordReceive);
   Serve(t[44], HostLinkInit, HostLinkSend, HostLinkReceive);
-  for (INT id : {13, 44}) t[size_t(id)].pfnFrameLength = HostLinkFrameLength;
+  for (INT id : {13, 44}) {
+    t[size_t(id)].pfnFrameLength = HostLinkFrameLength;
+    t[size_t(id)].pfnFrameStation = HostLinkFrameStation;
+  }
   Serve(t[48], nullptr, StxHexSendRequest, StxHexParseReply);
   Serve(t[50], nullptr, EnqHandshakeSendEnq, EnqHandshakeParseReply);
   Serve(t[52], EnqHandshakeInit52, EnqHandshakeSendEnq, EnqHandshakeParseReply52);

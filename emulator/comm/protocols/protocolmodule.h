@@ -32,6 +32,9 @@ struct ProtocolModule {
   // at the first byte. With it the receive dispatcher hands the module whole
   // frames, one at a time, and counts the answers a slave owes by them.
   INT (*pfnFrameLength)(const BYTE* bytes, INT held) = nullptr;
+  // The station a whole frame names, -1 when it names none: on a multi-drop
+  // line another station's answer is counted off that station's tries.
+  INT (*pfnFrameStation)(const BYTE* frame, INT length) = nullptr;
   INT (*pfnParseFrame)(const BYTE* bytes, INT length) = nullptr;
   INT nByteReceiverBelow = 256;
   INT (*pfnAttach)() = nullptr;                           // 1 = the request was taken back
@@ -105,6 +108,7 @@ BOOL ModbusRtuSend();
 INT ModbusRtuReceive(const BYTE* bytes, INT length);
 INT ModbusRtuReplyBytesDue();
 INT ModbusRtuFrameLength(const BYTE* bytes, INT held);
+INT ModbusRtuFrameStation(const BYTE* frame, INT length);
 
 // Character protocol modules (one source each, sharing charframe.h).
 // STX hex-address modules (types 10 and 11).
@@ -133,6 +137,7 @@ BOOL HostLinkSend();
 INT HostLinkReceive(const BYTE* bytes, INT length);
 BOOL HostLinkModeChange();
 INT HostLinkFrameLength(const BYTE* bytes, INT held);
+INT HostLinkFrameStation(const BYTE* frame, INT length);
 // Hex-ASCII modules with 8-bit sums (types 6 and 22, 40, 50 and 52).
 void PercentAsciiInit();
 BOOL PercentAsciiSendRequest();

@@ -785,7 +785,8 @@ TEST_F(CharProtocolTest, HostLinkAnswerOfAnotherUnitIsNotTakenForTheRead) {
 // one station and on a multi-drop line of three, reply time-out 300 ms.
 TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndTakesEveryAnswerInTime) {
   for (const int stations : {1, 3}) {
-    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
+    // 1012 on: seeds whose three-station line once showed another word's value.
+    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3, 1012, 1606, 1741})) {
       PlcCommandQueueReset();
       Use(13, {{sp::kReplyTimeout, 3}, {sp::kRetryCount, BYTE(stations == 1 ? 3 : 0)}, {205, BYTE(stations == 1 ? 0 : 1)}});
       RandomSlaveLine line;

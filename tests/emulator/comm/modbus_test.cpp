@@ -1065,8 +1065,11 @@ TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndTakesEveryAn
     BYTE timeout;
     int paceBackMs;
   } lines[] = {{1, 3, 3000}, {3, 3, 3000}, {1, 10, 8000}};
+  // 1012 on: seeds whose three-station line once showed another register's
+  // value (an answer given up, late beyond what its station had shown, coming
+  // alone or glued to the next request's, or another station's).
   for (const auto& l : lines) {
-    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
+    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3, 1012, 1069, 1135, 1606, 1741})) {
       SCOPED_TRACE(std::to_string(l.stations) + " stations, time-out " + std::to_string(l.timeout));
       PlayRandomSlave(RandomLine(l.stations, l.timeout), seed, 60000, l.paceBackMs);
     }

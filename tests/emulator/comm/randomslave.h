@@ -287,8 +287,13 @@ inline RandomSlaveStats PlayRandomSlave(const RandomSlaveLine& line, std::uint32
       const int sendsBefore = run.sends;
       line.receive(read);
       if (std::getenv("RANDOM_SLAVE_TRACE"))
-        std::printf("%6d read %zu bytes, wait %d owed %d/%d\n", run.nowMs, read.size(), g_stLinkState.bQuietWait,
+      {
+        std::printf("%6d read %zu bytes, wait %d owed %d/%d:", run.nowMs, read.size(), g_stLinkState.bQuietWait,
                     g_stLinkState.nOwedEarlier, g_stLinkState.nOwedTries);
+        for (int i = 0; i < g_stLinkState.nOwedTries; ++i)
+          std::printf(" st%d@%u", g_stLinkState.astOwedTries[i].wStation, unsigned(g_stLinkState.astOwedTries[i].dwSent));
+        std::printf("\n");
+      }
       // An answer in time for the request in flight, the frame it answers the
       // link's last and nothing the slave owed before it: taken.
       if (inTimeAndAlone && inFlight && sendsBefore == run.sends) {
