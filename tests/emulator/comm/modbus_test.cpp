@@ -1080,14 +1080,17 @@ TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndTakesEveryAn
 // register is read again soon after it is back. The answer to the try it
 // takes after the silence is guessed to be the newest try's once the next is
 // not in time. Reply time-out 300 ms, silent 0.9-2.0 s: all back within
-// 2.5 s; 1,000 ms, silent 2.5 s: within 4.5 s.
+// 2.5 s; 1,000 ms, silent 2.5 s: within 4.5 s. Outages long enough for the
+// link to give the request up (5-8 s) cost no more: the tries given up stay
+// owed, and each answer counted off them asks the read again at once.
 TEST_F(ModbusTest, APlcBackFromASilenceIsHeardAgainSoon) {
   struct Case {
     int stations;
     BYTE timeout;
     int silentMs;
     int backWithinMs;
-  } cases[] = {{1, 3, 900, 2500}, {1, 3, 1600, 2500}, {1, 3, 2000, 2500}, {3, 3, 1600, 2500}, {1, 10, 2500, 4500}};
+  } cases[] = {{1, 3, 900, 2500}, {1, 3, 1600, 2500}, {1, 3, 2000, 2500}, {3, 3, 1600, 2500}, {1, 10, 2500, 4500},
+               {1, 3, 5000, 2500}, {1, 3, 8000, 2500}, {1, 10, 6000, 4500}};
   for (const Case& c : cases) {
     RandomSlaveLine line = RandomLine(c.stations, c.timeout);
     line.reenable = false;
