@@ -38,30 +38,12 @@ boxes=$HMI_MESSAGEBOX_SCRIPT.log
 library=библиотека
 
 # Types $2 over the field that has the keyboard in window $1 until the field
-# holds it. xdotool types a letter outside the keyboard's map through a key
-# it remaps for the moment, and the letter gets lost when the next remap
-# comes before the program has read the key: those letters go one at a time,
-# each taken in by the program before the next.
+# holds it.
 type_name() {
-  local LC_ALL=C.UTF-8 got run c i wait_what wait_until
+  local got wait_what wait_until
   start_wait "window $1 to hold \"$2\""
   while :; do
-    keep_focus "$1"
-    xdotool key ctrl+a BackSpace
-    run=""
-    for ((i = 0; i < ${#2}; ++i)); do
-      c=${2:i:1}
-      if [[ $c =~ ^[\ -~]$ ]]; then
-        run+=$c
-        continue
-      fi
-      [ -z "$run" ] || xdotool type --delay 5 "$run"
-      run=""
-      xdotool type --delay 60 "$c"
-      settle "$1"
-    done
-    [ -z "$run" ] || xdotool type --delay 5 "$run"
-    settle "$1"
+    type_over "$1" "$2"
     got=$(field_text "$1")
     [ "$got" = "$2" ] && return 0
     in_time || fail "typed \"$2\" into window $1, and its field holds \"$got\""

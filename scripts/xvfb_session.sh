@@ -397,11 +397,27 @@ field_text() {
   echo "$now"
 }
 # Types $2 over the whole text of the field that has the keyboard in window
-# $1, once the window has it, and waits until the program has taken the keys in.
+# $1, once the window has it, and waits until the program has taken the keys
+# in. xdotool types a letter outside the keyboard's map through a key it
+# remaps for the moment, and the letter gets lost when the next remap comes
+# before the program has read the key (on a busy machine, most of them):
+# those letters go one at a time, each taken in by the program before the next.
 type_over() {
+  local LC_ALL=C.UTF-8 run="" c i
   keep_focus "$1"
   xdotool key ctrl+a
-  xdotool type --delay 5 "$2"
+  for ((i = 0; i < ${#2}; ++i)); do
+    c=${2:i:1}
+    if [[ $c =~ ^[\ -~]$ ]]; then
+      run+=$c
+      continue
+    fi
+    [ -z "$run" ] || xdotool type --delay 5 "$run"
+    run=""
+    xdotool type --delay 60 "$c"
+    settle "$1"
+  done
+  [ -z "$run" ] || xdotool type --delay 5 "$run"
   settle "$1"
 }
 # Types $2 over the whole text of the field that has the keyboard in window

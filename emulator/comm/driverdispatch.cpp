@@ -538,11 +538,17 @@ INT Complete(INT result, bool panelDevice) {
   return CompleteSuccess();
 }
 
+// The station a whole frame names, -1: none or not told.
+INT FrameStation(const ProtocolModule& m, const BYTE* frame, INT length) {
+  return m.pfnFrameStation ? m.pfnFrameStation(frame, length) : -1;
+}
+
 // One whole frame of a module that delimits its frames; `followed`: another
-// whole frame came after it in the same read.
+// whole frame of the same station (or of one not told) came after it in the
+// same read.
 INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length, bool followed) {
   LinkState& s = g_stLinkState;
-  const INT station = m.pfnFrameStation ? m.pfnFrameStation(frame, length) : -1;
+  const INT station = FrameStation(m, frame, length);
   if (station >= 0 && AnotherStationsAnswerDropped(WORD(station))) return 0;
   if (followed && FrameBeforeAnotherDropped()) return 0;
   if (s.bQuietWait && !FrameTakenInWait()) return 0;
@@ -576,7 +582,11 @@ INT ReceiveFrames(const ProtocolModule& m, const BYTE* bytes, INT length) {
     s.nLineBytes -= cut;
     std::memmove(s.abLineBytes, s.abLineBytes + cut, size_t(s.nLineBytes));
     const INT after = s.nLineBytes > 0 ? m.pfnFrameLength(s.abLineBytes, s.nLineBytes) : 0;
-    const bool followed = after > 0 && after <= s.nLineBytes;
+    bool followed = after > 0 && after <= s.nLineBytes;
+    if (followed) {
+      const INT station = FrameStation(m, whole, cut), next = FrameStation(m, s.abLineBytes, after);
+      followed = station < 0 || next < 0 || station == next;
+    }
     if (frame > 0 && ReceiveFrame(m, whole, cut, followed) == 1) result = 1;
     // What was read with it came before the request that went out meanwhile.
     if (g_sends != sends) s.nLineBytes = 0;

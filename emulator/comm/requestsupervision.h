@@ -71,7 +71,8 @@ bool EarlierAnswerDropped();
 // (its tries answer alike), not after its time-out. Nothing is asked again
 // during a wait, a pending retry or a conversation, nor a write.
 void AskAgainAfterDrop();
-// A whole frame came with another whole frame after it in the same read. A
+// A whole frame came with another whole frame of its station (or of one not
+// told) after it in the same read. A
 // slave answers in turn, so it is not the answer of the current request's
 // newest try: unless an older try of the current request is still owed (whose
 // answer it may be), it is an earlier request's, counted off one its station

@@ -772,13 +772,31 @@ void CharProtocolTest::ExpectEveryHostLinkValueFromItsWord(std::uint64_t (*delay
 // On a multi-drop line a late answer of another unit (of a request given up
 // before) can come while a read is in flight: it is no answer of the read,
 // and no fault of it; the read's own answer is taken.
+// Unit 1's late answer before or after unit 2's, in reads of their own or in
+// one, on a line of one unit and on a multi-drop line: unit 2's read takes
+// its own answer, and nothing is raised.
 TEST_F(CharProtocolTest, HostLinkAnswerOfAnotherUnitIsNotTakenForTheRead) {
-  Use(13);
-  Send(Read(11, 2, 1, 2));
-  EXPECT_EQ(ReceiveWhole(AtFrame("@01RD00" "1234")), 0);
-  EXPECT_TRUE(raised.empty());
-  EXPECT_EQ(ReceiveWhole(AtFrame("@02RD00" "ABCD")), 1);
-  EXPECT_EQ(Words(1), (std::vector<WORD>{0xABCD}));
+  const std::string other = AtFrame("@01RD00" "1234"), own = AtFrame("@02RD00" "ABCD");
+  for (const BYTE multiDrop : {0, 1}) {
+    const struct {
+      const char* what;
+      std::vector<std::string> reads;
+    } cases[] = {{"apart, the other first", {other, own}},
+                 {"in one read, the other first", {other + own}},
+                 {"in one read, the other after", {own + other}}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (multiDrop ? ", multi-drop" : ""));
+      PlcCommandQueueReset();
+      Use(13, {{205, multiDrop}});
+      raised.clear();
+      Send(Read(11, 2, 1, 2));
+      INT result = 0;
+      for (const std::string& read : c.reads) result = ReceiveWhole(read) == 1 ? 1 : result;
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(Words(1), (std::vector<WORD>{0xABCD}));
+      EXPECT_TRUE(raised.empty());
+    }
+  }
 }
 
 // The slave's behaviour drawn at random frame by frame (randomslave.h), on
