@@ -40,15 +40,9 @@ library=библиотека
 # Types $2 over the field that has the keyboard in window $1 until the field
 # holds it.
 type_name() {
-  local got wait_what wait_until
+  local wait_what wait_until
   start_wait "window $1 to hold \"$2\""
-  while :; do
-    type_over "$1" "$2"
-    got=$(field_text "$1")
-    [ "$got" = "$2" ] && return 0
-    in_time || fail "typed \"$2\" into window $1, and its field holds \"$got\""
-    say "  the field holds \"$got\": \"$2\" typed again"
-  done
+  type_until_held "$1" "$2" "the field of window $1"
 }
 
 step "start Kaldor70 with four group libraries named in its settings"

@@ -331,12 +331,18 @@ type_path() {
     [ "$got" = "$2" ] && return 0
     say "  the file name holds \"$got\" now: \"$2\" typed again"
   fi
+  type_until_held "$1" "$2" "the file name of window $1"
+}
+# Types $2 over the field that has the keyboard in window $1 until the field
+# ($3 names it) holds it; the caller has started the wait.
+type_until_held() {
+  local got
   while :; do
     type_over "$1" "$2"
     got=$(field_text "$1")
     [ "$got" = "$2" ] && return 0
-    in_time || fail "typed \"$2\" into the file name of window $1, and it holds \"$got\""
-    say "  the file name holds \"$got\": \"$2\" typed again"
+    in_time || fail "typed \"$2\" into $3, and it holds \"$got\""
+    say "  $3 holds \"$got\": \"$2\" typed again"
   done
 }
 # Waits until the PDF file $1 is written whole.
