@@ -30,7 +30,6 @@ namespace sp = hmi::sysparam;
 namespace {
 
 constexpr BYTE kInfoBlockDeviceType = 210;
-constexpr INT kRetryTimerCode = 20000;
 
 // Bit-write mode of the built-in modules: 1 writes the whole word that holds the bit.
 INT BuiltInBitWriteMode() {
@@ -166,8 +165,8 @@ class CommLink final : public KernelLink {
   void SetLinkCycleDivider(INT divider) override { ::SetLinkCycleDivider(divider); }
 
   void DriverNotify(INT code, INT event, LPARAM data) override {
-    if (code == kRetryTimerCode) {
-      PlcRequestFailed();
+    if (code == kRetryTimerOwner) {
+      RetryTimerFired(data);
       return;
     }
     if (g_stLinkHooks.pfnDriverNotify) g_stLinkHooks.pfnDriverNotify(code, event, data);

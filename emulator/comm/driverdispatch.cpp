@@ -34,7 +34,6 @@ namespace sp = hmi::sysparam;
 namespace {
 
 constexpr INT kPanelDeviceTypes = 210;
-constexpr INT kRetryTimerCode = 20000;
 constexpr INT kDriverMessageLow = 10000;
 constexpr INT kDriverMessageHigh = 19999;
 constexpr INT kSelfMessageCode = 10010;
@@ -438,11 +437,8 @@ void DrvTimeoutDispatch() {
 }
 
 void DriverNotify(INT code, INT event, LPARAM data) {
-  if (code == kRetryTimerCode) {
-    // A retry belongs to the try it was started for: once that try has ended
-    // (its request answered, failed, dropped or timed out) its timer is spent,
-    // and the request in flight now is not failed by it.
-    if (RetryTimerCurrent(data)) PlcRequestFailed();
+  if (code == kRetryTimerOwner) {
+    RetryTimerFired(data);
     return;
   }
   if (code < kDriverMessageLow || code > kDriverMessageHigh) return;

@@ -370,6 +370,13 @@ LPARAM RetryTimerData() { return LPARAM(g_stLinkState.dwTrySerial); }
 
 bool RetryTimerCurrent(LPARAM data) { return g_stLinkState.bRetryPending && data == RetryTimerData(); }
 
+void RetryTimerFired(LPARAM data) {
+  // A retry belongs to the try it was started for: once that try has ended
+  // (its request answered, failed, dropped or timed out) its timer is spent,
+  // and the request in flight now is not failed by it.
+  if (RetryTimerCurrent(data)) PlcRequestFailed();
+}
+
 void SendCurrentRequest() {
   // Sent once the quiet wait after a time-out or the communication pause is over.
   if (SendsHeld()) {

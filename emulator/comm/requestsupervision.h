@@ -99,6 +99,10 @@ void EndRequestTry();
 // expires with `data` is the pending retry of the try in flight.
 LPARAM RetryTimerData();
 bool RetryTimerCurrent(LPARAM data);
+// The retry timer (owner kRetryTimerOwner) went off with `data`: the request
+// in flight fails only when the timer is its try's pending retry. Every road
+// a timer's message takes to the link ends here.
+void RetryTimerFired(LPARAM data);
 // Every 100 ms; true when a time-out was handled. While a late pass catches
 // up, its ticks stand for time before a request sent during that pass: they
 // neither count towards its time-out nor time it out.

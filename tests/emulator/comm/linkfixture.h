@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "emulator/comm/commkernellink.h"
 #include "emulator/comm/commpause.h"
 #include "emulator/comm/dataarrival.h"
 #include "emulator/comm/driverdispatch.h"
@@ -199,13 +200,14 @@ class LinkFixture : public CommFixture {
     return ticks;
   }
 
-  // The last retry timer started expires (comm code 20000 with its data).
+  // The last retry timer started expires (comm code 20000 with its data),
+  // on the road the kernel's timer message takes: the kernel's link.
   void ExpireRetryTimer() {
     // Tests clear msTimers alone: the data of its entries are the last ones.
     const size_t offset = msTimerData.size() - msTimers.size();
     for (size_t i = msTimers.size(); i-- > 0;) {
-      if (msTimers[i][0] != 20000) continue;
-      DriverNotify(20000, 0, msTimerData[offset + i]);
+      if (msTimers[i][0] != kRetryTimerOwner) continue;
+      CommKernelLink().DriverNotify(kRetryTimerOwner, 0, msTimerData[offset + i]);
       return;
     }
     ADD_FAILURE() << "no retry timer was started";
