@@ -64,7 +64,15 @@ bool LinkRefusesWrites() { return !IsPlcConnected() || Link().PlcCommandQueueBus
 
 namespace {
 
-int64_t BitNumber(const PlcAddressRef& address) { return int64_t{INT(address.dwAddress)} * 16 + (address.bQualifier & 15); }
+// The bit's number in its memory: a project that names stations in its
+// addresses carries one in every address, a local bit's too (its default
+// station), and the word is what stands after it.
+int64_t BitNumber(const PlcAddressRef& address) {
+  INT word = 0;
+  WORD station = address.wStation;
+  Link().DecodePlcAddress(address.bDeviceType, INT(address.dwAddress), &word, &station);
+  return int64_t{word} * 16 + (address.bQualifier & 15);
+}
 
 }  // namespace
 

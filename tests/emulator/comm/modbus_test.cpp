@@ -1262,10 +1262,13 @@ TEST_F(ModbusTest, AStationEnableBitPressedWhileTheLinkWaitsSwitchesTheStationOn
     SetBitRecord buttons[3] = {};
     for (INT st = 1; st <= 2; ++st) {
       const INT bit = kStationBitFirst + st;
-      AddObject(3, 8, 8, 0, DWORD(bit / 16), BYTE(bit % 16));
+      // As the compiler writes a local bit of a project that names stations
+      // in its addresses: the default station (1) in bits 24 and up.
+      const DWORD word = DWORD(bit / 16) | (1u << 24);
+      AddObject(3, 8, 8, 0, word, BYTE(bit % 16));
       SetBitRecord& b = buttons[st];
       b.head.wType = 8;
-      b.address = PlcAddressRef{0, DWORD(bit / 16), BYTE(bit % 16), 0, 0};
+      b.address = PlcAddressRef{0, word, BYTE(bit % 16), 0, 0};
       b.bWriteState = 1;
       b.wCurrent = 1;
       PrepareWriteRequest(b.write, 3, 2 + st, b.address, false, false);
