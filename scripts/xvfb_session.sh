@@ -403,27 +403,27 @@ field_text() {
   echo "$now"
 }
 # Types $2 over the whole text of the field that has the keyboard in window
-# $1, once the window has it, and waits until the program has taken the keys
-# in. xdotool types a letter outside the keyboard's map through a key it
-# remaps for the moment, and the letter gets lost when the next remap comes
-# before the program has read the key (on a busy machine, most of them):
-# those letters go one at a time, each taken in by the program before the next.
+# $1, once the window has it, and waits until the program has taken it in.
+# xdotool types a letter outside the keyboard's map through a key it remaps
+# for the moment, and on a busy machine the program reads the key after the
+# next remap (letters lost or doubled, however slowly they go): a text that
+# holds such letters is pasted instead (Ctrl+V over the selection, as a user
+# pastes a name), through the clipboard once it holds the text.
 type_over() {
-  local LC_ALL=C.UTF-8 run="" c i
+  local LC_ALL=C.UTF-8 wait_what wait_until
   keep_focus "$1"
   xdotool key ctrl+a
-  for ((i = 0; i < ${#2}; ++i)); do
-    c=${2:i:1}
-    if [[ $c =~ ^[\ -~]$ ]]; then
-      run+=$c
-      continue
-    fi
-    [ -z "$run" ] || xdotool type --delay 5 "$run"
-    run=""
-    xdotool type --delay 60 "$c"
-    settle "$1"
-  done
-  [ -z "$run" ] || xdotool type --delay 5 "$run"
+  if [[ $2 =~ ^[\ -~]*$ ]]; then
+    [ -z "$2" ] || xdotool type --delay 5 "$2"
+  else
+    printf %s "$2" | xclip -selection clipboard -i >/dev/null 2>&1
+    waits_for "the clipboard to hold \"$2\""
+    until [ "$(clipboard)" = "$2" ]; do
+      in_time || fail "the clipboard does not take \"$2\""
+      sleep 0.1
+    done
+    xdotool key ctrl+v
+  fi
   settle "$1"
 }
 # Types $2 over the whole text of the field that has the keyboard in window
