@@ -377,6 +377,16 @@ at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # The clipboard's text, as a program that owns it gives it (empty when
 # nobody answers).
 clipboard() { timeout 10 xclip -selection clipboard -o 2>/dev/null || true; }
+# Puts $1 into the clipboard and waits until it holds it ($2 names it).
+put_clipboard() {
+  local wait_what wait_until
+  printf %s "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+  waits_for "the clipboard to hold $2"
+  until [ "$(clipboard)" = "$1" ]; do
+    in_time || fail "the clipboard does not take $2"
+    sleep 0.1
+  done
+}
 # The text of the field that has the keyboard in window $1, as a copy of it
 # gives (Ctrl+A, Ctrl+C): the clipboard first holds a mark of this script's,
 # so a field that copies nothing is told from an empty one (an empty field
@@ -384,12 +394,7 @@ clipboard() { timeout 10 xclip -selection clipboard -o 2>/dev/null || true; }
 # seconds when given).
 field_text() {
   local mark="nothing-copied-$RANDOM$RANDOM" now wait_what wait_until
-  printf %s "$mark" | xclip -selection clipboard -i >/dev/null 2>&1
-  waits_for "the clipboard to hold the script's mark"
-  until [ "$(clipboard)" = "$mark" ]; do
-    in_time || fail "the clipboard does not take the script's mark"
-    sleep 0.1
-  done
+  put_clipboard "$mark" "the script's mark"
   xdotool key ctrl+a ctrl+c
   settle "$1"
   waits_for "the field's copy in the clipboard"
@@ -410,18 +415,13 @@ field_text() {
 # holds such letters is pasted instead (Ctrl+V over the selection, as a user
 # pastes a name), through the clipboard once it holds the text.
 type_over() {
-  local LC_ALL=C.UTF-8 wait_what wait_until
+  local LC_ALL=C.UTF-8
   keep_focus "$1"
   xdotool key ctrl+a
   if [[ $2 =~ ^[\ -~]*$ ]]; then
     [ -z "$2" ] || xdotool type --delay 5 "$2"
   else
-    printf %s "$2" | xclip -selection clipboard -i >/dev/null 2>&1
-    waits_for "the clipboard to hold \"$2\""
-    until [ "$(clipboard)" = "$2" ]; do
-      in_time || fail "the clipboard does not take \"$2\""
-      sleep 0.1
-    done
+    put_clipboard "$2" "\"$2\""
     xdotool key ctrl+v
   fi
   settle "$1"
