@@ -353,7 +353,11 @@ std::string LookUpPlcProgram(CLauncherDialog& dialog, int plcId, PlcProgramField
 bool CLauncherDialog::GetDownloadDriverName() {
   DWORD flag = 0;
   int plcId = -1;
-  ReadObjectFileHead(flag, plcId);
+  // An object file that cannot be read has been told; the action stops there.
+  if (!ReadObjectFileHead(flag, plcId)) {
+    m_downloadDriverName.clear();
+    return false;
+  }
   if (flag != 0)
     m_downloadDriverName = kExternalDownloadDriver;
   else if (plcId == -1)
@@ -366,7 +370,10 @@ bool CLauncherDialog::GetDownloadDriverName() {
 bool CLauncherDialog::GetSimulatorName() {
   DWORD flag = 0;
   int plcId = -1;
-  ReadObjectFileHead(flag, plcId);
+  if (!ReadObjectFileHead(flag, plcId)) {
+    m_simulatorName.clear();
+    return false;
+  }
   if (flag == 1) {
     SplitResult result = SplitDriverPackage(m_startDirectory, plcId, m_parsed.packageName);
     if (result != SplitResult::kWritten) {
