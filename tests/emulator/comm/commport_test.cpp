@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -447,6 +448,44 @@ TEST_F(AnnouncementTest, ModulesAnnounceTheirFramesOnEveryPortInterface) {
       EXPECT_EQ(Hex(SendAndRead(c)), Hex(expected))
           << setting.name << ", type " << int(c.plcType) << (c.write ? " write" : " read");
     }
+  }
+}
+
+// The panel link's own rule, for every caller (modules, drivers, the network
+// client): each of the four announcements goes out on every port interface
+// but Ethernet, through the panel, and not for a client of the panel network
+// over TCP; a client whose server is reached on the serial line announces.
+TEST_F(AnnouncementTest, EachAnnouncementIsSuppressedOnlyInItsThreeCases) {
+  struct Case {
+    const char* name;
+    BYTE linkMode;
+    std::map<DWORD, BYTE> parameters;
+    bool announced;
+  };
+  const Case cases[] = {
+      {"RS-232", kLinkModeThroughPanel, {{sp::kPortMode, 0}}, true},
+      {"RS-485 four-wire", kLinkModeThroughPanel, {{sp::kPortMode, 2}}, true},
+      {"RS-485 two-wire", kLinkModeThroughPanel, {{sp::kPortMode, 3}}, true},
+      {"Ethernet", kLinkModeThroughPanel, {{sp::kPortMode, 4}}, false},
+      {"direct on-line", kLinkModeDirect, {{sp::kPortMode, 3}}, false},
+      {"client over TCP", kLinkModeThroughPanel, {{sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1}}, false},
+      {"client on the serial line", kLinkModeThroughPanel, {{sp::kNetworkRole, 2}, {sp::kPortMode, 4}}, true},
+  };
+  for (const Case& c : cases) {
+    TestPanelLink& p = OpenIn(c.linkMode);
+    std::string line;
+    {
+      std::lock_guard lock(p.KernelLock());
+      Parameters(c.parameters);
+      SetPlcPortMode(SystemParameterByte(sp::kPortMode));
+      line = ReadLine();
+      p.AnnounceRead(1);
+      p.AnnounceWrite(2);
+      p.AnnounceReadTwoWire(3);
+      p.AnnounceWriteTwoWire(4);
+    }
+    const std::string all = PanelHead(0x01, 1) + PanelHead(0x0F, 2) + PanelHead(0x17, 3) + PanelHead(0x18, 4);
+    EXPECT_EQ(Hex(ReadLine()), Hex(c.announced ? all : std::string())) << c.name;
   }
 }
 
