@@ -72,6 +72,8 @@ struct NetLinkState {
   BYTE bAnswerFromSocket = 0;
   INT nAnswerSocket = -1;
   BYTE bSequence = 0;                 // the client's request numbers
+  // The second word of the client's request in flight, sent in two, is queued.
+  BYTE bSecondWordQueued = 0;
   BYTE bPortMode = 0;                 // 0 RS-232, 1 RS-485 4-wire, 2 RS-485 2-wire, 4 Ethernet
   // Registered receiver of the peers' bytes instead of the request parser.
   BYTE bHookMode = 0;
@@ -101,6 +103,8 @@ void RemoteRequestProcess();
 void PanelFrameReceive(BYTE byte);
 
 // The client side of the send and receive dispatchers.
+// A new request became current (not a resend of the one before).
+void NetClientNewRequest();
 void NetClientSend();
 INT NetClientReceive(const BYTE* bytes, INT length);
 // Answers a forwarded request whose PLC reply came (the scheduler's success).
