@@ -50,6 +50,8 @@ constexpr INT kErrBitSequence = 1104;
 constexpr INT kErrBitCheck = 1105;
 constexpr INT kErrWordSequence = 1106;
 constexpr INT kErrWordCheck = 1107;
+// A write of the panel's own given up unanswered (a timed message).
+constexpr INT kWriteGivenUp = 10025;
 
 BYTE CheckByte(const BYTE* bytes, INT count) {
   BYTE x = 0;
@@ -260,6 +262,7 @@ void RequestComplete() {
 void LinkReceiveInit() {
   NetLinkState& n = g_stNetLink;
   for (NetPeerReceiver& p : n.astPeers) p = NetPeerReceiver{};
+  n.bSecondWordQueued = n.bTried = n.bWriteUnanswered = 0;
   n.dwPeerUses = 0;
   n.nPeer = 0;
 }
@@ -501,13 +504,24 @@ bool FirstOfTwo(const PlcRequest& r) {
 
 }  // namespace
 
-void NetClientNewRequest() { g_stNetLink.bSecondWordQueued = 0; }
+void NetClientNewRequest() {
+  NetLinkState& n = g_stNetLink;
+  if (n.bWriteUnanswered) RaiseSystemMessage(kWriteGivenUp, 0);
+  n.bWriteUnanswered = 0;
+  n.bTried = 0;
+  n.bSecondWordQueued = 0;
+}
 
 void NetClientSend() {
   LinkState& s = g_stLinkState;
   PlcRequest& r = s.stCurrent;
   NetLinkState& n = g_stNetLink;
-  if (r.bKind == 0 || r.bKind == 1) r.bSequence = n.bSequence++;
+  if (r.bKind == 0 || r.bKind == 1) {
+    r.bSequence = n.bSequence++;
+    if (!n.bTried) n.bFirstTrySequence = r.bSequence;
+    n.bTried = 1;
+    if (r.bKind == 1) n.bWriteUnanswered = 1;
+  }
   const bool firstOfTwo = FirstOfTwo(r);
   const bool write = r.bKind & 1;
   const bool bitWrite = write && r.bAccess == 0;
@@ -570,6 +584,16 @@ INT ClientError(INT code) {
   return 0;
 }
 
+// An answer of the request in flight: of its last try or, for the panel's
+// own, of an earlier try that timed out before the server's answer came (the
+// server still did it; the answer of a try sent again only after the server
+// was slow would otherwise never match, every try timing out in turn).
+bool AnswersThisRequest(const PlcRequest& r, BYTE sequence) {
+  const NetLinkState& n = g_stNetLink;
+  if (r.bKind >= 2 || !n.bTried) return sequence == r.bSequence;
+  return BYTE(sequence - n.bFirstTrySequence) <= BYTE(r.bSequence - n.bFirstTrySequence);
+}
+
 INT ClientAnswerComplete() {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;
@@ -580,7 +604,7 @@ INT ClientAnswerComplete() {
     if (length < 2 * count + 5) return -1;
     const bool checkOk = f[length - 2] == CheckByte(f + 2, 2 * count + 1) && f[length - 1] == kEndMark;
     if (!checkOk) return ClientError(kErrReadCheck);
-    if (f[2 + 2 * count] != r.bSequence) return ClientError(kErrReadSequence);
+    if (!AnswersThisRequest(r, f[2 + 2 * count])) return ClientError(kErrReadSequence);
     const INT words = std::min(count, kReplyDataWords);
     std::memcpy(s.awReplyData, f + 2, size_t(words) * 2);
     SetReplyWordCount(words);
@@ -591,8 +615,9 @@ INT ClientAnswerComplete() {
   const bool bitWrite = r.bAccess == 0;
   const bool checkOk = f[5] == CheckByte(f + 2, 3) && f[6] == kEndMark;
   if (!checkOk) return ClientError(bitWrite ? kErrBitCheck : kErrWordCheck);
-  if (f[4] != r.bSequence) return ClientError(bitWrite ? kErrBitSequence : kErrWordSequence);
+  if (!AnswersThisRequest(r, f[4])) return ClientError(bitWrite ? kErrBitSequence : kErrWordSequence);
   if (r.bKind == 0 || r.bKind == 1) {
+    g_stNetLink.bWriteUnanswered = 0;
     if (bitWrite) {
       const INT bit = std::clamp(r.nCount, 0, 15);
       const WORD value = BitValue(r);

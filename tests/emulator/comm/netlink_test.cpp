@@ -431,8 +431,9 @@ TEST_F(NetLinkTest, ClientReadsThroughTheServerPanel) {
 // A client panel's writes as the server panel sees them: a two-word write in
 // one frame, a bit write's value as 0 or 1, and a two-word write whose first
 // word a server would read as a bit's value in two one-word frames, the
-// second sent after the first however its answer went, and once.
-TEST_F(NetLinkTest, AClientSendsATwoWordWriteWholeUnlessItsFirstWordIsABitsValue) {
+// second sent after the first however its answer went, and once. A late
+// answer of an earlier try completes a write; a write given up is told.
+TEST_F(NetLinkTest, AClientsWritesReachTheServerWholeAndAWriteGivenUpIsTold) {
   ModbusTypes();
   const int server = StartClient();
   ASSERT_GE(server, 0);
@@ -499,6 +500,37 @@ TEST_F(NetLinkTest, AClientSendsATwoWordWriteWholeUnlessItsFirstWordIsABitsValue
   press(11, 5, 1, 1, {7, 0});
   sendNext();
   EXPECT_EQ(Receive(server, 21), Request(3, 11, 1, 5, {7, 0}, 5));
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 5), 1));
+
+  // A write sent again after its time-out takes the answer of its first try,
+  // which came late; the answer of another request's try does not.
+  press(11, 6, 1, 1, {8, 0});
+  sendNext();
+  EXPECT_EQ(Receive(server, 21), Request(3, 11, 1, 6, {8, 0}, 6));
+  {
+    std::lock_guard lock(port->KernelLock());
+    NetClientSend();
+  }
+  EXPECT_EQ(Receive(server, 21), Request(3, 11, 1, 6, {8, 0}, 7));
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 5), 0));
+  {
+    std::lock_guard lock(port->KernelLock());
+    EXPECT_EQ(raised.back(), (std::pair<INT, INT>{10001, 1106}));
+    g_stLinkState.bRetryPending = 0;
+  }
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 6), 1));
+
+  // A write the link gives up unanswered (a re-attach takes it off) is told
+  // when the next request goes out; none of the answered ones was.
+  press(11, 7, 1, 1, {9, 0});
+  sendNext();
+  EXPECT_EQ(Receive(server, 21), Request(3, 11, 1, 7, {9, 0}, 8));
+  press(11, 8, 1, 1, {10, 0});
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0}), 0);
+  SetLinkState(LINK_IDLE);
+  PlcRequestScheduler(0);
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0}), 1);
 }
 
 TEST_F(NetLinkTest, ClientAnswerErrors) {
