@@ -612,6 +612,28 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
   EXPECT_EQ(KernelRunning, 0);
 }
 
+namespace {
+
+// A server panel's project: the panel network over TCP, with `addParts`.
+std::function<void(CKDDoc&)> ServerPanel(const std::function<void(CKDDoc&)>& addParts = {}) {
+  return [addParts](CKDDoc& project) {
+    project.m_multipleHmi = 1;       // server panel
+    project.m_hmiLinkInterface = 1;  // over TCP
+    if (addParts) addParts(project);
+  };
+}
+
+// The next start's port listens for client panels on a free loopback port.
+void ListenOnAFreeLoopbackPort() {
+  hmi::shell::CAnimDoc::SetPortMaker([] {
+    auto link = std::make_unique<CPanelLink>(nullptr, 1025);
+    link->SetListenAddress("127.0.0.1", 0);
+    return link;
+  });
+}
+
+}  // namespace
+
 // A server panel on a Modbus RTU line, its own numeric inputs on holding
 // registers 1 to 3; two client panels write and read back 40 registers each
 // through it, beside a peer that sends another station's header of length
@@ -620,16 +642,8 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
 // their registers.
 TEST_F(EmulatorRunTest, AServerPanelServesTwoClientPanelsAndItsOwnInputsBesideAHostilePeer) {
   using namespace netpeer;
-  CompileModbusProject([](CKDDoc& project) {
-    project.m_multipleHmi = 1;       // server panel
-    project.m_hmiLinkInterface = 1;  // over TCP
-    AddThreeRegisterInputs(project);
-  });
-  hmi::shell::CAnimDoc::SetPortMaker([] {
-    auto link = std::make_unique<CPanelLink>(nullptr, 1025);
-    link->SetListenAddress("127.0.0.1", 0);
-    return link;
-  });
+  CompileModbusProject(ServerPanel(AddThreeRegisterInputs));
+  ListenOnAFreeLoopbackPort();
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
@@ -675,15 +689,8 @@ TEST_F(EmulatorRunTest, AServerPanelServesTwoClientPanelsAndItsOwnInputsBesideAH
 // one write of both registers, and each panel has its answer.
 TEST_F(EmulatorRunTest, TwoWordWritesOfTwoClientPanelsReachASlowPlcWhole) {
   using namespace netpeer;
-  CompileModbusProject([](CKDDoc& project) {
-    project.m_multipleHmi = 1;       // server panel
-    project.m_hmiLinkInterface = 1;  // over TCP
-  });
-  hmi::shell::CAnimDoc::SetPortMaker([] {
-    auto link = std::make_unique<CPanelLink>(nullptr, 1025);
-    link->SetListenAddress("127.0.0.1", 0);
-    return link;
-  });
+  CompileModbusProject(ServerPanel());
+  ListenOnAFreeLoopbackPort();
   hmi::test::PtyPair pty;
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
