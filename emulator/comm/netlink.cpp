@@ -488,7 +488,8 @@ void QueueSecondWord(const PlcRequest& r) {
 }
 
 // A bit write's value as its frame carries it: 0 or 1, whatever word the
-// caller stored (a macro stores its value as it stands).
+// caller stored (a PLC driver's request service stores its caller's word as
+// it stands).
 WORD BitValue(const PlcRequest& r) { return r.pData && FirstWord(r.pData) != 0 ? 1 : 0; }
 
 // The request in flight is sent in two and its second word is queued.
