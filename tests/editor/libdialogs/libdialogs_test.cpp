@@ -747,6 +747,35 @@ TEST_F(LibDialogTest, ImportWizardBackOnTheFirstStateAndCancelImportNothing) {
     EXPECT_FALSE(doc->IsModified());
 }
 
+// The bitmap name is stored as code-page text that the older build reads too:
+// a letter the code page cannot hold is refused with a message before
+// anything is stored, never kept as '?'; eight letters of the code page's
+// own are taken.
+TEST_F(LibDialogTest, ImportRefusesABitmapNameTheCodePageCannotHold) {
+    doc->SetBitmapLibName("Icons", 0);
+    const std::string a = WriteBmp("a.bmp", 4, 2);
+    UiScript ui;
+    ui.Dialog("IDD_BITMAP_LIBRARY").Click(IDC_LIB_ADD_BITMAP).Cancel();
+    ui.Dialog("IDD_IMPORT_BITMAP")
+        .TypeKeys(IDC_IMPORT_NAME, "\xCE\xB5\xCE\xB9\xCE\xBA\xCF\x8C\xCE\xBD\xCE\xB1")  // εικόνα
+        .Ok()
+        .TypeKeys(IDC_IMPORT_NAME, "Gr\xC3\xB6\xC3\x9F" "e \xCE\xB1")  // Größe α
+        .Ok()
+        .TypeKeys(IDC_IMPORT_NAME, "Gr\xC3\xB6\xC3\x9F" "e123")  // Größe123
+        .Ok();
+    ui.MessageBox("The letters \xCE\xB5\xCE\xB9\xCE\xBA\xCF\x8C\xCE\xBD\xCE\xB1 are not in the system's code page "
+                  "(1252), so the name can not hold them.\nPlease use other letters.");
+    ui.MessageBox("The letters \xCE\xB1 are not in the system's code page (1252), so the name can not hold them.\n"
+                  "Please use other letters.");
+    ui.FileDialog(a.c_str());
+    ui.Dialog("IDD_GET_BITMAP").Click(IDC_GETBMP_BROWSE).Ok();
+    CBitmapLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_STREQ(doc->m_bitmapLib.GetGroupName(0, 0), "Gr\xF6\xDF" "e123");
+    for (int g = 1; g < 48; ++g) EXPECT_EQ(doc->m_bitmapLib.GetBitmapCount(0, BYTE(g)), 0) << g;
+}
+
 TEST_F(LibDialogTest, ImportOverAnExistingGroupAsksFirst) {
     doc->SetBitmapLibName("Icons", 0);
     const CString path = WriteBmp("a.bmp", 4, 2).c_str();
