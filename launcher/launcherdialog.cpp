@@ -245,7 +245,7 @@ bool CLauncherDialog::CheckObjectPath() {
   if (m_objectPath.empty() && !m_fromCommandLine) return false;
   if (FileExists(m_objectPath)) return true;
   CString text = hmi::ui::FindString(IDS_OPEN_FILE_ERROR);
-  text.Replace("%1", m_objectPath.c_str());
+  text.Replace("%1", hmi::PathInText(m_objectPath).c_str());
   Message(text.GetString());
   return false;
 }
@@ -327,11 +327,11 @@ bool CLauncherDialog::ReadObjectFileHead(DWORD& flag, int& plcId) {
   flag = head.externalDriver;
   plcId = head.plcId;
   if (head.status == ObjectFileHead::kCannotOpen) {
-    Message("Open " + m_objectPath + " File Error");
+    Message("Open " + hmi::PathInText(m_objectPath) + " File Error");
     return false;
   }
   if (head.status == ObjectFileHead::kDamaged) {
-    Message(m_objectPath + " is not an object file.");
+    Message(hmi::PathInText(m_objectPath) + " is not an object file.");
     return false;
   }
   return true;
