@@ -16,6 +16,9 @@ inline constexpr INT kDefaultWordLimit = 32;
 inline constexpr INT kStationSlots = 256;
 // Kinds of check a protocol module may frame (see ProtocolModule::pfnBuildCheck).
 inline constexpr INT kCheckKindsMost = 4;
+// Check tries of one kind a station is counted to owe answers of at once
+// (beyond, the oldest is taken as lost).
+inline constexpr INT kOpenChecksKept = 8;
 // Reads set aside after the PLC kept refusing them (see SetRequestInFlightAside).
 inline constexpr INT kSetAsideKept = 16;
 
@@ -77,26 +80,24 @@ struct LinkState {
 
   // What each station may still owe (see requestsupervision.h). A station is
   // unproven once a try of it went unanswered at its time-out, until the
-  // answer of a check sent after that try came, or every try of it has had
-  // its answer. Check tries are counted by
-  // one serial for the whole link; a kind of check may be used again once
-  // every try of it went out before the first try of the check that gave
-  // the station's last proof.
+  // answer of a check sent after its last other try came, or every try of it
+  // has had its answer. The link numbers its tries; an answer of a check of a
+  // kind is taken as the answer of the oldest try of that kind still open (a
+  // slave answers in turn: it answered that try or a later one).
   struct StationProof {
     BYTE bUnproven = 0;
     BYTE bKind = 0;                          // the kind of check the station gets now
-    BYTE bTries = 0;                         // its tries unanswered in a row
+    BYTE bTries = 0;                         // its check tries unanswered in a row
     BYTE bMissed = 0;                        // kinds known not to be answered (a bit each)
-    BYTE abMisses[kCheckKindsMost] = {};     // rounds a kind went unanswered while another was
+    BYTE abMisses[kCheckKindsMost] = {};     // answers of another kind that overtook a kind's tries
     BYTE bNoCheck = 0;                       // no kind left: its answers are taken as they come
-    DWORD adwFirstTry[kCheckKindsMost] = {}; // this round's first try of each kind (0: none)
-    DWORD adwLastTry[kCheckKindsMost] = {};
-    DWORD dwProofFrom = 1;
     DWORD dwOpen = 0;                        // tries of its requests not answered by a sound frame
-    BYTE abKindOpen[kCheckKindsMost] = {};   // check tries of each kind not answered
+    DWORD dwLastOther = 0;                   // the number of its last try that was no check
+    BYTE abOpenChecks[kCheckKindsMost] = {}; // check tries of each kind still open, oldest first:
+    DWORD adwOpenChecks[kCheckKindsMost][kOpenChecksKept] = {};
   };
   StationProof astProof[kStationSlots];
-  DWORD dwCheckSerial = 0;
+  DWORD dwTryNumber = 0;
   // The current request is a check, sent in front of `stHeld` (the request
   // its station gets once the check is answered).
   BYTE bCheckCurrent = 0;

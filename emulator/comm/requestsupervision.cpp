@@ -182,27 +182,28 @@ void ResumeHeldRequest() {
   MakeCurrent(s.stHeld);
 }
 
-// A kind may serve the station's check when it serves this round already, or
-// when no answer of it is owed (every try of it answered, or gone out before
-// the first try of the check that gave the last proof), and the station
-// answers it.
-bool KindUsable(const StationProof& p, INT kind) {
-  if (p.bMissed & (1u << kind)) return false;
-  return p.adwFirstTry[kind] != 0 || p.adwLastTry[kind] < p.dwProofFrom || p.abKindOpen[kind] == 0;
+// A kind may serve the station's check when the station answers it.
+bool KindUsable(const StationProof& p, INT kind) { return !(p.bMissed & (1u << kind)); }
+
+// Removes the open check tries of `kind` numbered below `before`; true when
+// there were any.
+bool CloseChecksBefore(StationProof& p, INT kind, DWORD before) {
+  DWORD* open = p.adwOpenChecks[kind];
+  const INT n = p.abOpenChecks[kind];
+  const INT older = INT(std::find_if(open, open + n, [&](DWORD number) { return number >= before; }) - open);
+  std::copy(open + older, open + n, open);
+  p.abOpenChecks[kind] = BYTE(n - older);
+  return older > 0;
 }
 
-// The kind of the next check try: the one in use until it went unanswered
-// kCheckTriesPerKind times in a row, then the next usable one. False when
-// none is usable.
+// The kind of the next check try: the one in turn, or the next one the
+// station answers. False when it answers none.
 bool PickKind(StationProof& p) {
   const INT kinds = CheckKinds();
-  if (kinds == 0) return false;
-  if (p.bKind < kinds && KindUsable(p, p.bKind) && p.bTries < kCheckTriesPerKind) return true;
-  for (INT i = 1; i <= kinds; ++i) {
+  for (INT i = 0; i < kinds; ++i) {
     const INT kind = (p.bKind + i) % kinds;
     if (KindUsable(p, kind)) {
       p.bKind = BYTE(kind);
-      p.bTries = 0;
       return true;
     }
   }
@@ -221,7 +222,7 @@ void GiveUpChecks(StationProof& p, WORD station) {
 // The station owes answers of checks: a slave working them off answers the
 // try in flight after them, and a resend would only give it more to work off.
 bool ChecksOwed(const StationProof* p) {
-  return p && std::any_of(std::begin(p->abKindOpen), std::end(p->abKindOpen), [](BYTE n) { return n > 0; });
+  return p && std::any_of(std::begin(p->abOpenChecks), std::end(p->abOpenChecks), [](BYTE n) { return n > 0; });
 }
 
 // An answer the station in slot `slot` owed came: when the link works for
@@ -237,7 +238,6 @@ void OwedAnswerCame(INT slot) {
 // (true).
 bool Proven(StationProof& p) {
   LinkState& s = g_stLinkState;
-  for (DWORD& first : p.adwFirstTry) first = 0;
   p.bUnproven = 0;
   p.bTries = 0;
   p.dwOpen = 0;
@@ -253,7 +253,10 @@ bool Proven(StationProof& p) {
 
 void SendTry() {
   LinkState& s = g_stLinkState;
-  if (StationProof* p = ProofOf(s.stCurrent); p && !s.bCheckCurrent) ++p->dwOpen;
+  if (StationProof* p = ProofOf(s.stCurrent); p && !s.bCheckCurrent) {
+    ++p->dwOpen;
+    p->dwLastOther = ++s.dwTryNumber;
+  }
   s.stCurrent.dwSendTick = Now();
   s.bSentCatchingUp = s.bCatchingUp;
   CountTimeoutFromNow();
@@ -270,10 +273,11 @@ void SendCheck() {
     SendCurrentRequest();
     return;
   }
-  const DWORD serial = ++s.dwCheckSerial;
-  if (p.adwFirstTry[p.bKind] == 0) p.adwFirstTry[p.bKind] = serial;
-  p.adwLastTry[p.bKind] = serial;
-  if (p.abKindOpen[p.bKind] < 255) ++p.abKindOpen[p.bKind];
+  // A kind whose answers of kOpenChecksKept tries are owed at once: its
+  // oldest is taken as lost.
+  BYTE& open = p.abOpenChecks[p.bKind];
+  if (open == kOpenChecksKept) CloseChecksBefore(p, p.bKind, p.adwOpenChecks[p.bKind][0] + 1);
+  p.adwOpenChecks[p.bKind][open++] = ++s.dwTryNumber;
   PlcRequest check;
   check.nWindow = -1;
   check.bTarget = 1;
@@ -294,9 +298,13 @@ void SendCheck() {
 void CheckTimedOut() {
   LinkState& s = g_stLinkState;
   StationProof& p = *ProofOf(s.stHeld);
-  ++p.bTries;
+  // The next try is of the next kind: a kind the station does not answer
+  // costs one time-out a round.
+  const INT kinds = std::max(CheckKinds(), 1);
+  p.bKind = BYTE((p.bKind + 1) % kinds);
   const INT limit = std::max(ReplyLimit(), 0);
-  BeginQuietWait(std::max(std::min(kCheckWaitMostTicks, limit * p.bTries), ChecksOwed(&p) ? kOwedQuietTicks : 0), true);
+  BeginQuietWait(std::min(kCheckWaitMostTicks, limit * p.bTries), true);
+  if (p.bTries < 255) ++p.bTries;
   s.bTimeoutStepFree = 0;
   s.bSendHeld = 1;
   if (!linkparam::MultiStation()) return;
@@ -358,24 +366,25 @@ bool CheckAnswerCame(INT station, INT kind) {
   const INT slot = SlotOf(WorkedFor().wLink, WORD(station));
   if (slot < 0) return false;
   StationProof& p = s.astProof[slot];
-  if (p.abKindOpen[kind] > 0) {
-    --p.abKindOpen[kind];
-    OwedAnswerCame(slot);
-  }
-  // An answer of a check of an earlier round: nothing more is proved by it.
-  if (!p.bUnproven || p.adwFirstTry[kind] == 0) return false;
-  // Every try of the station sent before that check's first try was answered
-  // or lost. A kind whose tries went before it and never were answered is
-  // not answered by this station, it seems: twice so, it is given up.
-  p.dwProofFrom = p.adwFirstTry[kind];
+  // No try of that kind is open: an answer no try of the link's asked for.
+  if (p.abOpenChecks[kind] == 0) return false;
+  // It answers the oldest open try of its kind or a later one: every try of
+  // the station numbered before that one was answered or lost. Tries of
+  // another kind among them are answered never (in turn, their answers would
+  // have come first): a kind overtaken so twice is not answered by this
+  // station, it seems, and is given up.
+  const DWORD answered = p.adwOpenChecks[kind][0];
+  CloseChecksBefore(p, kind, answered + 1);
+  OwedAnswerCame(slot);
   for (INT k = 0; k < kCheckKindsMost; ++k)
-    if (k != kind && p.adwFirstTry[k] != 0 && p.adwFirstTry[k] < p.dwProofFrom &&
-        ++p.abMisses[k] >= kCheckMissesBeforeMarked)
+    if (k != kind && CloseChecksBefore(p, k, answered) && ++p.abMisses[k] >= kCheckMissesBeforeMarked)
       p.bMissed = BYTE(p.bMissed | (1u << k));
   p.abMisses[kind] = 0;
+  const bool inTime = p.bTries == 0;
+  p.bTries = 0;
+  if (!p.bUnproven || answered < p.dwLastOther) return false;
   // Answered before its first time-out: the station answers in time.
-  if (p.bTries == 0 && s.bCheckCurrent && SlotOf(s.stHeld.wLink, s.stHeld.wStation) == slot)
-    s.abStationFailures[slot] = 0;
+  if (inTime && s.bCheckCurrent && SlotOf(s.stHeld.wLink, s.stHeld.wStation) == slot) s.abStationFailures[slot] = 0;
   return Proven(p);
 }
 

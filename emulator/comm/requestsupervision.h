@@ -30,15 +30,14 @@ inline constexpr INT kQuietWaitTimeouts = 4;
 // kCheckDeviceType, its kind in the count) in front of the request it holds
 // back; its time-outs count toward no retry, message or total (on a
 // multi-drop line they count toward switching its station off, or a dead
-// station switched on again would hold the others for ever). Its kind changes
-// after kCheckTriesPerKind tries unanswered in a row; a kind another kind's
-// answer overtook in kCheckMissesBeforeMarked rounds is the station's no
-// more; a station with no kind left goes unchecked.
+// station switched on again would hold the others for ever). Its tries go by
+// the kinds in turn, the next after each one unanswered; a kind another kind's
+// answer overtook kCheckMissesBeforeMarked times, never answered between, is
+// the station's no more; a station with no kind left goes unchecked.
 inline constexpr BYTE kCheckDeviceType = 208;
-inline constexpr INT kCheckTriesPerKind = 3;
-inline constexpr INT kCheckMissesBeforeMarked = 2;
-// Each try more of an unanswered check waits that many reply time-outs
-// longer for the line, this many ticks at the most.
+inline constexpr INT kCheckMissesBeforeMarked = 3;
+// Each try more of an unanswered check waits a reply time-out longer for the
+// line, this many ticks at the most.
 inline constexpr INT kCheckWaitMostTicks = 15;
 // Before a check, while its station still owes answers of tries it counts,
 // the link waits that many ticks beyond a reply time-out of quiet for them:

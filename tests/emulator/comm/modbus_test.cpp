@@ -1270,6 +1270,85 @@ TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePa
   SetKernelLink(&before);
 }
 
+// A multi-drop line of three stations, station 2 refusing every read with
+// exception 02 (a register it does not have). Its read is retried and
+// refused until the eleventh refusal's message starts the pause; the
+// follow-up of that message sets the read aside. After the pause it gets one
+// try a round, its refusal ends it at once with no retry and no message, so
+// the pause does not come again; stations 1 and 3 are polled at their pace
+// and station 2, which answers, is never switched off.
+TEST_F(ModbusTest, AReadThePlcKeepsRefusingIsSetAsideAfterThePauseAndTheOtherStationsArePolledOn) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  LinkStateReset();
+  CommPauseReset();
+  PlcCommandQueueReset();
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}, {17, 1}, {205, 1}});
+  DriverCommInit();
+  static std::vector<std::pair<int, WORD>>* s_sent = nullptr;
+  static int* s_now = nullptr;
+  std::vector<std::pair<int, WORD>> sent;   // when each request went, and its station
+  int nowMs = 0;
+  s_sent = &sent;
+  s_now = &nowMs;
+  g_stLinkHooks.pfnSendPlcRequest = [] {
+    s_sent->push_back({*s_now, CurrentRequest().wStation});
+    SendPlcRequest();
+  };
+  std::vector<WORD> words(3);
+  int refusals = 0, pauses = 0, pauseEndMs = -1;
+  bool followUp = false;
+  for (; nowMs < 15000; ++nowMs) {
+    CommPauseTick();
+    if (nowMs % 10 != 0) continue;
+    // The kernel scan: the pause, the message's follow-up, the scheduler.
+    const bool paused = CommPauseActive();
+    CommPauseUpdate();
+    if (paused && !CommPauseActive() && pauseEndMs < 0) pauseEndMs = nowMs;
+    if (followUp) AttachFollowUp();
+    followUp = false;
+    if (PlcCommandQueueCount() == 0)
+      for (WORD st = 1; st <= 3; ++st) {
+        PlcRequest r = Read(11, st == 2 ? 5 : 0, 1, BYTE(st));
+        r.pData = reinterpret_cast<BYTE*>(&words[st - 1]);
+        PlcCommandQueuePut(r, 0, 0);
+      }
+    PlcRequestScheduler(1);
+    if (g_stLinkState.bRetryPending) ExpireRetryTimer();
+    if (GetLinkState() == LINK_IDLE || g_stLinkState.bRetryPending) continue;
+    const BYTE station = BYTE(CurrentRequest().wStation);
+    raised.clear();
+    Receive(station == 2 ? Sealed(Bytes({2, 0x83, 2})) : RegisterReply(SentBytes()));
+    if (station != 2) refusals = 0;
+    // The system-message window's work: past ten response errors in a row the
+    // message, the pause and the re-attach whose follow-up the next scan runs.
+    for (const auto& message : raised)
+      if (message.first == 10001 && ++refusals > 10) {
+        refusals = 0;
+        ++pauses;
+        CommPauseStart();
+        ResetPlcConnected();
+        followUp = true;
+      }
+    if (nowMs % 100 == 90) PlcReplyTimeoutTick();
+  }
+  ASSERT_GE(pauseEndMs, 0) << "the refusals started no pause";
+  EXPECT_EQ(pauses, 1) << "the read set aside still counted toward the pause";
+  EXPECT_EQ(g_abStationEnabled[2], 1) << "a station that answers was switched off";
+  // From the pause's end: stations 1 and 3 at their pace, station 2 once a round.
+  int counts[4] = {};
+  for (const auto& [atMs, station] : sent)
+    if (atMs >= pauseEndMs + 3000) ++counts[station];
+  const int seconds = (15000 - pauseEndMs - 3000) / 1000;
+  EXPECT_GE(counts[1], 10 * seconds);
+  EXPECT_GE(counts[3], 10 * seconds);
+  EXPECT_LE(counts[2], counts[1] + 1) << "the read set aside was retried";
+  EXPECT_EQ(words[0], WORD(0x1000));
+  KernelRunning = 0;
+  SetKernelLink(&before);
+}
+
 // A multi-drop line of three stations, each shown by a word lamp, with a
 // Set Bit (set on) on the enable bits of stations 1 and 2 (local bits 9101
 // and 9102). The line is pulled whole until the link has switched every
