@@ -139,7 +139,9 @@ class CommLink final : public KernelLink {
   void SetLinkState(BYTE state) override { ::SetLinkState(state); }
   void DropRequestInFlight() override {
     g_stLinkState.bSendHeld = 0;
-    EndRequestTry();
+    // A read dropped in the pause the PLC's refusals started is set aside.
+    if (::CommPauseActive()) SetRequestInFlightAside();
+    RequestInFlightDropped();
     ::SetLinkState(LINK_IDLE);
   }
   BYTE InFlightDeviceType() override { return g_stLinkState.bDeviceType; }

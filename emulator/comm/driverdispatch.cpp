@@ -511,6 +511,11 @@ void SendPlcRequest() {
     NetClientSend();
   } else if (g_binding.bExternal) {
     if (g_stPlcArray.slots.pfnSendRequest) g_stPlcArray.slots.pfnSendRequest(PlcHost());
+  } else if (const ProtocolModule* m = Module(); m && m->bBuilt && r.bDeviceType == kCheckDeviceType) {
+    // A check, announced and sent as a read.
+    const INT length = m->pfnBuildCheck ? m->pfnBuildCheck(s.abTransmitFrame, r.wStation, r.nCount) : 0;
+    if (length > 0) ModuleTransmit(length, false, GetPortMode() == 2);
+    if (GetLinkState() == LINK_IDLE) PlcRequestDropped();
   } else if (const ProtocolModule* m = Module(); m && m->bBuilt && m->pfnSend) {
     m->pfnSend();
     // A module that sends nothing and leaves the link idle has refused the
@@ -539,29 +544,32 @@ INT FrameStation(const ProtocolModule& m, const BYTE* frame, INT length) {
   return m.pfnFrameStation ? m.pfnFrameStation(frame, length) : -1;
 }
 
-// One whole frame of a module that delimits its frames; `followed`: another
-// whole frame of the same station (or of one not told) came after it in the
-// same read.
-INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length, bool followed) {
+// One whole frame of a module that delimits its frames: a check's answer
+// goes to the proof of its station, any other is the request in flight's
+// unless its station owes it from before.
+INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length) {
   LinkState& s = g_stLinkState;
   const INT station = FrameStation(m, frame, length);
-  if (station >= 0 && AnotherStationsAnswerDropped(WORD(station))) return 0;
-  if (followed && FrameBeforeAnotherDropped()) return 0;
-  if (s.bQuietWait && !FrameTakenInWait()) return 0;
-  if (Stopped() || s.bRetryPending) return 0;
-  if (!s.bQuietWait && EarlierAnswerDropped()) {
-    // Nothing else read with it: the read is asked again.
-    if (s.nLineBytes == 0) AskAgainAfterDrop();
+  const INT kind = m.pfnCheckKind ? m.pfnCheckKind(frame, length) : kFrameUnsound;
+  if (kind >= 0) {
+    if (CheckAnswerCame(station, kind)) SetPlcConnected();
     return 0;
   }
+  const bool elsewhere = FrameOwedElsewhere(station);
+  // A sound frame is some try's answer: counted off its station's tries, and
+  // once that leaves none owed, the request its check held back goes (the
+  // frame itself was an older try's).
+  if (kind == kFrameSound && AnswerFrameCame(station)) return 0;
+  if (elsewhere) return 0;
+  if (s.bQuietWait && !TimedOutAnswerTaken()) return 0;
+  if (Stopped() || s.bRetryPending) return 0;
   StationBytesCame();
   s.nReceivedLength = 0;
   return Complete(ModuleReceive(frame, length), false);
 }
 
 // A built-in module that delimits its frames gets them whole, one at a time,
-// however the line's bytes were read: two answers in one read are two, and an
-// answer a slave still owes is counted off by its frame.
+// however the line's bytes were read: two answers in one read are two.
 INT ReceiveFrames(const ProtocolModule& m, const BYTE* bytes, INT length) {
   LinkState& s = g_stLinkState;
   QuietWaitDrops(length);
@@ -577,13 +585,7 @@ INT ReceiveFrames(const ProtocolModule& m, const BYTE* bytes, INT length) {
     std::memcpy(whole, s.abLineBytes, size_t(cut));
     s.nLineBytes -= cut;
     std::memmove(s.abLineBytes, s.abLineBytes + cut, size_t(s.nLineBytes));
-    const INT after = s.nLineBytes > 0 ? m.pfnFrameLength(s.abLineBytes, s.nLineBytes) : 0;
-    bool followed = after > 0 && after <= s.nLineBytes;
-    if (followed) {
-      const INT station = FrameStation(m, whole, cut), next = FrameStation(m, s.abLineBytes, after);
-      followed = station < 0 || next < 0 || station == next;
-    }
-    if (frame > 0 && ReceiveFrame(m, whole, cut, followed) == 1) result = 1;
+    if (frame > 0 && ReceiveFrame(m, whole, cut) == 1) result = 1;
     // What was read with it came before the request that went out meanwhile.
     if (g_sends != sends) s.nLineBytes = 0;
   }
@@ -693,6 +695,10 @@ void InstallDriverDispatch() {
   h.pfnBindAuxDriver = BindAuxDriver;
   h.pfnDriverCommInit = DriverCommInit;
   h.pfnQueryBitWriteMode = QueryBitWriteMode;
+  h.pfnCheckKinds = [] {
+    const ProtocolModule* m = Module();
+    return FramesParsed() && m->pfnFrameLength && m->pfnBuildCheck && m->pfnCheckKind ? m->nCheckKinds : 0;
+  };
   h.pfnDriverNotify = DriverNotify;
   h.pfnCommTick = CommTick;
   h.pfnOfflineReplyTick = OfflineReplyTick;

@@ -40,6 +40,9 @@ struct LinkHooks {
   void (*pfnBindAuxDriver)() = nullptr;
   void (*pfnDriverCommInit)() = nullptr;
   INT (*pfnQueryBitWriteMode)() = nullptr;
+  // The kinds of check the current request's module frames and tells apart
+  // by their answers (0: the link sends no checks for it).
+  INT (*pfnCheckKinds)() = nullptr;
   void (*pfnDriverNotify)(INT code, INT event, LPARAM data) = nullptr;
   void (*pfnCommTick)() = nullptr;
   void (*pfnOfflineReplyTick)() = nullptr;

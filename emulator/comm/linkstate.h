@@ -14,8 +14,13 @@ inline constexpr INT kReplyDataWords = 1024;
 inline constexpr INT kDeviceTypeCount = 256;
 inline constexpr INT kDefaultWordLimit = 32;
 inline constexpr INT kStationSlots = 256;
-// Tries of one request whose answers the link keeps count of.
-inline constexpr INT kOwedTriesKept = 32;
+// Kinds of check a protocol module may frame (see ProtocolModule::pfnBuildCheck).
+inline constexpr INT kCheckKindsMost = 4;
+// Check tries of one kind a station is counted to owe answers of at once
+// (beyond, the oldest is taken as lost).
+inline constexpr INT kOpenChecksKept = 8;
+// Reads set aside after the PLC kept refusing them (see SetRequestInFlightAside).
+inline constexpr INT kSetAsideKept = 16;
 
 enum LinkStateValue : BYTE {
   LINK_IDLE = 0,
@@ -49,41 +54,18 @@ struct LinkState {
   // drop, a time-out): a retry timer carries the count of its own try and
   // does nothing once that try has ended.
   DWORD dwTrySerial = 0;
-  // After a reply time-out, and after an answer while other tries of its
-  // request may still be answered, nothing goes out until the line has been
-  // quiet long enough (see SendsHeld): 100 ms ticks since the last byte
-  // arrived, and since the wait began (a noisy line cannot hold the link
-  // longer than a few time-outs).
+  // After a reply time-out nothing goes out until the line has been quiet
+  // long enough (see SendsHeld): 100 ms ticks since the last byte arrived,
+  // and since the wait began (a noisy line cannot hold the link longer than
+  // a few time-outs).
   BYTE bQuietWait = 0;
   INT nQuietTicks = 0;
   INT nQuietWaitTicks = 0;
   // The link's 100 ms ticks (PlcReplyTimeoutTick) counted since its reset.
   DWORD dwLinkTicks = 0;
-  // The tries whose answers may still come, oldest first: the link tick each
-  // went out at and its station. A slave answers its tries in turn, so every
-  // answer, taken or counted off, ends the oldest.
-  struct OwedTry {
-    DWORD dwSent = 0;
-    WORD wStation = 0;
-  };
-  OwedTry astOwedTries[kOwedTriesKept] = {};
-  INT nOwedTries = 0;
-  // The first of them that belong to the request answered before the
-  // current one: while any is owed the link waits for it (the answer wait).
-  INT nOwedEarlier = 0;
-  // The station whose answers the answer wait is for: on a multi-drop line
-  // each station answers its own tries in turn, and the wait counts off and
-  // forgets only that station's.
-  WORD wWaitStation = 0;
-  // Ticks of quiet the link waits for in the current wait beyond a reply
-  // time-out: for the next owed answer, or a late slave's answer after a
-  // time-out. 0: a reply time-out of quiet.
-  INT nOwedAnswerTicks = 0;
-  // The most ticks from a try to its answer the slave has shown since it last
-  // answered a request in time; and each station's own (a slow station of a
-  // multi-drop line among stations that answer in time).
-  DWORD dwLatenessShown = 0;
-  BYTE abStationLateness[kStationSlots] = {};
+  // Ticks of quiet the current wait asks for beyond a reply time-out (a check
+  // that went unanswered is tried again later each time).
+  INT nQuietExtraTicks = 0;
   // The quiet wait follows a time-out of the current request, whose protocol
   // module had no step of a conversation under way: an answer of that request
   // that comes in it is taken.
@@ -91,8 +73,49 @@ struct LinkState {
   BYTE bTimeoutStepFree = 0;
   // The current request has timed out: its answers come late.
   BYTE bTimedOut = 0;
-  // Reply time-outs in a row with no answer since the one before.
-  INT nSilentTimeouts = 0;
+  // The current request's first try has not gone out yet; the try going out
+  // now is a resend (it repeats the first try's bytes).
+  BYTE bFirstTryDue = 0;
+  BYTE bResending = 0;
+
+  // What each station may still owe (see requestsupervision.h). A station is
+  // unproven once a try of it went unanswered at its time-out, until the
+  // answer of a check sent after its last other try came, or every try of it
+  // has had its answer. The link numbers its tries; an answer of a check of a
+  // kind is taken as the answer of the oldest try of that kind still open (a
+  // slave answers in turn: it answered that try or a later one).
+  struct StationProof {
+    BYTE bUnproven = 0;
+    BYTE bKind = 0;                          // the kind of check the station gets now
+    BYTE bTries = 0;                         // its check tries unanswered in a row
+    BYTE bMissed = 0;                        // kinds known not to be answered (a bit each)
+    BYTE abMisses[kCheckKindsMost] = {};     // answers of another kind that overtook a kind's tries
+    BYTE bNoCheck = 0;                       // no kind left: its answers are taken as they come
+    DWORD dwOpen = 0;                        // tries of its requests not answered by a sound frame
+    DWORD dwLastOther = 0;                   // the number of its last try that was no check
+    BYTE abOpenChecks[kCheckKindsMost] = {}; // check tries of each kind still open, oldest first:
+    DWORD adwOpenChecks[kCheckKindsMost][kOpenChecksKept] = {};
+  };
+  StationProof astProof[kStationSlots];
+  DWORD dwTryNumber = 0;
+  // The current request is a check, sent in front of `stHeld` (the request
+  // its station gets once the check is answered).
+  BYTE bCheckCurrent = 0;
+  // The answers its station still owes were waited for before the check.
+  BYTE bOwedWaited = 0;
+  PlcRequest stHeld;
+
+  // Reads the PLC kept refusing, set aside: a refusal of one of them ends it
+  // without a retry or a response error.
+  struct SetAsideRead {
+    BYTE bDeviceType = 0;
+    WORD wStation = 0;
+    WORD wLink = 0;
+    INT nAddress = 0;
+    INT nCount = 0;
+  };
+  SetAsideRead astSetAside[kSetAsideKept];
+  INT nSetAside = 0;
   // Bytes of the line not yet cut into whole frames (modules that delimit
   // their frames, see ProtocolModule::pfnFrameLength).
   BYTE abLineBytes[kReceiveFrameSize] = {};

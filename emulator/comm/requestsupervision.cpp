@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <span>
+#include <string>
 
 #include "emulator/comm/commpause.h"
 #include "emulator/comm/dataarrival.h"
@@ -72,142 +74,29 @@ INT ReplyLimit() {
   return s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
 }
 
-// Removes `count` owed tries from `from` on.
-void RemoveTries(INT from, INT count) {
-  LinkState& s = g_stLinkState;
-  std::copy(s.astOwedTries + from + count, s.astOwedTries + s.nOwedTries, s.astOwedTries + from);
-  s.nOwedTries -= count;
-  s.nOwedEarlier -= std::clamp(s.nOwedEarlier - from, 0, count);
-}
-
-// A try of the current request went out at link tick `tick`: its answer may
-// come. A try gone out longer ago than the longest lateness counted is owed
-// nothing more; the oldest is forgotten when the list is full.
-void OweAnswer(DWORD tick) {
-  LinkState& s = g_stLinkState;
-  const auto* fresh = std::find_if(s.astOwedTries, s.astOwedTries + s.nOwedTries,
-                                   [&](const LinkState::OwedTry& t) { return tick - t.dwSent <= kOwedAnswerWaitMaxTicks; });
-  const INT stale = INT(fresh - s.astOwedTries);
-  RemoveTries(0, stale + (s.nOwedTries - stale == kOwedTriesKept ? 1 : 0));
-  s.astOwedTries[s.nOwedTries++] = {tick, s.stCurrent.wStation};
-}
-
-// Whether an owed try is one of `station`'s: on a multi-drop line each
-// station answers its own tries in turn; on a line of one slave every try is.
-bool TryOf(const LinkState::OwedTry& t, WORD station) {
-  return !linkparam::MultiStation() || t.wStation == station;
-}
-
-// The oldest of `station`'s tries from `from` on, or -1.
-INT OldestTryOf(WORD station, INT from) {
-  const LinkState& s = g_stLinkState;
-  for (INT i = from; i < s.nOwedTries; ++i)
-    if (TryOf(s.astOwedTries[i], station)) return i;
-  return -1;
-}
-
-// The answer of `station`'s oldest try came (it answers its tries in turn):
-// the link tick that try went out at.
-DWORD AnswerCame(WORD station) {
-  LinkState& s = g_stLinkState;
-  const INT oldest = OldestTryOf(station, 0);
-  if (oldest < 0) return s.dwLinkTicks;
-  const DWORD sent = s.astOwedTries[oldest].dwSent;
-  RemoveTries(oldest, 1);
-  return sent;
-}
-
-// The tries of requests before the current one are owed nothing more: on a
-// multi-drop line those of the current request's station (each station
-// answers its own in turn), else all.
-void ForgetEarlierTries(WORD station) {
-  LinkState& s = g_stLinkState;
-  for (INT i = s.nOwedEarlier - 1; i >= 0; --i)
-    if (TryOf(s.astOwedTries[i], station)) RemoveTries(i, 1);
-}
-
-// Ticks from the try sent at `sent` to an answer now, the part of a tick
-// before the try's send counted whole.
-DWORD TicksSince(DWORD sent) { return g_stLinkState.dwLinkTicks - sent + 1; }
-
-// The tries of requests given up before the current one are owed their
-// answers as long as any lateness is counted (kOwedAnswerWaitMaxTicks): how
-// late a slave will be this time is not known from how late it was before,
-// and an answer of a request given up taken for a later one would show
-// another register's value. What a lost try costs is one answer counted off
-// it and the current request asked again at once (AskAgainAfterDrop).
-void ExpireEarlierTries() {
-  LinkState& s = g_stLinkState;
-  for (INT i = 0; i < s.nOwedEarlier; ++i)
-    if (TicksSince(s.astOwedTries[i].dwSent) > kOwedAnswerWaitMaxTicks) RemoveTries(i--, 1);
-}
-
-// The lateness the slave of the current request has shown.
-DWORD LatenessShown() {
-  const LinkState& s = g_stLinkState;
-  const INT slot = StationSlot();
-  return std::max<DWORD>(s.dwLatenessShown, slot >= 0 ? s.abStationLateness[slot] : 0);
-}
-
-// The slave answered `late` ticks after a try: it has shown itself that late.
-void ShowLateness(DWORD late) {
-  LinkState& s = g_stLinkState;
-  s.dwLatenessShown = std::min(std::max(s.dwLatenessShown, late), kOwedAnswerWaitMaxTicks);
-  const INT slot = StationSlot();
-  if (slot >= 0) s.abStationLateness[slot] = BYTE(std::max<DWORD>(s.abStationLateness[slot], s.dwLatenessShown));
-}
-
-// Nothing goes out until the line has been quiet for a reply time-out, or
-// for `ticks` when that is longer.
-void BeginQuietWait(INT ticks, bool afterTimeout) {
+// Nothing goes out until the line has been quiet for a reply time-out and
+// `extra` ticks more.
+void BeginQuietWait(INT extra, bool afterTimeout) {
   LinkState& s = g_stLinkState;
   s.bQuietWait = 1;
   s.bQuietWaitAfterTimeout = afterTimeout;
   s.nQuietTicks = 0;
   s.nQuietWaitTicks = 0;
-  s.nOwedAnswerTicks = ticks;
+  s.nQuietExtraTicks = extra;
   s.nReceivedLength = 0;
 }
 
-// An answer of the try sent at `sent` came while later tries of its request
-// (those from `next` on) are still owed theirs: the next one is waited for as
-// long as this one was late plus a reply time-out of quiet (a slave that
-// answers in turn, as late on the next try, answers it no later). A slave
-// that had shown no lateness, had two tries or more after this one out and
-// answered within a reply time-out of the newest (or after more than
-// kSilentTimeoutsOwing silent time-outs) is most likely back from a silence
-// with the newest try's answer: the next is waited for only as long as the
-// two tries were apart plus a reply time-out, kBackAnswerMarginTicks at the
-// most (a slave as late on each try answers the next that soon after this
-// one, give or take its jitter).
-void WaitForNextOwedAnswer(DWORD sent, INT next, WORD station) {
+void LeaveQuietWait() {
   LinkState& s = g_stLinkState;
-  const INT limit = std::max(ReplyLimit(), 0);
-  INT newestAt = next, after = 0;
-  for (INT i = next; i < s.nOwedTries; ++i)
-    if (TryOf(s.astOwedTries[i], station)) newestAt = i, ++after;
-  const DWORD newest = s.astOwedTries[newestAt].dwSent;
-  const bool back = LatenessShown() == 0 && after >= 2 &&
-                    (TicksSince(newest) <= DWORD(limit) + 1 || s.nSilentTimeouts > kSilentTimeoutsOwing);
-  const DWORD ticks = back ? s.astOwedTries[next].dwSent - sent : TicksSince(sent);
-  const INT margin = back ? std::min(limit, kBackAnswerMarginTicks) : limit;
-  s.nOwedEarlier = s.nOwedTries;
-  s.wWaitStation = station;
-  BeginQuietWait(INT(std::min(ticks, kOwedAnswerWaitMaxTicks)) + margin, false);
-}
-
-// The wait ends, and whatever waited for the line goes. An answer wait gave
-// up: the guess that the answer taken was its oldest try's was wrong (it was a
-// later one's, and the tries before it were lost), and those tries are owed
-// nothing. The tries of a request given up at a time-out (re-attached, its
-// station switched off) stay owed: their answers, should they still come in a
-// wait, are counted off and not taken for a later request's.
-void EndQuietWait() {
-  LinkState& s = g_stLinkState;
-  if (!s.bQuietWaitAfterTimeout) ForgetEarlierTries(s.wWaitStation);
   s.bQuietWait = 0;
   s.bQuietWaitAfterTimeout = 0;
-  s.nOwedAnswerTicks = 0;
+  s.nQuietExtraTicks = 0;
+}
+
+// The wait ends, and whatever waited for the line goes.
+void EndQuietWait() {
+  LinkState& s = g_stLinkState;
+  LeaveQuietWait();
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
   SendHeldRequest();
@@ -223,9 +112,214 @@ void QuietWaitTick() {
   const INT limit = std::max(ReplyLimit(), 0);
   ++s.nQuietWaitTicks;
   ++s.nQuietTicks;
-  const INT wait = std::max(limit, s.nOwedAnswerTicks);
-  if (s.nQuietTicks <= wait && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1) + s.nOwedAnswerTicks) return;
+  const INT wait = limit + s.nQuietExtraTicks;
+  if (s.nQuietTicks <= wait && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1) + s.nQuietExtraTicks) return;
   EndQuietWait();
+}
+
+// The read set aside that `r` is, or -1.
+INT FindSetAside(const PlcRequest& r) {
+  const LinkState& s = g_stLinkState;
+  for (INT i = 0; i < s.nSetAside; ++i) {
+    const LinkState::SetAsideRead& a = s.astSetAside[i];
+    if (a.bDeviceType == r.bDeviceType && a.wStation == r.wStation && a.wLink == r.wLink && a.nAddress == r.nAddress &&
+        a.nCount == r.nCount)
+      return i;
+  }
+  return -1;
+}
+
+// A read answered is no longer set aside.
+void ForgetSetAside(const PlcRequest& r) {
+  LinkState& s = g_stLinkState;
+  const INT at = FindSetAside(r);
+  if (at < 0) return;
+  std::copy(s.astSetAside + at + 1, s.astSetAside + s.nSetAside, s.astSetAside + at);
+  --s.nSetAside;
+}
+
+// ---- Proof of what a station owes ----------------------------------------------
+
+using StationProof = LinkState::StationProof;
+
+INT SlotOf(WORD link, WORD station) {
+  if (station >= kStationCount) return -1;
+  return (link == 1 ? kStationCount : 0) + station;
+}
+
+StationProof* ProofOf(const PlcRequest& r) {
+  const INT slot = SlotOf(r.wLink, r.wStation);
+  return slot >= 0 ? &g_stLinkState.astProof[slot] : nullptr;
+}
+
+INT CheckKinds() {
+  const INT kinds = g_stLinkHooks.pfnCheckKinds ? g_stLinkHooks.pfnCheckKinds() : 0;
+  return std::clamp(kinds, 0, kCheckKindsMost);
+}
+
+// The station's answers are told apart by checks.
+bool Checked(const StationProof* p) { return p && !p->bNoCheck && CheckKinds() > 0; }
+
+// The request the link works for: the one a check in flight holds back, or
+// the current one.
+const PlcRequest& WorkedFor() {
+  const LinkState& s = g_stLinkState;
+  return s.bCheckCurrent ? s.stHeld : s.stCurrent;
+}
+
+void MakeCurrent(const PlcRequest& r) {
+  LinkState& s = g_stLinkState;
+  s.stCurrent = r;
+  s.bCurrentKind = r.bKind;
+  s.bDeviceType = r.bDeviceType;
+}
+
+// The check in flight gives way to the request it held back.
+void ResumeHeldRequest() {
+  LinkState& s = g_stLinkState;
+  if (!s.bCheckCurrent) return;
+  s.bCheckCurrent = 0;
+  MakeCurrent(s.stHeld);
+}
+
+// A kind may serve the station's check when the station answers it.
+bool KindUsable(const StationProof& p, INT kind) { return !(p.bMissed & (1u << kind)); }
+
+// Removes the open check tries of `kind` numbered below `before`; true when
+// there were any.
+bool CloseChecksBefore(StationProof& p, INT kind, DWORD before) {
+  DWORD* open = p.adwOpenChecks[kind];
+  const INT n = p.abOpenChecks[kind];
+  const INT older = INT(std::find_if(open, open + n, [&](DWORD number) { return number >= before; }) - open);
+  std::copy(open + older, open + n, open);
+  p.abOpenChecks[kind] = BYTE(n - older);
+  return older > 0;
+}
+
+// The kind of the next check try: the one in turn, or the next one the
+// station answers. False when it answers none.
+bool PickKind(StationProof& p) {
+  const INT kinds = CheckKinds();
+  for (INT i = 0; i < kinds; ++i) {
+    const INT kind = (p.bKind + i) % kinds;
+    if (KindUsable(p, kind)) {
+      p.bKind = BYTE(kind);
+      return true;
+    }
+  }
+  return false;
+}
+
+// No kind of check is left for the station: its answers are taken as they
+// come, as on a line without checks, and the status bar tells it once.
+void GiveUpChecks(StationProof& p, WORD station) {
+  p.bNoCheck = 1;
+  p.bUnproven = 0;
+  const std::string text = "PLC station " + std::to_string(station) + " answers no link check";
+  Host().SetInfoText(0, text.c_str());
+}
+
+// The station owes answers of checks: a slave working them off answers the
+// try in flight after them, and a resend would only give it more to work off.
+bool ChecksOwed(const StationProof* p) {
+  return p && std::any_of(std::begin(p->abOpenChecks), std::end(p->abOpenChecks), [](BYTE n) { return n > 0; });
+}
+
+// An answer the station in slot `slot` owed came: when the link works for
+// that station, the slave is working off its tries in turn, and the answer
+// of the try in flight comes after it; its time-out counts from now.
+void OwedAnswerCame(INT slot) {
+  LinkState& s = g_stLinkState;
+  if (SlotOf(WorkedFor().wLink, WorkedFor().wStation) == slot && s.bState != LINK_IDLE) s.nTimeoutCounter = 0;
+}
+
+// Nothing the station owes from before is outstanding: a new round of checks
+// begins, and when its check is in flight the request it held back goes
+// (true).
+bool Proven(StationProof& p) {
+  LinkState& s = g_stLinkState;
+  p.bUnproven = 0;
+  p.bTries = 0;
+  p.dwOpen = 0;
+  if (!s.bCheckCurrent || ProofOf(s.stHeld) != &p) return false;
+  EndRequestTry();
+  ResumeHeldRequest();
+  LeaveQuietWait();
+  s.bSendHeld = 0;
+  s.nTimeoutCounter = 0;
+  SendCurrentRequest();
+  return true;
+}
+
+void SendTry() {
+  LinkState& s = g_stLinkState;
+  if (StationProof* p = ProofOf(s.stCurrent); p && !s.bCheckCurrent) {
+    ++p->dwOpen;
+    p->dwLastOther = ++s.dwTryNumber;
+  }
+  s.stCurrent.dwSendTick = Now();
+  s.bSentCatchingUp = s.bCatchingUp;
+  CountTimeoutFromNow();
+  if (g_stLinkHooks.pfnSendPlcRequest) g_stLinkHooks.pfnSendPlcRequest();
+}
+
+// A try of the check in front of the held request.
+void SendCheck() {
+  LinkState& s = g_stLinkState;
+  StationProof& p = *ProofOf(s.stHeld);
+  if (!PickKind(p)) {
+    GiveUpChecks(p, s.stHeld.wStation);
+    ResumeHeldRequest();
+    SendCurrentRequest();
+    return;
+  }
+  // A kind whose answers of kOpenChecksKept tries are owed at once: its
+  // oldest is taken as lost.
+  BYTE& open = p.abOpenChecks[p.bKind];
+  if (open == kOpenChecksKept) CloseChecksBefore(p, p.bKind, p.adwOpenChecks[p.bKind][0] + 1);
+  p.adwOpenChecks[p.bKind][open++] = ++s.dwTryNumber;
+  PlcRequest check;
+  check.nWindow = -1;
+  check.bTarget = 1;
+  check.bKind = 0;
+  check.bDeviceType = kCheckDeviceType;
+  check.wStation = s.stHeld.wStation;
+  check.wLink = s.stHeld.wLink;
+  check.nCount = p.bKind;
+  MakeCurrent(check);
+  s.bResending = 0;
+  SendTry();
+}
+
+// The check in flight went unanswered at its time-out: it counts toward no
+// retry, message or total, and its next try goes after a longer wait for the
+// line. On a multi-drop line its station is switched off as one whose
+// requests time out is.
+void CheckTimedOut() {
+  LinkState& s = g_stLinkState;
+  StationProof& p = *ProofOf(s.stHeld);
+  // The next try is of the next kind: a kind the station does not answer
+  // costs one time-out a round.
+  const INT kinds = std::max(CheckKinds(), 1);
+  p.bKind = BYTE((p.bKind + 1) % kinds);
+  const INT limit = std::max(ReplyLimit(), 0);
+  BeginQuietWait(std::min(kCheckWaitMostTicks, limit * p.bTries), true);
+  if (p.bTries < 255) ++p.bTries;
+  s.bTimeoutStepFree = 0;
+  s.bSendHeld = 1;
+  if (!linkparam::MultiStation()) return;
+  BYTE& failures = s.abStationFailures[SlotOf(s.stHeld.wLink, s.stHeld.wStation)];
+  if (failures < kStationFailuresBeforeOff) {
+    ++failures;
+    return;
+  }
+  failures = 0;
+  ResumeHeldRequest();
+  s.bSendHeld = 0;
+  SwitchStationOff();
+  s.nTimeoutCounter = 0;
+  s.nRetryCounter = 0;
+  PlcRequestDropped();
 }
 
 }  // namespace
@@ -241,46 +335,16 @@ void SendHeldRequest() {
 
 void AnswerTaken() {
   LinkState& s = g_stLinkState;
-  if (s.bQuietWait) {
-    // Taken in the wait after its time-out: the resend it held is not needed.
-    s.bQuietWait = 0;
-    s.bQuietWaitAfterTimeout = 0;
-    s.nOwedAnswerTicks = 0;
-    s.bSendHeld = 0;
-  }
-  // The answer is the current request's: the earlier requests' tries before
-  // it were lost (a slave answers in turn), and it ends its oldest own.
-  const WORD station = s.stCurrent.wStation;
-  ForgetEarlierTries(station);
-  const INT own = s.nOwedEarlier;
-  DWORD sent = s.dwLinkTicks;
-  if (s.nOwedTries > own) {
-    sent = s.astOwedTries[own].dwSent;
-    RemoveTries(own, 1);
-  }
-  const DWORD late = TicksSince(sent);
-  if (s.nOwedTries > own) {
-    WaitForNextOwedAnswer(sent, own, station);
-    // The slave is taken to be that late until it answers a request in time.
-    ShowLateness(late);
-    s.nSilentTimeouts = 0;
-    return;
-  }
-  s.nSilentTimeouts = 0;
-  if (s.bTimedOut) {
-    ShowLateness(late);
-    return;
-  }
-  // In time, with no other try owed an answer: the slave is in step.
-  s.dwLatenessShown = 0;
-  const INT slot = StationSlot();
-  if (slot >= 0) s.abStationLateness[slot] = 0;
+  if (!s.bQuietWait) return;
+  // Taken in the wait after its time-out: the resend it held is not needed.
+  LeaveQuietWait();
+  s.bSendHeld = 0;
 }
 
 void NewRequestCurrent() {
   LinkState& s = g_stLinkState;
   s.bTimedOut = 0;
-  s.nOwedEarlier = s.nOwedTries;
+  s.bFirstTryDue = 1;
 }
 
 void StationBytesCame() {
@@ -296,68 +360,59 @@ bool QuietWaitDrops(INT length) {
   return true;
 }
 
-bool EarlierAnswerDropped() {
+bool CheckAnswerCame(INT station, INT kind) {
   LinkState& s = g_stLinkState;
-  ExpireEarlierTries();
-  const INT oldest = OldestTryOf(s.stCurrent.wStation, 0);
-  if (oldest < 0 || oldest >= s.nOwedEarlier) return false;
-  RemoveTries(oldest, 1);
-  return true;
+  if (station < 0 || kind < 0 || kind >= kCheckKindsMost) return false;
+  const INT slot = SlotOf(WorkedFor().wLink, WORD(station));
+  if (slot < 0) return false;
+  StationProof& p = s.astProof[slot];
+  // No try of that kind is open: an answer no try of the link's asked for.
+  if (p.abOpenChecks[kind] == 0) return false;
+  // It answers the oldest open try of its kind or a later one: every try of
+  // the station numbered before that one was answered or lost. Tries of
+  // another kind among them are answered never (in turn, their answers would
+  // have come first): a kind overtaken so twice is not answered by this
+  // station, it seems, and is given up.
+  const DWORD answered = p.adwOpenChecks[kind][0];
+  CloseChecksBefore(p, kind, answered + 1);
+  OwedAnswerCame(slot);
+  for (INT k = 0; k < kCheckKindsMost; ++k)
+    if (k != kind && CloseChecksBefore(p, k, answered) && ++p.abMisses[k] >= kCheckMissesBeforeMarked)
+      p.bMissed = BYTE(p.bMissed | (1u << k));
+  p.abMisses[kind] = 0;
+  const bool inTime = p.bTries == 0;
+  p.bTries = 0;
+  if (!p.bUnproven || answered < p.dwLastOther) return false;
+  // Answered before its first time-out: the station answers in time.
+  if (inTime && s.bCheckCurrent && SlotOf(s.stHeld.wLink, s.stHeld.wStation) == slot) s.abStationFailures[slot] = 0;
+  return Proven(p);
 }
 
-void AskAgainAfterDrop() {
-  LinkState& s = g_stLinkState;
-  if (s.bState == LINK_IDLE || s.bQuietWait || s.bRetryPending || s.nProtocolStep != 0) return;
-  if ((s.stCurrent.bKind & 1) != 0) return;
-  EndRequestTry();
-  s.nTimeoutCounter = 0;
-  SendCurrentRequest();
+bool AnswerFrameCame(INT station) {
+  const PlcRequest& r = WorkedFor();
+  StationProof* p = ProofOf(r);
+  if (station >= 0) {
+    const INT slot = SlotOf(r.wLink, WORD(station));
+    p = slot >= 0 ? &g_stLinkState.astProof[slot] : nullptr;
+  }
+  if (!p) return false;
+  if (p->dwOpen > 0) {
+    --p->dwOpen;
+    OwedAnswerCame(INT(p - g_stLinkState.astProof));
+  }
+  return p->bUnproven && p->dwOpen == 0 && Proven(*p);
 }
 
-bool AnotherStationsAnswerDropped(WORD station) {
-  LinkState& s = g_stLinkState;
-  if (!linkparam::MultiStation()) return false;
-  const bool answerWait = s.bQuietWait && !s.bQuietWaitAfterTimeout;
-  if (station == (answerWait ? s.wWaitStation : s.stCurrent.wStation)) return false;
-  AnswerCame(station);
-  return true;
-}
-
-bool FrameBeforeAnotherDropped() {
-  LinkState& s = g_stLinkState;
-  if (s.nOwedTries - s.nOwedEarlier >= 2) return false;
-  const INT oldest = OldestTryOf(s.stCurrent.wStation, 0);
-  if (oldest >= 0 && oldest < s.nOwedEarlier) RemoveTries(oldest, 1);
-  // Bytes came: a wait goes on from them.
-  s.nSilentTimeouts = 0;
-  return true;
+bool FrameOwedElsewhere(INT station) {
+  const LinkState& s = g_stLinkState;
+  if (station >= 0 && linkparam::MultiStation() && WORD(station) != WorkedFor().wStation) return true;
+  return s.bCheckCurrent != 0;
 }
 
 bool TimedOutAnswerTaken() {
-  LinkState& s = g_stLinkState;
-  if (!s.bQuietWait || !s.bQuietWaitAfterTimeout || !s.bTimeoutStepFree || !s.bSendHeld || s.nProtocolStep != 0)
-    return false;
-  ExpireEarlierTries();
-  return s.nOwedEarlier == 0;
-}
-
-bool FrameTakenInWait() {
-  LinkState& s = g_stLinkState;
-  if (TimedOutAnswerTaken()) return true;
-  s.nSilentTimeouts = 0;
-  if (!s.bQuietWaitAfterTimeout) {
-    // The answer wait: the oldest owed answer of the request answered, counted off.
-    const DWORD sent = AnswerCame(s.wWaitStation);
-    const INT next = OldestTryOf(s.wWaitStation, 0);
-    if (next < 0 || next >= s.nOwedEarlier) EndQuietWait();
-    else WaitForNextOwedAnswer(sent, next, s.wWaitStation);
-    return false;
-  }
-  // After a time-out: the answer a request given up before still owes comes
-  // first; else it answered a try of the request given up at the time-out.
-  ExpireEarlierTries();
-  AnswerCame(s.stCurrent.wStation);
-  return false;
+  const LinkState& s = g_stLinkState;
+  return s.bQuietWait && s.bQuietWaitAfterTimeout && s.bTimeoutStepFree && s.bSendHeld && s.nProtocolStep == 0 &&
+         !s.bCheckCurrent;
 }
 
 void EndRequestTry() {
@@ -378,17 +433,37 @@ void RetryTimerFired(LPARAM data) {
 }
 
 void SendCurrentRequest() {
+  LinkState& s = g_stLinkState;
   // Sent once the quiet wait after a time-out or the communication pause is over.
   if (SendsHeld()) {
-    g_stLinkState.bSendHeld = 1;
+    s.bSendHeld = 1;
     return;
   }
-  g_stLinkState.bSendHeld = 0;
-  g_stLinkState.stCurrent.dwSendTick = Now();
-  OweAnswer(g_stLinkState.dwLinkTicks);
-  g_stLinkState.bSentCatchingUp = g_stLinkState.bCatchingUp;
-  CountTimeoutFromNow();
-  if (g_stLinkHooks.pfnSendPlcRequest) g_stLinkHooks.pfnSendPlcRequest();
+  s.bSendHeld = 0;
+  // Another request of an unproven station waits behind a check.
+  if (!s.bCheckCurrent && s.bFirstTryDue && s.stCurrent.bDeviceType < kFirstModuleStepType) {
+    const StationProof* p = ProofOf(s.stCurrent);
+    if (p && p->bUnproven && Checked(p)) {
+      s.stHeld = s.stCurrent;
+      s.bCheckCurrent = 1;
+      s.bOwedWaited = 0;
+    }
+  }
+  if (s.bCheckCurrent && !s.bOwedWaited && ProofOf(s.stHeld)->dwOpen > 0) {
+    // The answers still owed are waited for: the last one proves the station.
+    s.bOwedWaited = 1;
+    BeginQuietWait(kOwedQuietTicks, true);
+    s.bTimeoutStepFree = 0;
+    s.bSendHeld = 1;
+    return;
+  }
+  if (s.bCheckCurrent) {
+    SendCheck();
+    return;
+  }
+  s.bResending = !s.bFirstTryDue;
+  s.bFirstTryDue = 0;
+  SendTry();
 }
 
 bool PlcReplyTimeoutTick() {
@@ -416,11 +491,18 @@ bool PlcReplyTimeoutTick() {
   // The try ended without its reply: its retry timer is spent, and whatever
   // it sends next waits for the line to fall quiet.
   EndRequestTry();
-  // A slave that has shown itself late is given that long for the answer of
-  // the try that timed out: it is taken when it comes (QuietWaitTakes), and no
-  // resend adds to the answers it owes.
-  const DWORD lateness = LatenessShown();
-  BeginQuietWait(lateness > 0 ? INT(lateness) + std::max(ReplyLimit(), 0) : 0, true);
+  if (s.bCheckCurrent) {
+    CheckTimedOut();
+    return true;
+  }
+  // Whatever the station answers from now on may be this try's. A slave late
+  // beyond the time-out answers in the wait, and no resend adds an answer for
+  // it to owe: with checks the wait asks for two reply time-outs of quiet
+  // (longer while the station owes answers of checks).
+  StationProof* proof = ProofOf(s.stCurrent);
+  const bool checked = Checked(proof);
+  if (checked) proof->bUnproven = 1;
+  BeginQuietWait(!checked ? 0 : ChecksOwed(proof) ? kOwedQuietTicks : std::max(ReplyLimit(), 0), true);
   s.bTimeoutStepFree = s.nProtocolStep == 0;
 
   LocalDword(linklocal::kTimeouts, ++s.dwTimeoutTotal);
@@ -429,7 +511,6 @@ bool PlcReplyTimeoutTick() {
   PlcRequestQueuePurge();
   // Whatever answer of it comes now is late and keeps its station's count.
   s.bTimedOut = 1;
-  ++s.nSilentTimeouts;
   // A station that timed out three times in a row is switched off, so that
   // the other stations of a multi-drop line are polled on. This comes before
   // the retry count: the compiler leaves that 0, which would re-attach at
@@ -479,10 +560,9 @@ void ScheduleRequestRetry() {
   LinkState& s = g_stLinkState;
   if (s.bRetryPending) return;
   s.bRetryPending = 1;
-  // The bad reply was the try's answer: no other comes for it.
-  s.nSilentTimeouts = 0;
-  ForgetEarlierTries(s.stCurrent.wStation);
-  if (s.nOwedTries > s.nOwedEarlier) RemoveTries(s.nOwedEarlier, 1);
+  // What failed its check may have been noise, the try's own answer still to
+  // come after it.
+  if (StationProof* p = ProofOf(s.stCurrent); Checked(p) && p->dwOpen > 0) p->bUnproven = 1;
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
   CountTimeoutFromNow();
@@ -502,17 +582,14 @@ void PlcRequestFailed() {
     PlcRequestScheduler(0);
     return;
   }
-  if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) {
-    // No answer of a try before comes over the new connection.
-    s.nOwedTries = s.nOwedEarlier = 0;
-    g_stLinkHooks.pfnReconnectSocket();
-  }
+  if (linkparam::SocketLink() && g_stLinkHooks.pfnReconnectSocket) g_stLinkHooks.pfnReconnectSocket();
   if (g_stKernelServices.pfnMacroAbortAll) g_stKernelServices.pfnMacroAbortAll();
   SendCurrentRequest();
 }
 
 void PlcRequestDropped() {
   LinkState& s = g_stLinkState;
+  ResumeHeldRequest();
   EndRequestTry();
   EndTimes();
   Log(kStatusFailed);
@@ -537,6 +614,7 @@ void PlcRequestSucceeded() {
     s.nZeroTimeSuccesses = 0;
   }
   Log(kStatusSucceeded);
+  if (r.bKind == 0) ForgetSetAside(r);
   if (r.bKind == 2 || r.bKind == 3) {
     if (g_stLinkHooks.pfnAnswerPeer) g_stLinkHooks.pfnAnswerPeer(r);
     return;
@@ -553,4 +631,33 @@ void PlcRequestSucceeded() {
     if (g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(r.nWindow);
   }
   PlcDataDeliver();
+}
+
+void RequestInFlightDropped() {
+  ResumeHeldRequest();
+  EndRequestTry();
+}
+
+void SetRequestInFlightAside() {
+  LinkState& s = g_stLinkState;
+  const PlcRequest& r = WorkedFor();
+  if (r.bKind != 0 || FindSetAside(r) >= 0) return;
+  if (s.nSetAside == kSetAsideKept) {
+    std::copy(s.astSetAside + 1, s.astSetAside + kSetAsideKept, s.astSetAside);
+    --s.nSetAside;
+  }
+  s.astSetAside[s.nSetAside++] = {r.bDeviceType, r.wStation, r.wLink, r.nAddress, r.nCount};
+}
+
+bool RefusalOfSetAsideRead() {
+  LinkState& s = g_stLinkState;
+  if (s.stCurrent.bKind != 0 || FindSetAside(s.stCurrent) < 0) return false;
+  EndRequestTry();
+  EndTimes();
+  Log(kStatusFailed);
+  s.nReceivedLength = 0;
+  s.nTimeoutCounter = 0;
+  s.bState = LINK_IDLE;
+  PlcRequestScheduler(1);
+  return true;
 }

@@ -14,18 +14,36 @@ inline constexpr DWORD kZeroTimePauseMs = 5;
 // A line that never falls quiet after a time-out holds the link this many
 // reply time-outs at the most.
 inline constexpr INT kQuietWaitTimeouts = 4;
-// The lateness a slave has shown is counted up to this many 100 ms ticks; a
-// try older than that is owed nothing.
-inline constexpr DWORD kOwedAnswerWaitMaxTicks = 100;
 
-// A slave that let more reply time-outs than this in a row pass without an
-// answer, and then answers, is taken to be back from a silence (see
-// SendsHeld).
-inline constexpr INT kSilentTimeoutsOwing = 3;
-// A slave most likely back from a silence: the next answer, should the guess
-// be wrong, is waited for as long as its try came after the one taken and at
-// most this much more (ticks), not a whole reply time-out more.
-inline constexpr INT kBackAnswerMarginTicks = 2;
+// Which try an answer belongs to. A slave answers its tries in the order it
+// got them, at most once each, and a Modbus RTU or host link answer does not
+// name its request. The tries of one request are one question (a resend
+// repeats the first try's bytes), so any answer of its station while it is in
+// flight is its own, provided nothing older of that station is still owed.
+// After a try of a station went unanswered at its time-out, the station is
+// unproven: the request in flight is tried on, but the station gets no other
+// request until the answer of a check (an exchange whose answer no request of
+// it can produce) has come; that answer proves every try sent before the
+// check answered or lost. So does an answer that leaves none of its tries
+// unanswered (a late answer taken after the time-out, with no resend out),
+// and then no check is needed. A check is the current request (device type
+// kCheckDeviceType, its kind in the count) in front of the request it holds
+// back; its time-outs count toward no retry, message or total (on a
+// multi-drop line they count toward switching its station off, or a dead
+// station switched on again would hold the others for ever). Its tries go by
+// the kinds in turn, the next after each one unanswered; a kind another kind's
+// answer overtook kCheckMissesBeforeMarked times, never answered between, is
+// the station's no more; a station with no kind left goes unchecked.
+inline constexpr BYTE kCheckDeviceType = 208;
+inline constexpr INT kCheckMissesBeforeMarked = 3;
+// Each try more of an unanswered check waits a reply time-out longer for the
+// line, this many ticks at the most.
+inline constexpr INT kCheckWaitMostTicks = 15;
+// Before a check, while its station still owes answers of tries it counts,
+// the link waits that many ticks beyond a reply time-out of quiet for them:
+// a slave that works off its tries one by one is counted back in step by
+// them, with no check (and no try more for it to work off).
+inline constexpr INT kOwedQuietTicks = 6;
 
 // Stamps the send tick and hands the current request to the send dispatcher;
 // while sends are held (SendsHeld) the request waits and goes out when they
@@ -33,23 +51,14 @@ inline constexpr INT kBackAnswerMarginTicks = 2;
 void SendCurrentRequest();
 // True while nothing may go out: during the communication pause and during a
 // quiet wait. A reply time-out starts one: nothing goes until the line has
-// been quiet for a reply time-out (a slave that has shown itself late: that
-// lateness longer), and the timed-out request's answer that comes in it is
-// taken. An answer taken while other tries of its request are still owed
-// theirs starts one too (the answer wait): the answer is counted as the
-// oldest try's, and each further one is waited for (WaitForNextOwedAnswer in
-// the source) and counted off; when one does not come in time the guess was
-// wrong, and the tries still owed are forgotten.
+// been quiet for a reply time-out (longer after a check's time-outs), and the
+// timed-out request's answer that comes in it is taken.
 bool SendsHeld();
-// The receive dispatcher took a good answer, before the next request goes: it
-// ends the oldest try owed, and starts the answer wait when later tries are
-// owed theirs. A slave that answered in time with no other try owed has shown
-// no lateness; one that answered after the time-out, or while other tries
-// are owed, has shown itself that late.
+// The receive dispatcher took a good answer, before the next request goes: a
+// wait after the time-out ends, its resend not needed.
 void AnswerTaken();
-// The scheduler made another request current: it has not timed out, and the
-// tries still owed are the request before's (waited for only in a wait that
-// runs now).
+// The scheduler made another request current: it has not timed out, and its
+// first try is due.
 void NewRequestCurrent();
 // The receive dispatcher's bytes for the current request: in multi-station
 // mode they clear its station's failure count, unless the request has timed
@@ -60,37 +69,24 @@ void SendHeldRequest();
 // Bytes came: during a quiet wait they start its quiet again, and the result
 // is true (a receiver that does not cut whole frames drops them).
 bool QuietWaitDrops(INT length);
-// A whole frame came for the request in flight while a request before it,
-// given up at a time-out (re-attached, its station switched off), still owes
-// answers of the same station: the oldest (sent no longer ago than the
-// longest lateness counted) is counted off, and the frame is its answer
-// (true: dropped); older ones are owed nothing.
-bool EarlierAnswerDropped();
-// The answer dropped as an earlier request's may as well have been the
-// current read's own, the earlier try lost: the read is asked again at once
-// (its tries answer alike), not after its time-out. Nothing is asked again
-// during a wait, a pending retry or a conversation, nor a write.
-void AskAgainAfterDrop();
-// A whole frame came with another whole frame of its station (or of one not
-// told) after it in the same read. A
-// slave answers in turn, so it is not the answer of the current request's
-// newest try: unless an older try of the current request is still owed (whose
-// answer it may be), it is an earlier request's, counted off one its station
-// still owes (however long ago that went out) and dropped (true).
-bool FrameBeforeAnotherDropped();
-// A whole frame named `station`: on a multi-drop line, when that is not the
-// station whose answer the link waits for (the current request's, or in an
-// answer wait the one it waits on), it is a late answer of that station,
-// counted off its oldest try, and dropped (true); a wait goes on.
-bool AnotherStationsAnswerDropped(WORD station);
+// A whole frame answered a check of `kind` and names `station`: when it is
+// the answer of that station's check out now, the station is proven, and
+// when that check is in flight the request it held back goes (true).
+bool CheckAnswerCame(INT station, INT kind);
+// A whole frame sound by its own check, answering no check, names `station`
+// (-1: none): it answers one of that station's tries. When that leaves none
+// unanswered, the station is proven; when its check was in flight, the
+// request the check held back goes (true).
+bool AnswerFrameCame(INT station);
+// A whole frame that answers no check names `station` (-1: none): true when
+// it is no answer of the request in flight, and is dropped: on a multi-drop
+// line another station's, or one its station owes from before while its
+// check is out.
+bool FrameOwedElsewhere(INT station);
 // After a time-out whose request is held to go out again (its module with no
-// conversation step under way), with no earlier request's answer owed, what
-// comes in the wait is that request's answer, taken.
+// conversation step under way), what comes in the wait is that request's
+// answer, taken.
 bool TimedOutAnswerTaken();
-// A whole frame came during a quiet wait: an owed answer of the request
-// before is counted off (false: dropped); after a time-out whose request is
-// held to go out again, true: the frame is that request's answer.
-bool FrameTakenInWait();
 // A try of the current request has ended (its reply, its failure, its drop,
 // its time-out): a pending retry is no longer pending, and the retry timer
 // started for that try does nothing when it expires.
@@ -124,3 +120,14 @@ void PlcRequestSucceeded();
 // failed, an own write gives its window's outstanding count back, the link
 // goes idle. Whoever refuses raises its own message first.
 void PlcRequestDropped();
+// The request in flight was dropped from outside (the follow-up of a
+// re-attach): a check gives way to the request it held back first.
+void RequestInFlightDropped();
+// The read in flight, dropped after the PLC kept refusing it, is set aside:
+// its next refusals end it at once (RefusalOfSetAsideRead) until it is
+// answered. Nothing for a write.
+void SetRequestInFlightAside();
+// The PLC refused the current request: true when it is a read set aside,
+// which then ends without a retry and without a response error, the link
+// going on with the next request.
+bool RefusalOfSetAsideRead();

@@ -125,7 +125,11 @@ void AttachFollowUp() {
   // steps of a module's connection are not: without them the link, whose
   // PLC may want its connection again after the silence, would never recover.
   link.DropWaitingCommands();
-  if (link.GetLinkState() == 2 && link.InFlightDeviceType() < kFirstModuleStepType) link.DropRequestInFlight();
+  // So is the write in flight, and a read in flight when the PLC's refusals
+  // started the pause: it is set aside, and its refusals hold the line no more.
+  const BYTE state = link.GetLinkState();
+  if ((state == 2 || (state == 1 && link.CommPauseActive())) && link.InFlightDeviceType() < kFirstModuleStepType)
+    link.DropRequestInFlight();
   BroadcastOpenWindows(kAttachEvent, 0);
   INT windows[kMaxOpenWindows];
   const INT open = GetOpenWindows(windows, kMaxOpenWindows);

@@ -13,6 +13,7 @@
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/protocols/charframe.h"
 #include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/plcconnection.h"
 #include "formats/systemparameters.h"
@@ -144,9 +145,12 @@ BOOL HostLinkSend() {
   }
   f.Text(a->write).Dec4(WORD(r.nAddress));
   if (IsBitArea(r.bDeviceType)) {
+    // The word as last read when the first try went, with the bit changed; a
+    // resend repeats it.
+    static WORD s_word = 0;
     const BYTE bit = BYTE(r.nCount & 15);
-    const WORD word = WORD((GetBitWordValue(0) & ~(1u << bit)) | (FirstDataByte(r) << bit));
-    f.Hex4(word);
+    if (!g_stLinkState.bResending) s_word = WORD((GetBitWordValue(0) & ~(1u << bit)) | (FirstDataByte(r) << bit));
+    f.Hex4(s_word);
   } else {
     for (INT i = 0; i < r.nCount && f.Fits(); ++i) {
       if (r.bDeviceType == 9) f.Dec4(DataWord(r, i));
@@ -182,14 +186,15 @@ INT HostLinkReceive(const BYTE* bytes, INT length) {
       // request's of fewer words), dropped without a message.
       if (held < 11 || Held()[held - 1] != kCr) return 0;
       BYTE end = 0;
-      if (held == 11 && FrameCheckMatches(7) && HeldHexByte(5, &end) && end != 0) return ModuleRetry(10001, kReadRefused);
+      if (held == 11 && FrameCheckMatches(7) && HeldHexByte(5, &end) && end != 0)
+        return RefusalOfSetAsideRead() ? 0 : ModuleRetry(10001, kReadRefused);
       g_stLinkState.nReceivedLength = 0;
       return 0;
     }
     if (!FrameCheckMatches(4 * n + 7)) return ModuleRetry(10003, 0);
     BYTE end = 0;
     HeldHexByte(5, &end);
-    if (end != 0) return ModuleRetry(10001, kReadRefused);
+    if (end != 0) return RefusalOfSetAsideRead() ? 0 : ModuleRetry(10001, kReadRefused);
     return DeliverHexWords(7, n, false);
   }
 
@@ -222,6 +227,48 @@ INT HostLinkFrameStation(const BYTE* frame, INT length) {
   if (length < 3 || frame[0] != kAt) return -1;
   if (frame[1] < '0' || frame[1] > '9' || frame[2] < '0' || frame[2] > '9') return -1;
   return (frame[1] - '0') * 10 + (frame[2] - '0');
+}
+
+namespace {
+
+// The checks: reads of the PLC's status and of its model, headers no request
+// of a unit uses; the answer names its header.
+constexpr char kCheckHeaders[kHostLinkCheckKinds][3] = {"MS", "MM"};
+
+BYTE FrameXor(const BYTE* bytes, INT count) {
+  BYTE x = 0;
+  for (INT i = 0; i < count; ++i) x = BYTE(x ^ bytes[i]);
+  return x;
+}
+
+INT HexDigit(BYTE c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+INT HostLinkBuildCheck(BYTE* frame, WORD station, INT kind) {
+  if (kind < 0 || kind >= kHostLinkCheckKinds) return 0;
+  TextFrame f;
+  f.Byte(kAt).Dec2(BYTE(station)).Text(kCheckHeaders[kind]);
+  f.Hex2(f.Xor(0)).Text("*").Byte(kCr);
+  // The builder writes into the link's transmit frame.
+  const INT length = f.Fits() ? f.Length() : 0;
+  if (frame != g_stLinkState.abTransmitFrame) std::memcpy(frame, g_stLinkState.abTransmitFrame, size_t(length));
+  return length;
+}
+
+// '@', the unit, the header, the end code and whatever the answer carries,
+// the two-digit check, '*' and CR.
+INT HostLinkCheckKind(const BYTE* frame, INT length) {
+  if (length < 11 || frame[0] != kAt || frame[length - 1] != kCr || frame[length - 2] != '*') return kFrameUnsound;
+  const INT high = HexDigit(frame[length - 4]), low = HexDigit(frame[length - 3]);
+  if (high < 0 || low < 0 || FrameXor(frame, length - 4) != BYTE(high * 16 + low)) return kFrameUnsound;
+  for (INT kind = 0; kind < kHostLinkCheckKinds; ++kind)
+    if (frame[3] == BYTE(kCheckHeaders[kind][0]) && frame[4] == BYTE(kCheckHeaders[kind][1])) return kind;
+  return kFrameSound;
 }
 
 BOOL HostLinkModeChange() {

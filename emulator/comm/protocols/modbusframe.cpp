@@ -39,6 +39,12 @@ WORD AreaStart(BYTE deviceType, INT address) {
   }
 }
 
+INT BuildBare(BYTE* f, BYTE station, BYTE function) {
+  f[0] = station;
+  f[1] = function;
+  return Seal(f, 2);
+}
+
 INT BuildRequest(BYTE* f, BYTE station, BYTE function, WORD first, WORD second) {
   f[0] = station;
   f[1] = function;
@@ -75,7 +81,12 @@ INT ReplyFrameLength(const BYTE* f, INT held) {
   if (f[1] & kExceptionBit) return kExceptionLength;
   switch (f[1]) {
     case kReadCoils: case kReadDiscreteInputs: case kReadHoldingRegisters: case kReadInputRegisters:
+    case kCommEventLog: case kReportSlaveId:
       return held < 3 ? 0 : ReadReplyLength(0) + f[2];
+    case kReadExceptionStatus:
+      return 5;
+    case kCommEventCounter:
+      return 8;
     case kWriteSingleCoil: case kWriteSingleRegister: case kWriteRegisters:
       return kWriteReplyLength;
     default:

@@ -13,6 +13,10 @@ inline constexpr BYTE kReadInputRegisters = 4;
 inline constexpr BYTE kWriteSingleCoil = 5;
 inline constexpr BYTE kWriteSingleRegister = 6;
 inline constexpr BYTE kWriteRegisters = 16;
+inline constexpr BYTE kReadExceptionStatus = 7;
+inline constexpr BYTE kCommEventCounter = 11;
+inline constexpr BYTE kCommEventLog = 12;
+inline constexpr BYTE kReportSlaveId = 17;
 inline constexpr BYTE kExceptionBit = 0x80;
 
 inline constexpr INT kRequestLength = 8;          // reads, function 5 and function 6
@@ -50,6 +54,9 @@ inline WORD ChangeBit(WORD word, INT bit, bool on) {
   const WORD mask = WORD(1u << (bit & 15));
   return on ? WORD(word | mask) : WORD(word & ~mask);
 }
+
+// A request of `function` with no data field: station, function, CRC.
+INT BuildBare(BYTE* f, BYTE station, BYTE function);
 
 // Each builder writes the whole frame with its CRC into f and returns its length.
 INT BuildRequest(BYTE* f, BYTE station, BYTE function, WORD first, WORD second);  // 8 bytes: reads, 5, 6

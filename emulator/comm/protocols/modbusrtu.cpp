@@ -2,6 +2,7 @@
 // RS-485 two-wire line, folded into 4 at init).
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "emulator/comm/bitword.h"
 #include "emulator/comm/linkstate.h"
@@ -9,6 +10,7 @@
 #include "emulator/comm/panellink.h"
 #include "emulator/comm/protocols/modbusframe.h"
 #include "emulator/comm/protocols/protocolmodule.h"
+#include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/plcconnection.h"
@@ -74,9 +76,11 @@ INT BuildWrite(const PlcRequest& r, BYTE* f) {
                                   SwitchOn(r) ? 0xFF00 : 0x0000);
     case kHoldingRegisters1: {
       if (!BitWrite(r)) return modbus::BuildWriteRegisterData(f, station, modbus::RegisterFromOne(r.nAddress), r.pData, r.nCount);
-      // One bit: the register that holds it, as last read, with the bit changed.
-      const WORD value = modbus::ChangeBit(GetBitWordValue(0), r.nCount, SwitchOn(r));
-      return modbus::BuildWriteRegisters(f, station, modbus::RegisterFromOne(r.nAddress), &value, 1);
+      // One bit: the register that holds it, as last read when the first try
+      // went, with the bit changed; a resend repeats it.
+      static WORD s_value = 0;
+      if (!g_stLinkState.bResending) s_value = modbus::ChangeBit(GetBitWordValue(0), r.nCount, SwitchOn(r));
+      return modbus::BuildWriteRegisters(f, station, modbus::RegisterFromOne(r.nAddress), &s_value, 1);
     }
     case kHoldingRegisters0:
       return modbus::BuildWriteRegisterData(f, station, WORD(r.nAddress), r.pData, r.nCount);
@@ -90,7 +94,10 @@ INT BuildWrite(const PlcRequest& r, BYTE* f) {
 INT Refuse(modbus::Reply result, INT crcParam, INT functionParam, BYTE exceptionCode) {
   switch (result) {
     case modbus::Reply::kBadCrc: return ModuleRetry(kBadCrc, crcParam);
-    case modbus::Reply::kException: return ModuleRetry(kBadReply, exceptionCode);
+    case modbus::Reply::kException:
+      // A read set aside after the pause is refused again: it ends here.
+      if (RefusalOfSetAsideRead()) return 0;
+      return ModuleRetry(kBadReply, exceptionCode);
     default: {
       const LinkState& s = g_stLinkState;
       const bool otherStation = s.nReceivedLength > 0 && s.abReceiveFrame[0] != BYTE(s.stCurrent.wStation);
@@ -205,6 +212,29 @@ INT ModbusRtuReceive(const BYTE* bytes, INT length) {
 INT ModbusRtuFrameLength(const BYTE* bytes, INT held) { return modbus::ReplyFrameLength(bytes, held); }
 
 INT ModbusRtuFrameStation(const BYTE* frame, INT length) { return length >= 1 ? frame[0] : -1; }
+
+namespace {
+
+// The checks: requests without a data field that every slave frames, whose
+// answers (or exceptions) name their function, and that no read or write uses.
+constexpr BYTE kCheckFunctions[kModbusRtuCheckKinds] = {modbus::kReportSlaveId, modbus::kCommEventCounter,
+                                                        modbus::kReadExceptionStatus, modbus::kCommEventLog};
+
+}  // namespace
+
+INT ModbusRtuBuildCheck(BYTE* frame, WORD station, INT kind) {
+  if (kind < 0 || kind >= kModbusRtuCheckKinds) return 0;
+  return modbus::BuildBare(frame, BYTE(station), kCheckFunctions[kind]);
+}
+
+INT ModbusRtuCheckKind(const BYTE* frame, INT length) {
+  if (length < modbus::kExceptionLength || modbus::ReplyFrameLength(frame, length) != length ||
+      !modbus::CrcMatches(frame, length))
+    return kFrameUnsound;
+  const BYTE function = BYTE(frame[1] & ~modbus::kExceptionBit);
+  const BYTE* kind = std::find(std::begin(kCheckFunctions), std::end(kCheckFunctions), function);
+  return kind == std::end(kCheckFunctions) ? kFrameSound : INT(kind - std::begin(kCheckFunctions));
+}
 
 INT ModbusRtuReplyBytesDue() {
   const LinkState& s = g_stLinkState;

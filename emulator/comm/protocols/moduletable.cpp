@@ -101,6 +101,9 @@ ModuleTable BuildTable() {
     m.pfnReplyBytesDue = ModbusRtuReplyBytesDue;
     m.pfnFrameLength = ModbusRtuFrameLength;
     m.pfnFrameStation = ModbusRtuFrameStation;
+    m.nCheckKinds = kModbusRtuCheckKinds;
+    m.pfnBuildCheck = ModbusRtuBuildCheck;
+    m.pfnCheckKind = ModbusRtuCheckKind;
     m.bBuilt = true;
   }
   t[4].pfnPortMode = VariantPortMode;
@@ -123,6 +126,9 @@ ModuleTable BuildTable() {
   for (INT id : {13, 44}) {
     t[size_t(id)].pfnFrameLength = HostLinkFrameLength;
     t[size_t(id)].pfnFrameStation = HostLinkFrameStation;
+    t[size_t(id)].nCheckKinds = kHostLinkCheckKinds;
+    t[size_t(id)].pfnBuildCheck = HostLinkBuildCheck;
+    t[size_t(id)].pfnCheckKind = HostLinkCheckKind;
   }
   Serve(t[48], nullptr, StxHexSendRequest, StxHexParseReply);
   Serve(t[50], nullptr, EnqHandshakeSendEnq, EnqHandshakeParseReply);

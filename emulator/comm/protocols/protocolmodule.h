@@ -12,6 +12,9 @@
 // A module's routines; every entry may be empty. The dispatchers call them
 // only when neither the auxiliary driver nor the outside driver takes the
 // action.
+inline constexpr INT kFrameSound = -1;
+inline constexpr INT kFrameUnsound = -2;
+
 struct ProtocolModule {
   const char* pszName = nullptr;
   void (*pfnInit)() = nullptr;
@@ -35,6 +38,14 @@ struct ProtocolModule {
   // The station a whole frame names, -1 when it names none: on a multi-drop
   // line another station's answer is counted off that station's tries.
   INT (*pfnFrameStation)(const BYTE* frame, INT length) = nullptr;
+  // The checks of a module whose answers name their request's station and
+  // kind (see requestsupervision.h): the frame of a check of `kind` (0 to
+  // nCheckKinds - 1) for `station` built into `frame` (its length, 0: none),
+  // and the kind of check a whole frame answers: kFrameSound when it is sound
+  // by its own check and answers none, kFrameUnsound when it fails it.
+  INT nCheckKinds = 0;
+  INT (*pfnBuildCheck)(BYTE* frame, WORD station, INT kind) = nullptr;
+  INT (*pfnCheckKind)(const BYTE* frame, INT length) = nullptr;
   INT (*pfnParseFrame)(const BYTE* bytes, INT length) = nullptr;
   INT nByteReceiverBelow = 256;
   INT (*pfnAttach)() = nullptr;                           // 1 = the request was taken back
@@ -109,6 +120,9 @@ INT ModbusRtuReceive(const BYTE* bytes, INT length);
 INT ModbusRtuReplyBytesDue();
 INT ModbusRtuFrameLength(const BYTE* bytes, INT held);
 INT ModbusRtuFrameStation(const BYTE* frame, INT length);
+inline constexpr INT kModbusRtuCheckKinds = 4;
+INT ModbusRtuBuildCheck(BYTE* frame, WORD station, INT kind);
+INT ModbusRtuCheckKind(const BYTE* frame, INT length);
 
 // Character protocol modules (one source each, sharing charframe.h).
 // STX hex-address modules (types 10 and 11).
@@ -138,6 +152,9 @@ INT HostLinkReceive(const BYTE* bytes, INT length);
 BOOL HostLinkModeChange();
 INT HostLinkFrameLength(const BYTE* bytes, INT held);
 INT HostLinkFrameStation(const BYTE* frame, INT length);
+inline constexpr INT kHostLinkCheckKinds = 2;
+INT HostLinkBuildCheck(BYTE* frame, WORD station, INT kind);
+INT HostLinkCheckKind(const BYTE* frame, INT length);
 // Hex-ASCII modules with 8-bit sums (types 6 and 22, 40, 50 and 52).
 void PercentAsciiInit();
 BOOL PercentAsciiSendRequest();

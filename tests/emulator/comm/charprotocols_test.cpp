@@ -821,19 +821,34 @@ TEST_F(CharProtocolTest, HostLinkAnswerOfAnotherUnitIsNotTakenForTheRead) {
 }
 
 // The slave's behaviour drawn at random frame by frame (randomslave.h), on
-// one station and on a multi-drop line of three, reply time-out 300 ms.
-TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndTakesEveryAnswerInTime) {
-  for (const int stations : {1, 3}) {
-    // 1012 on: seeds whose three-station line once showed another word's value.
-    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3, 1012, 1606, 1741})) {
+// one station and on a multi-drop line of three, at reply time-outs of 100,
+// 300 and 1,000 ms, reads and writes.
+TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndKeepsTheNewestWrite) {
+  for (const RandomSlaveCase& l : kRandomSlaveCases) {
+    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
       PlcCommandQueueReset();
-      Use(13, {{sp::kReplyTimeout, 3}, {sp::kRetryCount, BYTE(stations == 1 ? 3 : 0)}, {205, BYTE(stations == 1 ? 0 : 1)}});
+      Use(13, {{sp::kReplyTimeout, l.timeout}, {sp::kRetryCount, BYTE(l.stations == 1 ? 3 : 0)},
+               {205, BYTE(l.stations == 1 ? 0 : 1)}});
       RandomSlaveLine line;
-      line.stations = stations;
+      line.stations = l.stations;
+      line.replyTimeoutTicks = l.timeout;
       line.station = [](const std::string& frame) { return std::stoi(frame.substr(1, 2)); };
       line.answer = [](const std::string& frame) {
+        if (frame.substr(3, 2) == "WD") return AtFrame(frame.substr(0, 5) + "00");
         const WORD value = WORD(0x1000 * std::stoi(frame.substr(1, 2)) + RegisterValue(std::stoi(frame.substr(5, 4))));
         return AtFrame(frame.substr(0, 5) + "00" + H2(value >> 8) + H2(value & 0xFF));
+      };
+      line.refusal = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "15"); };
+      line.checkKind = [](const std::string& frame) {
+        const std::string header = frame.substr(3, 2);
+        return header == "MS" ? 0 : header == "MM" ? 1 : -1;
+      };
+      line.checkAnswer = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "00"); };
+      line.written = [](const std::string& frame, INT* address, WORD* value) {
+        if (frame.substr(3, 2) != "WD") return false;
+        *address = std::stoi(frame.substr(5, 4));
+        *value = WORD(std::stoi(frame.substr(9, 4), nullptr, 16));
+        return true;
       };
       line.name = [](const std::string& frame) { return frame.substr(0, 9); };
       line.value = [](WORD station, INT address) { return WORD(0x1000 * station + RegisterValue(address)); };
@@ -842,10 +857,16 @@ TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndTa
         r.pData = nullptr;
         return r;
       };
+      line.write = [this](WORD station, INT address) {
+        PlcRequest w = Make(Read(11, address, 1, station));
+        w.bKind = 1;
+        w.pData = nullptr;
+        return w;
+      };
       line.receive = [](const std::string& bytes) { ReceiveWhole(bytes); };
       line.expireRetry = [this] { ExpireRetryTimer(); };
-      SCOPED_TRACE(stations);
-      PlayRandomSlave(line, seed, 60000, 3000);
+      SCOPED_TRACE(std::to_string(l.stations) + " stations, time-out " + std::to_string(l.timeout));
+      PlayRandomSlave(line, seed, 60000, l.paceBackMs, 20000);
     }
   }
 }

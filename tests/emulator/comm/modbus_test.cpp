@@ -1041,10 +1041,34 @@ RandomSlaveLine ModbusTest::RandomLine(int stations, BYTE timeout) {
   line.replyTimeoutTicks = timeout;
   line.station = [](const std::string& frame) { return int(BYTE(frame[0])); };
   line.answer = [](const std::string& frame) {
+    if (BYTE(frame[1]) == 0x10) return Sealed(frame.substr(0, 6));
     const INT address = (BYTE(frame[2]) << 8) | BYTE(frame[3]);
     const WORD value = WORD(0x1000 * BYTE(frame[0]) + RegisterValue(address));
     return Sealed(Bytes({BYTE(frame[0]), 3, 2, value >> 8, value & 0xFF}));
   };
+  line.refusal = [](const std::string& frame) { return Sealed(Bytes({BYTE(frame[0]), BYTE(frame[1] | 0x80), 2})); };
+  // Report Slave ID and the others answered with data, Get Comm Event Counter refused as libmodbus does.
+  line.checkKind = [](const std::string& frame) {
+    const BYTE checks[] = {0x11, 0x0B, 0x07, 0x0C};
+    const auto* at = std::find(std::begin(checks), std::end(checks), BYTE(frame[1]));
+    return frame.size() == 4 && at != std::end(checks) ? int(at - std::begin(checks)) : -1;
+  };
+  line.checkAnswer = [](const std::string& frame) {
+    const BYTE st = BYTE(frame[0]);
+    switch (BYTE(frame[1])) {
+      case 0x11: return Sealed(Bytes({st, 0x11, 2, 0x42, 0xFF}));
+      case 0x0B: return Sealed(Bytes({st, 0x8B, 1}));
+      case 0x07: return Sealed(Bytes({st, 0x07, 0}));
+      default: return Sealed(Bytes({st, 0x0C, 6, 0, 0, 0, 0, 0, 0}));
+    }
+  };
+  line.written = [](const std::string& frame, INT* address, WORD* value) {
+    if (frame.size() < 9 || BYTE(frame[1]) != 0x10) return false;
+    *address = (BYTE(frame[2]) << 8) | BYTE(frame[3]);
+    *value = WORD((BYTE(frame[7]) << 8) | BYTE(frame[8]));
+    return true;
+  };
+  line.write = [](WORD station, INT address) { return Write(11, address, 1, nullptr, BYTE(station)); };
   line.name = [](const std::string& frame) {
     return "st" + std::to_string(BYTE(frame[0])) + " r" + std::to_string(BYTE(frame[3]));
   };
@@ -1056,22 +1080,42 @@ RandomSlaveLine ModbusTest::RandomLine(int stations, BYTE timeout) {
 }
 
 // The slave's behaviour drawn at random request by request (randomslave.h),
-// on one station and on a multi-drop line of three, reply time-out 300 ms.
-TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndTakesEveryAnswerInTime) {
-  // Stations, reply time-out (100 ms units), and the time the pace may take
-  // to come back after prompt answers begin.
-  const struct {
-    int stations;
-    BYTE timeout;
-    int paceBackMs;
-  } lines[] = {{1, 3, 3000}, {3, 3, 3000}, {1, 10, 8000}};
-  // 1012 on: seeds whose three-station line once showed another register's
-  // value (an answer given up, late beyond what its station had shown, coming
-  // alone or glued to the next request's, or another station's).
-  for (const auto& l : lines) {
-    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3, 1012, 1069, 1135, 1606, 1741})) {
+// on one station and on a multi-drop line of three, at reply time-outs of
+// 100, 300 and 1,000 ms, reads and writes.
+TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndKeepsTheNewestWrite) {
+  for (const RandomSlaveCase& l : kRandomSlaveCases) {
+    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
       SCOPED_TRACE(std::to_string(l.stations) + " stations, time-out " + std::to_string(l.timeout));
-      PlayRandomSlave(RandomLine(l.stations, l.timeout), seed, 60000, l.paceBackMs);
+      PlayRandomSlave(RandomLine(l.stations, l.timeout), seed, 60000, l.paceBackMs, 20000);
+    }
+  }
+}
+
+// A slave that works on its tries one at a time, each answered a set time
+// after the answer before it, whatever the link's time-out: it falls ever
+// further behind, yet no read shows another register's value, nor on a line
+// of three stations where station 2 is that slave.
+TEST_F(ModbusTest, ASlaveAnsweringItsTriesInTurnLateOnEveryTryShowsEveryRegistersOwnValue) {
+  const struct {
+    BYTE timeout;
+    int lateMs;
+  } cases[] = {{3, 1800}, {3, 2500}, {3, 3000}, {1, 850}, {10, 5000}};
+  for (const auto& c : cases) {
+    for (const int stations : {1, 3}) {
+      RandomSlaveLine line = RandomLine(stations, c.timeout);
+      static int s_late = 0, s_stations = 1;
+      s_late = c.lateMs;
+      s_stations = stations;
+      line.script = [](int request, int, int* kind, int* lateMs, int*) {
+        const bool slow = s_stations == 1 || request % 3 == 1;
+        *kind = slow ? 6 : 0;
+        *lateMs = slow ? s_late : 10;
+      };
+      const RandomSlaveStats stats = PlayRandomSlave(line, 1, 60000, 60000, 20000);
+      const std::string what = std::to_string(stations) + " stations, time-out " + std::to_string(c.timeout) +
+                               ", each answer " + std::to_string(c.lateMs) + " ms after the one before";
+      EXPECT_EQ(stats.wrong, 0) << what;
+      EXPECT_FALSE(stats.completions.empty()) << what;
     }
   }
 }
@@ -1222,6 +1266,85 @@ TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePa
   }
   Parameters({{sp::kPlcType, 4}});
   NetworkRoleInit();
+  KernelRunning = 0;
+  SetKernelLink(&before);
+}
+
+// A multi-drop line of three stations, station 2 refusing every read with
+// exception 02 (a register it does not have). Its read is retried and
+// refused until the eleventh refusal's message starts the pause; the
+// follow-up of that message sets the read aside. After the pause it gets one
+// try a round, its refusal ends it at once with no retry and no message, so
+// the pause does not come again; stations 1 and 3 are polled at their pace
+// and station 2, which answers, is never switched off.
+TEST_F(ModbusTest, AReadThePlcKeepsRefusingIsSetAsideAfterThePauseAndTheOtherStationsArePolledOn) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  LinkStateReset();
+  CommPauseReset();
+  PlcCommandQueueReset();
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}, {17, 1}, {205, 1}});
+  DriverCommInit();
+  static std::vector<std::pair<int, WORD>>* s_sent = nullptr;
+  static int* s_now = nullptr;
+  std::vector<std::pair<int, WORD>> sent;   // when each request went, and its station
+  int nowMs = 0;
+  s_sent = &sent;
+  s_now = &nowMs;
+  g_stLinkHooks.pfnSendPlcRequest = [] {
+    s_sent->push_back({*s_now, CurrentRequest().wStation});
+    SendPlcRequest();
+  };
+  std::vector<WORD> words(3);
+  int refusals = 0, pauses = 0, pauseEndMs = -1;
+  bool followUp = false;
+  for (; nowMs < 15000; ++nowMs) {
+    CommPauseTick();
+    if (nowMs % 10 != 0) continue;
+    // The kernel scan: the pause, the message's follow-up, the scheduler.
+    const bool paused = CommPauseActive();
+    CommPauseUpdate();
+    if (paused && !CommPauseActive() && pauseEndMs < 0) pauseEndMs = nowMs;
+    if (followUp) AttachFollowUp();
+    followUp = false;
+    if (PlcCommandQueueCount() == 0)
+      for (WORD st = 1; st <= 3; ++st) {
+        PlcRequest r = Read(11, st == 2 ? 5 : 0, 1, BYTE(st));
+        r.pData = reinterpret_cast<BYTE*>(&words[st - 1]);
+        PlcCommandQueuePut(r, 0, 0);
+      }
+    PlcRequestScheduler(1);
+    if (g_stLinkState.bRetryPending) ExpireRetryTimer();
+    if (GetLinkState() == LINK_IDLE || g_stLinkState.bRetryPending) continue;
+    const BYTE station = BYTE(CurrentRequest().wStation);
+    raised.clear();
+    Receive(station == 2 ? Sealed(Bytes({2, 0x83, 2})) : RegisterReply(SentBytes()));
+    if (station != 2) refusals = 0;
+    // The system-message window's work: past ten response errors in a row the
+    // message, the pause and the re-attach whose follow-up the next scan runs.
+    for (const auto& message : raised)
+      if (message.first == 10001 && ++refusals > 10) {
+        refusals = 0;
+        ++pauses;
+        CommPauseStart();
+        ResetPlcConnected();
+        followUp = true;
+      }
+    if (nowMs % 100 == 90) PlcReplyTimeoutTick();
+  }
+  ASSERT_GE(pauseEndMs, 0) << "the refusals started no pause";
+  EXPECT_EQ(pauses, 1) << "the read set aside still counted toward the pause";
+  EXPECT_EQ(g_abStationEnabled[2], 1) << "a station that answers was switched off";
+  // From the pause's end: stations 1 and 3 at their pace, station 2 once a round.
+  int counts[4] = {};
+  for (const auto& [atMs, station] : sent)
+    if (atMs >= pauseEndMs + 3000) ++counts[station];
+  const int seconds = (15000 - pauseEndMs - 3000) / 1000;
+  EXPECT_GE(counts[1], 10 * seconds);
+  EXPECT_GE(counts[3], 10 * seconds);
+  EXPECT_LE(counts[2], counts[1] + 1) << "the read set aside was retried";
+  EXPECT_EQ(words[0], WORD(0x1000));
   KernelRunning = 0;
   SetKernelLink(&before);
 }

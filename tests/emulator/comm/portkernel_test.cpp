@@ -776,11 +776,11 @@ TEST_P(LatePassTest, ALatePassSendsTheRequestInFlightOnce) {
     EXPECT_EQ(g_endedAtTick.size(), 1u) << "the reply was not taken";
     EXPECT_EQ(GetLinkState(), LINK_IDLE);
   } else {
-    // Timed out once: the resend waits until the line has been quiet for a
-    // reply time-out, which a short stall's pass does not hold.
+    // Timed out once: the resend waits until the line has been quiet for two
+    // reply time-outs, which a short stall's pass does not hold.
     if (g_sends == 1) {
       EXPECT_EQ(g_stLinkState.bQuietWait, 1);
-      RunKernelPass(steps, account, 5000 + c.stallMs + 500);
+      RunKernelPass(steps, account, 5000 + c.stallMs + 800);
     }
     EXPECT_EQ(g_sends, 2);
     EXPECT_EQ(LocalReadDword(9032), c.timeouts);
@@ -812,24 +812,24 @@ TEST_P(FrameOutTest, ALatePassCountsTheTimeOutFromTheFrameGoingOut) {
   account.dwAccumulator = 50;
   RunKernelPass(steps, account, end);
   EXPECT_EQ(LocalReadDword(9032), c.timeouts);
-  // A time-out's resend waits until the line has been quiet for a reply time-out.
+  // A time-out's resend waits until the line has been quiet for two reply time-outs.
   EXPECT_EQ(g_sends, 1);
   ASSERT_EQ(GetLinkState(), LINK_READ);
   if (c.timeouts > 0) {
-    RunKernelPass(steps, account, end + 500);
+    RunKernelPass(steps, account, end + 800);
     EXPECT_EQ(g_sends, 2);
     EXPECT_EQ(LocalReadDword(9032), c.timeouts);
     return;
   }
 
   // The held frame goes out now; no reply: the pass 450 ms on times it out
-  // once, and the request goes again once the line has been quiet for a reply
-  // time-out.
+  // once, and the request goes again once the line has been quiet for two
+  // reply time-outs.
   if (g_frameOutAt == kNotOut) g_frameOutAt = end;
   RunKernelPass(steps, account, g_frameOutAt + 450);
   EXPECT_EQ(LocalReadDword(9032), 1u);
   EXPECT_EQ(g_sends, 1);
-  RunKernelPass(steps, account, g_frameOutAt + 950);
+  RunKernelPass(steps, account, g_frameOutAt + 1250);
   EXPECT_EQ(LocalReadDword(9032), 1u);
   EXPECT_EQ(g_sends, 2);
 

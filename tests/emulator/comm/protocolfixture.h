@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/framechecks.h"
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
@@ -299,9 +300,9 @@ class ProtocolPortFixture : public PortFixture {
                          const std::function<bool(size_t)>& late, size_t maxFrames) {
     QueueCountingSends(reads);
     for (size_t frames = 0; frames < maxFrames; ++frames) {
-      const std::string frame = pty_.Read(frameBytes, 10000);
-      if (frame.size() != frameBytes) {
-        ADD_FAILURE() << "no request went out after " << frames << " frames: " << frametext::Printable(frame);
+      const std::string frame = ReadRequestFrame(frameBytes);
+      if (frame.empty()) {
+        ADD_FAILURE() << "no request went out after " << frames << " frames";
         return frames;
       }
       if (late(frames)) {
@@ -314,7 +315,8 @@ class ProtocolPortFixture : public PortFixture {
         // as a slave that answers late sees it.
         for (int i = 0; sentAtTheTimeout && i < 10000 && BytesWaiting(pty_.MasterFd()) < frameBytes; ++i) ::usleep(1000);
       }
-      const std::string answer = reply(frame);
+      const std::string check = CheckReply(frame);
+      const std::string answer = check.empty() ? reply(frame) : check;
       const DWORD before = port->ReceivedByteCount();
       EXPECT_TRUE(pty_.Write(answer));
       EXPECT_TRUE(record.WaitUntil([&](PortRecord&) { return port->ReceivedByteCount() >= before + answer.size(); }));
@@ -325,6 +327,44 @@ class ProtocolPortFixture : public PortFixture {
       if (GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending && PendingRequestCount() == 0) return frames + 1;
     }
     return maxFrames;
+  }
+  // The next request frame the link wrote: `frameBytes` long, or a check,
+  // whose length its own bytes tell (a Modbus RTU function without data, a
+  // host link frame ended by its CR). Empty when none came.
+  std::string ReadRequestFrame(size_t frameBytes) {
+    std::string frame = pty_.Read(2, 10000);
+    if (frame.size() != 2) return {};
+    size_t length = frameBytes;
+    if (frame[0] == '@') {
+      while (frame.back() != '\r') {
+        const std::string more = pty_.Read(1, 10000);
+        if (more.empty()) return {};
+        frame += more;
+      }
+      return frame;
+    }
+    if (std::string("\x11\x0B\x07\x0C").find(frame[1]) != std::string::npos) length = 4;
+    frame += pty_.Read(length - 2, 10000);
+    return frame.size() == length ? frame : std::string();
+  }
+  // The slave's answer of a check frame (empty: the frame is no check): a
+  // Modbus RTU function without data answered as a slave does, a host link
+  // status or model read answered with its header.
+  static std::string CheckReply(const std::string& frame) {
+    if (frame.size() > 5 && frame[0] == '@' && (frame.substr(3, 2) == "MS" || frame.substr(3, 2) == "MM")) {
+      const std::string body = frame.substr(0, 5) + "00";
+      BYTE x = 0;
+      for (char c : body) x = BYTE(x ^ BYTE(c));
+      const char* hex = "0123456789ABCDEF";
+      return body + hex[x >> 4] + hex[x & 15] + "*\r";
+    }
+    if (frame.size() != 4 || std::string("\x11\x0B\x07\x0C").find(frame[1]) == std::string::npos) return {};
+    std::string answer = frame.substr(0, 2) + (frame[1] == '\x11' ? std::string("\x02\x42\xFF", 3)
+                                               : frame[1] == '\x0C' ? std::string(7, '\x00') : frame[1] == '\x07' ? std::string(1, '\x00')
+                                               : std::string(4, '\x00'));
+    if (frame[1] == '\x0C') answer[2] = 6;
+    const WORD crc = Crc16Modbus(reinterpret_cast<const BYTE*>(answer.data()), answer.size());
+    return answer + char(crc & 0xFF) + char(crc >> 8);
   }
   // One 100 ms tick of the reply time-out as the kernel thread's would be,
   // under the kernel lock. A late pass of the kernel thread (a busy machine)
@@ -415,15 +455,16 @@ class ProtocolPortFixture : public PortFixture {
     // The frames the link sent since the last look come in at nowMs.
     auto takeFrames = [&]() -> bool {
       for (; seen < s_sends; ++seen) {
-        const std::string frame = pty_.Read(frameBytes, 10000);
-        if (frame.size() != frameBytes) {
+        const std::string frame = ReadRequestFrame(frameBytes);
+        if (frame.empty()) {
           ADD_FAILURE() << "a request did not go out after " << frames << " frames";
           return false;
         }
         const std::uint64_t delay = delayMs(frames++);
         if (delay == kNoAnswer) continue;
         slaveFreeMs = std::max(nowMs, slaveFreeMs) + delay;
-        answers.push_back({slaveFreeMs, reply(frame)});
+        const std::string check = CheckReply(frame);
+        answers.push_back({slaveFreeMs, check.empty() ? reply(frame) : check});
       }
       return true;
     };

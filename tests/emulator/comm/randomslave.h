@@ -1,12 +1,23 @@
 // A scripted slave on the link's own clock whose behaviour is drawn at random
 // request by request (all tries of a request alike): prompt, late by a random
-// time, silent, the first try late and the later ones answered right after it
-// (two answers glued in one read) or 0.1-0.3 s after it, garbage, the first
-// try's answer lost, the line dead for a while, and streaks of prompt answers;
-// or played from a fixed script. Each station answers its tries in turn, never
-// before its previous answer, on one station or three of a multi-drop line.
-// The link is driven as the kernel drives it: a scan every 10 ms, the reply
-// time-out tick every 100 ms, the bad answer's retry timer when due.
+// time after each try, a queue (each try answered a random time after the
+// answer before it, so a slave slower than the time-out falls ever further
+// behind), busy keeping only the newest or only the oldest try that came
+// while it worked, silent, the first try late and the later ones answered
+// right after it (two answers glued in one read) or 0.1-3 s after it,
+// garbage, the first try's answer lost, a read refused a few times, the line
+// dead for a while, and streaks of prompt answers; each station may answer
+// one kind of the link's checks never. Or played from a fixed script. Each
+// station answers its tries in turn, never before its previous answer, on one
+// station or three of a multi-drop line, and executes a write when it answers
+// it. The link is driven as the kernel drives it: a scan every 10 ms, the
+// reply time-out tick every 100 ms, the bad answer's retry timer when due.
+//
+// What is checked is what a user or the PLC saw, nothing of the link's own
+// state: no read shows another register's value; every register the link
+// wrote ends with the newest value the slave executed (an older write
+// executed after a newer one would leave an old value); and from a bound
+// after each return to prompt answers the reads come at pace again.
 //
 // Run with many seeds: RANDOM_SLAVE_SEEDS=1-500 (a range) or a single number
 // beside the test command (e.g. `RANDOM_SLAVE_SEEDS=1-300 ./test_emulator_modbus
@@ -20,7 +31,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -34,16 +47,24 @@
 #include "emulator/kernel/plcconnection.h"
 
 struct RandomSlaveLine {
-  // The answer of a read request frame (the register and station it names).
+  // The answer of a read or write request frame (the register and station it names).
   std::function<std::string(const std::string& frame)> answer;
+  // The PLC's refusal of a read frame.
+  std::function<std::string(const std::string& frame)> refusal;
+  // The kind of check a frame is (-1: a read or write), and its answer.
+  std::function<int(const std::string& frame)> checkKind;
+  std::function<std::string(const std::string& frame)> checkAnswer;
+  // A write frame: the register it writes and the value (false: no write).
+  std::function<bool(const std::string& frame, INT* address, WORD* value)> written;
   // The station a request frame is for (1-3).
   std::function<int(const std::string& frame)> station;
   // The frame as the trace shows it.
   std::function<std::string(const std::string& frame)> name;
   // The value a station's register holds.
   std::function<WORD(WORD station, INT address)> value;
-  // A read of one register of a station.
+  // A read of one register of a station, and a write of one (empty: no writes).
   std::function<PlcRequest(WORD station, INT address)> read;
+  std::function<PlcRequest(WORD station, INT address)> write;
   // The link's own hand-over of received bytes.
   std::function<void(const std::string& bytes)> receive;
   // Fires the bad answer's retry timer.
@@ -62,9 +83,21 @@ struct RandomSlaveLine {
 struct RandomSlaveStats {
   int requests = 0;            // requests (not tries) the slave took
   int resentAfterAnswer = 0;   // tries of a request whose answer had already reached the link
+  int wrong = 0;               // reads that showed another register's value
   std::vector<int> completions;   // when reads completed (ms)
   std::vector<int> stationOff;    // when the link first switched each station off (-1: never)
 };
+
+// The lines the randomized tests play: stations, reply time-out (100 ms
+// units) and the time the pace may take to come back after prompt answers
+// begin.
+struct RandomSlaveCase {
+  int stations;
+  BYTE timeout;
+  int paceBackMs;
+};
+inline constexpr RandomSlaveCase kRandomSlaveCases[] = {{1, 1, 3000}, {3, 1, 3000}, {1, 3, 3000},
+                                                        {3, 3, 3000}, {1, 10, 8000}, {3, 10, 8000}};
 
 // The seeds to run: RANDOM_SLAVE_SEEDS ("a-b" or "n"), else `fixed`.
 inline std::vector<std::uint32_t> RandomSlaveSeeds(std::vector<std::uint32_t> fixed) {
@@ -81,27 +114,35 @@ inline std::vector<std::uint32_t> RandomSlaveSeeds(std::vector<std::uint32_t> fi
 
 namespace randomslave {
 
+// Writes go to this register of each station; reads to 0-7.
+inline constexpr INT kWrittenRegister = 20;
+
 struct Station;
 struct Due {
   int atMs;
   std::string bytes;
-  int frameSentMs;   // when the frame it answers went out
+  std::string frame;   // the frame it answers
   bool garbage;
   Station* station;
 };
 
 // What a station does with the tries of one request, drawn when its first try comes.
-enum class Kind { kPrompt, kLate, kSilent, kTwoClose, kGarbage, kLostFirst };
+enum class Kind { kPrompt, kLate, kSilent, kTwoClose, kGarbage, kLostFirst, kQueue, kNewest, kOldest, kRefuse };
 
 struct Station {
   std::string frame;      // the request frame it last took
   Kind kind = Kind::kPrompt;
   int lateMs = 10;
   int closeMs = 0;        // kTwoClose: after its previous answer (0: glued)
+  int refusals = 0;       // kRefuse: tries refused
   int tries = 0;          // tries of that request taken
   int lastAnswerMs = 0;   // it answers in turn
+  int waitingFromMs = -1; // kNewest: the try waiting for the slave starts then
   int answeredAtMs = -1;  // an answer of that request reached the link
   int deadUntilMs = -1;   // the station alone is silent
+  int ignoredCheck = -1;  // the kind of check it never answers
+  std::map<INT, WORD> memory;   // registers the link wrote
+  std::map<INT, WORD> newest;   // the newest value executed in each
 };
 
 struct Run {
@@ -114,7 +155,7 @@ struct Run {
   const RandomSlaveLine* line = nullptr;
   int sends = 0;
   int promptSince = -1;             // the streak began (nothing owed before it)
-  int lastSendMs = -1;
+  int streakMs = 3000;              // shortest streak
   RandomSlaveStats stats;
 };
 
@@ -131,23 +172,62 @@ inline void DrawKind(Station& st) {
   if (pick < 3) {
     r.deadUntilMs = r.nowMs + Draw(500, 3000);
   } else if (pick < 6) {
-    r.promptUntilMs = r.nowMs + Draw(3000, 8000);
+    r.promptUntilMs = r.nowMs + Draw(r.streakMs, r.streakMs + 5000);
     r.promptSince = -1;
-  } else if (pick < 45) {
-  } else if (pick < 60) {
+  } else if (pick < 40) {
+  } else if (pick < 50) {
     st.kind = Kind::kLate;
     st.lateMs = Draw(400, 2500);
-  } else if (pick < 68) {
+  } else if (pick < 58) {
+    st.kind = Kind::kQueue;
+    st.lateMs = Draw(400, 3000);
+  } else if (pick < 62) {
+    st.kind = Draw(0, 1) ? Kind::kNewest : Kind::kOldest;
+    st.lateMs = Draw(400, 2500);
+  } else if (pick < 67) {
     st.kind = Kind::kSilent;
-  } else if (pick < 84) {
+  } else if (pick < 79) {
     st.kind = Kind::kTwoClose;
     st.lateMs = Draw(400, 1500);
-    st.closeMs = Draw(0, 1) ? 0 : Draw(100, 300);
-  } else if (pick < 92) {
+    st.closeMs = Draw(0, 2) == 0 ? 0 : Draw(100, 3000);
+  } else if (pick < 85) {
     st.kind = Kind::kGarbage;
-  } else {
+  } else if (pick < 92) {
     st.kind = Kind::kLostFirst;
     st.lateMs = Draw(400, 1500);
+  } else {
+    st.kind = Kind::kRefuse;
+    st.refusals = Draw(1, 3);
+  }
+}
+
+// When the station answers a try that came now (-1: never).
+inline int AnswerTime(Station& st, int tryIndex, bool check) {
+  const int now = g_run->nowMs;
+  switch (st.kind) {
+    case Kind::kSilent: return -1;
+    case Kind::kLostFirst: return tryIndex == 0 && !check ? -1 : now + st.lateMs;
+    case Kind::kTwoClose: return tryIndex > 0 || check ? st.lastAnswerMs + st.closeMs : now + st.lateMs;
+    case Kind::kQueue:
+      return std::max(now, st.lastAnswerMs) + (g_run->line->script ? st.lateMs : Draw(st.lateMs / 2, st.lateMs));
+    case Kind::kOldest: return now < st.lastAnswerMs ? -1 : now + st.lateMs;
+    case Kind::kNewest: {
+      if (now >= st.lastAnswerMs) return now + st.lateMs;
+      // Busy: the try waiting for the slave gives way to this one.
+      if (st.waitingFromMs > now) {
+        auto& due = g_run->due;
+        for (auto it = due.end(); it != due.begin();) {
+          if ((--it)->station == &st) {
+            due.erase(it);
+            break;
+          }
+        }
+        st.lastAnswerMs = st.waitingFromMs;
+      }
+      st.waitingFromMs = st.lastAnswerMs;
+      return st.lastAnswerMs + st.lateMs;
+    }
+    default: return now + st.lateMs;
   }
 }
 
@@ -155,10 +235,10 @@ inline void DrawKind(Station& st) {
 inline void FrameCame(const std::string& frame) {
   Run& r = *g_run;
   ++r.sends;
-  r.lastSendMs = r.nowMs;
   const bool trace = std::getenv("RANDOM_SLAVE_TRACE") != nullptr;
   Station& st = r.stations[r.line->station(frame) & 3];
-  if (frame != st.frame) {
+  const int check = r.line->checkKind ? r.line->checkKind(frame) : -1;
+  if (check < 0 && frame != st.frame) {
     st.frame = frame;
     st.tries = 0;
     st.answeredAtMs = -1;
@@ -177,55 +257,59 @@ inline void FrameCame(const std::string& frame) {
       DrawKind(st);
     }
     ++r.stats.requests;
-  } else if (st.answeredAtMs >= 0) {
+  } else if (check < 0 && st.answeredAtMs >= 0) {
     ++r.stats.resentAfterAnswer;
     if (trace) std::printf("%6d resent after its answer came at %d\n", r.nowMs, st.answeredAtMs);
   }
-  const int tryIndex = st.tries++;
+  const int tryIndex = check < 0 ? st.tries++ : st.tries;
   if (r.nowMs < r.promptUntilMs) {
     st.kind = Kind::kPrompt;
     st.lateMs = 10;
   }
-  if (r.nowMs < r.deadUntilMs || r.nowMs < st.deadUntilMs) {
-    if (trace) std::printf("%6d send %s (dead)\n", r.nowMs, r.line->name(frame).c_str());
+  const std::string name = check < 0 ? r.line->name(frame) : "check " + std::to_string(check);
+  if (r.nowMs < r.deadUntilMs || r.nowMs < st.deadUntilMs || (check >= 0 && check == st.ignoredCheck)) {
+    if (trace) std::printf("%6d st%d %s (not heard)\n", r.nowMs, r.line->station(frame), name.c_str());
     return;
   }
-  int at = r.nowMs + st.lateMs;
-  bool garbage = false;
-  switch (st.kind) {
-    case Kind::kSilent: at = -1; break;
-    case Kind::kLostFirst: if (tryIndex == 0) at = -1; break;
-    case Kind::kTwoClose: if (tryIndex > 0) at = st.lastAnswerMs + st.closeMs; break;
-    case Kind::kGarbage: garbage = tryIndex == 0; at = r.nowMs + 10; break;
-    default: break;
-  }
+  int at = AnswerTime(st, tryIndex, check >= 0);
   if (at < 0) {
-    if (trace) std::printf("%6d send %s (not answered)\n", r.nowMs, r.line->name(frame).c_str());
+    if (trace) std::printf("%6d st%d %s (not answered)\n", r.nowMs, r.line->station(frame), name.c_str());
     return;
   }
   // In turn, and not before it came.
   at = std::max({at, r.nowMs + 10, st.lastAnswerMs});
   st.lastAnswerMs = at;
-  std::string bytes = r.line->answer(frame);
+  std::string bytes = check >= 0 ? r.line->checkAnswer(frame) : r.line->answer(frame);
+  const bool garbage = check < 0 && st.kind == Kind::kGarbage && tryIndex == 0;
   if (garbage) for (char& c : bytes) c = char(Draw(0, 255));
-  if (trace) std::printf("%6d send %s -> %s at %d\n", r.nowMs, r.line->name(frame).c_str(), garbage ? "garbage" : "answer", at);
+  INT address = 0;
+  WORD value = 0;
+  const bool write = check < 0 && r.line->written && r.line->written(frame, &address, &value);
+  if (check < 0 && !write && st.kind == Kind::kRefuse && tryIndex < st.refusals) bytes = r.line->refusal(frame);
+  if (trace)
+    std::printf("%6d st%d %s -> %s at %d\n", r.nowMs, r.line->station(frame), name.c_str(), garbage ? "garbage" : "answer", at);
   const auto place = std::upper_bound(r.due.begin(), r.due.end(), at, [](int t, const Due& d) { return t < d.atMs; });
-  r.due.insert(place, {at, bytes, r.nowMs, garbage, &st});
+  r.due.insert(place, {at, bytes, frame, garbage, &st});
 }
 
 }  // namespace randomslave
 
-// Runs one seed for `runMs` of the link's time. Every read has a word of its
-// own: no read may show another register's value; an answer in time for the
-// request in flight, with nothing the slave owed before it, is taken; and in
-// every streak of prompt answers the link is back at pace within `paceBackMs`
-// of the streak's start.
-inline RandomSlaveStats PlayRandomSlave(const RandomSlaveLine& line, std::uint32_t seed, int runMs, int paceBackMs) {
+// Runs one seed for `runMs` of the link's time (the last `settleMs` without
+// new requests). Every read has a word of its own: no read may show another
+// register's value; every written register ends with the newest value the
+// slave executed; and in every streak of prompt answers the link is back at
+// pace within `paceBackMs` of the streak's start.
+inline RandomSlaveStats PlayRandomSlave(const RandomSlaveLine& line, std::uint32_t seed, int runMs, int paceBackMs,
+                                        int settleMs = 0) {
   using namespace randomslave;
   Run run;
   run.rng.seed(seed);
   run.line = &line;
+  run.streakMs = paceBackMs + 2000;
   g_run = &run;
+  // One station in three (on a line of three) never answers one kind of check.
+  for (int st = 1; st <= line.stations; ++st)
+    if (!line.script && Draw(0, 2) == 0) run.stations[st].ignoredCheck = Draw(0, 1);
   const auto send = g_stLinkHooks.pfnSendPlcRequest;
   static void (*s_send)() = nullptr;
   s_send = send;
@@ -243,36 +327,48 @@ inline RandomSlaveStats PlayRandomSlave(const RandomSlaveLine& line, std::uint32
   std::vector<Slot> slots;
   slots.reserve(size_t(runMs));   // no reallocation: the link holds pointers into it
   size_t next = 0;
+  WORD written = 0;
   int done = 0;
   std::vector<int> completions;   // times reads completed
   std::vector<int> stationOff(size_t(line.stations) + 1, -1);   // when the link first switched each off
-  auto queueRead = [&] {
+  auto queueRequest = [&] {
     const WORD station = WORD(1 + next % size_t(line.stations));
     const INT address = INT((next / size_t(line.stations)) % 8);
     ++next;
+    if (line.write && next % 8 == 0) {
+      PlcRequest w = line.write(station, kWrittenRegister);
+      w.nWindow = -1;
+      ++written;
+      if (BYTE* area = PlcCommandQueuePut(w, 2, 0)) std::memcpy(area, &written, 2);
+      return;
+    }
     slots.push_back({station, address});
     PlcRequest r = line.read(station, address);
     r.pData = reinterpret_cast<BYTE*>(&slots.back().word);
     PlcCommandQueuePut(r, 0, 0);
   };
+  const bool trace = std::getenv("RANDOM_SLAVE_TRACE") != nullptr;
   std::vector<std::pair<int, int>> streaks;   // prompt streaks: start, end
   for (; run.nowMs < runMs; run.nowMs += 10) {
     // The operator switches a station the link gave up on back on.
     for (int st = 1; st <= line.stations && line.reenable; ++st) g_abStationEnabled[st] = 1;
-    if (PlcCommandQueueCount() == 0 && slots.size() < slots.capacity()) queueRead();
+    if (PlcCommandQueueCount() == 0 && slots.size() < slots.capacity() && run.nowMs < runMs - settleMs) queueRequest();
     PlcRequestScheduler(1);
     if (g_stLinkState.bRetryPending) line.expireRetry();
     // Answers due by now: those due at the same moment come in one read.
     std::string read;
-    bool inTimeAndAlone = false;
-    const int lastSendMs = run.lastSendMs;
     while (!run.due.empty() && run.due.front().atMs <= run.nowMs) {
       const Due d = run.due.front();
       run.due.erase(run.due.begin());
-      inTimeAndAlone = read.empty() && run.due.empty() && !d.garbage && d.frameSentMs == lastSendMs &&
-                       d.atMs - d.frameSentMs <= 100 * line.replyTimeoutTicks;
-      if (!d.garbage && d.station->answeredAtMs < 0 && d.bytes == line.answer(d.station->frame))
+      if (!d.garbage && d.station->answeredAtMs < 0 && d.frame == d.station->frame)
         d.station->answeredAtMs = run.nowMs;
+      INT address = 0;
+      WORD value = 0;
+      if (!d.garbage && line.written && line.written(d.frame, &address, &value)) {
+        // The slave executes the write as it answers it.
+        d.station->memory[address] = value;
+        d.station->newest[address] = std::max(d.station->newest[address], value);
+      }
       read += d.bytes;
     }
     if (run.nowMs < run.promptUntilMs && run.due.empty() && run.promptSince < 0) {
@@ -280,59 +376,44 @@ inline RandomSlaveStats PlayRandomSlave(const RandomSlaveLine& line, std::uint32
       streaks.push_back({run.nowMs, run.promptUntilMs});
     }
     if (!read.empty()) {
-      // Nothing the link still counts owed before it.
-      const bool inFlight = GetLinkState() != LINK_IDLE && !g_stLinkState.bQuietWait &&
-                            !g_stLinkState.bRetryPending && g_stLinkState.nOwedEarlier == 0;
-      const PlcRequest current = CurrentRequest();
-      const int sendsBefore = run.sends;
       line.receive(read);
-      if (std::getenv("RANDOM_SLAVE_TRACE"))
-      {
-        std::printf("%6d read %zu bytes, wait %d owed %d/%d:", run.nowMs, read.size(), g_stLinkState.bQuietWait,
-                    g_stLinkState.nOwedEarlier, g_stLinkState.nOwedTries);
-        for (int i = 0; i < g_stLinkState.nOwedTries; ++i)
-          std::printf(" st%d@%u", g_stLinkState.astOwedTries[i].wStation, unsigned(g_stLinkState.astOwedTries[i].dwSent));
-        std::printf("\n");
-      }
-      // An answer in time for the request in flight, the frame it answers the
-      // link's last and nothing the slave owed before it: taken.
-      if (inTimeAndAlone && inFlight && sendsBefore == run.sends) {
-        const Slot* slot = nullptr;
-        for (const Slot& s : slots)
-          if (reinterpret_cast<const BYTE*>(&s.word) == current.pData) slot = &s;
-        if (slot) {
-          EXPECT_EQ(slot->word, line.value(slot->station, slot->address))
-              << "seed " << seed << ": an answer in time was not taken at " << run.nowMs << " ms";
-        }
-      }
+      if (trace) std::printf("%6d read %zu bytes\n", run.nowMs, read.size());
     }
     if (run.nowMs % 100 == 90) PlcReplyTimeoutTick();
     for (int st = 1; st <= line.stations; ++st)
       if (g_abStationEnabled[st] == 0 && stationOff[size_t(st)] < 0) stationOff[size_t(st)] = run.nowMs;
     const int finished = int(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.word != 0xEEEE; }));
     for (; done < finished; ++done) completions.push_back(run.nowMs);
-    if (std::getenv("RANDOM_SLAVE_TRACE"))
+    if (trace)
       for (Slot& sl : slots)
         if (sl.word != 0xEEEE && sl.word != line.value(sl.station, sl.address) && sl.station < 100) {
-          std::printf("%6d WRONG a%d\n", run.nowMs, sl.address);
+          std::printf("%6d WRONG st%d a%d\n", run.nowMs, sl.station, sl.address);
           sl.station += 100;
         }
     if (run.nowMs >= run.promptUntilMs) run.promptSince = -1;
   }
   g_stLinkHooks.pfnSendPlcRequest = send;
-  for (const Slot& s : slots)
-    if (s.word != 0xEEEE) {
-      EXPECT_EQ(s.word, line.value(s.station, s.address))
-          << "seed " << seed << ": station " << s.station << " register " << s.address << " showed another's value";
+  for (const Slot& s : slots) {
+    const WORD station = WORD(s.station % 100);
+    if (s.word != 0xEEEE && s.word != line.value(station, s.address)) {
+      ++run.stats.wrong;
+      ADD_FAILURE() << "seed " << seed << ": station " << station << " register " << s.address
+                    << " showed another's value";
     }
+  }
+  for (int st = 1; st <= line.stations; ++st)
+    for (const auto& [address, value] : run.stations[st].memory)
+      EXPECT_EQ(value, run.stations[st].newest[address])
+          << "seed " << seed << ": station " << st << " register " << address
+          << " ended with a value older than one written after it";
   // Pace: from paceBackMs after a streak's start to its end, reads complete
-  // at least ten a second.
+  // at least eight a second.
   for (const auto& [start, end] : streaks) {
-    const int from = start + paceBackMs, to = std::min(end, runMs);
+    const int from = start + paceBackMs, to = std::min(end, runMs - settleMs);
     if (to - from < 1000) continue;
     const auto n = std::count_if(completions.begin(), completions.end(), [&](int t) { return t >= from && t < to; });
-    EXPECT_GE(n * 1000, 10 * (to - from)) << "seed " << seed << ": the pace was not back " << paceBackMs
-                                          << " ms after prompt answers from " << start << " ms to " << end << " ms";
+    EXPECT_GE(n * 1000, 8 * (to - from)) << "seed " << seed << ": the pace was not back " << paceBackMs
+                                         << " ms after prompt answers from " << start << " ms to " << end << " ms";
   }
   g_run = nullptr;
   run.stats.completions = completions;

@@ -289,13 +289,12 @@ TEST_F(SupervisionTest, AfterATimeoutTheResendWaitsForTheLineToFallQuiet) {
   EXPECT_EQ(ticks, kQuietWaitTimeouts * 4 + 1);
 }
 
-// Once a request sent again after a time-out is answered, the other try's
-// answer may still come: the next request waits for it as long as the slave
-// has shown itself late (from the first try, 4 ticks to the time-out and 4 of
-// quiet, counted 9) and a reply time-out more. A resend after a bad answer,
-// and a request of its own after the wait, leave the next request to go at
-// once.
-TEST_F(SupervisionTest, AfterTheAnswerOfARequestSentAgainTheLineFallsQuietOnceMore) {
+// A link whose module sends no checks (it cannot tell a check's answer from
+// a request's) keeps its pace after a request sent again is answered: the
+// next request goes at once, whether the first try timed out (its quiet wait
+// of two reply time-outs over, 4 ticks to the time-out and 7 of quiet) or
+// got a bad answer; and so does the one after it.
+TEST_F(SupervisionTest, WithoutChecksTheRequestAfterOneSentAgainGoesAtOnce) {
   Parameters({{17, 1}, {34, 3}, {35, 9}});
   const PlcRequest next = Command();
   struct Case {
@@ -303,7 +302,7 @@ TEST_F(SupervisionTest, AfterTheAnswerOfARequestSentAgainTheLineFallsQuietOnceMo
     bool timedOut;       // the first try timed out, else it got a bad answer
     int quietTicks;      // before the next request goes
   };
-  const Case cases[] = {{"after a time-out", true, 9 + 3 + 1}, {"after a bad answer", false, 0}};
+  const Case cases[] = {{"after a time-out", true, 0}, {"after a bad answer", false, 0}};
   for (const Case& c : cases) {
     LinkStateReset();
     InFlight();
