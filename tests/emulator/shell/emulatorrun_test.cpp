@@ -249,7 +249,7 @@ std::vector<BYTE> LampPixels(hmi::shell::CAnimDoc& doc) {
 
 TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
   CompileProject(true);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   StartOnline();
@@ -309,7 +309,7 @@ TEST_F(EmulatorRunTest, TheLinesSettingsAreInPlaceBeforeTheKernelThreadReadsThem
     held = link.get();
     return link;
   });
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   StartOnline();
   hmi::shell::CAnimDoc::SetPortMaker(nullptr);
@@ -493,7 +493,7 @@ void AddTypedInput(CKDDoc& project) {
 // the PLC receives 77, and the input holds it after the reply.
 TEST_F(EmulatorRunTest, AValueTypedIntoAHoldingRegisterReachesTheModbusServer) {
   CompileModbusProject(AddTypedInput);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   {
@@ -575,7 +575,7 @@ void ExpectEachValueItsRegisters(size_t least) {
 // register's.
 TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
   CompileModbusProject(AddThreeRegisterInputs);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   HoldThreeValues(server);
@@ -630,7 +630,7 @@ TEST_F(EmulatorRunTest, AServerPanelServesTwoClientPanelsAndItsOwnInputsBesideAH
     link->SetListenAddress("127.0.0.1", 0);
     return link;
   });
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   HoldThreeValues(server);
@@ -927,7 +927,7 @@ class StoppedRunTest : public EmulatorRunTest {
 // in a row, and every value delivered and shown is its own register's.
 TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyThatCameMeanwhileEndsItsRequest) {
   CompileModbusProject(AddThreeRegisterInputs);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   StoppingServer server(pty.MasterFd(), kThreeValues, 3);
   ASSERT_TRUE(server.Running());
@@ -939,7 +939,7 @@ TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyThatCameMeanwhileEndsItsReq
 // five stops in a row; nothing is timed out or sent twice.
 TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyWaitingOnThePlcSocketEndsItsRequest) {
   CompileModbusProject(AddThreeRegisterInputs, true, 3);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   const int listener = hmi::test::ListenOnLoopbackPort(0, std::chrono::milliseconds(0));
   ASSERT_GE(listener, 0);
@@ -974,7 +974,7 @@ TEST_P(TelegramRunTest, APlcWithALongerFirstConnectionAnswerAtTheLinesPaceShowsI
     project.m_plcTypeId = 16;
     AddRegisterInput(project, CRect(20, 20, 120, 50), "2")->m_addrDevice[0] = 11;  // the word area
   });
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   TelegramPlc plc(pty.MasterFd(), firstAnswer, pace, 1234);
   StartOnline();
@@ -1083,7 +1083,7 @@ void Drain(int fd) {
 // PLC answers again.
 TEST_F(EmulatorRunTest, AModbusServerThatStopsAnsweringShowsNoResponseUntilItReturns) {
   CompileProject(true, false, false);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   auto server = std::make_unique<hmi::test::ModbusRtuServer>(pty.MasterFd(), 1);
   StartOnline();
@@ -1125,7 +1125,7 @@ TEST_F(EmulatorRunTest, AModbusServerThatStopsAnsweringShowsNoResponseUntilItRet
 // connects anew, the next that sends the request again).
 TEST_F(EmulatorRunTest, AModbusTcpServerStartedAgainTwentyTimesIsPolledAgainEachTime) {
   CompileModbusProject(AddTypedInput, true, 5);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   plcSocketPort_ = hmi::test::PickServerPort();
   ASSERT_NE(plcSocketPort_, 0);
@@ -1215,7 +1215,7 @@ TEST_F(EmulatorRunTest, BarGraphAndTrendFollowHoldingRegistersOfAModbusServer) {
     trend->m_channelB[0] = 100;
     project.m_windowObjects[10].AddTail(trend);
   });
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   {
