@@ -882,6 +882,13 @@ namespace {
 // to, and is none of them.
 class StoppedRunTest : public EmulatorRunTest {
  protected:
+  // The requests that ended (status/milliseconds) and the values delivered, for a failure's message.
+  static std::string EndedRequests() {
+    std::lock_guard kernel(KernelLock());
+    std::string text = std::to_string(g_delivered.size()) + " values delivered, requests ended:";
+    for (const auto& [status, elapsed] : g_ended) text += " " + std::to_string(status) + "/" + std::to_string(elapsed);
+    return text;
+  }
   void ExpectStopsEndTheirRequests(StoppingServer& server) {
     StartOnline();
     auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
@@ -902,7 +909,7 @@ class StoppedRunTest : public EmulatorRunTest {
     ASSERT_TRUE(waitFor([&] {
       std::lock_guard kernel(KernelLock());
       return acrossStops() >= 5 && g_delivered.size() > 20;
-    })) << "requests in flight across the five stops, or the link stopped polling";
+    })) << "requests in flight across the five stops, or the link stopped polling: " << EndedRequests();
     EXPECT_EQ(InputTexts(), kThreeShown);
     {
       std::lock_guard kernel(KernelLock());
