@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <QCoreApplication>
-#include <QEvent>
+#include <QMetaObject>
 #include <QThread>
 
 #if defined(__SANITIZE_THREAD__)
@@ -18,72 +19,76 @@
 #ifdef HMI_ANNOTATE_HAND_OVER
 extern "C" void __tsan_acquire(void* addr);
 extern "C" void __tsan_release(void* addr);
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 #endif
 
 namespace hmi::ui {
 
 namespace {
 
-// Qt's queue hands a posted event to the GUI thread under its own locks,
-// which ThreadSanitizer does not see when Qt is not built with it: without
-// these, the work a thread built and posted would look raced by the GUI
-// thread that runs it. Everything the posting thread did before the post
-// comes before the work; nothing else is ordered by it.
-void HandOverPosted([[maybe_unused]] void* event) {
+// Qt's queue hands a posted call to the GUI thread under its own locks,
+// which ThreadSanitizer does not see when Qt is not built with it: the work
+// a thread built and posted would look raced by the GUI thread that runs it.
+// So the post releases the work's address and the run acquires it first
+// (everything the posting thread did before the post comes before the work,
+// nothing else is ordered by it), and the call object that Qt's template
+// builds inline around it, which only Qt's queue hands on, goes unrecorded.
+void HandOverPosted([[maybe_unused]] void* work) {
 #ifdef HMI_ANNOTATE_HAND_OVER
-  __tsan_release(event);
+  __tsan_release(work);
 #endif
 }
-void HandOverTaken([[maybe_unused]] void* event) {
+void HandOverTaken([[maybe_unused]] void* work) {
 #ifdef HMI_ANNOTATE_HAND_OVER
-  __tsan_acquire(event);
+  __tsan_acquire(work);
 #endif
 }
-
-// Posted work, whole before it is handed over.
-class GuiWorkEvent : public QEvent {
+class UnrecordedWrites {
  public:
-  explicit GuiWorkEvent(std::function<void()> work) : QEvent(WorkType()), m_work(std::move(work)) {}
-  static QEvent::Type WorkType() {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
+  UnrecordedWrites() {
+#ifdef HMI_ANNOTATE_HAND_OVER
+    __tsan_ignore_thread_begin();
+#endif
   }
-  void Run() { m_work(); }
+  ~UnrecordedWrites() {
+#ifdef HMI_ANNOTATE_HAND_OVER
+    __tsan_ignore_thread_end();
+#endif
+  }
+  UnrecordedWrites(const UnrecordedWrites&) = delete;
+  UnrecordedWrites& operator=(const UnrecordedWrites&) = delete;
+};
+
+// The posted work, taken over on the GUI thread before it runs or goes
+// unrun (the queue of an application that ends).
+class PostedWork {
+ public:
+  explicit PostedWork(std::function<void()> work) : m_work(std::make_unique<std::function<void()>>(std::move(work))) {}
+  PostedWork(PostedWork&&) = default;
+  PostedWork& operator=(PostedWork&&) = delete;
+  ~PostedWork() {
+    if (m_work) HandOverTaken(m_work.get());
+  }
+  void operator()() {
+    HandOverTaken(m_work.get());
+    (*m_work)();
+  }
+  void* Key() const { return m_work.get(); }
 
  private:
-  std::function<void()> m_work;
+  std::unique_ptr<std::function<void()>> m_work;
 };
-
-// Runs the posted work on the GUI thread.
-class GuiWorkReceiver : public QObject {
- public:
-  bool event(QEvent* e) override {
-    if (e->type() != GuiWorkEvent::WorkType()) return QObject::event(e);
-    HandOverTaken(e);
-    static_cast<GuiWorkEvent*>(e)->Run();
-    return true;
-  }
-};
-
-// One for the program, on the application's thread whichever thread asks
-// first; it stays to the end, as that thread does.
-GuiWorkReceiver& Receiver(QCoreApplication& app) {
-  static GuiWorkReceiver* const receiver = [&app] {
-    auto* r = new GuiWorkReceiver;
-    if (r->thread() != app.thread()) r->moveToThread(app.thread());
-    return r;
-  }();
-  return *receiver;
-}
 
 }  // namespace
 
 bool PostToGuiThread(std::function<void()> work) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || !work) return false;
-  auto* event = new GuiWorkEvent(std::move(work));
-  HandOverPosted(event);
-  QCoreApplication::postEvent(&Receiver(*app), event);
+  PostedWork posted(std::move(work));
+  HandOverPosted(posted.Key());
+  UnrecordedWrites unrecorded;
+  QMetaObject::invokeMethod(app, std::move(posted), Qt::QueuedConnection);
   return true;
 }
 

@@ -677,7 +677,11 @@ namespace {
 // one holding register (numbered from 0 on the line) from `values`. Told to
 // by Stall(), it stops the test's whole process, the emulator with it, as the
 // next request comes, answers that request while the process stands still,
-// and lets it go on 1.5 s later. The child makes system calls only.
+// and lets it go on 1.5 s later. A stop can be cut short from outside: the
+// kernel continues the stopped members of a process group that its parent's
+// exit orphans (the shell that started the test program in the background
+// ended meanwhile), so the child watches the stop and tells whether it held
+// its whole length. The child makes system calls only.
 class StoppingServer {
  public:
   enum Line { kRtu, kTcp };
@@ -707,15 +711,19 @@ class StoppingServer {
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
     if (done_ >= 0) ::close(done_);
   }
-  // How long a stop lasts.
+  // How long a stop lasts, and how often the child looks that it holds.
   static constexpr DWORD kStopMs = 1500;
+  static constexpr DWORD kWatchMs = 10;
   bool Running() const { return pid_ > 0; }
-  // One stop of the test's process, answered in it; true once it has gone on.
-  bool Stall() {
+  // One stop of the test's process, answered in it; true once it has gone
+  // on, with `held` whether it stood still for the whole stop.
+  bool Stall(bool* held) {
     char c = 's';
     if (::write(command_, &c, 1) != 1) return false;
     pollfd p{done_, POLLIN, 0};
-    return ::poll(&p, 1, 30000) == 1 && ::read(done_, &c, 1) == 1 && c == 'd';
+    if (::poll(&p, 1, 30000) != 1 || ::read(done_, &c, 1) != 1 || (c != 'd' && c != 'c')) return false;
+    *held = c == 'd';
+    return true;
   }
 
  private:
@@ -803,16 +811,24 @@ class StoppingServer {
   }
   // Writes a reply; for a stop, while the test's process stands still.
   static void Answer(int fd, const BYTE* reply, size_t size, bool& stallNext, int done, pid_t parent, const char* tasks) {
+    bool held = true;
     if (stallNext) {
       ::kill(parent, SIGSTOP);
-      for (int i = 0; i < 5000 && !Stopped(tasks); ++i) ::usleep(1000);
+      int polls = 0;
+      for (; polls < 5000 && !Stopped(tasks); ++polls) ::usleep(1000);
+      held = polls < 5000;
     }
     (void)!::write(fd, reply, size);
     if (stallNext) {
       stallNext = false;
-      ::usleep(kStopMs * 1000);
+      // Watched while it lasts: a process going on before the end was
+      // continued by someone else, and the stop did not hold.
+      for (DWORD slept = 0; slept < kStopMs; slept += kWatchMs) {
+        ::usleep(kWatchMs * 1000);
+        held = held && Stopped(tasks);
+      }
       ::kill(parent, SIGCONT);
-      const char c = 'd';
+      const char c = held ? 'd' : 'c';
       (void)!::write(done, &c, 1);
     }
   }
@@ -897,7 +913,14 @@ class StoppedRunTest : public EmulatorRunTest {
       std::lock_guard kernel(KernelLock());
       NoteDeliveries();
     }
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.Stall()) << "stop " << i;
+    // Five stops that held their whole length; one cut short from outside
+    // is made again.
+    for (int held = 0, stops = 0; held < 5; ++stops) {
+      ASSERT_LT(stops, 10) << "stops cut short from outside, " << held << " held";
+      bool whole = false;
+      ASSERT_TRUE(server.Stall(&whole)) << "stop " << stops;
+      held += whole;
+    }
     // Under the kernel lock: the requests ended so far that were in flight
     // across a stop (the clock's whole milliseconds allowed for).
     auto acrossStops = [] {
