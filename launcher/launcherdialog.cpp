@@ -245,7 +245,7 @@ bool CLauncherDialog::CheckObjectPath() {
   if (m_objectPath.empty() && !m_fromCommandLine) return false;
   if (FileExists(m_objectPath)) return true;
   CString text = hmi::ui::FindString(IDS_OPEN_FILE_ERROR);
-  text.Replace("%1", m_objectPath.c_str());
+  text.Replace("%1", hmi::PathInText(m_objectPath).c_str());
   Message(text.GetString());
   return false;
 }
@@ -327,11 +327,11 @@ bool CLauncherDialog::ReadObjectFileHead(DWORD& flag, int& plcId) {
   flag = head.externalDriver;
   plcId = head.plcId;
   if (head.status == ObjectFileHead::kCannotOpen) {
-    Message("Open " + m_objectPath + " File Error");
+    Message("Open " + hmi::PathInText(m_objectPath) + " File Error");
     return false;
   }
   if (head.status == ObjectFileHead::kDamaged) {
-    Message(m_objectPath + " is not an object file.");
+    Message(hmi::PathInText(m_objectPath) + " is not an object file.");
     return false;
   }
   return true;
@@ -353,7 +353,11 @@ std::string LookUpPlcProgram(CLauncherDialog& dialog, int plcId, PlcProgramField
 bool CLauncherDialog::GetDownloadDriverName() {
   DWORD flag = 0;
   int plcId = -1;
-  ReadObjectFileHead(flag, plcId);
+  // An object file that cannot be read has been told; the action stops there.
+  if (!ReadObjectFileHead(flag, plcId)) {
+    m_downloadDriverName.clear();
+    return false;
+  }
   if (flag != 0)
     m_downloadDriverName = kExternalDownloadDriver;
   else if (plcId == -1)
@@ -366,7 +370,10 @@ bool CLauncherDialog::GetDownloadDriverName() {
 bool CLauncherDialog::GetSimulatorName() {
   DWORD flag = 0;
   int plcId = -1;
-  ReadObjectFileHead(flag, plcId);
+  if (!ReadObjectFileHead(flag, plcId)) {
+    m_simulatorName.clear();
+    return false;
+  }
   if (flag == 1) {
     SplitResult result = SplitDriverPackage(m_startDirectory, plcId, m_parsed.packageName);
     if (result != SplitResult::kWritten) {

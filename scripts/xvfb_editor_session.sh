@@ -50,6 +50,20 @@ show_whole_window() {
 }
 point() { xdotool mousemove $((238 + $1)) $((109 + $2)); }
 await_point() { await_pixel $((238 + $1)) $((109 + $2)) "$3" "$4"; }
+# Parts > Bit Lamp, OK on its sheet; the outline follows the pointer to the
+# device point (x, y) of the view, where a press puts the lamp.
+place_lamp() {
+  local sheet
+  step "Parts > Bit Lamp, OK, a press at ($1, $2)"
+  menu p l
+  sheet=$(dialog "Create Bit Lamp Object")
+  xdotool key Return
+  closed "$sheet"
+  point $(($1 - 4)) $(($2 - 4))
+  point "$1" "$2"
+  await_point "$1" "$2" not 000000
+  xdotool click 1
+}
 
 # File > Save, Tools > Compile ...: Compile and Close once $work/projects/main.qob is there, then
 # File > Exit (exit_editor).

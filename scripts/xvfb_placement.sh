@@ -35,21 +35,6 @@ start_zoom() {
   printf '[Kaldor70]\nMultiplier=dword:%08x\n' "$1" >"$store/Kaldor70.reg"
 }
 
-# Parts > Bit Lamp, OK on its sheet; the outline follows the pointer to the
-# device point (x, y) of the view, where a press puts the lamp.
-place_lamp() {
-  local sheet
-  step "Parts > Bit Lamp, OK, a press at ($1, $2)"
-  menu p l
-  sheet=$(dialog "Create Bit Lamp Object")
-  xdotool key Return
-  closed "$sheet"
-  point $(($1 - 4)) $(($2 - 4))
-  point "$1" "$2"
-  await_point "$1" "$2" not "$black"
-  xdotool click 1
-}
-
 case $run in
   animation)
     "$fixture" make "$bin_dir" "$work/projects" || fail "the fixture project was not made"

@@ -80,7 +80,7 @@ end_child() {
   local parent
   [ -n "${1:-}" ] || return 0
   parent=$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ') || return 0
-  [ "$parent" = "$$" ] && kill "$1" 2>/dev/null
+  [ "$parent" = "$$" ] && kill "$1" 2>/dev/null || true
   return 0
 }
 cleanup() {

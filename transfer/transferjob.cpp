@@ -20,12 +20,12 @@ JobPlan WithPlan(JobPlan job, PlanResult result) {
 JobPlan PlanDownload(TransferCommandLine& line, panel::PanelInfoBlock& info, JobPlan job) {
   const FileBytes file = ReadFile(line.filePath);
   if (file.status != FileBytes::kRead) {
-    job.error = "Can't open QOB file, the file name is " + line.filePath;
+    job.error = "Can't open QOB file, the file name is " + hmi::PathInText(line.filePath);
     return job;
   }
   const std::optional<ObjectFileParts> parts = SplitObjectFile(file.bytes);
   if (!parts) {
-    job.error = "The QOB file is damaged: " + line.filePath;
+    job.error = "The QOB file is damaged: " + hmi::PathInText(line.filePath);
     return job;
   }
   std::vector<BYTE> driver;
@@ -56,11 +56,11 @@ DriverLoad LoadDriverBin(int plcId, int panelType, const std::string& commandLin
   load.fileName = ChooseDriverFile(plcId, panelType, named, commandLineName);
   const FileBytes file = load.fileName.empty() ? FileBytes{FileBytes::kMissing, {}} : ReadFile(load.fileName);
   if (file.status != FileBytes::kRead) {
-    load.error = "Can't open Bin file!" + load.fileName;
+    load.error = "Can't open Bin file!" + hmi::PathInText(load.fileName);
     return load;
   }
   load.driver = DriverBytes(file.bytes);
-  if (!load.driver) load.error = "The Bin file holds no driver: " + load.fileName;
+  if (!load.driver) load.error = "The Bin file holds no driver: " + hmi::PathInText(load.fileName);
   return load;
 }
 

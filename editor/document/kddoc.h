@@ -193,9 +193,6 @@ public:
     static SIZE ScreenSizeOf(WORD modelCode, WORD portrait);
     // The template project's file of a panel model ("\\template70.qpj" ...).
     static CString TemplateFileOf(WORD modelCode, WORD portrait);
-    // A library name as a project file may carry it: a plain file base name,
-    // no folder, drive or parent reference.
-    static bool IsPlainLibraryName(const CString& name);
 
     // Project, in declaration order.
     int m_builtinShapeLibCount = 2;

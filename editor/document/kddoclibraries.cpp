@@ -6,6 +6,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/partobject.h"
 #include "platform/base/cfileexception.h"
+#include "platform/base/paths.h"
 
 namespace {
 
@@ -28,10 +29,9 @@ CString LoadSlots(CKDDoc& doc, Library& library, const std::array<CString, CKDDo
     CString missing;
     for (int n = 0; n < slots; ++n) {
         if (names[n].IsEmpty()) continue;
-        const CString file = names[n] + extension;
         if (library.SerializeLibrary(LibraryPath(names[n], extension), 0, BYTE(n)) || g_context.m_quietLoad) continue;
+        missing += CString(hmi::PathInText((names[n] + extension).view())) + "\n";
         (doc.*unattach)(n);
-        missing += file + "\n";
     }
     library.m_modified = 0;
     return missing;
@@ -114,9 +114,3 @@ void CKDDoc::LoadShapeLibs() {
 void CKDDoc::SaveBitmapLibs() { SaveSlots(m_bitmapLib, m_bitmapLibNames, ".blb"); }
 
 void CKDDoc::SaveShapeLibs() { SaveSlots(m_shapeLib, m_shapeLibNames, ".slb"); }
-
-bool CKDDoc::IsPlainLibraryName(const CString& name) {
-    // The name becomes part of a path under the Library folder.
-    return name.Find('\\') < 0 && name.Find('/') < 0 && name.Find(':') < 0 && name.Find("..") < 0 &&
-           name.Find('\0') < 0;
-}

@@ -11,6 +11,7 @@
 #include "editor/document/kddoc.h"
 #include "editor/document/projectloadrules.h"
 #include "editor/document/systemmessages.h"
+#include "editor/libraries/librarylists.h"
 #include "editor/libraries/plctypelib.h"
 #include "editor/model/archivefile.h"
 #include "editor/model/baseobject.h"
@@ -22,6 +23,7 @@
 #include "editor/model/partobject.h"
 #include "editor/model/tagobject.h"
 #include "platform/base/carchive.h"
+#include "platform/base/paths.h"
 #include "platform/base/cexception.h"
 #include "platform/base/cfile.h"
 #include "platform/base/cuserexception.h"
@@ -378,8 +380,8 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
     std::array<bool, kLibrarySlots> refusedBitmap{}, refusedShape{};
     auto loadName = [&ar](CString& spare, CString& name, CString& refusedNames, const char* extension) {
         ar >> spare >> name;
-        if (IsPlainLibraryName(name)) return false;
-        refusedNames += name + extension + "\n";
+        if (hmi::IsPlainLibraryName(name)) return false;
+        refusedNames += CString(hmi::PathInText((name + extension).view())) + "\n";
         name.Empty();
         return true;
     };

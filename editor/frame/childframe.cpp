@@ -53,7 +53,7 @@ void CChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     }
     CString viewText;
     if (CView* view = GetActiveView()) view->GetWindowText(viewText);
-    SetWindowText("   " + doc->GetTitle() + "  :  " + viewText);
+    SetWindowText("   " + doc->GetShownTitle() + "  :  " + viewText);
 }
 
 void CChildFrame::OnDestroy() {

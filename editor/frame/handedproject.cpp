@@ -28,13 +28,14 @@ CString WhyNotAProjectFile(const CString& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(ResolvePath(path.view()), error);
-    if (!fs::exists(status)) return "Cannot open " + path + ": there is no such file.";
-    if (fs::is_directory(status)) return "Cannot open " + path + ": it is a folder, not a project file.";
+    const CString named = PathInText(path.view());
+    if (!fs::exists(status)) return "Cannot open " + named + ": there is no such file.";
+    if (fs::is_directory(status)) return "Cannot open " + named + ": it is a folder, not a project file.";
     if (CString(PathExtension(path.view()).c_str()).CompareNoCase(kProjectFileExtension) != 0)
-        return "Cannot open " + path + ": it is not a project file (*" + kProjectFileExtension + ").";
+        return "Cannot open " + named + ": it is not a project file (*" + kProjectFileExtension + ").";
     CFile file;
     if (!fs::is_regular_file(status) || !file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return "Cannot open " + path + ": the file cannot be read.";
+        return "Cannot open " + named + ": the file cannot be read.";
     return CString();
 }
 

@@ -231,7 +231,7 @@ CString CKaldor70App::WhyNotOpened(const CString& path) {
     // project and its views until it ends: closing them under it would
     // leave its handler with freed ones.
     if (hmi::ui::ModalRuns())
-        return "The project " + path +
+        return "The project " + hmi::PathInText(path.view()) +
                " was not opened while a dialog of the editor is open.\nClose the dialog and open the project "
                "again.";
     return hmi::WhyNotAProjectFile(path);

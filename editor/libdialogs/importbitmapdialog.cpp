@@ -28,8 +28,8 @@ void CImportBitmapDialog::DoDataExchange(CDataExchange* pDX) {
         const int n = static_cast<CComboBox*>(GetDlgItem(IDC_IMPORT_NUMBER))->GetCurSel();
         m_bitmapNo = n < 0 ? 0 : n;
     }
-    DDX_Text(pDX, IDC_IMPORT_NAME, m_bitmapName);
-    DDV_MaxChars(pDX, m_bitmapName, kMaxNameChars);
+    DDX_CodePageText(pDX, IDC_IMPORT_NAME, m_bitmapName);
+    DDV_MaxLetters(pDX, m_bitmapName, kMaxNameChars);
     DDX_Text(pDX, IDC_IMPORT_STATES, m_stateCount);
     DDV_MinMaxInt(pDX, m_stateCount, 1, kMaxStates);
 }

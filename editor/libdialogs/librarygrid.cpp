@@ -113,19 +113,32 @@ int CLibraryGridDialog::FreeSlot() const {
     return -1;
 }
 
-int CLibraryGridDialog::SlotOfName(const CString& name) const {
-    for (int s = 0; s < m_slots; ++s)
-        if (SlotName(s) == name) return s;
-    return -1;
+CString CLibraryGridDialog::LibraryFilePath(const CString& name, const char* ext) {
+    return g_context.m_startDir + "\\Library\\" + name + "." + ext;
+}
+
+CString CLibraryGridDialog::WhyNotALibraryName(const CString& name, const char* ext) const {
+    if (!hmi::IsPlainLibraryName(name)) return hmi::NotALibraryNameText(name);
+    const CString path = LibraryFilePath(name, ext);
+    for (int s = 0; s < m_slots; ++s) {
+        const CString attached = SlotName(s);
+        if (attached.IsEmpty()) continue;
+        // A slot not yet written has no file, and a name differing in case
+        // only would find the other's file once it is written.
+        if (attached.CompareNoCase(name) == 0 || hmi::IsSameFile(path.view(), LibraryFilePath(attached, ext).view()))
+            return hmi::AttachedLibraryText(name, attached);
+    }
+    return CString();
 }
 
 CString CLibraryGridDialog::AskNewLibraryName(const char* ext) {
     CNewLibraryDialog dlg(this);
-    if (dlg.DoModal() != IDOK || dlg.m_libraryName.IsEmpty()) return CString();
-    if (SlotOfName(dlg.m_libraryName) >= 0 || FreeSlot() < 0) return CString();
-    const CString path = g_context.m_startDir + "\\Library\\" + dlg.m_libraryName + "." + ext;
+    dlg.m_checkName = [this, ext](const CString& name) { return WhyNotALibraryName(name, ext); };
+    if (dlg.DoModal() != IDOK || dlg.m_libraryName.IsEmpty() || FreeSlot() < 0) return CString();
+    const CString path = LibraryFilePath(dlg.m_libraryName, ext);
     CFileStatus status;
-    if (CFile::GetStatus(path, status) && CErrorBox().Show(-48, 3, path) != IDYES) return CString();
+    if (CFile::GetStatus(path, status) && CErrorBox().Show(-48, 3, hmi::PathInText(path.view())) != IDYES)
+        return CString();
     return dlg.m_libraryName;
 }
 
@@ -152,13 +165,17 @@ int CLibraryGridDialog::AttachLibraryFile(const char* ext, DWORD flags, const ch
         const CString title = dlg.GetFileTitle();
         const int slot = FreeSlot();
         // The name becomes a path under the Library folder.
-        if (SlotOfName(title) < 0 && slot >= 0 && CKDDoc::IsPlainLibraryName(title)) {
+        const CString refused = slot < 0 ? CString() : WhyNotALibraryName(title, ext);
+        if (!refused.IsEmpty()) {
+            AfxMessageBox(refused, MB_OK | MB_ICONEXCLAMATION);
+        } else if (slot >= 0) {
             if (attach(dlg.GetPathName(), title, BYTE(slot))) {
                 FillLibraryList(SlotToListIndex(BYTE(slot)));
                 m_libraryIndex = BYTE(slot);
                 attached = slot;
             } else {
-                AfxMessageBox(hmi::UnreadLibrariesText(dlg.GetPathName() + "\n", 1), MB_OK | MB_ICONEXCLAMATION);
+                AfxMessageBox(hmi::UnreadLibrariesText(hmi::PathInText(dlg.GetPathName().view()) + "\n", 1),
+                              MB_OK | MB_ICONEXCLAMATION);
             }
         }
     }
@@ -168,7 +185,7 @@ int CLibraryGridDialog::AttachLibraryFile(const char* ext, DWORD flags, const ch
 
 int CLibraryGridDialog::NewLibrarySlot(const char* ext, const std::function<void(const CString&, int)>& name) {
     const CString text = AskNewLibraryName(ext);
-    if (text.IsEmpty() || SlotOfName(text) >= 0) return -1;
+    if (text.IsEmpty()) return -1;
     const int slot = FreeSlot();
     if (slot < 0) return -1;
     name(text, slot);

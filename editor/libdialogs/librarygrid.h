@@ -105,25 +105,32 @@ protected:
     // Unattach Lib.: with a list entry selected, the question (message 40);
     // true on Yes.
     bool ConfirmUnattach();
-    // The first slot without a name (-1 when all are named) and the slot of
-    // a name (-1 when no slot has it).
+    // The first slot without a name (-1 when all are named).
     int FreeSlot() const;
-    int SlotOfName(const CString& name) const;
-    // Runs the New Library dialog; the name to create, empty when none. When
-    // the Library folder already holds a file of that name and extension
-    // (which the new library would replace when it is written), asks first.
+    // The file in the program's Library folder that a library of this name
+    // and extension is read from and written to.
+    static CString LibraryFilePath(const CString& name, const char* ext);
+    // Why a library of this name cannot go into a slot, empty when it can: a
+    // name that is not plain, or whose file (as the file system finds it, in
+    // any case) is an attached library's file, which two slots would then
+    // write over each other.
+    CString WhyNotALibraryName(const CString& name, const char* ext) const;
+    // Runs the New Library dialog, which refuses a name WhyNotALibraryName
+    // refuses and stays open; the name to create, empty when none. When the
+    // Library folder already holds a file of that name and extension (which
+    // the new library would replace when it is written), asks first.
     CString AskNewLibraryName(const char* ext);
     // Select Lib. ...: the open-file dialog (`flags`) in the program's
-    // Library folder. A file whose title names no attached library goes into
+    // Library folder. A file whose title WhyNotALibraryName takes goes into
     // the first free slot through `attach` (path, title, slot), which reads
     // it and names the slot, true when it did; then the list is refilled at
-    // that slot and the dialog shows it. A file that does not read is named
-    // to the user and changes nothing: the dialog stays on the library it
-    // showed. A title that is not a plain file name attaches nothing. The Project folder
-    // is current again after. Answers the slot attached, -1 none.
+    // that slot and the dialog shows it. A title refused, or a file that
+    // does not read, is told to the user and changes nothing: the dialog
+    // stays on the library it showed. The Project folder is current again
+    // after. Answers the slot attached, -1 none.
     int AttachLibraryFile(const char* ext, DWORD flags, const char* filter,
                           const std::function<bool(const CString&, const CString&, BYTE)>& attach);
-    // New Lib. ...: a name no slot has goes into the first free slot through
+    // New Lib. ...: a name AskNewLibraryName gives goes into the first free slot through
     // `name` (name, slot); the list is refilled at that slot and the dialog
     // shows it. Answers the slot, -1 none.
     int NewLibrarySlot(const char* ext, const std::function<void(const CString&, int)>& name);

@@ -80,18 +80,28 @@ void CEditorContext::LoadGroupLibs() {
     CString unread;
     int count = 0;
     for (int slot = 0; slot < kGroupLibSlots; ++slot) {
-        if (m_groupLibNames[size_t(slot)].IsEmpty()) continue;
+        const CString& name = m_groupLibNames[size_t(slot)];
+        if (name.IsEmpty()) continue;
+        const CString file = hmi::PathInText((name + ".glb").view()) + "\n";
+        // A name that is no plain file name (the profile is anyone's to
+        // edit) would reach outside the Library folder: it is not read and
+        // is named with the libraries that do not read.
+        if (!hmi::IsPlainLibraryName(name)) {
+            UnattachGroupLib(slot);
+            unread += file;
+            ++count;
+            continue;
+        }
         // A library that cannot be read is unattached, so it is never written
         // back over the file; the profile keeps naming it until the next exit.
         const CString path = GroupLibPath(slot);
         if (m_groupLib->SerializeLibrary(path, 0, BYTE(slot))) continue;
-        const CString file = m_groupLibNames[size_t(slot)] + ".glb";
         UnattachGroupLib(slot);
         // A file that is there but does not read is named; a missing one is
         // passed over.
         CFileStatus status;
         if (!CFile::GetStatus(path, status)) continue;
-        unread += file + "\n";
+        unread += file;
         ++count;
     }
     if (count) hmi::ReportText(hmi::UnreadLibrariesText(unread, count), hmi::kMessageWarning);

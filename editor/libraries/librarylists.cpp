@@ -2,6 +2,7 @@
 
 #include "editor/model/editorcontext.h"
 #include "platform/base/cobject.h"
+#include "platform/base/paths.h"
 
 namespace hmi {
 
@@ -19,6 +20,28 @@ CString UnreadLibrariesText(const CString& files, int count) {
     return CString(count == 1 ? "Kaldor can not read this library file, so it is not attached :\n\n"
                               : "Kaldor can not read these library files, so they are not attached :\n\n") +
            files;
+}
+
+bool IsPlainLibraryName(const CString& name) {
+    if (name.IsEmpty()) return true;
+    if (name == "." || name == "..") return false;
+    for (const char c : name.view()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) return false;
+    }
+    const char last = name[name.GetLength() - 1];
+    return last != '.' && last != ' ';
+}
+
+CString NotALibraryNameText(const CString& name) {
+    return "\"" + CString(PathInText(name.view())) +
+           "\" can not be a library name.\nA library name holds no '/', '\\', ':' or control character, is not "
+           "\".\" or \"..\", and does not end in '.' or a blank.";
+}
+
+CString AttachedLibraryText(const CString& name, const CString& attached) {
+    return "\"" + CString(PathInText(name.view())) + "\" names the file of the attached library \"" +
+           CString(PathInText(attached.view())) + "\".\nEnter another name.";
 }
 
 }  // namespace hmi

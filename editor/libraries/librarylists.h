@@ -1,7 +1,7 @@
 // What the bitmap, shape and group library sets share: undoing a failed read
 // of a slot, so a damaged file leaves the slot as it was before, the record
-// layout their objects are read and written in, and the message that names
-// library files that could not be read.
+// layout their objects are read and written in, the check of a library's
+// name, and the messages that name library files.
 #pragma once
 
 #include <vector>
@@ -42,5 +42,17 @@ private:
 // (damaged, cut short or of another kind), `count` of them, one a line in
 // `files`; such a library is not attached.
 CString UnreadLibrariesText(const CString& files, int count);
+
+// Whether a library name can be the name of a file in the Library folder:
+// it holds no '/', '\', ':' or control character, is not "." or "..", and
+// does not end in '.' or a blank, which a file name would lose. Every road
+// by which a name reaches a slot takes this one check; the empty name is an
+// empty slot.
+bool IsPlainLibraryName(const CString& name);
+
+// The messages refusing a name for a new library: one that is not plain, and
+// one whose file is the file of the attached library `attached`.
+CString NotALibraryNameText(const CString& name);
+CString AttachedLibraryText(const CString& name, const CString& attached);
 
 }  // namespace hmi

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/model/messagebuilder.h"
+#include "platform/base/paths.h"
 
 namespace hmi {
 namespace {
@@ -28,7 +29,7 @@ void ReportMessage(int code, int kind, const CString& param) {
         return;
     }
     CString text = CMessageBuilder().BuildMessage(code, param);
-    std::fprintf(stderr, "%s\n", text.GetString());
+    std::fprintf(stderr, "%s\n", hmi::UnmarkedText(text.view()).c_str());
 }
 
 TextReporter SetTextReporter(TextReporter reporter) { return std::exchange(Texts(), std::move(reporter)); }
@@ -38,7 +39,7 @@ void ReportText(const CString& text, int kind) {
         Texts()(text, kind);
         return;
     }
-    std::fprintf(stderr, "%s\n", text.GetString());
+    std::fprintf(stderr, "%s\n", hmi::UnmarkedText(text.view()).c_str());
 }
 
 }  // namespace hmi

@@ -395,7 +395,7 @@ void CCompressDialog::UnpackLibrary(const CString& name, bool shape) {
     const CString path = LibraryPath(name, shape);
     bool write = true;
     if (FileExists(path)) {
-        if (m_askBeforeOverwrite == 1) m_overwriteAnswer = CErrorBox().Show(kLibraryReplaceQuestion, 4, path);
+        if (m_askBeforeOverwrite == 1) m_overwriteAnswer = CErrorBox().Show(kLibraryReplaceQuestion, 4, hmi::PathInText(path.view()));
         switch (m_overwriteAnswer) {
         case CErrorBox::kNo:
             m_askBeforeOverwrite = 1;

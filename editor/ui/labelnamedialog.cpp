@@ -16,8 +16,8 @@ BOOL CLabelNameDialog::OnInitDialog() {
 }
 
 void CLabelNameDialog::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_LABEL_NAME, m_name);
-    DDV_MaxChars(pDX, m_name, kMaxNameChars);
+    DDX_CodePageText(pDX, IDC_LABEL_NAME, m_name);
+    DDV_MaxLetters(pDX, m_name, kMaxNameChars);
     DDX_Text(pDX, IDC_LABEL_STATE_COUNT, m_stateCount);
     DDV_MinMaxInt(pDX, m_stateCount, 1, CLabelObject::kMaxStates);
 }

@@ -45,12 +45,12 @@ CString AskFile(CWnd* parent, BOOL open, LPCTSTR defExt, LPCTSTR filter) {
 bool AskToReplaceFile(CWnd* parent, const CString& path) {
     std::error_code error;
     if (!std::filesystem::exists(ResolvePath(static_cast<LPCTSTR>(path)), error)) return true;
-    const CString question = CMessageBuilder().BuildMessage(kReplaceFileQuestion, path);
+    const CString question = CMessageBuilder().BuildMessage(kReplaceFileQuestion, PathInText(path.view()));
     return ui::ShowMessageBox(parent, question, kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void ReportFileNotWritten(CWnd* parent, const CString& path) {
-    ui::ShowMessageBox(parent, path + "\nThe file could not be written.", kCaption, MB_OK | MB_ICONWARNING);
+    ui::ShowMessageBox(parent, CString(PathInText(path.view())) + "\nThe file could not be written.", kCaption, MB_OK | MB_ICONWARNING);
 }
 
 bool AskToImportWithOpenQuote(CWnd* parent, const CString& path, size_t line) {

@@ -27,8 +27,8 @@ BOOL CTagDialog::OnInitDialog() {
 }
 
 void CTagDialog::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_TAG_NAME, m_name);
-    DDV_MaxChars(pDX, m_name, kMaxNameChars);
+    DDX_CodePageText(pDX, IDC_TAG_NAME, m_name);
+    DDV_MaxLetters(pDX, m_name, kMaxNameChars);
     DDX_Text(pDX, IDC_TAG_ADDRESS, m_address);
 }
 

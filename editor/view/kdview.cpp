@@ -524,7 +524,7 @@ void CKDView::UpdateWindowTitles() {
     const CString text =
         "Window " + g_context.WindowNoToString(m_edit.m_nWindow) + "  -  " + doc->GetWindowName(m_edit.m_nWindow);
     SetWindowText(text);
-    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("   " + doc->GetTitle() + "  :  " + text);
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("   " + doc->GetShownTitle() + "  :  " + text);
 }
 
 BOOL CKDView::HasTextFont(BYTE type) const {

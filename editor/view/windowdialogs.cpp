@@ -261,7 +261,7 @@ CWindowSettingDialog::CWindowSettingDialog(CWnd* pParent) : CDialog(IDD_WINDOW_S
 CWindowSettingDialog::~CWindowSettingDialog() = default;
 
 void CWindowSettingDialog::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_WS_NAME, m_strName);
+    DDX_CodePageText(pDX, IDC_WS_NAME, m_strName);
     DDX_Text(pDX, IDC_WS_X, m_nPosX);
     DDV_MinMaxInt(pDX, m_nPosX, 0, 639);
     DDX_Text(pDX, IDC_WS_Y, m_nPosY);

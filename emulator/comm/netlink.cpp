@@ -11,6 +11,7 @@
 #include "emulator/comm/panellink.h"
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcqueues.h"
+#include "emulator/comm/plctypetable.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/kernelhost.h"
 #include "emulator/kernel/kernelimage.h"
@@ -49,6 +50,8 @@ constexpr INT kErrBitSequence = 1104;
 constexpr INT kErrBitCheck = 1105;
 constexpr INT kErrWordSequence = 1106;
 constexpr INT kErrWordCheck = 1107;
+// A write of the panel's own given up unanswered (a timed message).
+constexpr INT kWriteGivenUp = 10025;
 
 BYTE CheckByte(const BYTE* bytes, INT count) {
   BYTE x = 0;
@@ -131,19 +134,30 @@ constexpr BYTE kBitWriteBytes = 4;
 constexpr BYTE kLastBit = 15;
 constexpr BYTE kAmbiguousCount = 2;
 
+// A device of words in the project's PLC type (its row's kind "W").
+bool WordKindDevice(BYTE deviceType) {
+  const AddressTypeRecord* row = FindAddressType(deviceType);
+  return row && row->kind == 1;
+}
+
+WORD FirstWord(const BYTE* data) { return WORD(data[0] | (data[1] << 8)); }
+
 // The access of a write for the PLC, taken from the frame as the button that
-// sent it made it: a set-bit button's write carries the written word and the
-// word that holds the bit (byte count 4, count the bit number), a set-word
-// button's its count of words (byte count 2 x count), whatever the device.
-// Byte count 4 with count 2 fits both: a panel of this suite sends a
-// two-word write as two one-word writes (NetClientSend), so it is a write of
-// bit 2, and one whose written word is neither 0 nor 1 cannot be that and is
-// refused rather than written as a bit. False: refused.
-bool PlcWriteAccess(BYTE byteCount, BYTE count, const BYTE* data, BYTE* access) {
+// sent it made it: a set-bit button's write carries the written word (0 or 1)
+// and the word that holds the bit (byte count 4, count the bit number), a
+// set-word button's its count of words (byte count 2 x count), whatever the
+// device's number. Byte count 4 with count 2 fits both a write of bit 2 and a
+// write of two words: on a device of words a first word other than 0 and 1
+// is no bit's value, so the frame is a two-word write, written whole; on a
+// device of bits such a frame is refused. False: refused.
+bool PlcWriteAccess(BYTE deviceType, BYTE byteCount, BYTE count, const BYTE* data, BYTE* access) {
+  if (byteCount == kBitWriteBytes && count == kAmbiguousCount && FirstWord(data) > 1) {
+    *access = 1;
+    return WordKindDevice(deviceType);
+  }
   if (byteCount == kBitWriteBytes) {
-    const WORD written = WORD(data[0] | (data[1] << 8));
     *access = 0;
-    return count <= kLastBit && (count != kAmbiguousCount || written <= 1);
+    return count <= kLastBit;
   }
   *access = 1;
   return count > 0 && byteCount == 2 * count;
@@ -188,7 +202,7 @@ void RequestComplete() {
     access = OwnBitMemory(internal) ? 0 : 1;
     fits = access ? byteCount == 2 * count : byteCount == kBitWriteBytes && count <= kLastBit;
   } else if (write) {
-    fits = PlcWriteAccess(byteCount, count, data, &access);
+    fits = PlcWriteAccess(deviceType, byteCount, count, data, &access);
   }
   if (!fits) {
     AnswerError();
@@ -248,6 +262,7 @@ void RequestComplete() {
 void LinkReceiveInit() {
   NetLinkState& n = g_stNetLink;
   for (NetPeerReceiver& p : n.astPeers) p = NetPeerReceiver{};
+  n.bSecondWordQueued = n.bTried = n.bWriteUnanswered = 0;
   n.dwPeerUses = 0;
   n.nPeer = 0;
 }
@@ -440,10 +455,19 @@ void AnswerPeer(const PlcRequest& r) {
 
 namespace {
 
-// A write of two words would go out as byte count 4 with count 2, which a
-// server reads as a write of bit 2: the first word goes in the request's own
-// frame, the second as a write of its own once the first is done.
-bool SentInTwo(const PlcRequest& r) { return r.bKind == 1 && r.bAccess != 0 && r.nCount == kAmbiguousCount; }
+// A write of two words goes out as one frame of byte count 4 with count 2,
+// which a server reads as a write of two words when the device is one of
+// words and the first word is neither 0 nor 1, else as a write of bit 2. Such
+// a write is sent as two one-word writes instead: the first in the request's
+// own frame, the second queued first in the command queue when the first is
+// sent, so that it goes out next whatever the first's answer. The served
+// memories of the server take the access of their own type.
+bool SentInTwo(const PlcRequest& r) {
+  if (r.bKind != 1 || r.bAccess == 0 || r.nCount != kAmbiguousCount || !r.pData) return false;
+  BYTE internal = 0;
+  if (OwnMemoryType(r.bDeviceType, &internal)) return false;
+  return FirstWord(r.pData) <= 1 || !WordKindDevice(r.bDeviceType);
+}
 
 // The second word of such a write, first in the command queue.
 void QueueSecondWord(const PlcRequest& r) {
@@ -463,13 +487,43 @@ void QueueSecondWord(const PlcRequest& r) {
   if (BYTE* area = PlcCommandQueuePut(w, 2, 1)) std::memcpy(area, &second, 2);
 }
 
+// A bit write's value as its frame carries it: 0 or 1, whatever word the
+// caller stored (a PLC driver's request service stores its caller's word as
+// it stands).
+WORD BitValue(const PlcRequest& r) { return r.pData && FirstWord(r.pData) != 0 ? 1 : 0; }
+
+// The request in flight is sent in two and its second word is queued.
+bool FirstOfTwo(const PlcRequest& r) {
+  if (!SentInTwo(r)) return false;
+  NetLinkState& n = g_stNetLink;
+  if (!n.bSecondWordQueued) {
+    QueueSecondWord(r);
+    n.bSecondWordQueued = 1;
+  }
+  return true;
+}
+
 }  // namespace
+
+void NetClientNewRequest() {
+  NetLinkState& n = g_stNetLink;
+  if (n.bWriteUnanswered) RaiseSystemMessage(kWriteGivenUp, 0);
+  n.bWriteUnanswered = 0;
+  n.bTried = 0;
+  n.bSecondWordQueued = 0;
+}
 
 void NetClientSend() {
   LinkState& s = g_stLinkState;
   PlcRequest& r = s.stCurrent;
   NetLinkState& n = g_stNetLink;
-  if (r.bKind == 0 || r.bKind == 1) r.bSequence = n.bSequence++;
+  if (r.bKind == 0 || r.bKind == 1) {
+    r.bSequence = n.bSequence++;
+    if (!n.bTried) n.bFirstTrySequence = r.bSequence;
+    n.bTried = 1;
+    if (r.bKind == 1) n.bWriteUnanswered = 1;
+  }
+  const bool firstOfTwo = FirstOfTwo(r);
   const bool write = r.bKind & 1;
   const bool bitWrite = write && r.bAccess == 0;
   BYTE* f = s.abTransmitFrame;
@@ -481,21 +535,20 @@ void NetClientSend() {
   INT dataBytes = 0;
   BYTE data[4 + 2 * 255] = {};
   if (bitWrite) {
-    WORD written = 0;
-    if (r.pData) std::memcpy(&written, r.pData, 2);
+    const WORD written = BitValue(r);
     WORD fallback = 0;
     const WORD current = *GetBitWordPointer(&fallback);
     std::memcpy(data, &written, 2);
     std::memcpy(data + 2, &current, 2);
     dataBytes = 4;
   } else if (write) {
-    dataBytes = (SentInTwo(r) ? 1 : std::clamp(r.nCount, 0, 255)) * 2;
+    dataBytes = (firstOfTwo ? 1 : std::clamp(r.nCount, 0, 255)) * 2;
     if (r.pData) std::memcpy(data, r.pData, size_t(dataBytes));
   }
   p[0] = BYTE(write ? 3 : 2);
   p[1] = BYTE(dataBytes);
   p[2] = r.bDeviceType;
-  p[3] = BYTE(SentInTwo(r) ? 1 : r.nCount);
+  p[3] = BYTE(firstOfTwo ? 1 : r.nCount);
   const DWORD address = DWORD(r.nAddress);
   for (INT i = 0; i < 4; ++i) p[4 + i] = BYTE(address >> (8 * i));
   std::memcpy(p + 8, data, size_t(dataBytes));
@@ -532,6 +585,16 @@ INT ClientError(INT code) {
   return 0;
 }
 
+// An answer of the request in flight: of its last try or, for the panel's
+// own, of an earlier try that timed out before the server's answer came (the
+// server still did it; the answer of a try sent again only after the server
+// was slow would otherwise never match, every try timing out in turn).
+bool AnswersThisRequest(const PlcRequest& r, BYTE sequence) {
+  const NetLinkState& n = g_stNetLink;
+  if (r.bKind >= 2 || !n.bTried) return sequence == r.bSequence;
+  return BYTE(sequence - n.bFirstTrySequence) <= BYTE(r.bSequence - n.bFirstTrySequence);
+}
+
 INT ClientAnswerComplete() {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;
@@ -542,7 +605,7 @@ INT ClientAnswerComplete() {
     if (length < 2 * count + 5) return -1;
     const bool checkOk = f[length - 2] == CheckByte(f + 2, 2 * count + 1) && f[length - 1] == kEndMark;
     if (!checkOk) return ClientError(kErrReadCheck);
-    if (f[2 + 2 * count] != r.bSequence) return ClientError(kErrReadSequence);
+    if (!AnswersThisRequest(r, f[2 + 2 * count])) return ClientError(kErrReadSequence);
     const INT words = std::min(count, kReplyDataWords);
     std::memcpy(s.awReplyData, f + 2, size_t(words) * 2);
     SetReplyWordCount(words);
@@ -553,11 +616,12 @@ INT ClientAnswerComplete() {
   const bool bitWrite = r.bAccess == 0;
   const bool checkOk = f[5] == CheckByte(f + 2, 3) && f[6] == kEndMark;
   if (!checkOk) return ClientError(bitWrite ? kErrBitCheck : kErrWordCheck);
-  if (f[4] != r.bSequence) return ClientError(bitWrite ? kErrBitSequence : kErrWordSequence);
+  if (!AnswersThisRequest(r, f[4])) return ClientError(bitWrite ? kErrBitSequence : kErrWordSequence);
   if (r.bKind == 0 || r.bKind == 1) {
+    g_stNetLink.bWriteUnanswered = 0;
     if (bitWrite) {
       const INT bit = std::clamp(r.nCount, 0, 15);
-      const WORD value = r.pData ? WORD(r.pData[0] & 1) : 0;
+      const WORD value = BitValue(r);
       WORD word = WORD(value << bit);
       if (GetBitWriteMode() == 1) {
         const WORD held = GetBitWordValue(0);
@@ -569,7 +633,6 @@ INT ClientAnswerComplete() {
       const INT words = std::clamp(r.nCount, 0, kReplyDataWords);
       if (r.pData) std::memcpy(s.awReplyData, r.pData, size_t(words) * 2);
       SetReplyWordCount(words);
-      if (SentInTwo(r)) QueueSecondWord(r);
     }
   } else {
     std::memcpy(s.awReplyData, f + 2, 5);

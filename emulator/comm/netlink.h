@@ -72,6 +72,13 @@ struct NetLinkState {
   BYTE bAnswerFromSocket = 0;
   INT nAnswerSocket = -1;
   BYTE bSequence = 0;                 // the client's request numbers
+  // The client's request in flight: its second word, when it is sent in two,
+  // is queued; it was sent (and the number of its first try); it is a write
+  // of the panel's own that no answer has confirmed yet.
+  BYTE bSecondWordQueued = 0;
+  BYTE bTried = 0;
+  BYTE bFirstTrySequence = 0;
+  BYTE bWriteUnanswered = 0;
   BYTE bPortMode = 0;                 // 0 RS-232, 1 RS-485 4-wire, 2 RS-485 2-wire, 4 Ethernet
   // Registered receiver of the peers' bytes instead of the request parser.
   BYTE bHookMode = 0;
@@ -101,6 +108,12 @@ void RemoteRequestProcess();
 void PanelFrameReceive(BYTE byte);
 
 // The client side of the send and receive dispatchers.
+// A new request became current (not a resend of the one before). When the
+// one before was a write of the panel's own that no answer confirmed (the link
+// gave it up: a re-attach that took it off, its station switched off), the
+// operator is told with the timed message "PLC write error ??? real write
+// is:0" (10025), which stays for the message time whatever answers come next.
+void NetClientNewRequest();
 void NetClientSend();
 INT NetClientReceive(const BYTE* bytes, INT length);
 // Answers a forwarded request whose PLC reply came (the scheduler's success).

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "emulator/comm/linkparameters.h"
-#include "emulator/comm/netlink.h"
 #include "emulator/kernel/kernelimage.h"
 #include "formats/systemparameters.h"
 
@@ -13,7 +12,6 @@ namespace pf = hmi::panel;
 
 namespace {
 CPanelLink* s_pPanelLink = nullptr;
-constexpr BYTE kTwoWireMode = 2;
 }  // namespace
 
 CPanelLink* PanelLink() { return s_pPanelLink; }
@@ -41,18 +39,12 @@ int CPanelLink::Announce(WORD command, int n) {
   return 1;
 }
 
-int CPanelLink::AnnounceRead(int n) {
-  return GetPortMode() == kTwoWireMode ? 1 : Announce(pf::kCmdAnnounceRead, n);
-}
-int CPanelLink::AnnounceWrite(int n) {
-  return GetPortMode() == kTwoWireMode ? 1 : Announce(pf::kCmdAnnounceWrite, n);
-}
-int CPanelLink::AnnounceReadTwoWire(int n) {
-  return GetPortMode() == kTwoWireMode ? Announce(pf::kCmdAnnounceReadTwoWire, n) : 1;
-}
-int CPanelLink::AnnounceWriteTwoWire(int n) {
-  return GetPortMode() == kTwoWireMode ? Announce(pf::kCmdAnnounceWriteTwoWire, n) : 1;
-}
+// Which of the two forms goes out is the caller's choice (a module picks the
+// two-wire form by the port mode, or always): each is sent in every port mode.
+int CPanelLink::AnnounceRead(int n) { return Announce(pf::kCmdAnnounceRead, n); }
+int CPanelLink::AnnounceWrite(int n) { return Announce(pf::kCmdAnnounceWrite, n); }
+int CPanelLink::AnnounceReadTwoWire(int n) { return Announce(pf::kCmdAnnounceReadTwoWire, n); }
+int CPanelLink::AnnounceWriteTwoWire(int n) { return Announce(pf::kCmdAnnounceWriteTwoWire, n); }
 
 int CPanelLink::SendShortCommand(WORD command) {
   pf::PutHead(m_announce.data(), command, 0);

@@ -16,9 +16,11 @@ class CPanelLink : public CCommPort {
   CPanelLink(CWnd* owner, UINT notifyMessage);
   ~CPanelLink() override;
 
-  // Announcements of a PLC request of n bytes that the caller writes next.
-  // Nothing is sent (and 1 returned) for a panel-network client, an Ethernet
-  // PLC (unless a client), or in direct on-line simulation.
+  // Announcements of a PLC request of n bytes that the caller writes next,
+  // each sent on every port interface: the caller picks the two-wire forms
+  // (by the port mode, or always). Nothing is sent (and 1 returned) for a
+  // panel-network client, an Ethernet PLC (unless a client), or in direct
+  // on-line simulation.
   int AnnounceRead(int n);
   int AnnounceWrite(int n);
   int AnnounceReadTwoWire(int n);

@@ -94,6 +94,7 @@ void PlcRequestQueueReset() {
   g_stPlcQueues.bAlternateFlag = false;
   g_stPlcQueues.nPeerTurnsLeft = 0;
   g_stPlcQueues.dwOwnTurnTick = 0;
+  g_stPlcQueues.bOwnTurnLast = false;
 }
 
 void PlcCommandQueueReset() {

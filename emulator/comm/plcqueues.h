@@ -35,6 +35,7 @@ struct PlcQueues {
   // Turns of peers' requests and the panel's own (PlcRequestScheduler).
   INT nPeerTurnsLeft = 0;         // peers' turns left in the round under way
   DWORD dwOwnTurnTick = 0;        // link tick of the own requests' last turn
+  bool bOwnTurnLast = false;      // the last request taken was the panel's own
   bool bClosing = false;          // nothing more is sent
   DWORD dwGapCounter = 0;         // ms since the last gap test passed
 };

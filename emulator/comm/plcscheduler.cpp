@@ -6,6 +6,7 @@
 #include "emulator/comm/linkhooks.h"
 #include "emulator/comm/linkparameters.h"
 #include "emulator/comm/linkstate.h"
+#include "emulator/comm/netlink.h"
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/polllist.h"
@@ -42,20 +43,26 @@ INT PeerRequestsWaiting() {
 // Peers' requests go in rounds: each round takes as many as waited when it
 // began, one per peer in their order, and between two rounds the panel's own
 // polls and writes, when they wait, have one turn once kOwnTurnTicks have
-// passed since their last. So with n peers waiting and a PLC time t a peer's
-// request is answered within about (n + 1) x t, and the panel's own requests
-// are neither starved nor take every other turn.
+// passed since their last. An own turn is followed by a round whenever a peer
+// waits: one own request takes as long as the PLC does, and a PLC slower than
+// kOwnTurnTicks would otherwise find the next own turn due at once (a second
+// own turn before the peers, or none for them at all). So with n peers and a
+// PLC time t a peer's request is answered within (n + 1) x t of reaching the
+// server, and the panel's own requests are neither starved nor take every
+// other turn.
 PlcRequest TakeRequest() {
   PlcQueues& q = g_stPlcQueues;
   const bool peerWaits =
       linkparam::NetworkRole() != 0 && NetworkRequestPending() && g_stLinkHooks.pfnTakeNetworkRequest;
-  const bool ownDue = PendingRequestCount() > 0 && q.nPeerTurnsLeft == 0 &&
+  const bool ownDue = PendingRequestCount() > 0 && q.nPeerTurnsLeft == 0 && !q.bOwnTurnLast &&
                       g_stLinkState.dwLinkTicks - q.dwOwnTurnTick >= kOwnTurnTicks;
   if (!peerWaits || ownDue) {
     q.nPeerTurnsLeft = 0;
     q.dwOwnTurnTick = g_stLinkState.dwLinkTicks;
+    q.bOwnTurnLast = true;
     return TakeNextRequest();
   }
+  q.bOwnTurnLast = false;
   if (q.nPeerTurnsLeft == 0) q.nPeerTurnsLeft = PeerRequestsWaiting();
   --q.nPeerTurnsLeft;
   return g_stLinkHooks.pfnTakeNetworkRequest();
@@ -78,6 +85,7 @@ void Send(PlcRequest request) {
   }
   SetCurrentRequest(request);
   NewRequestCurrent();
+  NetClientNewRequest();
   if (request.bKind >= 2 && linkparam::NetworkRole() == linkparam::kRoleServer)
     g_stLinkState.bNetSequence = request.bSequence;
   SendCurrentRequest();

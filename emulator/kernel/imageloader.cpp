@@ -81,11 +81,11 @@ bool LoadProjectFile() {
   const std::string name = Host().ProjectFileName();
   // The user learns which file was refused and why before the idle window.
   if (const std::string reason = ReadObjectFile(hmi::ResolvePath(name)); !reason.empty()) {
-    Host().MessageBox(("Open " + name + " Error: " + reason).c_str());
+    Host().MessageBox(("Open " + hmi::PathInText(name) + " Error: " + reason).c_str());
     return false;
   }
   if (!CheckImageHeader(k.pbFile.get(), k.dwFileLength)) {
-    Host().MessageBox(("Open " + name + " Error: not an object file").c_str());
+    Host().MessageBox(("Open " + hmi::PathInText(name) + " Error: not an object file").c_str());
     return false;
   }
   CopySystemParameters();

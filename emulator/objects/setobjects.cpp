@@ -22,7 +22,7 @@ constexpr WORD kUnknownBit = 0xFFFF;
 SetBitRecord& SetBitOf(ObjectRecord* object) { return *reinterpret_cast<SetBitRecord*>(object); }
 
 bool OnStationBit(const SetBitRecord& o) { return IsStationEnableBit(o.address); }
-bool StationOff(const SetBitRecord& o) { return !Link().StationEnabled(o.write.stRequest); }
+bool StationOff(const SetBitRecord& o) { return StationRefusesWrite(o.write.stRequest); }
 
 // The write step; a 1 written to a switched-off station's enable bit asks for
 // the station to be switched on again.

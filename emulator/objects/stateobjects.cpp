@@ -62,6 +62,10 @@ void TouchFeedback(INT event, bool accepted) {
 
 bool LinkRefusesWrites() { return !IsPlcConnected() || Link().PlcCommandQueueBusy(); }
 
+bool StationRefusesWrite(const PlcRequest& request) {
+  return Link().IsPlcDeviceType(request.bDeviceType) && !Link().StationEnabled(request);
+}
+
 namespace {
 
 // The bit's number in its memory: a project that names stations in its

@@ -124,6 +124,12 @@ void TouchFeedback(INT event, bool accepted);
 // The link refuses new object writes: not connected, or more than 100 commands wait.
 bool LinkRefusesWrites();
 
+// Whether a write is refused because its station is switched off. Only the
+// PLC's device types belong to a station: a project that names stations in
+// its addresses carries one in a local or recipe address too, yet the panel's
+// own memories are written whatever station is off.
+bool StationRefusesWrite(const PlcRequest& request);
+
 // Whether a bit address names a station's enable bit (local bits 9100-9355).
 // Its bit number (word x 16 + bit) is taken wide: a damaged object file can
 // hold a word address whose bit number no INT holds, and that is no station bit.

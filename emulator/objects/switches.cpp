@@ -49,7 +49,7 @@ INT ToggleValue(ToggleSwitchRecord& o) {
 }
 
 INT ToggleTouchDown(INT window, ToggleSwitchRecord& o, INT event) {
-  const bool open = !LinkRefusesWrites() && Link().StationEnabled(o.writeRequest.stRequest) &&
+  const bool open = !LinkRefusesWrites() && !StationRefusesWrite(o.writeRequest.stRequest) &&
                     o.bWriteState != kWriteNotReady;
   if (!open && !WritesStationBit(o)) {
     TouchFeedback(event, false);

@@ -10,6 +10,7 @@
 
 #include "emulator/comm/linkstate.h"
 #include "emulator/comm/netlink.h"
+#include "emulator/comm/plctypetable.h"
 #include "emulator/kernel/fakes/fakekernelhost.h"
 #include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kernelservices.h"
@@ -34,6 +35,13 @@ void Install() {
   };
   s.pfnRecipeFetchWord = [](INT word) -> WORD { return g_recipe.at(size_t(word)); };
   s.pfnRecipeStoreWord = [](INT word, INT value) { g_recipe.at(size_t(word)) = WORD(value); };
+  // A PLC type with a device of words (5) and one of bits (2): a write of
+  // byte count 4 and count 2 is a two-word write on the first.
+  g_nAddressTypeCount = 2;
+  g_astAddressTypes[0].typeId = 5;
+  g_astAddressTypes[0].kind = 1;
+  g_astAddressTypes[1].typeId = 2;
+  g_astAddressTypes[1].kind = 0;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/paths.h"
+
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
@@ -13,7 +15,7 @@ namespace {
 
 int ReportToStderr(LPCTSTR lpszText, UINT, UINT nMessageID) {
   if (lpszText && *lpszText)
-    std::fprintf(stderr, "%s\n", lpszText);
+    std::fprintf(stderr, "%s\n", hmi::UnmarkedText(lpszText).c_str());
   else
     std::fprintf(stderr, "error (message %u)\n", nMessageID);
   return 1;
@@ -31,7 +33,8 @@ CString CException::GetMessageText() const { return CString(); }
 
 CString CException::MessageForCause(std::span<const char* const> messages, int cause, const CString& strFileName) {
   CString text(messages[cause >= 0 && size_t(cause) < messages.size() ? size_t(cause) : 1]);
-  text.Replace("%1", strFileName.IsEmpty() ? "an unnamed file" : LPCTSTR(strFileName));
+  // The file is named as the file system spells it (hmi::PathInText).
+  text.Replace("%1", strFileName.IsEmpty() ? CString("an unnamed file") : CString(hmi::PathInText(strFileName.view())));
   return text;
 }
 

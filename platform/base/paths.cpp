@@ -170,6 +170,54 @@ std::string PathFromNative(std::string_view native) { return ByName(native, From
 
 std::string PathToNativeText(std::string_view path) { return ByName(path, NameToNative); }
 
+namespace {
+// Control characters no code-page text or path of the system holds; double-byte
+// code pages never use them as a trail byte.
+constexpr char kPathStart = '\x1E';
+constexpr char kPathEnd = '\x1F';
+bool IsPathMark(char c) { return c == kPathStart || c == kPathEnd; }
+
+// Calls text(run) for each run of code-page text and path(run) for each
+// marked path, in order. A path whose end mark is missing runs to the end.
+template <class Text, class Path>
+void ForEachRun(std::string_view text, Text onText, Path onPath) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t start = text.find(kPathStart, at);
+    onText(text.substr(at, start == std::string_view::npos ? std::string_view::npos : start - at));
+    if (start == std::string_view::npos) return;
+    const size_t end = text.find(kPathEnd, start + 1);
+    onPath(text.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
+    at = end == std::string_view::npos ? text.size() : end + 1;
+  }
+}
+}  // namespace
+
+std::string PathInText(std::string_view path) {
+  std::string held;
+  held.reserve(path.size());
+  for (char c : path)
+    if (!IsPathMark(c)) held += c;
+  return kPathStart + PathFromNative(held) + kPathEnd;
+}
+
+std::string ShownText(std::string_view text) {
+  std::string shown;
+  ForEachRun(
+      text, [&](std::string_view run) { shown += ToUtf8(run); },
+      [&](std::string_view path) { shown += PathToNativeText(path); });
+  return shown;
+}
+
+std::string UnmarkedText(std::string_view text) {
+  std::string plain;
+  ForEachRun(
+      text, [&](std::string_view run) { plain += run; }, [&](std::string_view path) { plain += path; });
+  return plain;
+}
+
+bool HasPathInText(std::string_view text) { return text.find(kPathStart) != std::string_view::npos; }
+
 bool IsSameFile(std::string_view a, std::string_view b) {
   auto canonical = [](std::string_view path) -> std::string {
     if (path.empty()) return {};

@@ -28,6 +28,23 @@ std::string PathFromNative(std::string_view native);
 // name by name, separators as written; the file system is not asked.
 std::string PathToNativeText(std::string_view path);
 
+// A path or file name inside a message text. A message text is code-page
+// text; a path may hold names the code page cannot hold, kept as the file
+// system spells them. PathInText gives the path (as the system holds it, or
+// as the file system or a command line spells it) marked as a path, to be
+// joined with the text; the text shown to the user (ShownText, and
+// hmi::ui::ToQt) then spells the path's names as the file system does and
+// the rest in the code page. The encoding of the text around it is never
+// guessed.
+std::string PathInText(std::string_view path);
+// The text in UTF-8 as the user reads it: code-page text, with each marked
+// path as PathToNativeText gives it.
+std::string ShownText(std::string_view text);
+// The text with the marks taken out: the path's bytes as they are held.
+std::string UnmarkedText(std::string_view text);
+// Whether the text names a marked path.
+bool HasPathInText(std::string_view text);
+
 // Whether two paths name one file, however they spell it (case, "." and "..",
 // links): both resolved as the file system knows them.
 bool IsSameFile(std::string_view a, std::string_view b);

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "platform/base/paths.h"
 #include "platform/ui/colordialog.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/filedialog.h"
@@ -328,7 +329,11 @@ UiScript::UiScript() {
     script.Run(dialog);
     if (dialog.IsModalRunning()) ADD_FAILURE() << "dialog " << name << " left open by its script";
   };
-  hooks.messageBox = [this](LPCTSTR text, LPCTSTR caption, UINT type) {
+  hooks.messageBox = [this](LPCTSTR marked, LPCTSTR caption, UINT type) {
+    // Scripts expect the text with a named path as its bytes are held; what
+    // the user reads is kept beside it.
+    const std::string held = hmi::UnmarkedText(marked ? marked : "");
+    LPCTSTR text = held.c_str();
     int answer = IDOK;
     if (m_expectedBoxes.empty()) {
       ADD_FAILURE() << "unexpected message box: " << text;
@@ -341,7 +346,7 @@ UiScript::UiScript() {
       answer = expected.answer;
       if (expected.whileShown) expected.whileShown();
     }
-    m_boxes.push_back({text ? text : "", caption ? caption : "", type, answer});
+    m_boxes.push_back({held, caption ? caption : "", type, answer, hmi::ShownText(marked ? marked : "")});
     return answer;
   };
   hooks.fileDialog = [this](CFileDialog& dialog) {

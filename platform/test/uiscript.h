@@ -66,6 +66,7 @@ struct MessageBoxRecord {
   std::string caption;
   UINT type;
   int answer;
+  std::string shown;  // the text as the user reads it, in UTF-8
 };
 
 class UiScript {

@@ -7,6 +7,9 @@
 
 #include <QLineEdit>
 
+#include "platform/base/codepage.h"
+#include "platform/base/paths.h"
+
 #include "platform/ui/button.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialog.h"
@@ -26,6 +29,9 @@ constexpr const char* kParseReal = "Please enter a number.";
 constexpr const char* kIntRange = "Please enter an integer between %lld and %lld.";
 constexpr const char* kRealRange = "Please enter a number between %s and %s.";
 constexpr const char* kStringSize = "Please enter no more than %d characters.";
+constexpr const char* kLettersOutsideCodePage =
+    "The letters %s are not in the system's code page (%u), so the name can not hold them.\n"
+    "Please use other letters.";
 
 [[noreturn]] void FailWith(CDataExchange* pDX, LPCTSTR message) {
   AfxMessageBox(message, MB_ICONEXCLAMATION);
@@ -129,6 +135,23 @@ void DDX_Path(CDataExchange* pDX, int nIDC, CString& value) {
   if (!control) return;
   if (pDX->m_bSaveAndValidate) control->GetWindowPath(value);
   else control->SetWindowPath(value);
+}
+
+void DDX_CodePageText(CDataExchange* pDX, int nIDC, CString& value) {
+  CWnd* control = pDX->PrepareEditCtrl(nIDC);
+  if (!control) return;
+  if (!pDX->m_bSaveAndValidate) {
+    control->SetWindowText(value);
+    return;
+  }
+  CString text;
+  const std::string letters = control->GetWindowCodePageText(text);
+  if (!letters.empty()) {
+    CString message;
+    message.Format(kLettersOutsideCodePage, hmi::PathInText(letters).c_str(), GetACP());
+    FailWith(pDX, message);
+  }
+  value = text;
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
@@ -268,6 +291,12 @@ void CheckMaxChars(CDataExchange* pDX, int length, int nChars) {
 }  // namespace
 
 void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars) { CheckMaxChars(pDX, value.GetLength(), nChars); }
+
+void DDV_MaxLetters(CDataExchange* pDX, CString const& value, int nChars) {
+  CheckMaxChars(pDX, int(hmi::ui::ToQt(value).size()), nChars);
+}
+
+void DDV_Refuse(CDataExchange* pDX, LPCTSTR message) { FailWith(pDX, message); }
 
 void DDV_MaxPathChars(CDataExchange* pDX, CString const& value, int nChars) {
   CheckMaxChars(pDX, int(hmi::ui::PathTextToQt(value).size()), nChars);

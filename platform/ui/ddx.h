@@ -37,6 +37,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // A field where a file path is typed or shown: CWnd::SetWindowPath and
 // GetWindowPath, so a name outside the code page is kept, never '?'.
 void DDX_Path(CDataExchange* pDX, int nIDC, CString& value);
+// A name stored as code-page text: a letter the code page cannot hold is
+// refused with a message and the value is left as it was, never stored as
+// '?'. DDV_MaxLetters limits such a name by its letters, not by the bytes a
+// double-byte letter takes.
+void DDX_CodePageText(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, short& value);
@@ -61,3 +66,7 @@ void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars);
 // field shows (and limits typing to), not the bytes a name outside the code
 // page takes.
 void DDV_MaxPathChars(CDataExchange* pDX, CString const& value, int nChars);
+void DDV_MaxLetters(CDataExchange* pDX, CString const& value, int nChars);
+// A check of the dialog's own that failed: the message is shown as the
+// standard ones are, and the exchange stops on the field.
+[[noreturn]] void DDV_Refuse(CDataExchange* pDX, LPCTSTR message);

@@ -189,6 +189,8 @@ void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
     if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(lpszPathName);
 }
 
+CString CDocument::GetShownTitle() const { return hmi::PathInText(m_strTitle.view()); }
+
 void CDocument::SetTitle(LPCTSTR lpszTitle) {
   m_strTitle = lpszTitle;
   for (CView* view : m_viewList)

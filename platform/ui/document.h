@@ -45,6 +45,9 @@ class CDocument : public CCmdTarget {
   const CString& GetPathName() const { return m_strPathName; }
   virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
   const CString& GetTitle() const { return m_strTitle; }
+  // The title for a window's caption: a file name taken from the path keeps
+  // the names the code page cannot hold as the file system spells them.
+  CString GetShownTitle() const;
   virtual void SetTitle(LPCTSTR lpszTitle);
   CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 

@@ -131,7 +131,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CDocument* doc = GetActiveDocument();
   CString title = m_strTitle;
   if (bAddToTitle && doc && !doc->GetTitle().IsEmpty()) {
-    CString withDoc = doc->GetTitle();
+    CString withDoc = doc->GetShownTitle();
     withDoc += " - ";
     withDoc += m_strTitle;
     title = withDoc;

@@ -160,6 +160,6 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow) {
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CDocument* doc = GetActiveDocument();
-  CString title = bAddToTitle && doc ? doc->GetTitle() : m_strTitle;
+  CString title = bAddToTitle && doc ? doc->GetShownTitle() : m_strTitle;
   if (m_widget) m_widget->setWindowTitle(hmi::ui::ToQt(title));
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -43,17 +44,28 @@ int& Edge(RECT& r, int edge) {
 }
 
 // Runs until done or the window loses the capture, handing each mouse and
-// key event of the application to `input` first.
+// key event of the application to `input` first, except what goes to a modal
+// window opened meanwhile: a message box shown during the drag answers its
+// own keys and buttons, and `interrupted` is told, as a box taking the
+// capture ends the drag.
 class TrackLoop : public QObject {
  public:
   using Input = std::function<bool(QEvent*)>;
-  explicit TrackLoop(Input input) : m_input(std::move(input)) { QCoreApplication::instance()->installEventFilter(this); }
+  TrackLoop(QWidget* tracked, Input input, std::function<void()> interrupted)
+      : m_tracked(tracked->window()), m_input(std::move(input)), m_interrupted(std::move(interrupted)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   ~TrackLoop() override { QCoreApplication::instance()->removeEventFilter(this); }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     // A window's input arrives at its top-level window first, then at the
     // widget; it is taken once, at the widget.
     if (!watched->isWidgetType()) return false;
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window != m_tracked && window == QApplication::activeModalWidget()) {
+      m_interrupted();
+      return false;
+    }
     switch (event->type()) {
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
@@ -68,7 +80,9 @@ class TrackLoop : public QObject {
   }
 
  private:
+  QWidget* m_tracked;
   Input m_input;
+  std::function<void()> m_interrupted;
 };
 
 }  // namespace
@@ -376,7 +390,7 @@ BOOL CRectTracker::TrackHandle(int nHandle, CWnd* pWnd, CPoint point, CWnd* pWnd
 
   {
     hmi::ui::ModalScope modal;
-    TrackLoop loop([&](QEvent* event) {
+    TrackLoop loop(pWnd->GetQWidget(), [&](QEvent* event) {
       if (done) return false;
       switch (event->type()) {
         case QEvent::MouseMove:
@@ -396,6 +410,8 @@ BOOL CRectTracker::TrackHandle(int nHandle, CWnd* pWnd, CPoint point, CWnd* pWnd
         default:
           return true;
       }
+    }, [pWnd] {
+      if (CWnd::GetCapture() == pWnd) ReleaseCapture();
     });
     hmi::ui::WndWatch watch(pWnd);
     while (!done && watch.Alive() && CWnd::GetCapture() == pWnd)

@@ -9,12 +9,26 @@
 namespace hmi::ui {
 
 QString ToQt(LPCTSTR text) {
+  if (text && hmi::HasPathInText(text)) return QString::fromStdString(hmi::ShownText(text));
   std::u16string wide = ToUtf16(text ? text : "");
   return QString::fromUtf16(wide.data(), qsizetype(wide.size()));
 }
 
 CString FromQt(const QString& text) {
   return CString(FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()))));
+}
+
+QString LettersOutsideCodePage(const QString& text) {
+  QString letters;
+  for (const uint letter : text.toUcs4()) {
+    const char32_t code = letter;
+    const QString one = QString::fromUcs4(&code, 1);
+    if (letters.contains(one)) continue;
+    bool lost = false;
+    FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(one.utf16()), size_t(one.size())), CP_ACP, &lost);
+    if (lost) letters += one;
+  }
+  return letters;
 }
 
 CString PathFromQt(const QString& path) { return CString(hmi::PathFromNative(path.toStdString()).c_str()); }

@@ -1,13 +1,19 @@
 // Text crosses into Qt only here, through the system's code page.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "platform/base/cstring.h"
 
 namespace hmi::ui {
+// Code-page text; a path joined in with hmi::PathInText is spelled as the
+// file system spells it.
 QString ToQt(LPCTSTR text);
 CString FromQt(const QString& text);
+// The letters of the text that the code page cannot hold (FromQt gives '?'
+// for each), each once, in the order they first come.
+QString LettersOutsideCodePage(const QString& text);
 // File paths cross as the file system spells them: a name the code page
 // cannot hold is kept so (see hmi::PathFromNative), never '?' in its place.
 CString PathFromQt(const QString& path);

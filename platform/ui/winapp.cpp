@@ -9,7 +9,9 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QThread>
 #include <QUrl>
 
 #include "platform/base/paths.h"
@@ -51,6 +53,15 @@ struct LeftAtExit {
 };
 LeftAtExit* volatile g_leftAtExit = nullptr;
 constexpr const char* kRecentSection = "Recent File List";
+// A later start tells the user that the first instance is busy once it has
+// waited this long for its answer, and then serves the notice's events for
+// this long at a time.
+constexpr int kNoticeAfterMs = 1000;
+constexpr int kNoticeEventsMs = 20;
+// How often a later start tries to become the instance or hand over to it
+// while the holder changes under it.
+constexpr int kInstanceAttempts = 20;
+constexpr unsigned long kRetryMs = 10;
 }  // namespace
 
 namespace {
@@ -99,13 +110,49 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : m_appName(lpszAppName) {
 }
 
 BOOL CWinApp::ActivatePreviousInstance(LPCTSTR lpszKey, LPCTSTR lpszHandedText) {
+  using hmi::ui::InstanceChannel;
   const CString handed = lpszHandedText ? CString(lpszHandedText) : m_cmdLine;
-  if (hmi::ui::InstanceChannel::Send(lpszKey, handed)) return TRUE;
-  auto channel = std::make_unique<hmi::ui::InstanceChannel>();
-  // Two starts at one instant: the one that lost the socket hands over to the other.
-  if (!channel->Listen(lpszKey, [this](const CString& cmdLine) { OnAnotherInstance(cmdLine); }))
-    return hmi::ui::InstanceChannel::Send(lpszKey, handed);
-  m_instance = std::move(channel);
+  const QString name = QString::fromLocal8Bit(m_pszAppName ? m_pszAppName : "");
+  // While the first instance is too busy to answer, the user is told so and may give this start up.
+  std::unique_ptr<QMessageBox> notice;
+  bool givenUp = false;
+  auto stillWaiting = [&] {
+    if (!notice) {
+      notice = std::make_unique<QMessageBox>(
+          QMessageBox::Information, name,
+          name + " is already running, but it is busy and has not taken this start over yet.\n"
+                 "It does so as soon as it is free. Cancel gives this start up.",
+          QMessageBox::Cancel);
+      QObject::connect(notice.get(), &QDialog::finished, [&givenUp] { givenUp = true; });
+      notice->show();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kNoticeEventsMs);
+    return !givenUp;
+  };
+  // Whoever holds the key first is the instance; one that ends meanwhile leaves it to this start.
+  for (int attempt = 0; attempt < kInstanceAttempts; ++attempt) {
+    auto channel = std::make_unique<InstanceChannel>();
+    if (channel->Listen(lpszKey, [this](const CString& cmdLine) { OnAnotherInstance(cmdLine); })) {
+      m_instance = std::move(channel);
+      return FALSE;
+    }
+    const InstanceChannel::Handed result = InstanceChannel::Send(lpszKey, handed, stillWaiting, kNoticeAfterMs);
+    if (notice) {
+      QObject::disconnect(notice.get(), &QDialog::finished, nullptr, nullptr);
+      notice.reset();
+    }
+    switch (result) {
+      case InstanceChannel::Handed::kTaken:
+      case InstanceChannel::Handed::kGivenUp: return TRUE;
+      case InstanceChannel::Handed::kRefused:
+        hmi::ui::ShowMessageBoxOn(nullptr, CString(m_pszAppName) + " is already running and did not take this start over.",
+                                  nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+      case InstanceChannel::Handed::kNoInstance: break;
+    }
+    QThread::msleep(kRetryMs);
+  }
+  // The key can be neither held nor handed to: this start runs on its own.
   return FALSE;
 }
 

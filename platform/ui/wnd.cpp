@@ -259,6 +259,12 @@ void CWnd::SetWindowPath(LPCTSTR path) {
 
 void CWnd::GetWindowPath(CString& path) const { path = hmi::ui::PathFromQt(QtText()); }
 
+std::string CWnd::GetWindowCodePageText(CString& text) const {
+  const QString shown = QtText();
+  text = hmi::ui::FromQt(shown);
+  return hmi::ui::LettersOutsideCodePage(shown).toStdString();
+}
+
 void CWnd::SetQtText(const QString& text) {
   if (m_widget) m_widget->setWindowTitle(text);
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include <QImage>
 #include <QPointer>
@@ -90,6 +91,10 @@ class CWnd : public CCmdTarget {
   // (hmi::ui::PathFromQt), never '?' in its place.
   void SetWindowPath(LPCTSTR path);
   void GetWindowPath(CString& path) const;
+  // The text in the code page, as GetWindowText gives it, and the letters
+  // the code page cannot hold (those GetWindowText gives as '?'), in UTF-8,
+  // each once; empty when every letter fits.
+  std::string GetWindowCodePageText(CString& text) const;
 
   void GetClientRect(LPRECT lpRect) const;
   void GetWindowRect(LPRECT lpRect) const;

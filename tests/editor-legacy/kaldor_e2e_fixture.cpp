@@ -24,9 +24,11 @@
 // Kaldor70's group libraries (scripts/xvfb_librarynames.sh):
 //
 //   kaldor_e2e_fixture libraries PROGRAM_DIR WORK_DIR
-//     writes WORK_DIR/Library/Good.glb, a Broken.glb cut short and an
-//     Other.glb of something else, and names Good, Broken, Absent and Other
-//     in Kaldor70's settings ($HMI_REGISTRY)
+//     writes WORK_DIR/Library/Good.glb, a Broken.glb cut short, an
+//     Other.glb of something else and a повреждена.glb of its first 40
+//     bytes, a whole library WORK_DIR/up.glb beside the Library folder, and
+//     names Good, Broken, Absent, Other, повреждена and ../up in Kaldor70's
+//     settings ($HMI_REGISTRY)
 //   kaldor_e2e_fixture libname PROGRAM_DIR WORK_DIR NAME
 //     a group library slot of Kaldor70's settings holds NAME, and
 //     WORK_DIR/Library/NAME.glb is there
@@ -249,7 +251,9 @@ int CheckBackup(const std::string& programDir, const std::string& work, int vers
 }
 
 // Kaldor70's group libraries at start (scripts/xvfb_librarynames.sh): Good
-// reads, Broken is cut short, Absent has no file, Other holds something else.
+// reads, Broken is cut short, Absent has no file, Other holds something else,
+// повреждена is damaged too, and ../up names a file outside the Library
+// folder, which is not to be read.
 int MakeLibraries(const std::string& programDir, const std::string& work) {
     Plc plc(programDir);
     CGroupLIB good;
@@ -258,10 +262,12 @@ int MakeLibraries(const std::string& programDir, const std::string& work) {
     const std::string bytes = ReadBytes(work + "/Library/Good.glb");
     std::ofstream(work + "/Library/Broken.glb", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream(work + "/Library/Other.glb", std::ios::binary) << "not a library";
+    std::ofstream(work + "/Library/повреждена.glb", std::ios::binary) << bytes.substr(0, 40);
+    std::ofstream(work + "/up.glb", std::ios::binary) << bytes;
     CProfileStore settings("Kaldor70");
     settings.SetRegistryKey(hmi::kKaldor70Profile.startup.registryKey);
-    const char* names[] = {"Good", "Broken", "Absent", "Other"};
-    for (int slot = 0; slot < 4; ++slot)
+    const char* names[] = {"Good", "Broken", "Absent", "Other", "повреждена", "../up"};
+    for (int slot = 0; slot < 6; ++slot)
         Expect(settings.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot]) != 0,
                "the profile names the libraries");
     return g_failures ? 1 : 0;

@@ -26,11 +26,15 @@ TEST(KovaniProgram, ACommandLineActionRunsAndTheProgramEnds) {
     std::string told;
   };
   const std::string quoted = work + "/my proj/gone.qob";
+  const std::string cyrillic = work + "/\xD0\xBC\xD0\xBE\xD0\xB9 \xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/\xD0\xBD\xD0\xB5\xD1\x82.qob";  // мой проект/нет.qob
   const Case cases[] = {
       // An off-line simulation whose line names no file says so and ends.
       {"Kovani -mb -f", {"-mb", "-f"}, "Kovani:Open \"\" File Error => OK\n"},
       // From a shell: -f"<folder with a blank>/gone.qob" is one word, read whole.
       {"", {"-mb", "-f" + quoted}, "Kovani:Open \"" + quoted + "\" File Error => OK\n"},
+      // A path the code page cannot hold is told as typed, not its bytes
+      // read as code-page text.
+      {"", {"-mb", "-f" + cyrillic}, "Kovani:Open \"" + cyrillic + "\" File Error => OK\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.told);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -196,9 +197,6 @@ TEST_F(LauncherDialogTest, RefusalsAreReportedAndStartNothing) {
       {"Kovani -m0 -f" + Path("Gone.qob"), {"Kovani:Open \"" + Path("Gone.qob") + "\" File Error"}},
       {"Kovani -mb -f" + Path("Unknown.qob"),
        {"PLC ID error(PLCType.plb not specify),Please Setting In System Parameter"}},
-      {"Kovani -mb -f" + Path("Short.qob"),
-       {Path("Short.qob") + " is not an object file.",
-        "PLC ID error(PLCType.plb not specify),Please Setting In System Parameter"}},
       // A download without a driver for the panel is refused.
       {"Kovani -m1 -f" + Path("NoDriver.qob"),
        {"PLC ID error(PLCType.plb not specify),Please Setting In System Parameter"}},
@@ -226,6 +224,41 @@ TEST_F(LauncherDialogTest, RefusalsAreReportedAndStartNothing) {
   script_.MessageBox("PLC ID error(PLCType.plb not specify),Please Setting In System Parameter");
   ASSERT_EQ(Run("Kovani -mb -f" + Path("Plant.qob")), 1);
   EXPECT_TRUE(starter_.starts.empty());
+}
+
+// An object file whose head cannot be read is told in one box, whichever
+// action names it, and nothing is started.
+TEST_F(LauncherDialogTest, AnUnreadableObjectFileIsToldOnceOnEveryRoad) {
+  std::string pastEnd(8, '\0');
+  hmi::PutLE32(reinterpret_cast<BYTE*>(pastEnd.data()), 1000);  // first part longer than the file
+  const std::string cutPlain = PlainHead(16, 4, 0).substr(0, 8 + 16 + 100);
+  Put("Empty.qob", "");
+  Put("Three.qob", "CQO");
+  Put("PastEnd.qob", pastEnd);
+  Put("CutCompressed.qob", CompressedHead(4, 0).substr(0, 30));
+  Put("CutPlain.qob", cutPlain);
+  // More than an object file can hold: it is not read at all.
+  Put("Huge.qob", "");
+  ASSERT_EQ(::truncate(Path("Huge.qob").c_str(), off_t(65) << 20), 0);
+  const struct {
+    const char* name;
+    bool opens;
+  } files[] = {{"Empty.qob", true},       {"Three.qob", true}, {"PastEnd.qob", true},
+               {"CutCompressed.qob", true}, {"CutPlain.qob", true}, {"Huge.qob", false}};
+  for (const char* road : {"-mb", "-m0", "-m1"}) {
+    for (const auto& file : files) {
+      const std::string commandLine = std::string("Kovani ") + road + " -f" + Path(file.name);
+      SCOPED_TRACE(commandLine);
+      const size_t before = script_.Boxes().size();
+      const std::string told =
+          file.opens ? Path(file.name) + " is not an object file." : "Open " + Path(file.name) + " File Error";
+      script_.MessageBox(told.c_str());
+      ASSERT_EQ(Run(commandLine), 1);
+      EXPECT_EQ(script_.Boxes().size(), before + 1);
+      EXPECT_TRUE(starter_.starts.empty());
+      script_.Verify();
+    }
+  }
 }
 
 TEST_F(LauncherDialogTest, AFailedStartIsReported) {

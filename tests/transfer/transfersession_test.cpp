@@ -76,7 +76,7 @@ class LoopHost : public TransferHost {
     JobPlan job = PlanJob(line, info);
     title = job.title;
     if (!job.error.empty()) {
-      failed = job.error;
+      failed = hmi::ShownText(job.error);  // as the box shows it
       return;
     }
     if (job.askPassword) session->SendPassword(password);
@@ -386,6 +386,9 @@ TEST_F(TransferJobs, RefusedDownloadsAndUploadsEraseAndReadNothing) {
       {"empty parts, partial", holding, "-m1 -fEmpty.qob -k0", "The QOB file is damaged: Empty.qob"},
       {"empty parts, complete", holding, "-m1 -fEmpty.qob -k1", "The QOB file is damaged: Empty.qob"},
       {"tiny parts, partial", holding, "-m1 -fTiny.qob -k0", "The QOB file is damaged: Tiny.qob"},
+      // A name the code page cannot hold is told as typed.
+      {"missing, Cyrillic", holding, "-m1 -f\xD0\xBD\xD0\xB5\xD1\x82.qob -k0",
+       "Can't open QOB file, the file name is \xD0\xBD\xD0\xB5\xD1\x82.qob"},
       {"driver of a head alone", holding, "-m1 -fPlant.qob -k1", "The Bin file holds no driver: empty.bin"},
       {"blank block, upload", blank, "-m2 -fOld.qob", kDamagedInfoBlock},
       {"project outside the memory, partial", elsewhere, "-m1 -fPlant.qob -k0", kDamagedInfoBlock},

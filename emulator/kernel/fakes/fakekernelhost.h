@@ -8,6 +8,7 @@
 
 #include "emulator/kernel/fakes/fakeclock.h"
 #include "emulator/kernel/kernelhost.h"
+#include "platform/base/paths.h"
 
 class FakeKernelHost : public KernelHost {
  public:
@@ -30,7 +31,8 @@ class FakeKernelHost : public KernelHost {
     clock.Advance(milliseconds);
   }
 
-  void MessageBox(const char* text) override { messageBoxes.emplace_back(text); }
+  // As the box shows it: a named path as the file system spells it.
+  void MessageBox(const char* text) override { messageBoxes.push_back(hmi::ShownText(text)); }
 
   void PostDataChange(const DataChange& change) override { dataChanges.push_back(change); }
   bool IsMessageCaptureOn() override { return messageCapture; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/document/kddoc.h"
+#include "editor/libraries/librarylists.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/labelobject.h"
@@ -170,16 +171,39 @@ TEST_F(DocumentTest, UnattachingAShapeLibraryResetsOnlyThePartsOfThatSlot) {
     doc.UnattachBitmapLib(20);  // no such slot: nothing
 }
 
+// One check for every road a library name takes (New Lib., Select Lib., a
+// project's slots, the profile's group libraries): a name that is a file
+// name in the Library folder and nothing else.
 TEST_F(DocumentTest, LibraryNamesFromAFileMustNotReachOtherFolders) {
     struct Case {
-        const char* name;
+        std::string name;
         bool plain;
     } cases[] = {
-        {"pics", true},          {"my pics 2", true},  {"a.b", true},      {"..\\pics", false},
-        {"sub/pics", false},     {"C:pics", false},    {"..", false},      {"x\\y", false},
-        {"pic..s", false},
+        {"pics", true},
+        {"my pics 2", true},
+        {"a.b", true},
+        {"v1.2", true},
+        {"pic..s", true},  // no separator: it names no other folder
+        {"\xD0\xB1\xD0\xB8\xD0\xB1\xD0\xBB", true},  // Cyrillic, as the file system spells it
+        {"Gr\xF6\xDF" "e", true},                     // code-page letters
+        {"", true},                                 // an empty slot
+        {"..\\pics", false},
+        {"../up", false},
+        {"sub/pics", false},
+        {"x\\y", false},
+        {"C:pics", false},
+        {"a:b", false},
+        {".", false},
+        {"..", false},
+        {"x.", false},
+        {"x ", false},
+        {"tab\there", false},
+        {"bell\a", false},
+        {"del\x7F", false},
+        {std::string("nul\0x", 5), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(CKDDoc::IsPlainLibraryName(c.name), c.plain) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(hmi::IsPlainLibraryName(CString(c.name)), c.plain) << '"' << c.name << '"';
 }
 
 TEST_F(DocumentTest, TheFirstLabelOfTheNameAnswersForItsOwnStates) {

@@ -439,10 +439,13 @@ TEST_F(EditorApp, AHandOverOfNoProjectFileLeavesTheOpenProjectAndSaysWhy) {
     doc->SetModifiedFlag(TRUE);
     const std::string folder = dir + "/Project", csv = dir + "/Project/tags.csv", missing = dir + "/Project/gone.qpj";
     std::ofstream(csv) << "Name,Mode,Device,Address\r\n";
+    // Папка/Завод.qpj: named as typed, not its bytes read as code-page text.
+    const std::string cyrillic = dir + "/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0/\xD0\x97\xD0\xB0\xD0\xB2\xD0\xBE\xD0\xB4.qpj";
     const std::pair<std::string, const char*> cases[] = {
         {folder, ": it is a folder, not a project file."},
         {csv, ": it is not a project file (*.qpj)."},
         {missing, ": there is no such file."},
+        {cyrillic, ": there is no such file."},
     };
     for (const auto& [path, why] : cases) {
         SCOPED_TRACE(path);
@@ -450,6 +453,8 @@ TEST_F(EditorApp, AHandOverOfNoProjectFileLeavesTheOpenProjectAndSaysWhy) {
         ui.MessageBox(("Cannot open " + path + why).c_str());
         app.OnAnotherInstance(CString(("\"" + path + "\"").c_str()));
         ui.Verify();
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes()[0].shown, "Cannot open " + path + why);
         hmi::ui::DeletePendingObjects();
         EXPECT_EQ(Project(), doc);
         EXPECT_TRUE(doc->IsModified());
@@ -459,6 +464,18 @@ TEST_F(EditorApp, AHandOverOfNoProjectFileLeavesTheOpenProjectAndSaysWhy) {
               CString("\"/work/plant/Project/other one.qpj\""));
     EXPECT_EQ(hmi::HandedProjectText("\"/data/main.qpj\"", "/work/plant"), CString("\"/data/main.qpj\""));
     EXPECT_EQ(hmi::HandedProjectText("  ", "/work/plant"), CString());
+}
+
+// The window title of a project in a folder and file the code page cannot
+// hold names it as the file system spells it.
+TEST_F(EditorApp, TheWindowTitleNamesAProjectAsTheFileSystemSpellsIt) {
+    Start();
+    const std::string name = "\xD0\x97\xD0\xB0\xD0\xB2\xD0\xBE\xD0\xB4.qpj";  // Завод.qpj
+    fs::create_directories(dir + "/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0");
+    ASSERT_TRUE(Project()->DoSave(CString(dir + "/\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0/" + name)));
+    ASSERT_NE(Frame().m_pChildFrames[10], nullptr);
+    const std::string title = Frame().m_pChildFrames[10]->GetQWidget()->windowTitle().toStdString();
+    EXPECT_NE(title.find(name), std::string::npos) << title;
 }
 
 TEST_F(EditorApp, HelpCommandsShowTheHelpFile) {

@@ -2,6 +2,7 @@
 // open project, with library files written by the libraries themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,11 +15,13 @@
 #include "editor/libdialogs/shapelibrarydialog.h"
 #include "editor/libdialogs/smalldialogs.h"
 #include "editor/libraries/grouplib.h"
+#include "editor/libraries/librarylists.h"
 #include "editor/model/drawobject.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "editor/properties/colorpickers.h"
+#include "platform/base/paths.h"
 #include "platform/test/test_env.h"
 #include "platform/test/uiinput.h"
 #include "platform/test/uiscript.h"
@@ -76,6 +79,20 @@ std::vector<std::string> Shown(CDialog& d, int id) {
 std::string ShownText(CDialog& d, int id) {
     auto* line = qobject_cast<QLineEdit*>(d.GetDlgItem(id)->GetQWidget());
     return line ? line->text().toStdString() : std::string();
+}
+
+// Runs the library dialog of this resource name modally.
+void RunLibraryDialog(const std::string& dialog) {
+    if (dialog == "IDD_GROUP_LIBRARY") {
+        CGroupLibraryDialog dlg;
+        dlg.DoModal();
+    } else if (dialog == "IDD_BITMAP_LIBRARY") {
+        CBitmapLibraryDialog dlg;
+        dlg.DoModal();
+    } else {
+        CShapeLibraryDialog dlg;
+        dlg.DoModal();
+    }
 }
 
 std::unique_ptr<CDrawObject> Rect(int l, int t, int r, int b) {
@@ -179,7 +196,7 @@ TEST_F(LibDialogTest, GroupSelectLibAttachesAFileOnceAndPlaceReturnsTheGroup) {
             EXPECT_EQ(Entries(d, IDC_LIB_GROUP_LIST), (std::vector<std::string>{"Other", "Pumps"}));
             EXPECT_EQ(g.m_libraryIndex, 1);
         })
-        .Click(IDC_LIB_SELECT)  // the same title again attaches nothing
+        .Click(IDC_LIB_SELECT)  // the same title again attaches nothing and says why
         .Then([](CDialog& d) {
             EXPECT_EQ(Entries(d, IDC_LIB_GROUP_LIST).size(), 2u);
             static_cast<CGroupLibraryDialog&>(d).OnCellClicked(1);
@@ -187,6 +204,7 @@ TEST_F(LibDialogTest, GroupSelectLibAttachesAFileOnceAndPlaceReturnsTheGroup) {
             EXPECT_EQ(Text(d, IDC_LIB_CELL_TEXT_FIRST + 1), "9: pump");
         })
         .Click(IDC_LIB_PLACE);
+    ui.MessageBox("\"Pumps\" names the file of the attached library \"Pumps\".\nEnter another name.");
     CGroupLibraryDialog dlg;
     ASSERT_EQ(RunGroups(ui, dlg, 8), IDOK);
     EXPECT_EQ(dlg.m_libraryIndex, 1);
@@ -316,7 +334,8 @@ TEST_F(LibDialogTest, GroupNewLibraryTakesTheFirstFreeSlotAndRefusesDuplicates) 
     UiScript ui;
     DialogScript& lib = ui.Dialog("IDD_GROUP_LIBRARY").Click(IDC_LIB_NEW).Click(IDC_LIB_NEW).Cancel();
     ui.Dialog("IDD_NEW_LIBRARY").Type(IDC_NEW_LIBRARY_NAME, "Fresh").Ok();
-    ui.Dialog("IDD_NEW_LIBRARY").Type(IDC_NEW_LIBRARY_NAME, "A").Ok();
+    ui.Dialog("IDD_NEW_LIBRARY").Type(IDC_NEW_LIBRARY_NAME, "A").Ok().Cancel();
+    ui.MessageBox("\"A\" names the file of the attached library \"A\".\nEnter another name.");
     (void)lib;
     CGroupLibraryDialog dlg;
     dlg.DoModal();
@@ -325,6 +344,65 @@ TEST_F(LibDialogTest, GroupNewLibraryTakesTheFirstFreeSlotAndRefusesDuplicates) 
     EXPECT_STREQ(g_context.GetGroupLibName(2), "");
     // Marked, so that exit writes its file though it is empty.
     EXPECT_TRUE(groups.IsModified(1));
+}
+
+// New Lib. of the group, bitmap and shape library dialogs refuses, with a
+// message and the dialog left open, a name that would reach another folder
+// or that is no plain file name, and a name whose file is an attached
+// library's file (in another case, or through a link): nothing is written
+// inside or outside the Library folder and the attached library's file is
+// never offered for replacing. A plain name is then still taken.
+TEST_F(LibDialogTest, NewLibRefusesANameThatIsAPathOrAnAttachedLibrarysFile) {
+    hmi::test::MakeTempDir("libdialogs/Library");
+    const char* refused[] = {"../up", "a/b",  "a\\b", ".",  "..", "../Library/Good",
+                             "good",  "a:b", "t\tab", "x.", "x ", "alias"};
+    struct Kind {
+        const char* dialog;
+        const char* ext;
+        int list;
+    } kinds[] = {{"IDD_GROUP_LIBRARY", "glb", IDC_LIB_GROUP_LIST},
+                 {"IDD_BITMAP_LIBRARY", "blb", IDC_LIB_BITMAP_LIST},
+                 {"IDD_SHAPE_LIBRARY", "slb", IDC_LIB_SHAPE_LIST}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.dialog);
+        const std::string good = Path(std::string("Library/Good.") + kind.ext);
+        hmi::test::WriteTempFile(std::string("libdialogs/Library/Good.") + kind.ext, "attached library bytes");
+        std::filesystem::remove(Path(std::string("Library/alias.") + kind.ext));
+        std::filesystem::create_symlink(good, Path(std::string("Library/alias.") + kind.ext));
+        const std::string kindName(kind.dialog);
+        if (kindName == "IDD_GROUP_LIBRARY") g_context.SetGroupLibName("Good", 0);
+        if (kindName == "IDD_BITMAP_LIBRARY") doc->SetBitmapLibName("Good", 0);
+        if (kindName == "IDD_SHAPE_LIBRARY") doc->SetShapeLibName("Good", 0);
+
+        UiScript ui;
+        ui.Dialog(kind.dialog).Click(IDC_LIB_NEW).Cancel();
+        DialogScript& name = ui.Dialog("IDD_NEW_LIBRARY");
+        for (const char* typed : refused) {
+            name.Type(IDC_NEW_LIBRARY_NAME, typed).Ok();
+            const bool attached = std::string(typed) == "good" || std::string(typed) == "alias";
+            ui.MessageBox(hmi::UnmarkedText((attached ? hmi::AttachedLibraryText(typed, "Good")
+                                                      : hmi::NotALibraryNameText(typed))
+                                                .view())
+                              .c_str());
+        }
+        name.Type(IDC_NEW_LIBRARY_NAME, "v1.2").Ok();
+        RunLibraryDialog(kindName);
+        ui.Verify();
+        EXPECT_EQ(hmi::test::ReadFileBytes(good), "attached library bytes");
+        EXPECT_NE(ui.Boxes().front().shown.find("\"../up\" can not be a library name."), std::string::npos);
+    }
+    EXPECT_STREQ(g_context.GetGroupLibName(1), "v1.2");
+    EXPECT_EQ(std::string(doc->GetBitmapLibName(1)), "v1.2");
+    EXPECT_EQ(std::string(doc->GetShapeLibName(1)), "v1.2");
+    // Nothing was written: the Library folder holds the attached files and
+    // their links, and nothing lies beside it.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("Library")))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Good.blb", "Good.glb", "Good.slb", "alias.blb", "alias.glb",
+                                               "alias.slb"}));
+    EXPECT_FALSE(std::filesystem::exists(Path("up.glb")));
 }
 
 // Library names typed in an alphabet the code page cannot hold are kept as
@@ -465,14 +543,15 @@ TEST_F(LibDialogTest, ShapeUnattachMarksTheProjectModified) {
 }
 
 // Select Lib. of a bitmap or shape library file that does not read names the
-// file and attaches nothing (the group library's is above).
+// file, as the file system spells it, and attaches nothing (the group
+// library's is above).
 TEST_F(LibDialogTest, SelectLibOfADamagedFileNamesItAndAttachesNothing) {
     hmi::test::MakeTempDir("libdialogs/Library");
     struct Kind {
         const char *dialog, *file;
         int list;
     } kinds[] = {{"IDD_BITMAP_LIBRARY", "Library/Broken.blb", IDC_LIB_BITMAP_LIST},
-                 {"IDD_SHAPE_LIBRARY", "Library/Broken.slb", IDC_LIB_SHAPE_LIST}};
+                 {"IDD_SHAPE_LIBRARY", "Library/\xD0\xB1\xD0\xB8\xD0\xB1\xD0\xBB.slb", IDC_LIB_SHAPE_LIST}};
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.dialog);
         hmi::test::WriteTempFile(std::string("libdialogs/") + k.file, std::string("\x05\x00\x00", 3));
@@ -484,16 +563,12 @@ TEST_F(LibDialogTest, SelectLibOfADamagedFileNamesItAndAttachesNothing) {
             .Click(IDC_LIB_SELECT)
             .Then([&](CDialog& d) { EXPECT_EQ(Entries(d, k.list).size(), entries); })
             .Cancel();
-        ui.MessageBox(("Kaldor can not read this library file, so it is not attached :\n\n" + Path(k.file) + "\n")
-                          .c_str());
-        if (std::string(k.dialog) == "IDD_BITMAP_LIBRARY") {
-            CBitmapLibraryDialog dlg;
-            dlg.DoModal();
-        } else {
-            CShapeLibraryDialog dlg;
-            dlg.DoModal();
-        }
+        const std::string told = "Kaldor can not read this library file, so it is not attached :\n\n" + Path(k.file) + "\n";
+        ui.MessageBox(told.c_str());
+        RunLibraryDialog(k.dialog);
         ui.Verify();
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes()[0].shown, told) << "the name as the file system spells it";
         EXPECT_STREQ(doc->GetBitmapLibName(0), "");
         EXPECT_STREQ(doc->GetShapeLibName(0), "");
         EXPECT_FALSE(doc->IsModified());
@@ -670,6 +745,35 @@ TEST_F(LibDialogTest, ImportWizardBackOnTheFirstStateAndCancelImportNothing) {
     ui.Verify();
     EXPECT_EQ(doc->m_bitmapLib.GetBitmapCount(0, 0), 0);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// The bitmap name is stored as code-page text that the older build reads too:
+// a letter the code page cannot hold is refused with a message before
+// anything is stored, never kept as '?'; eight letters of the code page's
+// own are taken.
+TEST_F(LibDialogTest, ImportRefusesABitmapNameTheCodePageCannotHold) {
+    doc->SetBitmapLibName("Icons", 0);
+    const std::string a = WriteBmp("a.bmp", 4, 2);
+    UiScript ui;
+    ui.Dialog("IDD_BITMAP_LIBRARY").Click(IDC_LIB_ADD_BITMAP).Cancel();
+    ui.Dialog("IDD_IMPORT_BITMAP")
+        .TypeKeys(IDC_IMPORT_NAME, "\xCE\xB5\xCE\xB9\xCE\xBA\xCF\x8C\xCE\xBD\xCE\xB1")  // εικόνα
+        .Ok()
+        .TypeKeys(IDC_IMPORT_NAME, "Gr\xC3\xB6\xC3\x9F" "e \xCE\xB1")  // Größe α
+        .Ok()
+        .TypeKeys(IDC_IMPORT_NAME, "Gr\xC3\xB6\xC3\x9F" "e123")  // Größe123
+        .Ok();
+    ui.MessageBox("The letters \xCE\xB5\xCE\xB9\xCE\xBA\xCF\x8C\xCE\xBD\xCE\xB1 are not in the system's code page "
+                  "(1252), so the name can not hold them.\nPlease use other letters.");
+    ui.MessageBox("The letters \xCE\xB1 are not in the system's code page (1252), so the name can not hold them.\n"
+                  "Please use other letters.");
+    ui.FileDialog(a.c_str());
+    ui.Dialog("IDD_GET_BITMAP").Click(IDC_GETBMP_BROWSE).Ok();
+    CBitmapLibraryDialog dlg;
+    dlg.DoModal();
+    ui.Verify();
+    EXPECT_STREQ(doc->m_bitmapLib.GetGroupName(0, 0), "Gr\xF6\xDF" "e123");
+    for (int g = 1; g < 48; ++g) EXPECT_EQ(doc->m_bitmapLib.GetBitmapCount(0, BYTE(g)), 0) << g;
 }
 
 TEST_F(LibDialogTest, ImportOverAnExistingGroupAsksFirst) {

@@ -139,7 +139,10 @@ TEST_F(EditorStartupTest, ExitWritesOnlyChangedLibrariesAndNeverOneThatFailedToL
 }
 
 // Group libraries whose files are there but do not read are named together
-// in one message and unattached; a missing one is passed over in silence.
+// in one message and unattached; a missing one is passed over in silence. A
+// profile name that is no plain library name is not read (nothing outside the
+// Library folder is touched) and is named with them; names are shown as the
+// file system spells them.
 TEST_F(EditorStartupTest, DamagedGroupLibrariesAreNamedInOneMessageAndMissingOnesAreNot) {
     const std::string dir = ProgramDir("damaged", false);
     {
@@ -151,10 +154,14 @@ TEST_F(EditorStartupTest, DamagedGroupLibrariesAreNamedInOneMessageAndMissingOne
     hmi::test::WriteTempFile("damaged/Library/Short.glb", good.substr(0, good.size() / 2));
     hmi::test::WriteTempFile("damaged/Library/Other.glb", "not a library");
     hmi::test::WriteTempFile("damaged/Library/Empty.glb", "");
+    const std::string cyrillic = "\xD0\xB1\xD0\xB8\xD0\xB1\xD0\xBB\xD0\xB8\xD0\xBE\xD1\x82\xD0\xB5\xD0\xBA\xD0\xB0";  // библиотека
+    hmi::test::WriteTempFile("damaged/Library/" + cyrillic + ".glb", good.substr(0, 40));
+    // A whole library beside the Library folder, which a name must not reach.
+    hmi::test::WriteTempFile("damaged/up.glb", good);
     CProfileStore profile("DamagedEditor");
-    const char* names[] = {"Good", "Short", "Absent", "Other", "Empty"};
-    for (int slot = 0; slot < 5; ++slot)
-        profile.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot]);
+    const std::string names[] = {"Good", "Short", "Absent", "Other", "Empty", cyrillic, "../up", "a/b", "x."};
+    for (int slot = 0; slot < 9; ++slot)
+        profile.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot].c_str());
     std::vector<std::string> texts;
     const hmi::TextReporter previous =
         hmi::SetTextReporter([&](const CString& text, int) { texts.emplace_back(text.GetString()); });
@@ -165,10 +172,13 @@ TEST_F(EditorStartupTest, DamagedGroupLibrariesAreNamedInOneMessageAndMissingOne
     hmi::SetAddressCodec(nullptr);
 
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0],
-              "Kaldor can not read these library files, so they are not attached :\n\nShort.glb\nOther.glb\nEmpty.glb\n");
+    EXPECT_EQ(hmi::ShownText(texts[0]),
+              "Kaldor can not read these library files, so they are not attached :\n\nShort.glb\nOther.glb\nEmpty.glb\n" +
+                  cyrillic + ".glb\n../up.glb\na/b.glb\nx..glb\n");
     EXPECT_STREQ(ctx.m_groupLibNames[0], "Good");
-    for (int slot = 1; slot < 5; ++slot) EXPECT_STREQ(ctx.m_groupLibNames[size_t(slot)], "") << slot;
+    for (int slot = 1; slot < 9; ++slot) EXPECT_STREQ(ctx.m_groupLibNames[size_t(slot)], "") << slot;
+    EXPECT_STREQ(ctx.m_groupLib->GetGroupName(0, 4), "pump");
+    EXPECT_STREQ(ctx.m_groupLib->GetGroupName(6, 4), "") << "up.glb was not read";
 }
 
 TEST_F(EditorStartupTest, UnattachEmptiesTheSlotAndItsIncludedNames) {

@@ -57,8 +57,12 @@ TEST_F(LabelManagerTest, AddKeepsNameOrderAndRefusesExactDuplicates) {
     ui.Dialog("IDD_LABEL_NAME").Type(IDC_LABEL_NAME, "ALPHA").Type(IDC_LABEL_STATE_COUNT, "33").Ok().Cancel();
     ui.MessageBox("Please enter an integer between 1 and 32.");
     ui.Dialog("IDD_LABEL_NAME").Type(IDC_LABEL_NAME, "ALPHA").Ok();
+    // A letter the code page cannot hold is refused, never stored as '?'.
+    ui.Dialog("IDD_LABEL_NAME").TypeKeys(IDC_LABEL_NAME, "\xCE\xB1\xCE\xB2").Ok().Cancel();
+    ui.MessageBox("The letters \xCE\xB1\xCE\xB2 are not in the system's code page (1252), so the name can not hold "
+                  "them.\nPlease use other letters.");
     std::vector<std::string> lines;
-    for (int i = 0; i < 5; ++i) manager.Click(IDC_LIB_ADD);
+    for (int i = 0; i < 6; ++i) manager.Click(IDC_LIB_ADD);
     manager.Then([&](CDialog& d) {
         lines = ListLines(d, IDC_LABEL_LIST);
         EXPECT_EQ(uitest::ListSelection(d, IDC_LABEL_LIST), 1);

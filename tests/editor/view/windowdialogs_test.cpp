@@ -332,6 +332,15 @@ TEST_F(WindowDialogTest, SettingAWindowWithoutAttributesMakesThemAtTheHeadOnOk) 
     EXPECT_EQ(Attributes(15), nullptr) << "Cancel adds no attribute object";
     EXPECT_EQ(Objects(15).size(), 1u);
 
+    // A window name the code page cannot hold is refused, never stored as '?'.
+    UiScript greek;
+    greek.Dialog("IDD_WINDOW_SETTING").TypeKeys(IDC_WS_NAME, "\xCE\xB1\xCE\xB1").Ok().Cancel();
+    greek.MessageBox("The letters \xCE\xB1 are not in the system's code page (1252), so the name can not hold "
+                     "them.\nPlease use other letters.");
+    EXPECT_FALSE(EditWindowSettings(15));
+    greek.Verify();
+    EXPECT_EQ(Attributes(15), nullptr);
+
     UiScript ok;
     ok.Dialog("IDD_WINDOW_SETTING").Type(IDC_WS_NAME, "Pumps").Type(IDC_WS_X, "12").Ok();
     EXPECT_FALSE(EditWindowSettings(15)) << "not open in a view";

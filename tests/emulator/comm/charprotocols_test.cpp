@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "emulator/comm/driverdispatch.h"
+#include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/comm/protocols/charframe.h"
@@ -706,6 +707,26 @@ TEST_F(CharProtocolTest, ExchangesWithAScriptedPlcThroughThePort) {
   OpenPort();
   ConverseAll(
       conversations, [&](INT plcType) { Use(plcType); }, [&](const Req& q) { return Make(q); }, Printable);
+}
+
+// Type 21 announces its frames with the two-wire commands whatever the panel's
+// PLC port: on RS-232 the panel forwards them as well.
+TEST_F(CharProtocolTest, AType21PlcBehindThePanelOnAnRs232PortIsRead) {
+  OpenPort(nullptr, kLinkModeThroughPanel);
+  const std::string request = XorCr(ENQ + "010RC0003" "02");
+  const PlcScript script = {{PanelHead(0x17, request.size()) + request, XorCr(ACK + "01R" "00FF")}};
+  std::vector<WORD> out(2, 0xEEEE);
+  PlcRequest r = Make(Read(10, 3, 1));
+  r.pData = reinterpret_cast<BYTE*>(out.data());
+  ScriptedExchange(
+      script, r,
+      [this] {
+        Use(21, {{sp::kPortMode, 0}});
+        SetPlcPortMode(0);
+      },
+      "type 21 on RS-232", Printable);
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(out[0], 0x00FF);
 }
 
 namespace {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include "emulator/comm/commkernellink.h"
+#include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/netlink.h"
+#include "emulator/kernel/imagetablestate.h"
 #include "emulator/kernel/kernelimage.h"
 #include "formats/systemparameters.h"
 #include "platform/sys/manualclock.h"
@@ -15,6 +19,7 @@
 #include "platform/test/ptypair.h"
 #include "tests/support/scriptedpeer.h"
 #include "tests/emulator/comm/portfixture.h"
+#include "tests/emulator/comm/protocolfixture.h"
 
 namespace sp = hmi::sysparam;
 using Clock = std::chrono::steady_clock;
@@ -197,16 +202,11 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
   p.SendCommand0A();
   EXPECT_EQ(pty_.Read(16, 5000), request + Bytes({0x60, 0x71, 0x17, 0x06, 0x0A, 0, 0, 0}));
 
-  // RS-485 two-wire: its own announcements.
+  // The port-mode commands: RS-485 two-wire, then RS-232.
   SetPlcPortMode(3);
   EXPECT_EQ(GetPortMode(), 2);
-  p.AnnounceRead(8);
-  p.AnnounceReadTwoWire(5);
-  p.AnnounceWriteTwoWire(6);
-  EXPECT_EQ(pty_.Read(24, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x06, 0, 0, 0, 0x60, 0x71, 0x17, 0x06, 0x17, 0, 5, 0,
-                                        0x60, 0x71, 0x17, 0x06, 0x18, 0, 6, 0}));
   SetPlcPortMode(0);
-  EXPECT_EQ(pty_.Read(8, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x05, 0, 0, 0}));
+  EXPECT_EQ(pty_.Read(16, 5000), Bytes({0x60, 0x71, 0x17, 0x06, 0x06, 0, 0, 0, 0x60, 0x71, 0x17, 0x06, 0x05, 0, 0, 0}));
 
   // Direct on-line: the port's mode and set-up commands stay off the PLC line
   // (the mode is still taken), while the copied DLE ACK is announced.
@@ -274,6 +274,219 @@ TEST_F(PortTest, PanelLinkFramesAndTheirSuppression) {
   const BYTE data[1] = {1};
   p.SendPrinterData(data, 1);
   EXPECT_EQ(p.GetPrinterHeadPosition(), 2);
+}
+
+namespace {
+
+// The port interfaces a project can name, each as the panel sets its PLC
+// port up (system parameter byte 11), and the link mode of the emulator.
+struct PortSetting {
+  const char* name;
+  BYTE portInterface;
+  BYTE linkMode;
+  bool announced;
+};
+constexpr PortSetting kPortSettings[] = {
+    {"RS-232", 0, kLinkModeThroughPanel, true},
+    {"RS-485 four-wire", 2, kLinkModeThroughPanel, true},
+    {"RS-485 two-wire", 3, kLinkModeThroughPanel, true},
+    {"Ethernet", 4, kLinkModeThroughPanel, false},
+    {"direct on-line", 0, kLinkModeDirect, false},
+};
+
+// A module's request and the panel commands that must announce its first
+// frame: on every port but RS-485 two-wire, and on RS-485 two-wire. `at` is
+// where the announcement stands among the bytes the send writes (a module
+// may send a panel command of its own first).
+struct AnnouncedSend {
+  BYTE plcType;
+  BYTE deviceType;
+  INT address;
+  INT count;
+  bool write;
+  WORD command;
+  WORD twoWireCommand;
+  size_t at = 0;
+};
+
+class AnnouncementTest : public ProtocolPortFixture {
+ protected:
+  void SetUp() override {
+    ProtocolPortFixture::SetUp();
+    g_stImageTables.wDriverKind = 1;
+    InstallDriverDispatch();
+  }
+  void TearDown() override {
+    g_stImageTables.wDriverKind = 1;
+    ProtocolPortFixture::TearDown();
+  }
+
+  // The port in the link mode, as the program opens it (the kernel thread
+  // reads the mode as it starts).
+  TestPanelLink& OpenIn(BYTE linkMode) {
+    if (!port) {
+      pty_.AttachAsCom(3);
+      MakePort(linkMode).SetPortNumber(3);
+    } else {
+      EXPECT_EQ(port->OpenComPort(FALSE), 1);
+      port->SetLinkMode(linkMode);
+    }
+    EXPECT_EQ(port->OpenComPort(TRUE), 1);
+    SetPanelLink(port.get());
+    return *port;
+  }
+
+  // The project's PLC type on the port interface, its module set up and the
+  // port mode taken as at kernel start; the port's own commands are read off.
+  void Use(const AnnouncedSend& c, const PortSetting& setting) {
+    std::lock_guard lock(port->KernelLock());
+    Parameters({{sp::kPlcType, c.plcType}, {sp::kPlcStation, 1}, {sp::kPortMode, setting.portInterface},
+                {sp::kReplyTimeout, 10}, {sp::kRetryCount, 3}});
+    Reset();
+    LinkStateReset();
+    InstallDriverDispatch();
+    DriverCommInit();
+    SetPlcPortMode(setting.portInterface);
+  }
+
+  // What the module writes for the request, up to a mark queued behind it.
+  std::string SendAndRead(const AnnouncedSend& c) {
+    {
+      std::lock_guard lock(port->KernelLock());
+      ReadLine();
+      data_.fill(0);
+      data_[0] = 1;
+      PlcRequest r;
+      r.nWindow = 0;
+      r.bTarget = 1;
+      r.bKind = c.write ? 1 : 0;
+      r.bAccess = 1;
+      r.bDeviceType = c.deviceType;
+      r.nAddress = c.address;
+      r.nBaseAddress = c.address;
+      r.nCount = c.count;
+      r.wStation = 1;
+      r.pData = reinterpret_cast<BYTE*>(data_.data());
+      raised.clear();
+      g_stLinkState.bRetryPending = 0;
+      g_stLinkState.bState = LINK_IDLE;
+      SetCurrentRequest(r);
+      g_stLinkState.nReceivedLength = 0;
+      SendPlcRequest();
+    }
+    return ReadLine();
+  }
+
+  // The bytes on the line up to a command 0x11 queued now (sent in every
+  // link mode), without it.
+  std::string ReadLine() {
+    port->SendCommand11();
+    const std::string mark = PanelHead(0x11, 0);
+    std::string line;
+    while (line.size() < mark.size() || line.compare(line.size() - mark.size(), mark.size(), mark) != 0) {
+      const std::string byte = pty_.Read(1, 5000);
+      if (byte.empty()) {
+        ADD_FAILURE() << "the mark never came after " << Hex(line);
+        return line;
+      }
+      line += byte;
+    }
+    return line.substr(0, line.size() - mark.size());
+  }
+
+  std::array<WORD, 16> data_{};
+};
+
+}  // namespace
+
+// Every module's frame is announced on every port interface but Ethernet and
+// in on-line simulation through the panel, by the command its module picks:
+// the two-wire commands by the port mode (Modbus RTU, host link, STX command,
+// ESC header, EOT/ENQ) or always (CR-terminated type 21, variable-frame jobs,
+// binary CRC-16), the plain ones by every other module.
+TEST_F(AnnouncementTest, ModulesAnnounceTheirFramesOnEveryPortInterface) {
+  constexpr WORD R = 0x01, W = 0x0F, R2 = 0x17, W2 = 0x18;
+  const AnnouncedSend cases[] = {
+      {2, 1, 0, 1, false, R, R},      {3, 1, 0, 1, false, R, R},     {4, 5, 1, 1, false, R, R2},
+      {4, 5, 1, 1, true, W, W2},      {5, 1, 0, 1, false, R, R},     {6, 1, 0, 1, false, R, R},
+      {7, 1, 0, 1, false, R, R2},     {7, 1, 0, 1, true, W, W2},     {9, 1, 0, 1, false, R, R, 8},
+      {10, 9, 0, 1, false, R, R},     {11, 1, 1, 1, false, R, R},    {13, 1, 0, 1, false, R, R2},
+      {13, 1, 0, 1, true, W, W2},     {15, 1, 0, 1, false, R, R},    {16, 1, 0, 1, false, R, R},
+      {17, 1, 0, 1, false, R, R},     {18, 1, 0, 1, false, R, R},    {18, 1, 0, 1, true, W, W},
+      {19, 1, 0, 1, false, R2, R2},   {19, 1, 0, 1, true, W2, W2},   {20, 2, 5, 1, false, R, R},
+      {21, 1, 0, 1, false, R2, R2},   {21, 1, 0, 1, true, W2, W2},   {22, 1, 0, 1, false, R, R},
+      {23, 3, 1, 1, false, R, R},     {23, 3, 1, 1, true, R, R},     {24, 1, 0, 1, false, R, R},
+      {25, 1, 0, 1, false, R, R},     {26, 1, 0, 1, false, R2, R2},  {26, 1, 0, 1, true, W2, W2},
+      {27, 1, 0, 1, false, R, R},     {28, 1, 0, 1, false, R, R},    {29, 1, 0, 1, false, R, R},
+      {40, 1, 0, 1, false, R, R},     {41, 1, 0, 1, false, R, R},    {42, 1, 0, 1, false, R, R},
+      {43, 1, 0, 1, false, R, R},     {43, 9, 2, 2, true, W, W},     {45, 1, 0, 1, false, R, R},
+      {46, 1, 0, 1, false, R, R2},    {46, 1, 0, 1, true, W, W2},    {47, 1, 0, 1, false, R, R},
+      {48, 1, 0, 1, false, R, R},     {49, 1, 0, 1, false, R, R},    {50, 1, 0, 1, false, R, R},
+      {52, 1, 0, 1, false, R, R},     {53, 1, 0, 1, false, R, R2},   {53, 9, 65, 1, true, W, W2},
+      {55, 1, 0, 1, false, R, R},     {56, 1, 0, 1, false, R, R},    {57, 1, 0, 1, false, R, R},
+      {60, 1, 0, 1, false, R, R},
+  };
+  // What each request writes in direct on-line simulation: the frame alone.
+  std::vector<std::string> frames;
+  OpenIn(kLinkModeDirect);
+  for (const AnnouncedSend& c : cases) {
+    Use(c, kPortSettings[4]);
+    frames.push_back(SendAndRead(c));
+    EXPECT_FALSE(frames.back().empty()) << "type " << int(c.plcType) << " sends nothing";
+  }
+  for (const PortSetting& setting : kPortSettings) {
+    OpenIn(setting.linkMode);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const AnnouncedSend& c = cases[i];
+      Use(c, setting);
+      const std::string& frame = frames[i];
+      std::string expected = frame;
+      if (setting.announced) {
+        const WORD command = setting.portInterface == 3 ? c.twoWireCommand : c.command;
+        expected.insert(c.at, PanelHead(command, frame.size() - c.at));
+      }
+      EXPECT_EQ(Hex(SendAndRead(c)), Hex(expected))
+          << setting.name << ", type " << int(c.plcType) << (c.write ? " write" : " read");
+    }
+  }
+}
+
+// The panel link's own rule, for every caller (modules, drivers, the network
+// client): each of the four announcements goes out on every port interface
+// but Ethernet, through the panel, and not for a client of the panel network
+// over TCP; a client whose server is reached on the serial line announces.
+TEST_F(AnnouncementTest, EachAnnouncementIsSuppressedOnlyInItsThreeCases) {
+  struct Case {
+    const char* name;
+    BYTE linkMode;
+    std::map<DWORD, BYTE> parameters;
+    bool announced;
+  };
+  const Case cases[] = {
+      {"RS-232", kLinkModeThroughPanel, {{sp::kPortMode, 0}}, true},
+      {"RS-485 four-wire", kLinkModeThroughPanel, {{sp::kPortMode, 2}}, true},
+      {"RS-485 two-wire", kLinkModeThroughPanel, {{sp::kPortMode, 3}}, true},
+      {"Ethernet", kLinkModeThroughPanel, {{sp::kPortMode, 4}}, false},
+      {"direct on-line", kLinkModeDirect, {{sp::kPortMode, 3}}, false},
+      {"client over TCP", kLinkModeThroughPanel, {{sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1}}, false},
+      {"client on the serial line", kLinkModeThroughPanel, {{sp::kNetworkRole, 2}, {sp::kPortMode, 4}}, true},
+  };
+  for (const Case& c : cases) {
+    TestPanelLink& p = OpenIn(c.linkMode);
+    std::string line;
+    {
+      std::lock_guard lock(p.KernelLock());
+      Parameters(c.parameters);
+      SetPlcPortMode(SystemParameterByte(sp::kPortMode));
+      line = ReadLine();
+      p.AnnounceRead(1);
+      p.AnnounceWrite(2);
+      p.AnnounceReadTwoWire(3);
+      p.AnnounceWriteTwoWire(4);
+    }
+    const std::string all = PanelHead(0x01, 1) + PanelHead(0x0F, 2) + PanelHead(0x17, 3) + PanelHead(0x18, 4);
+    EXPECT_EQ(Hex(ReadLine()), Hex(c.announced ? all : std::string())) << c.name;
+  }
 }
 
 TEST(TickAccount, OneStepPerMillisecondAndHundredsFromTheAccumulator) {

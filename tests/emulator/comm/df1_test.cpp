@@ -3,6 +3,7 @@
 // acknowledgements, and exchanges with a scripted PLC on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include "emulator/comm/netlink.h"
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/objectmessage.h"
@@ -272,4 +273,26 @@ TEST_F(Df1Test, ScriptedPlcAnswersBothModules) {
     EXPECT_EQ(out, 0x1210);
     EXPECT_EQ(GetLinkState(), LINK_IDLE);
   }
+}
+
+// On-line through a panel whose PLC port is RS-485 two-wire, the panel
+// forwards what is announced to it: the request with command 0x01 and the
+// acknowledgement of the reply with its copied announcement.
+TEST_F(Df1Test, APlcBehindThePanelOnATwoWirePortIsRead) {
+  OpenPort(nullptr, kLinkModeThroughPanel);
+  const std::string request = Bytes({0x10, 0x02, 1, 0, 0x0F, 0, 0, 4, 0xA2, 2, 7, 0x89, 0, 0, 0x10, 0x03, 0x6E, 0xD3});
+  const PlcScript script = {
+      {PanelHead(0x01, request.size()) + request, Reply(4, Bytes({0x34, 0x12}))},
+      {PanelHead(0x01, 2) + Bytes({0x10, 0x06}), ""},
+  };
+  WORD out = 0;
+  PlcRequest r = Read(11, 0, 1);
+  r.pData = reinterpret_cast<BYTE*>(&out);
+  ScriptedExchange(script, r, [this] {
+    Start(18);
+    SetSystemParameterByte(sp::kPortMode, 3);
+    SetPlcPortMode(3);
+  });
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(out, 0x1234);
 }

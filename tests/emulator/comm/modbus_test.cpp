@@ -1535,6 +1535,43 @@ TEST_F(ModbusTest, KelvoFramesAndItsRefusals) {
   EXPECT_EQ(g_stLinkState.awReplyData[0], 9);
 }
 
+// On-line through a panel, the auxiliary link's frames are announced by the
+// panel's PLC port: the two-wire commands on RS-485 two-wire, the plain ones
+// on RS-232 and four-wire.
+TEST_F(ModbusTest, KelvoAnnouncesItsFramesByThePortMode) {
+  OpenPort(nullptr, kLinkModeThroughPanel);
+  const std::string read = Sealed(Bytes({1, 3, 0, 0, 0, 2}));
+  const std::string write = Sealed(Bytes({1, 6, 0, 40, 0, 9}));
+  struct Setting {
+    BYTE portInterface;
+    WORD readCommand, writeCommand;
+  };
+  for (const Setting& c : {Setting{0, 0x01, 0x0F}, Setting{2, 0x01, 0x0F}, Setting{3, 0x17, 0x18}}) {
+    BYTE value[2] = {9, 0};
+    {
+      std::lock_guard lock(port->KernelLock());
+      SetSystemParameterByte(sp::kPortMode, c.portInterface);
+      g_stImageTables.wDriverKind = 2;
+      BindAuxDriver();
+      ASSERT_TRUE(IsAuxDriverBound()) << hmi::sys::LastLibraryError();
+      DriverCommInit();
+      SetPlcPortMode(c.portInterface);
+      PlcRequest r = Read(11, 0, 2);
+      r.wLink = 1;
+      Send(r);
+      SetLinkState(LINK_IDLE);
+      r = Read(13, 40, 1);
+      r.wLink = 1;
+      r.bKind = 1;
+      r.pData = value;
+      Send(r);
+      SetLinkState(LINK_IDLE);
+    }
+    const std::string expected = PanelHead(c.readCommand, read.size()) + read + PanelHead(c.writeCommand, write.size()) + write;
+    EXPECT_EQ(Hex(pty_.Read(8 + expected.size(), 5000).substr(8)), Hex(expected)) << int(c.portInterface);
+  }
+}
+
 // A server panel on-line to a libmodbus RTU server, two client panels writing
 // and reading back holding registers through it, and a peer that sends
 // another station's header of length 0xFFFF and a cut request header between

@@ -21,6 +21,7 @@
 #include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
 #include "emulator/comm/plcscheduler.h"
+#include "emulator/comm/plctypetable.h"
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/imagetablestate.h"
 #include "emulator/kernel/kernelimage.h"
@@ -47,6 +48,7 @@ class NetLinkTest : public PortFixture {
     NetworkStateReset();
   }
   void TearDown() override {
+    g_nAddressTypeCount = 0;
     for (int fd : peers_) close(fd);
     PortFixture::TearDown();
     NetworkStateReset();
@@ -123,6 +125,48 @@ class NetLinkTest : public PortFixture {
     // Its kernel thread counts the ticks from here on.
     EXPECT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') > 0; }));
     return p;
+  }
+  // The project's PLC type: Modbus "4x" (5) and "HR" (11) of words, "0x"
+  // (2) and a bit device numbered among the word devices (62) of bits.
+  static void ModbusTypes() {
+    const struct {
+      BYTE type, kind;
+    } rows[] = {{5, 1}, {11, 1}, {2, 0}, {62, 0}};
+    g_nAddressTypeCount = 0;
+    for (const auto& row : rows) {
+      AddressTypeRecord& r = g_astAddressTypes[g_nAddressTypeCount++];
+      r = AddressTypeRecord{};
+      r.typeId = row.type;
+      r.kind = row.kind;
+    }
+  }
+  // The socket thread's hand-over result of a client's answer, read by the
+  // test's waits.
+  static inline std::atomic<INT> s_result{-1};
+  // A client panel connected to a server panel that is a plain socket of the
+  // test: that socket, or -1.
+  int StartClient() {
+    Parameters({{sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+    WORD listenPort = 0;
+    const int listener = LoopbackListener(&listenPort);
+    if (listener < 0) return -1;
+    s_result = -1;
+    g_stNetLink.bSequence = 0;
+    g_stLinkHooks.pfnReceivePlcReply = [](const BYTE* bytes, INT length) -> INT {
+      s_result = NetClientReceive(bytes, length);
+      s_record->Add('R', std::string(reinterpret_cast<const char*>(bytes), size_t(length)));
+      return s_result;
+    };
+    TestPanelLink& p = MakePort(kLinkModeThroughPanel);
+    p.SetPeerPortOverride(listenPort);
+    if (p.OpenSockets(TRUE) != 1) return -1;
+    pollfd pl{listener, POLLIN, 0};
+    if (poll(&pl, 1, 5000) != 1) return -1;
+    const int server = accept(listener, nullptr, nullptr);
+    peers_.push_back(server);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!p.IsConnected() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return p.IsConnected() ? server : -1;
   }
   static inline void (*s_plcStep)() = nullptr;
   // Feeds bytes from a peer socket straight to the link (no port).
@@ -266,12 +310,14 @@ TEST_F(NetLinkTest, PeersPlcRequestsWaitTheirTurnInArrivalOrder) {
 
 // A peer's write for the PLC goes to it with the access its button gave it,
 // whatever the number of its device type: a set-bit button's write (the
-// written word and the word that holds the bit) as a bit write, a set-word
-// button's as a word write. Byte count 4 with count 2 is a write of bit 2;
-// with a written word that is no bit's value, or with counts the frame cannot
-// hold, the write is refused.
+// written word, 0 or 1, and the word that holds the bit) as a bit write, a
+// set-word button's as a word write. Byte count 4 with count 2 is a write of
+// bit 2 when its first word is 0 or 1; any other first word makes it a write
+// of two words on a device of words, and a refusal on a device of bits (or
+// one the PLC type does not have).
 TEST_F(NetLinkTest, APeersWriteForThePlcTakesTheAccessOfItsButton) {
   Parameters({{sp::kNetworkRole, 1}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
+  ModbusTypes();
   const struct {
     const char* what;
     ByteVector request;
@@ -284,10 +330,14 @@ TEST_F(NetLinkTest, APeersWriteForThePlcTakesTheAccessOfItsButton) {
       {"set word on a word device of the word range (11)", Request(3, 11, 1, 100, {0xE1, 0x10}, 4), 1, 1},
       {"three words on 5", Request(3, 5, 3, 101, {1, 0, 2, 0, 3, 0}, 5), 1, 3},
       {"set bit 2 on 5", Request(3, 5, 2, 101, {1, 0, 4, 0}, 6), 0, 2},
-      {"reset bit 5 on 11", Request(3, 11, 5, 100, {0, 0, 0x20, 0}, 7), 0, 5},
-      {"two words sent whole", Request(3, 5, 2, 101, {0x78, 0x56, 0x34, 0x12}, 8), -1, 0},
-      {"bit 16", Request(3, 5, 16, 101, {1, 0, 0, 0}, 9), -1, 0},
-      {"byte count below the count's words", Request(3, 5, 2, 101, {1, 0}, 10), -1, 0},
+      {"reset bit 2 on 5", Request(3, 5, 2, 101, {0, 0, 4, 0}, 7), 0, 2},
+      {"reset bit 5 on 11", Request(3, 11, 5, 100, {0, 0, 0x20, 0}, 8), 0, 5},
+      {"two words sent whole on 5", Request(3, 5, 2, 101, {0x78, 0x56, 0x34, 0x12}, 9), 1, 2},
+      {"two words sent whole on 11", Request(3, 11, 2, 106, {0xFE, 0xFF, 0xFF, 0xFF}, 10), 1, 2},
+      {"a first word of 7 on a bit device", Request(3, 62, 2, 10, {7, 0, 0, 0}, 11), -1, 0},
+      {"a first word of 7 on a device of no row", Request(3, 30, 2, 10, {7, 0, 0, 0}, 12), -1, 0},
+      {"bit 16", Request(3, 5, 16, 101, {1, 0, 0, 0}, 13), -1, 0},
+      {"byte count below the count's words", Request(3, 5, 2, 101, {1, 0}, 14), -1, 0},
   };
   for (const auto& c : cases) {
     Feed(c.request);
@@ -297,6 +347,9 @@ TEST_F(NetLinkTest, APeersWriteForThePlcTakesTheAccessOfItsButton) {
     EXPECT_EQ(r.bKind, 3) << c.what;
     EXPECT_EQ(r.bAccess, c.access) << c.what;
     EXPECT_EQ(r.nCount, c.count) << c.what;
+    // The data as the frame carried it.
+    const ByteVector& f = c.request;
+    EXPECT_EQ(ByteVector(r.pData, r.pData + f[9]), ByteVector(f.begin() + 16, f.begin() + 16 + f[9])) << c.what;
   }
 }
 
@@ -331,32 +384,11 @@ TEST_F(NetLinkTest, AFullFrameRingDropsAndCountsNewChunks) {
 }
 
 TEST_F(NetLinkTest, ClientReadsThroughTheServerPanel) {
-  // The server panel is a plain socket of the test.
-  Parameters({{sp::kNetworkRole, 2}, {sp::kPanelNetwork, 1}, {sp::kPlcTypeWorking, kCheckAdd}});
-  WORD listenPort = 0;
-  const int listener = LoopbackListener(&listenPort);
-  ASSERT_GE(listener, 0);
-  // The socket thread's hand-over result, read by the test's waits.
-  static std::atomic<INT> s_result;
-  s_result = -1;
-  g_stNetLink.bSequence = 0;
-  g_stLinkHooks.pfnReceivePlcReply = [](const BYTE* bytes, INT length) -> INT {
-    s_result = NetClientReceive(bytes, length);
-    s_record->Add('R', std::string(reinterpret_cast<const char*>(bytes), size_t(length)));
-    return s_result;
-  };
-  TestPanelLink& p = MakePort(kLinkModeThroughPanel);
-  p.SetPeerPortOverride(listenPort);
-  ASSERT_EQ(p.OpenSockets(TRUE), 1);
+  const int server = StartClient();
+  ASSERT_GE(server, 0);
+  TestPanelLink& p = *port;
   EXPECT_EQ(p.GetThread(CCommPort::kReader), nullptr);
   EXPECT_NE(p.GetThread(CCommPort::kSocket), nullptr);
-  pollfd pl{listener, POLLIN, 0};
-  ASSERT_EQ(poll(&pl, 1, 5000), 1);
-  const int server = accept(listener, nullptr, nullptr);
-  peers_.push_back(server);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!p.IsConnected() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  ASSERT_TRUE(p.IsConnected());
 
   WORD words[3] = {};
   PlcRequest read{};
@@ -394,6 +426,111 @@ TEST_F(NetLinkTest, ClientReadsThroughTheServerPanel) {
   EXPECT_EQ(raised.back(), (std::pair<INT, INT>{10001, 1101}));
   ASSERT_FALSE(msTimers.empty());
   EXPECT_EQ(msTimers.back()[0], 20000);
+}
+
+// A client panel's writes as the server panel sees them: a two-word write in
+// one frame, a bit write's value as 0 or 1, and a two-word write whose first
+// word a server would read as a bit's value in two one-word frames, the
+// second sent after the first however its answer went, and once. A late
+// answer of an earlier try completes a write; a write given up is told.
+TEST_F(NetLinkTest, AClientsWritesReachTheServerWholeAndAWriteGivenUpIsTold) {
+  ModbusTypes();
+  const int server = StartClient();
+  ASSERT_GE(server, 0);
+  {
+    std::lock_guard lock(port->KernelLock());
+    g_stLinkHooks.pfnSendPlcRequest = NetClientSend;
+    PlcCommandQueueReset();
+    PlcRequestQueueReset();
+  }
+  // A button's write, queued and then taken by the scheduler with the link idle.
+  auto press = [&](BYTE type, INT address, INT count, BYTE access, const ByteVector& data) {
+    std::lock_guard lock(port->KernelLock());
+    PlcRequest w{};
+    w.nWindow = -1;
+    w.bKind = 1;
+    w.bTarget = 1;
+    w.bAccess = access;
+    w.bDeviceType = type;
+    w.nAddress = w.nBaseAddress = address;
+    w.nCount = count;
+    w.nMonitorItem = -1;
+    BYTE* area = PlcCommandQueuePut(w, 2, 0);
+    ASSERT_NE(area, nullptr);
+    std::memcpy(area, data.data(), data.size());
+  };
+  auto sendNext = [&] {
+    std::lock_guard lock(port->KernelLock());
+    SetLinkState(LINK_IDLE);
+    PlcRequestScheduler(0);
+  };
+  auto answer = [&](const ByteVector& bytes, INT result) {
+    s_result = -1;
+    Send(server, bytes);
+    return record.WaitUntil([result](PortRecord&) { return s_result == result; });
+  };
+
+  press(5, 107, 2, 1, {0xFE, 0xFF, 0xFF, 0xFF});   // -2 on 4x 107
+  sendNext();
+  EXPECT_EQ(Receive(server, 23), Request(3, 5, 2, 107, {0xFE, 0xFF, 0xFF, 0xFF}, 0));
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 0), 1));
+
+  press(2, 10, 3, 0, {2, 0});                       // a bit write of a value stored as 2
+  sendNext();
+  const ByteVector bit = Receive(server, 23);
+  ASSERT_EQ(bit.size(), 23u);
+  EXPECT_EQ(ByteVector(bit.begin() + 8, bit.begin() + 18), (ByteVector{3, 4, 2, 3, 10, 0, 0, 0, 1, 0}));
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 1), 1));
+
+  press(5, 107, 2, 1, {0x01, 0x00, 0xFF, 0xFF});   // -65535: a first word of 1
+  sendNext();
+  EXPECT_EQ(Receive(server, 21), Request(3, 5, 1, 107, {1, 0}, 2));
+  ASSERT_TRUE(answer({0x87, 0x05}, 0));
+  {
+    // Sent again, as the retry after the refusal does.
+    std::lock_guard lock(port->KernelLock());
+    NetClientSend();
+  }
+  EXPECT_EQ(Receive(server, 21), Request(3, 5, 1, 107, {1, 0}, 3));
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 3), 1));
+  sendNext();
+  EXPECT_EQ(Receive(server, 21), Request(3, 5, 1, 108, {0xFF, 0xFF}, 4));
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 4), 1));
+  // Nothing else was queued: the next write is the next frame.
+  press(11, 5, 1, 1, {7, 0});
+  sendNext();
+  EXPECT_EQ(Receive(server, 21), Request(3, 11, 1, 5, {7, 0}, 5));
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 5), 1));
+
+  // A write sent again after its time-out takes the answer of its first try,
+  // which came late; the answer of another request's try does not.
+  press(11, 6, 1, 1, {8, 0});
+  sendNext();
+  EXPECT_EQ(Receive(server, 21), Request(3, 11, 1, 6, {8, 0}, 6));
+  {
+    std::lock_guard lock(port->KernelLock());
+    NetClientSend();
+  }
+  EXPECT_EQ(Receive(server, 21), Request(3, 11, 1, 6, {8, 0}, 7));
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 5), 0));
+  {
+    std::lock_guard lock(port->KernelLock());
+    EXPECT_EQ(raised.back(), (std::pair<INT, INT>{10001, 1106}));
+    g_stLinkState.bRetryPending = 0;
+  }
+  ASSERT_TRUE(answer(Answer({0xB3, 0x07}, 6), 1));
+
+  // A write the link gives up unanswered (a re-attach takes it off) is told
+  // when the next request goes out; none of the answered ones was.
+  press(11, 7, 1, 1, {9, 0});
+  sendNext();
+  EXPECT_EQ(Receive(server, 21), Request(3, 11, 1, 7, {9, 0}, 8));
+  press(11, 8, 1, 1, {10, 0});
+  std::lock_guard lock(port->KernelLock());
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0}), 0);
+  SetLinkState(LINK_IDLE);
+  PlcRequestScheduler(0);
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0}), 1);
 }
 
 TEST_F(NetLinkTest, ClientAnswerErrors) {
@@ -655,4 +792,20 @@ TEST_F(NetLinkTest, AForwardedRequestNothingIsSentForIsRefusedAtOnce) {
   std::lock_guard lock(port->KernelLock());
   EXPECT_EQ(s_transmitted, 0);
   EXPECT_EQ(GetLinkState(), LINK_IDLE);
+}
+
+// A client's two-word write sent whole reaches the PLC behind the server in
+// one write of both words.
+TEST_F(NetLinkTest, AForwardedTwoWordWriteReachesThePlcInOneWrite) {
+  ModbusTypes();
+  FakePlc plc;
+  g_plc = &plc;
+  StartForwardingServer(FakePlcStep, FakePlcSend);
+  const int peer = Peer();
+  Send(peer, Request(3, 5, 2, 107, {0xFE, 0xFF, 0xFF, 0xFF}, 1));
+  EXPECT_EQ(Receive(peer, 7), Answer({0xB3, 0x07}, 1));
+  StopPort();
+  g_plc = nullptr;
+  EXPECT_EQ(plc.sends, 1);
+  EXPECT_EQ(plc.registers, (std::map<INT, WORD>{{107, 0xFFFE}, {108, 0xFFFF}}));
 }

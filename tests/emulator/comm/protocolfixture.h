@@ -46,6 +46,13 @@ inline std::string Hex(const std::string& bytes) {
   return Hex(reinterpret_cast<const BYTE*>(bytes.data()), INT(bytes.size()));
 }
 
+// The panel command that announces a frame of `length` bytes (or another
+// head of the panel's frames).
+inline std::string PanelHead(WORD command, size_t length) {
+  return std::string{'\x60', '\x71', '\x17', '\x06', char(command & 0xFF), char(command >> 8), char(length & 0xFF),
+                     char((length >> 8) & 0xFF)};
+}
+
 // A scripted PLC's side of an exchange: each request it waits for, and its reply.
 using PlcScript = std::vector<std::pair<std::string, std::string>>;
 
@@ -106,19 +113,21 @@ class ProtocolPortFixture : public PortFixture {
   }
 
   // `scan` replaces the kernel scan that notes when the link has gone idle.
-  TestPanelLink& OpenPort(BOOL (*scan)() = nullptr) {
+  // On-line through a panel (`linkMode`), the panel relays each announced
+  // frame to the PLC and its answer back.
+  TestPanelLink& OpenPort(BOOL (*scan)() = nullptr, BYTE linkMode = kLinkModeDirect) {
     KernelThreadSteps steps = CountingSteps();
     steps.pfnKernelScan = scan ? scan : []() -> BOOL {
       NoteLinkState();
       s_record->Add('S');
       return TRUE;
     };
-    return OpenPort(steps);
+    return OpenPort(steps, linkMode);
   }
   // The same with every kernel thread step the test's own.
-  TestPanelLink& OpenPort(const KernelThreadSteps& steps) {
+  TestPanelLink& OpenPort(const KernelThreadSteps& steps, BYTE linkMode = kLinkModeDirect) {
     pty_.AttachAsCom(3);
-    TestPanelLink& p = MakePort(kLinkModeDirect, steps);
+    TestPanelLink& p = MakePort(linkMode, steps);
     p.SetPortNumber(3);
     EXPECT_EQ(p.OpenComPort(TRUE), 1);
     SetPanelLink(&p);

@@ -1,4 +1,7 @@
 #include "emulator/comm/plcscheduler.h"
+
+#include <algorithm>
+#include <vector>
 #include "emulator/comm/requestsupervision.h"
 #include "tests/emulator/comm/linkfixture.h"
 
@@ -193,6 +196,90 @@ TEST_F(SchedulerTest, PeersKeepingRequestsWaitingTakeRoundsAndTheOwnATurnEveryFi
     ++g_stLinkState.dwLinkTicks;
   }
   EXPECT_EQ(SentAddresses(), (std::vector<INT>{71, 72, 71, 72, 71, 72, 900, 71, 72, 71, 72, 901}));
+}
+
+// Peers that send their next request just after their answer (so the
+// scheduler, run at the answer, does not see it yet), the panel's own
+// commands always waiting, and a PLC that takes `ticks` link ticks a request:
+// each peer's request is answered within (peers + 1) requests' time of
+// reaching the server, and the own requests keep a turn, at a PLC quicker and
+// slower than the own turn's five ticks alike.
+class PeerRounds {
+ public:
+  explicit PeerRounds(INT peers) : arrival_(size_t(peers), g_stLinkState.dwLinkTicks), waiting_(size_t(peers), true) {
+    s_rounds = this;
+    for (INT peer = 0; peer < peers; ++peer) order_.push_back(peer);
+    g_stLinkHooks.pfnIsNetworkRequestPending = []() -> BOOL { return s_rounds->Waiting() > 0; };
+    g_stLinkHooks.pfnNetworkRequestsWaiting = []() -> INT { return s_rounds->Waiting(); };
+    g_stLinkHooks.pfnTakeNetworkRequest = [] { return s_rounds->Take(); };
+  }
+  ~PeerRounds() { s_rounds = nullptr; }
+  // Runs `requests` requests of `ticks` each; the longest wait of a peer's
+  // request in ticks, and the own requests sent.
+  std::pair<DWORD, INT> Run(INT requests, DWORD ticks, const std::vector<PlcRequest>& sent) {
+    DWORD longest = 0;
+    INT own = 0;
+    INT answered = -1;
+    for (INT i = 0; i < requests; ++i) {
+      const size_t before = sent.size();
+      PlcRequestScheduler(0);
+      if (sent.size() == before) break;
+      const INT peer = sent.back().nAddress - kFirstPeer;
+      if (peer < 0 || peer >= INT(arrival_.size())) ++own;
+      // The peer answered at this instant sends its next request now.
+      if (answered >= 0) Arrive(answered);
+      g_stLinkState.dwLinkTicks += ticks;
+      SetLinkState(LINK_IDLE);
+      answered = peer >= 0 && peer < INT(arrival_.size()) ? peer : -1;
+      if (answered >= 0) longest = std::max(longest, g_stLinkState.dwLinkTicks - arrival_[size_t(answered)]);
+    }
+    // A request still waiting has waited this long.
+    for (size_t peer = 0; peer < waiting_.size(); ++peer)
+      if (waiting_[peer]) longest = std::max(longest, g_stLinkState.dwLinkTicks - arrival_[peer]);
+    return {longest, own};
+  }
+  static constexpr INT kFirstPeer = 71;
+
+ private:
+  INT Waiting() const { return INT(std::count(waiting_.begin(), waiting_.end(), true)); }
+  void Arrive(INT peer) {
+    waiting_[size_t(peer)] = true;
+    arrival_[size_t(peer)] = g_stLinkState.dwLinkTicks;
+    order_.push_back(peer);
+  }
+  PlcRequest Take() {
+    // Called only while one waits.
+    const INT peer = order_.front();
+    order_.erase(order_.begin());
+    waiting_[size_t(peer)] = false;
+    PlcRequest r;
+    r.bKind = 3;
+    r.bTarget = 1;
+    r.nAddress = kFirstPeer + peer;
+    return r;
+  }
+  static inline PeerRounds* s_rounds = nullptr;
+  std::vector<DWORD> arrival_;
+  std::vector<bool> waiting_;
+  std::vector<INT> order_;
+};
+
+TEST_F(SchedulerTest, APeersRequestIsAnsweredWithinOneRequestMoreThanThePeersWhateverThePlcTime) {
+  Parameters({{17, 1}, {77, 1}});
+  for (const INT peers : {1, 2, 3}) {
+    for (const DWORD ticks : {1u, 3u, 4u, 5u, 7u}) {
+      PlcCommandQueueReset();
+      PlcRequestQueueReset();
+      sent.clear();
+      g_stLinkState.dwLinkTicks = 1000;
+      for (INT address = 900; address < 960; ++address) PlcCommandQueuePut(Command(address), 2, 0);
+      PeerRounds rounds(peers);
+      const auto [longest, own] = rounds.Run(60, ticks, sent);
+      EXPECT_LE(longest, DWORD(peers + 1) * ticks) << peers << " peers, " << ticks << " ticks";
+      // An own turn at least every 5 ticks plus one round.
+      EXPECT_GE(own, 60 / (peers + std::max<INT>(1, 5 / INT(ticks)) + 1)) << peers << " peers, " << ticks << " ticks";
+    }
+  }
 }
 
 TEST_F(SchedulerTest, ATakenRecordThatIsNoPlcRequestIsReported) {

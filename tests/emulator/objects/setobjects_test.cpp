@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <optional>
 
 #include "emulator/comm/linkstate.h"
@@ -12,6 +14,7 @@
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/plcobjectrecords.h"
 #include "emulator/objects/setobjects.h"
+#include "formats/systemparameters.h"
 #include "tests/emulator/objects/plcobjectfixture.h"
 
 namespace {
@@ -131,6 +134,61 @@ TEST_F(SetObjectsTest, StationEnableBitWorksOfflineAndAsksForTheStation) {
   ASSERT_EQ(link.queued.size(), 1u);
   EXPECT_EQ(link.WrittenWord(0), 1);
   EXPECT_EQ(StationReenableFlags()[5], 1);
+}
+
+// A project that names stations in its addresses carries one in every
+// address, a local bit's too. With every station switched off (the whole line
+// pulled) a Set Bit and a toggle switch on local bit 100 still toggle it at
+// each press, since a local bit belongs to no station (nor does a recipe
+// bit); the enable bit of station 1 (local bit 9101) still asks for the
+// station; a Set Bit on a PLC bit of station 1 stays refused.
+TEST_F(SetObjectsTest, ALocalBitWorksWhateverStationIsOff) {
+  constexpr DWORD kStation1 = 1u << 24;
+  constexpr BYTE kLocalBits = 0;
+  constexpr BYTE kRecipeBits = 120;
+  const DWORD lb100 = kStation1 | 6;   // word 6, bit 4
+  Start({{"SB", Lamp(20, 20, 59, 49, kLocalBits, 4, lb100, 2, 0, kRaisedFrame)},
+         {"TS", Switch(80, 20, 119, 49, kLocalBits, 4, lb100, 4, lb100, 2, 0, kRaisedFrame)},
+         {"SB", Lamp(140, 20, 179, 49, kLocalBits, 13, kStation1 | 568, 0, 0, kRaisedFrame)},
+         {"SB", Lamp(200, 20, 239, 49, kPlc, 3, kStation1 | 100, 2, 0, kRaisedFrame)},
+         {"SB", Lamp(260, 20, 299, 49, kRecipeBits, 0, kStation1 | 10, 2, 0, kRaisedFrame)}},
+        [](ObjectFileBuilder& b) {
+          b.SetParam8(hmi::sysparam::kStationAddressing, 1);
+          b.SetParam8(hmi::sysparam::kPlcStation, 1);
+          b.SetParam8(hmi::sysparam::kBuzzer, 1);
+        });
+  AnswerReads();
+  std::fill(std::begin(g_abStationEnabled), std::end(g_abStationEnabled), BYTE{0});
+
+  // The toggle switch goes on from the bit the Set Bit left on; a Set Bit on
+  // a recipe bit toggles it alike.
+  size_t answered = 0;
+  for (const auto& [x, first] : {std::pair{30, WORD{1}}, std::pair{90, WORD{0}}, std::pair{270, WORD{1}}}) {
+    SCOPED_TRACE(x);
+    std::vector<WORD> written;
+    for (int press = 0; press < 5; ++press) {
+      const size_t before = link.queued.size();
+      Touch(x, 30);
+      Release(x, 30);
+      ASSERT_EQ(link.queued.size(), before + 1) << "press " << press;
+      written.push_back(link.WrittenWord(before));
+      AnswerAll(answered);
+    }
+    const WORD second = WORD(1 - first);
+    EXPECT_EQ(written, (std::vector<WORD>{first, second, first, second, first}));
+  }
+
+  host.tones.clear();
+  const size_t before = link.queued.size();
+  Touch(210, 30);
+  Release(210, 30);
+  EXPECT_EQ(link.queued.size(), before) << "a PLC bit of a switched-off station";
+  EXPECT_FALSE(host.tones.empty()) << "the refused touch is heard";
+
+  Touch(150, 30);
+  ASSERT_EQ(link.queued.size(), before + 1);
+  EXPECT_EQ(link.WrittenWord(before), 1);
+  EXPECT_EQ(StationReenableFlags()[1], 1);
 }
 
 TEST_F(SetObjectsTest, EventModesWriteTheirValue) {

@@ -612,6 +612,28 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
   EXPECT_EQ(KernelRunning, 0);
 }
 
+namespace {
+
+// A server panel's project: the panel network over TCP, with `addParts`.
+std::function<void(CKDDoc&)> ServerPanel(const std::function<void(CKDDoc&)>& addParts = {}) {
+  return [addParts](CKDDoc& project) {
+    project.m_multipleHmi = 1;       // server panel
+    project.m_hmiLinkInterface = 1;  // over TCP
+    if (addParts) addParts(project);
+  };
+}
+
+// The next start's port listens for client panels on a free loopback port.
+void ListenOnAFreeLoopbackPort() {
+  hmi::shell::CAnimDoc::SetPortMaker([] {
+    auto link = std::make_unique<CPanelLink>(nullptr, 1025);
+    link->SetListenAddress("127.0.0.1", 0);
+    return link;
+  });
+}
+
+}  // namespace
+
 // A server panel on a Modbus RTU line, its own numeric inputs on holding
 // registers 1 to 3; two client panels write and read back 40 registers each
 // through it, beside a peer that sends another station's header of length
@@ -620,16 +642,8 @@ TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
 // their registers.
 TEST_F(EmulatorRunTest, AServerPanelServesTwoClientPanelsAndItsOwnInputsBesideAHostilePeer) {
   using namespace netpeer;
-  CompileModbusProject([](CKDDoc& project) {
-    project.m_multipleHmi = 1;       // server panel
-    project.m_hmiLinkInterface = 1;  // over TCP
-    AddThreeRegisterInputs(project);
-  });
-  hmi::shell::CAnimDoc::SetPortMaker([] {
-    auto link = std::make_unique<CPanelLink>(nullptr, 1025);
-    link->SetListenAddress("127.0.0.1", 0);
-    return link;
-  });
+  CompileModbusProject(ServerPanel(AddThreeRegisterInputs));
+  ListenOnAFreeLoopbackPort();
   hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
@@ -663,6 +677,72 @@ TEST_F(EmulatorRunTest, AServerPanelServesTwoClientPanelsAndItsOwnInputsBesideAH
     for (INT i = 0; i < kWrites; ++i) {
       EXPECT_EQ(server.Map()->tab_registers[100 + i], PanelValue(100, i));
       EXPECT_EQ(server.Map()->tab_registers[200 + i], PanelValue(200, i));
+    }
+  }
+  doc_->CloseDown();
+  EXPECT_EQ(KernelRunning, 0);
+}
+
+// A server panel on a Modbus RTU line whose PLC takes 400 ms for a write; two
+// client panels write 32-bit values to holding registers "4x" (device 5)
+// through it, each as one frame of two words: every value lands whole, in
+// one write of both registers, and each panel has its answer.
+TEST_F(EmulatorRunTest, TwoWordWritesOfTwoClientPanelsReachASlowPlcWhole) {
+  using namespace netpeer;
+  CompileModbusProject(ServerPanel());
+  ListenOnAFreeLoopbackPort();
+  hmi::test::PtyPair& pty = Line();
+  pty.AttachAsCom(1);
+  hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
+  // The register counts of the writes the PLC took (under the server's lock).
+  std::vector<int> writeCounts;
+  server.BeforeReply([&writeCounts](const uint8_t* query, int length) {
+    if (length < 6 || query[1] != 16) return;
+    writeCounts.push_back(query[4] << 8 | query[5]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  });
+  StartOnline();
+  hmi::shell::CAnimDoc::SetPortMaker(nullptr);
+  WORD port = 0;
+  BYTE checkAdd = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard kernel(KernelLock());
+    if (PanelLink() == nullptr) return false;
+    port = PanelLink()->GetListenPort();
+    checkAdd = SystemParameterByte(hmi::sysparam::kPlcTypeWorking);
+    return port != 0;
+  }));
+  constexpr int kWrites = 6;
+  auto value = [](int base, int i) { return i % 2 ? std::int32_t(-2 - base - i) : std::int32_t(70000 + base + i); };
+  // A client panel's writes from 4x `base` on, each awaited as the panel awaits its answer.
+  auto writeAll = [&](int base, int* answered) {
+    const int peer = Connect(port);
+    for (int i = 0; i < kWrites; ++i) {
+      const auto v = std::uint32_t(value(base, i));
+      const ByteVector data = {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
+      Send(peer, Request(3, 5, 2, DWORD(base + 2 * i), data, BYTE(i), 0, checkAdd));
+      if (Receive(peer, 7) == Answer({0xB3, 0x07}, BYTE(i), checkAdd)) ++*answered;
+    }
+    close(peer);
+  };
+  int answeredA = 0, answeredB = 0;
+  std::thread a(writeAll, 101, &answeredA);
+  std::thread b(writeAll, 201, &answeredB);
+  a.join();
+  b.join();
+  EXPECT_EQ(answeredA, kWrites);
+  EXPECT_EQ(answeredB, kWrites);
+  {
+    std::lock_guard lock(server.Lock());
+    EXPECT_EQ(writeCounts, std::vector<int>(2 * kWrites, 2));
+    for (const int base : {101, 201}) {
+      for (int i = 0; i < kWrites; ++i) {
+        // Registers numbered from 1: 4x n is register n - 1 on the line.
+        const int r = base + 2 * i - 1;
+        const auto v = std::uint32_t(value(base, i));
+        EXPECT_EQ(server.Map()->tab_registers[r], WORD(v)) << base << " " << i;
+        EXPECT_EQ(server.Map()->tab_registers[r + 1], WORD(v >> 16)) << base << " " << i;
+      }
     }
   }
   doc_->CloseDown();

@@ -155,3 +155,32 @@ TEST_F(PathsTest, TypedPathsConvertNameByNameAndSpellingsOfOneFileAreOne) {
   EXPECT_FALSE(IsSameFile(root_ + "/PLCType.plb", root_ + "/Drivers/PLCType.plb"));
   EXPECT_FALSE(IsSameFile(root_ + "/PLCType.plb", ""));
 }
+
+// A path joined into a message is shown as the file system spells it and the
+// rest of the text in the code page; nothing else in the text is guessed, so
+// code-page text beside or without a path shows as it always did.
+TEST(PathInText, APathIsShownAsSpelledAndTheTextAroundItInTheCodePage) {
+  const std::string cyrillic = "\xD0\xBC\xD0\xBE\xD0\xB9/\xD0\xBD\xD0\xB5\xD1\x82.qob";  // мой/нет.qob
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+    std::string unmarked;
+  } cases[] = {
+      {"code-page text alone", "Gr\xF6\xDF" "e", "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e"},
+      {"a Cyrillic path in code-page text", "Gr\xF6\xDF" "e " + PathInText(cyrillic) + " fehlt",
+       "Gr\xC3\xB6\xC3\x9F" "e " + cyrillic + " fehlt", "Gr\xF6\xDF" "e " + cyrillic + " fehlt"},
+      {"a path held in the code page", "Open " + PathInText("C:\\Caf\xE9\\a.qob"), "Open C:\\Caf\xC3\xA9\\a.qob",
+       "Open C:\\Caf\xE9\\a.qob"},
+      {"a path as a command line spells it", "Open " + PathInText("/Caf\xC3\xA9/a.qob"), "Open /Caf\xC3\xA9/a.qob",
+       "Open /Caf\xE9/a.qob"},
+      {"two paths", PathInText(cyrillic) + " > " + PathInText("x"), cyrillic + " > x", cyrillic + " > x"},
+      {"marks inside a path are no marks", PathInText("a\x1E" "b\x1F" "c"), "abc", "abc"},
+      {"a path cut short runs to the end", PathInText(cyrillic).substr(0, 5), cyrillic.substr(0, 4),
+       cyrillic.substr(0, 4)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShownText(c.text), c.shown) << c.name;
+    EXPECT_EQ(UnmarkedText(c.text), c.unmarked) << c.name;
+  }
+}

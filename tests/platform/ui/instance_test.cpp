@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,17 +45,30 @@ void RunUntil(Done done) {
   loop.exec();
 }
 
-// A later start, which blocks until the first instance answers.
+// A later start, which blocks until the first instance answers; while it
+// waits it says so, and gives up when told to.
 struct LaterStart {
-  LaterStart(const CString& key, const CString& text)
-      : thread([this, key, text] {
-          taken = InstanceChannel::Send(key, text);
+  LaterStart(const CString& key, const CString& text, bool giveUp = false)
+      : thread([this, key, text, giveUp] {
+          handed = InstanceChannel::Send(key, text, [this, giveUp] {
+            waiting = true;
+            return !giveUp;
+          });
           finished = true;
         }) {}
   ~LaterStart() { thread.join(); }
-  std::atomic<bool> taken{false}, finished{false};
+  bool Taken() const { return handed == InstanceChannel::Handed::kTaken; }
+  std::atomic<InstanceChannel::Handed> handed{InstanceChannel::Handed::kRefused};
+  std::atomic<bool> waiting{false}, finished{false};
   std::thread thread;
 };
+
+// Blocks the GUI thread, as a first instance busy with a long task does,
+// until done says so.
+template <typename Done>
+void BusyUntil(Done done) {
+  while (!done()) std::this_thread::yield();
+}
 }  // namespace
 
 TEST(SingleInstance, ALaterStartHandsItsCommandLineToTheFirst) {
@@ -64,10 +78,40 @@ TEST(SingleInstance, ALaterStartHandsItsCommandLineToTheFirst) {
   InstanceChannel second;
   EXPECT_FALSE(second.Listen(key, nullptr)) << "the first one listens there";
   LaterStart later(key, "-f \"C:\\Projects\\a b.qpj\"");
-  RunUntil([&] { return later.finished.load(); });
-  EXPECT_TRUE(later.taken);
+  // The start ends once it has confirmed; the first acts when the confirmation arrives.
+  RunUntil([&] { return later.finished && !received.IsEmpty(); });
+  EXPECT_TRUE(later.Taken());
   EXPECT_EQ(received, "-f \"C:\\Projects\\a b.qpj\"");
-  EXPECT_FALSE(InstanceChannel::Send(Key("Nobody"), "x", 200)) << "no first instance";
+  EXPECT_EQ(InstanceChannel::Send(Key("Nobody"), "x"), InstanceChannel::Handed::kNoInstance) << "no first instance";
+}
+
+// A first instance too busy to answer is waited for, however long: the later
+// start hands over when it is free again and never takes its place. A start
+// given up while it waited is dropped by the first, which acts on the next
+// one only.
+TEST(SingleInstance, ABusyFirstInstanceIsWaitedForOrGivenUp) {
+  CString key = Key("Busy");
+  std::vector<CString> received;
+  InstanceChannel first;
+  ASSERT_TRUE(first.Listen(key, [&](const CString& text) { received.push_back(text); }));
+  {
+    LaterStart later(key, "waited");
+    BusyUntil([&] { return later.waiting.load(); });
+    EXPECT_TRUE(InstanceChannel::IsHeld(key)) << "a busy instance still holds its desktop";
+    InstanceChannel second;
+    EXPECT_FALSE(second.Listen(key, nullptr)) << "nobody takes the place of a busy instance";
+    RunUntil([&] { return later.finished && !received.empty(); });
+    EXPECT_TRUE(later.Taken());
+  }
+  {
+    LaterStart givenUp(key, "given up", true);
+    BusyUntil([&] { return givenUp.finished.load(); });
+    EXPECT_EQ(givenUp.handed, InstanceChannel::Handed::kGivenUp);
+    LaterStart next(key, "next");
+    RunUntil([&] { return next.finished && received.size() >= 2; });
+    EXPECT_TRUE(next.Taken());
+  }
+  EXPECT_EQ(received, (std::vector<CString>{"waited", "next"}));
 }
 
 TEST(SingleInstance, ASocketLeftByADeadInstanceIsTakenOver) {
@@ -126,8 +170,8 @@ TEST(SingleInstance, TheFirstInstanceComesToTheFrontRestored) {
   app.m_pMainWnd = &frame;
   frame.ShowWindow(SW_MINIMIZE);
   LaterStart later(key, "-mb");
-  RunUntil([&] { return later.finished.load(); });
-  EXPECT_TRUE(later.taken);
+  RunUntil([&] { return later.finished && !app.handedOver.IsEmpty(); });
+  EXPECT_TRUE(later.Taken());
   EXPECT_EQ(app.handedOver, "-mb");
   EXPECT_FALSE(frame.GetQWidget()->isMinimized());
   app.m_pMainWnd = nullptr;

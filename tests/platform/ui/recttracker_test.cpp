@@ -2,10 +2,12 @@
 // loop driven by queued mouse and key input on a real window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 
 #include "platform/gdi/cdc.h"
 #include "platform/test/uiinput.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/paintdc.h"
 #include "platform/ui/recttracker.h"
 #include "platform/ui/wnd.h"
@@ -169,6 +171,28 @@ TEST(RectTracker, EscapeAndRightButtonCancel) {
     hmi::test::DeliverPosted();
     QImage image = wnd.Surface();
     EXPECT_EQ(image.pixel(160, 130), qRgb(255, 255, 255));
+  }
+}
+
+// A message box that opens while the rectangle is dragged (another start's
+// refusal, say) takes the capture, as on the desktop: it answers Return and
+// Escape itself, and the rectangle stays where it had been dragged.
+TEST(RectTracker, AMessageShownDuringTheDragTakesItsKeysAndEndsTheDrag) {
+  CanvasWnd wnd;
+  for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    CRectTracker t = MakeTracker(CRect(100, 50, 200, 150));
+    hmi::test::PostMouseMove(wnd, CPoint(130, 110));
+    QMetaObject::invokeMethod(
+        qApp,
+        [key] {
+          hmi::test::PressInMessageBox(
+              [] { hmi::ui::ShowMessageBoxOn(nullptr, "refused", nullptr, MB_OK | MB_ICONEXCLAMATION); }, key);
+        },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(t.Track(&wnd, CPoint(120, 100)));
+    EXPECT_EQ(t.m_rect, CRect(110, 60, 210, 160));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
   }
 }
 
