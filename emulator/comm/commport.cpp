@@ -57,8 +57,11 @@ KernelThreadSteps RealKernelSteps() {
   s.pfnQuietMs = KernelQuietMs;
   s.pfnTakeWaitingInput = TakeRunningPortInput;
   s.pfnMsSinceFrameOut = RunningPortMsSinceFrameOut;
+  s.pfnKernelSetUp = [] { return BOOL(KernelReady); };
   return s;
 }
+
+bool KernelSetUp(const KernelThreadSteps& steps) { return !steps.pfnKernelSetUp || steps.pfnKernelSetUp(); }
 
 void TickAccount::Advance(DWORD now, DWORD* msSteps, DWORD* hundredSteps) {
   DWORD d = now - dwLast;
@@ -496,6 +499,7 @@ void CCommPort::WriterGeneric(const BYTE* bytes, DWORD length) {
 void CCommPort::HandOver(const BYTE* bytes, INT length) {
   if (length <= 0) return;
   CountReceived(length);
+  if (!KernelSetUp(m_steps)) return;
   if (g_stLinkHooks.pfnReceivePlcReply) {
     if (g_nByteWiseReceive == 1) {
       for (INT i = 0; i < length; ++i) g_stLinkHooks.pfnReceivePlcReply(bytes + i, 1);
@@ -516,7 +520,7 @@ INT CCommPort::HandOverRead(const BYTE* bytes, INT length, DWORD writtenAtRead) 
   std::lock_guard lock(KernelLock());
   if (writtenAtRead == m_framesQueued.load()) HandOver(bytes, length);
   else if (length > 0) CountReceived(length);
-  return g_stLinkHooks.pfnReplyBytesDue ? g_stLinkHooks.pfnReplyBytesDue() : 0;
+  return g_stLinkHooks.pfnReplyBytesDue && KernelSetUp(m_steps) ? g_stLinkHooks.pfnReplyBytesDue() : 0;
 }
 
 void CCommPort::CountReceived(INT length) {
@@ -543,6 +547,7 @@ void CCommPort::ReceivePeerSocket(SOCKET s) {
   const ssize_t n = recv(s, m_peerReceive, sizeof m_peerReceive, MSG_DONTWAIT);
   if (n <= 0) return;
   std::lock_guard lock(KernelLock());
+  if (!KernelSetUp(m_steps)) return;
   NetFrameRingPut(1, INT(n), m_peerReceive, s);
   if (m_steps.pfnKernelScan) m_steps.pfnKernelScan();
   WakeKernel();

@@ -55,7 +55,15 @@ struct KernelThreadSteps {
   // last went out on the line, 0 while it has not yet; kFrameOutUnknown where
   // frames are not followed.
   DWORD (*pfnMsSinceFrameOut)(DWORD now) = nullptr;
+  // Whether the kernel's modules are set up for a project (asked under the
+  // kernel lock). While they are not, no pass runs a step or reckons a sleep
+  // and no received byte is handed to the kernel: a start on an object file
+  // that could not be loaded leaves the modules as a run before left them,
+  // pointing into pools that went with it. Without it the kernel is taken to be set up.
+  BOOL (*pfnKernelSetUp)() = nullptr;
 };
+// Under the kernel lock: whether `steps` may touch the kernel (pfnKernelSetUp).
+bool KernelSetUp(const KernelThreadSteps& steps);
 inline constexpr DWORD kFrameOutUnknown = 0xFFFFFFFF;
 // The kernel's own steps.
 KernelThreadSteps RealKernelSteps();
@@ -99,7 +107,8 @@ struct TickAccount {
 // ticks do not time out a request sent while it runs, and first hands over
 // what the line or the PLC socket brought meanwhile (steps.pfnTakeWaitingInput):
 // a reply that came during a stall is taken before the stall's ticks could
-// time it out.
+// time it out. Without a kernel set up (KernelSetUp) the elapsed time is
+// taken from the account and nothing runs.
 void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD now);
 // The longest the kernel thread sleeps while the kernel is quiet; the
 // refresh thread's wait then.

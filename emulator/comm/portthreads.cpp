@@ -275,6 +275,10 @@ void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD n
     // thread's scan in between knows which of them are still owed.
     std::lock_guard lock(KernelLock());
     account.Advance(now, &account.dwOwedMs, &account.dwOwedHundreds);
+    if (!KernelSetUp(steps)) {
+      account.dwOwedMs = account.dwOwedHundreds = 0;
+      return;
+    }
     late = account.dwOwedMs > 1;
     if (late) BeginCatchUp();
     // A request queued before the stall whose frame went out only after it
@@ -351,10 +355,14 @@ DWORD CCommPort::KernelThreadProc(LPVOID parameter) {
       bool refreshDue, watched, wakeIdle = false;
       {
         std::lock_guard lock(port->KernelLock());
+        // Every wake-up that came before this hold is answered by this
+        // pass's reckoning: only one after it ends the sleep early.
+        ResetEvent(port->m_kernelWake);
         // Without a watched routine someone is taken to watch, but no monitor to be open.
         const bool monitorOpen = port->m_refreshWatched && port->m_refreshWatched();
         watched = !port->m_refreshWatched || monitorOpen;
-        quiet = steps.pfnQuietMs();
+        // With no kernel set up nothing falls due.
+        quiet = KernelSetUp(steps) ? steps.pfnQuietMs() : kKernelQuietWaitMs;
         // An open monitor shows the link's traffic as it flows: while one is,
         // a request in flight keeps the passes of every millisecond.
         if (monitorOpen && GetLinkState() != LINK_IDLE) quiet = kKernelWaitMs;

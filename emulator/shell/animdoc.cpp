@@ -95,6 +95,8 @@ CAnimDoc::~CAnimDoc() {
     // kernel thread can outlast that wait (the port's end waits for it).
     m_comm.reset();
     PoolFreeAll();
+    // The modules pointed into those pools: no kernel is set up until the next init.
+    KernelReady = 0;
     SetKernelHost(nullptr);
   }
 }

@@ -37,10 +37,17 @@ extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
 // Qt is not built with ThreadSanitizer: the hand-overs between its threads
 // (its own mutexes and atomics, the pool of threads that paints images) are
 // unseen, so the memory that its calls of the allocator and of memcpy touch
-// looks raced. The checks of the calls Qt's libraries make are set aside;
-// every access of our own code, handlers that Qt calls included, is still
-// checked. Not weak: the run-time's own empty list, weak and linked first,
-// would win over a weak one.
+// looks raced. So does its X11 platform plugin, whose reader thread takes
+// the display's events through libxcb and hands them to the GUI thread, and
+// GLib, whose main loop and memory slices Qt's event dispatcher runs on every
+// thread with an event loop: memory one of Qt's threads took from GLib's
+// allocator and another gave back is handed over inside GLib. The checks of
+// the calls these libraries make are set aside; every access of our own
+// code, handlers that Qt calls included, is still checked (work posted to
+// the GUI thread declares its hand-over itself, platform/ui/guithread.cpp).
+// Not weak: the run-time's own empty list, weak and linked first, would win
+// over a weak one.
 extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:libQt6Core.so\ncalled_from_lib:libQt6Gui.so\ncalled_from_lib:libQt6Widgets.so\n";
+  return "called_from_lib:libQt6Core.so\ncalled_from_lib:libQt6Gui.so\ncalled_from_lib:libQt6Widgets.so\n"
+         "called_from_lib:libQt6XcbQpa.so\ncalled_from_lib:libxcb.so\ncalled_from_lib:libglib-2.0.so\n";
 }

@@ -27,8 +27,12 @@ class ModbusRtuServer {
   // The next `count` requests are answered with the exception "illegal data address".
   void RefuseNext(int count) { refuse_ = count; }
   // Called with each request before it is answered, under Lock(): a slow
-  // PLC's time, a record of the requests. Set before the first request.
-  void BeforeReply(std::function<void(const uint8_t* query, int length)> step) { beforeReply_ = std::move(step); }
+  // PLC's time, a record of the requests. Set under Lock() too, so it may be
+  // set while the server already answers (not while the caller holds Lock()).
+  void BeforeReply(std::function<void(const uint8_t* query, int length)> step) {
+    std::lock_guard lock(mutex_);
+    beforeReply_ = std::move(step);
+  }
 
  private:
   void Run();

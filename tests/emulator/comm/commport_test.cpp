@@ -544,6 +544,34 @@ TEST_F(PortTest, KernelThreadCatchesUpEveryElapsedMillisecond) {
   EXPECT_EQ(steps, expected);
 }
 
+// A start on an object file that could not be loaded leaves the kernel's
+// modules as the run before left them, pointing into pools that went with
+// it: while no kernel is set up, the kernel thread's passes run no tick or
+// scan, and the bytes the reader takes are counted but reach no kernel.
+TEST_F(PortTest, WithoutAKernelSetUpNoPassAndNoHandOverReachesIt) {
+  pty_.AttachAsCom(3);
+  KernelThreadSteps steps = CountingSteps();
+  steps.pfnKernelSetUp = []() -> BOOL {
+    s_record->Add('U');
+    return FALSE;
+  };
+  TestPanelLink& p = MakePort(kLinkModeThroughPanel, steps);
+  p.SetPortNumber(3);
+  ASSERT_EQ(p.OpenComPort(TRUE), 1);
+  ASSERT_TRUE(record.WaitUntil([](PortRecord& r) { return r.Count('K') == 1; }));
+  ASSERT_TRUE(pty_.Write("abc"));
+  size_t asked = 0;
+  ASSERT_TRUE(record.WaitUntil([&](PortRecord& r) {
+    if (p.ReceivedByteCount() < 3) return false;
+    if (asked == 0) asked = r.Count('U');
+    // Passes of the kernel thread after the bytes came.
+    return r.Count('U') >= asked + 3;
+  }));
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+  EXPECT_EQ(p.ReceivedByteCount(), 3u);
+  EXPECT_EQ(record.steps.find_first_of("tTBSR"), std::string::npos) << record.steps;
+}
+
 TEST_F(PortTest, ScriptedPanelAnswersAnAnnouncedRequestAndTheReaderHandsItOver) {
   TestPanelLink& p = OpenOnPty();
   hmi::test::ScriptedPeer peer(pty_.MasterFd());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <climits>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "platform/base/cfile.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
+#include "platform/test/ptypair.h"
 #include "platform/test/test_env.h"
 #include "tests/editor/compiler/compilertestsupport.h"
 #include "tests/emulator/shell/runproject.h"
@@ -53,6 +55,7 @@ class EmulatorProjectTest : public ::testing::Test {
   }
   void TearDown() override {
     doc_.reset();
+    line_.reset();
     KernelRunning = 0;
     KernelFilesClose();
     PoolFreeAll();
@@ -175,6 +178,15 @@ class EmulatorProjectTest : public ::testing::Test {
   CompileEnvironment& environment_ = tools_.environment;
   CPLCTypeLIB& plcTypes_ = tools_.plcTypes;
   CPLCDefault& plcDefaults_ = tools_.plcDefaults;
+  // The PLC line (a pseudo-terminal), made at the first ask.
+  hmi::test::PtyPair& Line() {
+    if (!line_) line_.emplace();
+    return *line_;
+  }
+  // Kept until the run is closed: a test that ends early (a failed check)
+  // leaves its emulator reading the line, and a line that hangs up under a
+  // running emulator ends the program as a pulled adapter does.
+  std::optional<hmi::test::PtyPair> line_;
   std::unique_ptr<hmi::shell::CAnimDoc> doc_;
   int plcSocketPort_ = 0;   // the port an Ethernet PLC is reached on, when not 0
 };

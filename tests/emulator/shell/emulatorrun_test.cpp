@@ -249,7 +249,7 @@ std::vector<BYTE> LampPixels(hmi::shell::CAnimDoc& doc) {
 
 TEST_F(EmulatorRunTest, DirectOnlineLampFollowsACoilOfAModbusServer) {
   CompileProject(true);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   StartOnline();
@@ -309,7 +309,7 @@ TEST_F(EmulatorRunTest, TheLinesSettingsAreInPlaceBeforeTheKernelThreadReadsThem
     held = link.get();
     return link;
   });
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   StartOnline();
   hmi::shell::CAnimDoc::SetPortMaker(nullptr);
@@ -493,7 +493,7 @@ void AddTypedInput(CKDDoc& project) {
 // the PLC receives 77, and the input holds it after the reply.
 TEST_F(EmulatorRunTest, AValueTypedIntoAHoldingRegisterReachesTheModbusServer) {
   CompileModbusProject(AddTypedInput);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   {
@@ -575,7 +575,7 @@ void ExpectEachValueItsRegisters(size_t least) {
 // register's.
 TEST_F(EmulatorRunTest, AfterAStallEveryValueShownIsItsOwnRegisters) {
   CompileModbusProject(AddThreeRegisterInputs);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   HoldThreeValues(server);
@@ -644,7 +644,7 @@ TEST_F(EmulatorRunTest, AServerPanelServesTwoClientPanelsAndItsOwnInputsBesideAH
   using namespace netpeer;
   CompileModbusProject(ServerPanel(AddThreeRegisterInputs));
   ListenOnAFreeLoopbackPort();
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   HoldThreeValues(server);
@@ -691,7 +691,7 @@ TEST_F(EmulatorRunTest, TwoWordWritesOfTwoClientPanelsReachASlowPlcWhole) {
   using namespace netpeer;
   CompileModbusProject(ServerPanel());
   ListenOnAFreeLoopbackPort();
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   // The register counts of the writes the PLC took (under the server's lock).
@@ -757,7 +757,11 @@ namespace {
 // one holding register (numbered from 0 on the line) from `values`. Told to
 // by Stall(), it stops the test's whole process, the emulator with it, as the
 // next request comes, answers that request while the process stands still,
-// and lets it go on 1.5 s later. The child makes system calls only.
+// and lets it go on 1.5 s later. A stop can be cut short from outside: the
+// kernel continues the stopped members of a process group that its parent's
+// exit orphans (the shell that started the test program in the background
+// ended meanwhile), so the child watches the stop and tells whether it held
+// its whole length. The child makes system calls only.
 class StoppingServer {
  public:
   enum Line { kRtu, kTcp };
@@ -787,15 +791,19 @@ class StoppingServer {
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
     if (done_ >= 0) ::close(done_);
   }
-  // How long a stop lasts.
+  // How long a stop lasts, and how often the child looks that it holds.
   static constexpr DWORD kStopMs = 1500;
+  static constexpr DWORD kWatchMs = 10;
   bool Running() const { return pid_ > 0; }
-  // One stop of the test's process, answered in it; true once it has gone on.
-  bool Stall() {
+  // One stop of the test's process, answered in it; true once it has gone
+  // on, with `held` whether it stood still for the whole stop.
+  bool Stall(bool* held) {
     char c = 's';
     if (::write(command_, &c, 1) != 1) return false;
     pollfd p{done_, POLLIN, 0};
-    return ::poll(&p, 1, 30000) == 1 && ::read(done_, &c, 1) == 1 && c == 'd';
+    if (::poll(&p, 1, 30000) != 1 || ::read(done_, &c, 1) != 1 || (c != 'd' && c != 'c')) return false;
+    *held = c == 'd';
+    return true;
   }
 
  private:
@@ -883,16 +891,24 @@ class StoppingServer {
   }
   // Writes a reply; for a stop, while the test's process stands still.
   static void Answer(int fd, const BYTE* reply, size_t size, bool& stallNext, int done, pid_t parent, const char* tasks) {
+    bool held = true;
     if (stallNext) {
       ::kill(parent, SIGSTOP);
-      for (int i = 0; i < 5000 && !Stopped(tasks); ++i) ::usleep(1000);
+      int polls = 0;
+      for (; polls < 5000 && !Stopped(tasks); ++polls) ::usleep(1000);
+      held = polls < 5000;
     }
     (void)!::write(fd, reply, size);
     if (stallNext) {
       stallNext = false;
-      ::usleep(kStopMs * 1000);
+      // Watched while it lasts: a process going on before the end was
+      // continued by someone else, and the stop did not hold.
+      for (DWORD slept = 0; slept < kStopMs; slept += kWatchMs) {
+        ::usleep(kWatchMs * 1000);
+        held = held && Stopped(tasks);
+      }
       ::kill(parent, SIGCONT);
-      const char c = 'd';
+      const char c = held ? 'd' : 'c';
       (void)!::write(done, &c, 1);
     }
   }
@@ -962,6 +978,13 @@ namespace {
 // to, and is none of them.
 class StoppedRunTest : public EmulatorRunTest {
  protected:
+  // The requests that ended (status/milliseconds) and the values delivered, for a failure's message.
+  static std::string EndedRequests() {
+    std::lock_guard kernel(KernelLock());
+    std::string text = std::to_string(g_delivered.size()) + " values delivered, requests ended:";
+    for (const auto& [status, elapsed] : g_ended) text += " " + std::to_string(status) + "/" + std::to_string(elapsed);
+    return text;
+  }
   void ExpectStopsEndTheirRequests(StoppingServer& server) {
     StartOnline();
     auto waitFor = [this](const std::function<bool()>& condition) { return WaitFor(condition); };
@@ -970,7 +993,14 @@ class StoppedRunTest : public EmulatorRunTest {
       std::lock_guard kernel(KernelLock());
       NoteDeliveries();
     }
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.Stall()) << "stop " << i;
+    // Five stops that held their whole length; one cut short from outside
+    // is made again.
+    for (int held = 0, stops = 0; held < 5; ++stops) {
+      ASSERT_LT(stops, 10) << "stops cut short from outside, " << held << " held";
+      bool whole = false;
+      ASSERT_TRUE(server.Stall(&whole)) << "stop " << stops;
+      held += whole;
+    }
     // Under the kernel lock: the requests ended so far that were in flight
     // across a stop (the clock's whole milliseconds allowed for).
     auto acrossStops = [] {
@@ -982,7 +1012,7 @@ class StoppedRunTest : public EmulatorRunTest {
     ASSERT_TRUE(waitFor([&] {
       std::lock_guard kernel(KernelLock());
       return acrossStops() >= 5 && g_delivered.size() > 20;
-    })) << "requests in flight across the five stops, or the link stopped polling";
+    })) << "requests in flight across the five stops, or the link stopped polling: " << EndedRequests();
     EXPECT_EQ(InputTexts(), kThreeShown);
     {
       std::lock_guard kernel(KernelLock());
@@ -1007,7 +1037,7 @@ class StoppedRunTest : public EmulatorRunTest {
 // in a row, and every value delivered and shown is its own register's.
 TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyThatCameMeanwhileEndsItsRequest) {
   CompileModbusProject(AddThreeRegisterInputs);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   StoppingServer server(pty.MasterFd(), kThreeValues, 3);
   ASSERT_TRUE(server.Running());
@@ -1019,7 +1049,7 @@ TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyThatCameMeanwhileEndsItsReq
 // five stops in a row; nothing is timed out or sent twice.
 TEST_F(StoppedRunTest, AfterAWholeProcessStopTheReplyWaitingOnThePlcSocketEndsItsRequest) {
   CompileModbusProject(AddThreeRegisterInputs, true, 3);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   const int listener = hmi::test::ListenOnLoopbackPort(0, std::chrono::milliseconds(0));
   ASSERT_GE(listener, 0);
@@ -1054,7 +1084,7 @@ TEST_P(TelegramRunTest, APlcWithALongerFirstConnectionAnswerAtTheLinesPaceShowsI
     project.m_plcTypeId = 16;
     AddRegisterInput(project, CRect(20, 20, 120, 50), "2")->m_addrDevice[0] = 11;  // the word area
   });
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   TelegramPlc plc(pty.MasterFd(), firstAnswer, pace, 1234);
   StartOnline();
@@ -1163,7 +1193,7 @@ void Drain(int fd) {
 // PLC answers again.
 TEST_F(EmulatorRunTest, AModbusServerThatStopsAnsweringShowsNoResponseUntilItReturns) {
   CompileProject(true, false, false);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   auto server = std::make_unique<hmi::test::ModbusRtuServer>(pty.MasterFd(), 1);
   StartOnline();
@@ -1205,7 +1235,7 @@ TEST_F(EmulatorRunTest, AModbusServerThatStopsAnsweringShowsNoResponseUntilItRet
 // connects anew, the next that sends the request again).
 TEST_F(EmulatorRunTest, AModbusTcpServerStartedAgainTwentyTimesIsPolledAgainEachTime) {
   CompileModbusProject(AddTypedInput, true, 5);
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   plcSocketPort_ = hmi::test::PickServerPort();
   ASSERT_NE(plcSocketPort_, 0);
@@ -1295,7 +1325,7 @@ TEST_F(EmulatorRunTest, BarGraphAndTrendFollowHoldingRegistersOfAModbusServer) {
     trend->m_channelB[0] = 100;
     project.m_windowObjects[10].AddTail(trend);
   });
-  hmi::test::PtyPair pty;
+  hmi::test::PtyPair& pty = Line();
   pty.AttachAsCom(1);
   hmi::test::ModbusRtuServer server(pty.MasterFd(), 1);
   {
