@@ -1257,8 +1257,9 @@ TEST_F(ModbusTest, APlcBackFromASilenceIsHeardAgainSoon) {
 // 300 ms, with one station disturbed from its 30th request on: station 1
 // silent for 1.6 s, then prompt (every station has all eight registers read
 // again within 2.5 s of its return, and each is at its pace from then on);
-// or station 2 late 850 ms on every answer (switched off within 5 s of its
-// first late answer, stations 1 and 3 polled on at their pace). The pace is
+// or station 2 late 850 ms on every answer (switched off within 5 s of the
+// first request it answered late, stations 1 and 3 polled on at their pace
+// once the line has been quiet for its last late answer). The pace is
 // that of the same line with every station prompt: at least 4/5 of it, a
 // second at a time, over the 3 s that follow.
 TEST_F(ModbusTest, AStationSilentOrLateOnAThreeStationLineCostsTheOthersTheirPaceOnlyForAWhile) {
@@ -1283,7 +1284,7 @@ TEST_F(ModbusTest, AStationSilentOrLateOnAThreeStationLineCostsTheOthersTheirPac
     int kind;               // -1: silent for lateMs
     int lateMs;
     int allBackWithinMs;    // of its return (-1: not checked)
-    int offWithinMs;        // of its first late answer (-1: never off)
+    int offWithinMs;        // of its first late request (-1: never off)
   };
   const Case cases[] = {
       {"station 1 silent 1.6 s", 1, -1, 1600, 2500, -1},
@@ -1317,7 +1318,7 @@ TEST_F(ModbusTest, AStationSilentOrLateOnAThreeStationLineCostsTheOthersTheirPac
     } else {
       const int off = stats.stationOff[size_t(c.station)];
       ASSERT_GE(off, 0) << c.what << ": never switched off";
-      EXPECT_LE(off - s_fromMs, c.offWithinMs + 850) << c.what;
+      EXPECT_LE(off - s_fromMs, c.offWithinMs) << c.what;
       // The line keeps quiet for the answer of its last try, owed when it went off.
       normalFrom = off + 1500;
     }
