@@ -41,12 +41,17 @@ void ModbusRtuServer::Run() {
     std::lock_guard lock(mutex_);
     ++requests_;
     if (beforeReply_) beforeReply_(query, n);
-    if (refuse_ > 0) {
+    int written = 0;
+    if (ignore_ > 0) {
+      --ignore_;
+    } else if (refuse_ > 0) {
       --refuse_;
-      modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+      written = modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
     } else {
-      modbus_reply(ctx_, query, n, map_);
+      written = modbus_reply(ctx_, query, n, map_);
     }
+    if (written > 0) answerBytes_ += written;
+    ++handled_;
   }
 }
 

@@ -24,8 +24,14 @@ class ModbusRtuServer {
   std::mutex& Lock() { return mutex_; }
   modbus_mapping_t* Map() { return map_; }
   int Requests() const { return requests_.load(); }
+  // Requests done with: answered, refused, left unanswered or not answered by
+  // libmodbus; and the bytes of the answers written.
+  int Handled() const { return handled_.load(); }
+  int AnswerBytes() const { return answerBytes_.load(); }
   // The next `count` requests are answered with the exception "illegal data address".
   void RefuseNext(int count) { refuse_ = count; }
+  // The next `count` requests are read and left unanswered (a PLC silent for a while).
+  void IgnoreNext(int count) { ignore_ = count; }
   // Called with each request before it is answered, under Lock(): a slow
   // PLC's time, a record of the requests. Set under Lock() too, so it may be
   // set while the server already answers (not while the caller holds Lock()).
@@ -42,6 +48,9 @@ class ModbusRtuServer {
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
   std::atomic<int> refuse_{0};
+  std::atomic<int> ignore_{0};
+  std::atomic<int> handled_{0};
+  std::atomic<int> answerBytes_{0};
   std::function<void(const uint8_t*, int)> beforeReply_;
   std::thread thread_;
 };

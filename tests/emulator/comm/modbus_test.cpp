@@ -888,6 +888,97 @@ TEST_F(ModbusTest, ASlaveSlowerThanTheTimeoutShowsNoOtherRegistersValue) { Expec
 
 TEST_F(ModbusTest, OneLateReplyIsTakenWithoutAResendAndNoOtherRegistersValue) { ExpectNoValueFromAnotherRegister(false); }
 
+// libmodbus's own slave falls silent for three tries of a read. The link
+// times the tries out and, before it asks the station anything else, checks
+// it with a data-less function libmodbus frames and answers (Report Slave ID
+// with its id; the functions it does not serve with exception 01, whose
+// function byte names the check too). Once a check is answered it polls on:
+// each of the next 100 reads goes once and is answered, showing its own
+// register; so too when the slave's silence takes the first checks as well.
+// The test runs the reply time-out itself, and only once the line has
+// settled: every frame the link sent taken by the slave, every answer the
+// slave wrote taken by the port.
+TEST_F(ModbusTest, LibmodbusSlaveSilentForAFewTriesAnswersTheCheckAndTheNextHundredReads) {
+  Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}, {17, 1}});
+  TestPanelLink& p = OpenPort();
+  p.SetBaudRate(115200);
+  constexpr size_t kBefore = 5, kSilentTries = 3, kAfter = 100;
+  hmi::test::ModbusRtuServer server(pty_.MasterFd(), 1);
+  {
+    std::lock_guard lock(server.Lock());
+    for (INT a = 0; a < 8; ++a) server.Map()->tab_registers[a] = RegisterValue(a);
+  }
+  std::vector<uint8_t> functions;   // of each frame the slave took, in order
+  static size_t s_silentReads = 0, s_silentChecks = 0;
+  server.BeforeReply([&](const uint8_t* query, int length) {
+    if (length < 2) return;
+    functions.push_back(query[1]);
+    size_t& silent = query[1] == 3 ? s_silentReads : s_silentChecks;
+    if (functions.size() > kBefore && silent > 0) {
+      --silent;
+      server.IgnoreNext(1);
+    }
+  });
+  const auto send = g_stLinkHooks.pfnSendPlcRequest;
+  for (const size_t checksLost : {0, 1, 2, 4}) {
+    const std::string what = std::to_string(checksLost) + " checks lost";
+    {
+      std::lock_guard serverLock(server.Lock());
+      std::lock_guard lock(p.KernelLock());
+      g_stLinkHooks.pfnSendPlcRequest = send;
+      LinkStateReset();
+      PlcCommandQueueReset();
+      DriverCommInit();
+      host.infoTexts.clear();
+      functions.clear();
+      s_silentReads = kSilentTries;
+      s_silentChecks = checksLost;
+    }
+    const DWORD bytesBefore = p.ReceivedByteCount();
+    const int handledBefore = server.Handled(), answerBytesBefore = server.AnswerBytes();
+    std::vector<PlcRequest> reads;
+    for (size_t i = 0; i < kBefore + 1 + kAfter; ++i) reads.push_back(Read(11, INT(i % 8), 1));
+    std::vector<WORD> out(reads.size(), 0xEEEE);
+    for (size_t i = 0; i < reads.size(); ++i) reads[i].pData = reinterpret_cast<BYTE*>(&out[i]);
+    // Every frame sent so far taken by the slave and its answer by the port.
+    auto settled = [&] {
+      for (;;) {
+        const int sends = s_sends;
+        for (int i = 0; i < 10000 && server.Handled() - handledBefore < sends; ++i) ::usleep(1000);
+        if (server.Handled() - handledBefore < sends) return false;
+        const DWORD due = bytesBefore + DWORD(server.AnswerBytes() - answerBytesBefore);
+        if (!record.WaitUntil([&](PortRecord&) { return p.ReceivedByteCount() >= due; })) return false;
+        std::lock_guard lock(p.KernelLock());
+        if (s_sends == sends) return true;
+      }
+    };
+    auto allAnswered = [&] { return std::none_of(out.begin(), out.end(), [](WORD w) { return w == 0xEEEE; }); };
+    QueueCountingSends(reads);
+    bool done = false;
+    for (int tick = 0; tick < 3000 && !done; ++tick) {
+      ASSERT_TRUE(settled()) << what << ": the slave took " << server.Handled() - handledBefore << " of " << s_sends
+                             << " frames";
+      {
+        std::lock_guard lock(p.KernelLock());
+        done = allAnswered() && GetLinkState() == LINK_IDLE && PendingRequestCount() == 0;
+      }
+      if (!done) TickOutsideCatchUp();
+    }
+    std::lock_guard serverLock(server.Lock());
+    std::string sequence;
+    for (uint8_t f : functions) sequence += " " + std::to_string(f);
+    ASSERT_TRUE(done) << what << ": the reads were not all answered; the slave took:" << sequence;
+    std::lock_guard lock(p.KernelLock());
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], RegisterValue(INT(i % 8))) << what << ", read " << i;
+    // After the check answered, the reads left, each once.
+    const auto lastCheck = std::find_if(functions.rbegin(), functions.rend(), [](uint8_t f) { return f != 3; });
+    ASSERT_NE(lastCheck, functions.rend()) << what << ": no check went out:" << sequence;
+    EXPECT_EQ(std::vector<uint8_t>(lastCheck.base(), functions.end()), std::vector<uint8_t>(kAfter, 3)) << what << ":" << sequence;
+    EXPECT_TRUE(host.infoTexts.empty()) << what << ": " << host.infoTexts.front().second;
+  }
+  EXPECT_EQ(p.OpenComPort(FALSE), 1);
+}
+
 // Over a pseudo-terminal, at a reply time-out of 300 ms, `rounds` reads of
 // each of eight holding registers against a slave that answers its frames in
 // turn, the n-th `delayMs(n)` late (ExpectEveryValueFromItsRegister): every
@@ -1162,6 +1253,85 @@ TEST_F(ModbusTest, APlcBackFromASilenceIsHeardAgainSoon) {
   }
 }
 
+// A multi-drop line of three stations, polled in turn at a reply time-out of
+// 300 ms, with one station disturbed from its 30th request on: station 1
+// silent for 1.6 s, then prompt (every station has all eight registers read
+// again within 2.5 s of its return, and each is at its pace from then on);
+// or station 2 late 850 ms on every answer (switched off within 5 s of the
+// first request it answered late, stations 1 and 3 polled on at their pace
+// once the line has been quiet for its last late answer). The pace is
+// that of the same line with every station prompt: at least 4/5 of it, a
+// second at a time, over the 3 s that follow.
+TEST_F(ModbusTest, AStationSilentOrLateOnAThreeStationLineCostsTheOthersTheirPaceOnlyForAWhile) {
+  auto line = [this](std::function<void(int, int, int*, int*, int*)> script) {
+    RandomSlaveLine l = RandomLine(3, 3);
+    l.reenable = false;
+    l.script = std::move(script);
+    return l;
+  };
+  // Reads completed of station `st` in [from, to).
+  auto reads = [](const RandomSlaveStats& s, int st, int from, int to) {
+    const std::vector<int>& t = s.stationCompletions[size_t(st)];
+    return int(std::lower_bound(t.begin(), t.end(), to) - std::lower_bound(t.begin(), t.end(), from));
+  };
+  const RandomSlaveStats prompt = PlayRandomSlave(line([](int, int, int* kind, int*, int*) { *kind = 0; }), 0, 10000, 10000);
+  int pace[4] = {};   // reads a second of each station
+  for (int st = 1; st <= 3; ++st) pace[st] = reads(prompt, st, 2000, 10000) / 8;
+  constexpr int kLate = 1;   // randomslave::Kind::kLate
+  struct Case {
+    const char* what;
+    int station;            // the one disturbed
+    int kind;               // -1: silent for lateMs
+    int lateMs;
+    int allBackWithinMs;    // of its return (-1: not checked)
+    int offWithinMs;        // of its first late request (-1: never off)
+  };
+  const Case cases[] = {
+      {"station 1 silent 1.6 s", 1, -1, 1600, 2500, -1},
+      {"station 2 late 850 ms on every answer", 2, kLate, 850, -1, 5000},
+  };
+  for (const Case& c : cases) {
+    static const Case* s_case = nullptr;
+    static int s_fromMs = -1;   // the disturbance began
+    s_case = &c;
+    s_fromMs = -1;
+    const RandomSlaveStats stats = PlayRandomSlave(line([](int request, int nowMs, int* kind, int* lateMs, int*) {
+      *kind = 0;
+      if (randomslave::ScriptedStation() != s_case->station || request < 30 * 3) return;
+      if (s_case->kind < 0 && s_fromMs >= 0) return;
+      if (s_fromMs < 0) s_fromMs = nowMs;
+      *kind = s_case->kind;
+      *lateMs = s_case->kind < 0 ? nowMs + s_case->lateMs : s_case->lateMs;
+    }), 0, 30000, 30000);
+    ASSERT_GE(s_fromMs, 0) << c.what;
+    int normalFrom = 0;   // the others are at pace from then
+    if (c.allBackWithinMs >= 0) {
+      const int back = s_fromMs + c.lateMs;
+      for (int st = 1; st <= 3; ++st) {
+        const std::vector<int>& t = stats.stationCompletions[size_t(st)];
+        const auto first = std::lower_bound(t.begin(), t.end(), back);
+        ASSERT_GE(t.end() - first, 8) << c.what << ": station " << st;
+        EXPECT_LE(*(first + 7) - back, c.allBackWithinMs) << c.what << ": station " << st;
+        EXPECT_EQ(stats.stationOff[size_t(st)], -1) << c.what << ": station " << st;
+      }
+      normalFrom = back + c.allBackWithinMs;
+    } else {
+      const int off = stats.stationOff[size_t(c.station)];
+      ASSERT_GE(off, 0) << c.what << ": never switched off";
+      EXPECT_LE(off - s_fromMs, c.offWithinMs) << c.what;
+      // The line keeps quiet for the answer of its last try, owed when it went off.
+      normalFrom = off + 1500;
+    }
+    for (int st = 1; st <= 3; ++st) {
+      if (st == c.station && c.offWithinMs >= 0) continue;
+      for (int second = 0; second < 3; ++second) {
+        const int n = reads(stats, st, normalFrom + 1000 * second, normalFrom + 1000 * (second + 1));
+        EXPECT_GE(5 * n, 4 * pace[st]) << c.what << ": station " << st << ", second " << second << " after";
+      }
+    }
+  }
+}
+
 // A slave answering every other request 850 ms late, and the resend right
 // after the late answer (in the same read, or 10 ms later): both answers are
 // counted, no request is sent again after its answer came, and the line keeps
@@ -1336,14 +1506,17 @@ TEST_F(ModbusTest, AReadThePlcKeepsRefusingIsSetAsideAfterThePauseAndTheOtherSta
   ASSERT_GE(pauseEndMs, 0) << "the refusals started no pause";
   EXPECT_EQ(pauses, 1) << "the read set aside still counted toward the pause";
   EXPECT_EQ(g_abStationEnabled[2], 1) << "a station that answers was switched off";
-  // From the pause's end: stations 1 and 3 at their pace, station 2 once a round.
-  int counts[4] = {};
-  for (const auto& [atMs, station] : sent)
-    if (atMs >= pauseEndMs + 3000) ++counts[station];
-  const int seconds = (15000 - pauseEndMs - 3000) / 1000;
-  EXPECT_GE(counts[1], 10 * seconds);
-  EXPECT_GE(counts[3], 10 * seconds);
-  EXPECT_LE(counts[2], counts[1] + 1) << "the read set aside was retried";
+  // Within 3 s of the pause's end stations 1 and 3 are at the line's pace,
+  // every second: a scan every 10 ms and an exchange each, one station after
+  // the other; station 2 once a round.
+  for (int from = pauseEndMs + 3000; from + 1000 <= 15000; from += 1000) {
+    int counts[4] = {};
+    for (const auto& [atMs, station] : sent)
+      if (atMs >= from && atMs < from + 1000) ++counts[station];
+    EXPECT_GE(counts[1], 30) << "from " << from << " ms";
+    EXPECT_GE(counts[3], 30) << "from " << from << " ms";
+    EXPECT_LE(counts[2], counts[1] + 1) << "the read set aside was retried, from " << from << " ms";
+  }
   EXPECT_EQ(words[0], WORD(0x1000));
   KernelRunning = 0;
   SetKernelLink(&before);

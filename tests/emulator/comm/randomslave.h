@@ -85,6 +85,7 @@ struct RandomSlaveStats {
   int resentAfterAnswer = 0;   // tries of a request whose answer had already reached the link
   int wrong = 0;               // reads that showed another register's value
   std::vector<int> completions;   // when reads completed (ms)
+  std::vector<std::vector<int>> stationCompletions;   // the same for each station's reads
   std::vector<int> stationOff;    // when the link first switched each station off (-1: never)
 };
 
@@ -156,10 +157,14 @@ struct Run {
   int sends = 0;
   int promptSince = -1;             // the streak began (nothing owed before it)
   int streakMs = 3000;              // shortest streak
+  int scriptedStation = 0;          // the station of the request the script is asked about
   RandomSlaveStats stats;
 };
 
 inline Run* g_run = nullptr;
+
+// For a script: the station whose request it is asked about.
+inline int ScriptedStation() { return g_run ? g_run->scriptedStation : 0; }
 
 inline int Draw(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g_run->rng); }
 
@@ -245,6 +250,7 @@ inline void FrameCame(const std::string& frame) {
     if (r.line->script) {
       int kind = 0;
       st.lateMs = 10;
+      r.scriptedStation = r.line->station(frame);
       r.line->script(r.stats.requests, r.nowMs, &kind, &st.lateMs, &st.closeMs);
       if (kind < 0) {
         // The station is silent until the time it gave, prompt after.
@@ -323,6 +329,7 @@ inline RandomSlaveStats PlayRandomSlave(const RandomSlaveLine& line, std::uint32
     WORD station;
     INT address;
     WORD word = 0xEEEE;
+    int doneAtMs = -1;
   };
   std::vector<Slot> slots;
   slots.reserve(size_t(runMs));   // no reallocation: the link holds pointers into it
@@ -382,7 +389,12 @@ inline RandomSlaveStats PlayRandomSlave(const RandomSlaveLine& line, std::uint32
     if (run.nowMs % 100 == 90) PlcReplyTimeoutTick();
     for (int st = 1; st <= line.stations; ++st)
       if (g_abStationEnabled[st] == 0 && stationOff[size_t(st)] < 0) stationOff[size_t(st)] = run.nowMs;
-    const int finished = int(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.word != 0xEEEE; }));
+    int finished = 0;
+    for (Slot& s : slots) {
+      if (s.word == 0xEEEE) continue;
+      ++finished;
+      if (s.doneAtMs < 0) s.doneAtMs = run.nowMs;
+    }
     for (; done < finished; ++done) completions.push_back(run.nowMs);
     if (trace)
       for (Slot& sl : slots)
@@ -418,5 +430,9 @@ inline RandomSlaveStats PlayRandomSlave(const RandomSlaveLine& line, std::uint32
   g_run = nullptr;
   run.stats.completions = completions;
   run.stats.stationOff = stationOff;
+  run.stats.stationCompletions.resize(size_t(line.stations) + 1);
+  for (const Slot& s : slots)
+    if (s.doneAtMs >= 0) run.stats.stationCompletions[s.station % 100].push_back(s.doneAtMs);
+  for (std::vector<int>& times : run.stats.stationCompletions) std::sort(times.begin(), times.end());
   return run.stats;
 }

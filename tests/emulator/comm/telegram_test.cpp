@@ -668,6 +668,12 @@ class ReconnectTest : public ConnTest {
 
 }  // namespace
 
+// The PLC falls silent at 1 s for 10 s and a little more (its return at
+// every 70 ms of a second and a half, so at every point of the link's
+// time-outs and waits); once back it answers, 10 ms after it went, each frame
+// it heard since: the connection's steps, then the read. Reply time-out
+// 300 ms, scans every 10 ms. The read is answered within 1.2 s of the PLC's
+// return; a wait for answers owed after a time-out had put it at 1.1-1.9 s.
 TEST_F(ReconnectTest, APlcThatWantsItsConnectionAgainAfterASilenceGetsIt) {
   struct Case {
     BYTE plcType;
@@ -678,52 +684,56 @@ TEST_F(ReconnectTest, APlcThatWantsItsConnectionAgainAfterASilenceGetsIt) {
       {3, 9, {201}}, {16, 11, {201, 202}}, {29, 11, {201}}, {42, 11, {201, 202}}, {60, 11, {201}},
   };
   for (const Case& c : cases) {
-    const std::string where = "type " + std::to_string(c.plcType);
-    PlcConnectionReset();
-    LinkStateReset();
-    Start(c.plcType, {{sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}});
-    sentTypes.clear();
-    PlcRequest read = Read(c.readType, 4, 1);
-    read.nWindow = -1;
-    // ms since the PLC fell silent, -1 while it answers; whether it has its connection.
-    int silentMs = -1;
-    bool connected = false;
-    size_t stepsSeen = 0;
-    size_t sentAtReturn = 0;
-    int answeredAfterReturnMs = -1;
-    for (int ms = 0; ms <= 20000 && answeredAfterReturnMs < 0; ms += 100) {
-      if (ms == 1000) silentMs = 0;
-      if (silentMs >= 10000) {   // back, but without its connection
-        silentMs = -1;
-        connected = false;
-        stepsSeen = 0;
-        sentAtReturn = sentTypes.size();
-      }
-      if (GetLinkState() == LINK_IDLE && PendingRequestCount() == 0) PlcCommandQueuePut(read, 0, 0);
-      Scan();
-      // The PLC answers what is in flight, as far as it will.
-      for (int answers = 0; answers < 4 && GetLinkState() != LINK_IDLE && silentMs < 0; ++answers) {
-        const BYTE type = CurrentRequest().bDeviceType;
-        if (IsModuleStep(CurrentRequest())) {
-          stepsSeen = type == c.connection.front() ? 1 : stepsSeen + 1;
-          connected = stepsSeen == c.connection.size();
-        } else if (!connected) {
-          break;
+    for (int silence = 10000; silence < 11500; silence += 70) {
+      const std::string where = "type " + std::to_string(c.plcType) + ", silent " + std::to_string(silence) + " ms";
+      PlcConnectionReset();
+      LinkStateReset();
+      Start(c.plcType, {{sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}});
+      sentTypes.clear();
+      PlcRequest read = Read(c.readType, 4, 1);
+      read.nWindow = -1;
+      // ms since the PLC fell silent, -1 while it answers; whether it has its connection.
+      int silentMs = -1;
+      bool connected = false;
+      size_t stepsSeen = 0;
+      size_t sentAtReturn = 0;
+      int answeredAfterReturnMs = -1;
+      for (int ms = 0; ms <= 30000 && answeredAfterReturnMs < 0; ms += 10) {
+        if (ms == 1000) silentMs = 0;
+        if (silentMs >= silence) {   // back, but without its connection
+          silentMs = -1;
+          connected = false;
+          stepsSeen = 0;
+          sentAtReturn = sentTypes.size();
         }
-        CompleteCurrentRequest();
-        if (type == c.readType && sentAtReturn > 0) answeredAfterReturnMs = ms - 11000;
+        if (GetLinkState() == LINK_IDLE && PendingRequestCount() == 0) PlcCommandQueuePut(read, 0, 0);
         Scan();
+        // The PLC answers the frame in flight when it heard it, as far as it will.
+        for (int answers = 0; answers < 4 && GetLinkState() != LINK_IDLE && silentMs < 0 &&
+                              sentTypes.size() > sentAtReturn && !g_stLinkState.bSendHeld && !g_stLinkState.bQuietWait;
+             ++answers) {
+          const BYTE type = CurrentRequest().bDeviceType;
+          if (IsModuleStep(CurrentRequest())) {
+            stepsSeen = type == c.connection.front() ? 1 : stepsSeen + 1;
+            connected = stepsSeen == c.connection.size();
+          } else if (!connected) {
+            break;
+          }
+          CompleteCurrentRequest();
+          if (type == c.readType && sentAtReturn > 0) answeredAfterReturnMs = ms - 1000 - silence;
+          Scan();
+        }
+        if (ms % 100 == 90) PlcReplyTimeoutTick();
+        if (silentMs >= 0) silentMs += 10;
       }
-      PlcReplyTimeoutTick();
-      if (silentMs >= 0) silentMs += 100;
+      ASSERT_GT(sentAtReturn, 0u) << where;
+      EXPECT_GE(answeredAfterReturnMs, 0) << where << ": the link never recovered";
+      EXPECT_LE(answeredAfterReturnMs, 1200) << where;
+      // The last to go out: the whole connection, then the read it answered.
+      std::vector<BYTE> expected = c.connection;
+      expected.push_back(c.readType);
+      ASSERT_GE(sentTypes.size(), expected.size()) << where;
+      EXPECT_EQ(std::vector<BYTE>(sentTypes.end() - std::ptrdiff_t(expected.size()), sentTypes.end()), expected) << where;
     }
-    ASSERT_GT(sentAtReturn, 0u) << where;
-    EXPECT_GE(answeredAfterReturnMs, 0) << where << ": the link never recovered";
-    EXPECT_LE(answeredAfterReturnMs, 2000) << where;
-    // The last to go out: the whole connection, then the read it answered.
-    std::vector<BYTE> expected = c.connection;
-    expected.push_back(c.readType);
-    ASSERT_GE(sentTypes.size(), expected.size()) << where;
-    EXPECT_EQ(std::vector<BYTE>(sentTypes.end() - std::ptrdiff_t(expected.size()), sentTypes.end()), expected) << where;
   }
 }
