@@ -40,6 +40,7 @@ bool Coordinate(const char* text, int limit, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
   if (argc == 5 && std::strcmp(argv[1], "--pixel") == 0) {
     const QImage image = Read(argv[2]);
     if (image.isNull()) return 1;
