@@ -546,8 +546,9 @@ INT FrameStation(const ProtocolModule& m, const BYTE* frame, INT length) {
 
 // One whole frame of a module that delimits its frames: a check's answer
 // goes to the proof of its station, any other is the request in flight's
-// unless its station owes it from before.
-INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length) {
+// unless its station owes it from before, or unless it came before that
+// request went (`older`): then it is counted off its station's tries only.
+INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length, bool older) {
   LinkState& s = g_stLinkState;
   const INT station = FrameStation(m, frame, length);
   const INT kind = m.pfnCheckKind ? m.pfnCheckKind(frame, length) : kFrameUnsound;
@@ -560,7 +561,7 @@ INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length) {
   // once that leaves none owed, the request its check held back goes (the
   // frame itself was an older try's).
   if (kind == kFrameSound && AnswerFrameCame(station)) return 0;
-  if (elsewhere) return 0;
+  if (elsewhere || older) return 0;
   if (s.bQuietWait && !TimedOutAnswerTaken()) return 0;
   if (Stopped() || s.bRetryPending) return 0;
   StationBytesCame();
@@ -573,21 +574,33 @@ INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length) {
 INT ReceiveFrames(const ProtocolModule& m, const BYTE* bytes, INT length) {
   LinkState& s = g_stLinkState;
   QuietWaitDrops(length);
-  if (length > 0) std::memcpy(s.abLineBytes + s.nLineBytes, bytes, size_t(length));
-  s.nLineBytes += length;
+  // The read is cut here: a request sent meanwhile clears the line's bytes.
+  BYTE line[kReceiveFrameSize];
+  INT held = s.nLineBytes;
+  std::memcpy(line, s.abLineBytes, size_t(held));
+  if (length > 0) std::memcpy(line + held, bytes, size_t(length));
+  held += length;
+  s.nLineBytes = 0;
   const DWORD sends = g_sends;
   INT result = 0;
-  while (s.nLineBytes > 0) {
-    const INT frame = m.pfnFrameLength(s.abLineBytes, s.nLineBytes);
+  // What was read with a frame after which a request went came before that
+  // request: no answer of it, but the answers it holds are still counted (a
+  // check's answer left uncounted would stay owed for ever).
+  bool older = false;
+  INT at = 0;
+  while (at < held) {
+    const INT frame = m.pfnFrameLength(line + at, held - at);
     const INT cut = frame < 0 ? 1 : frame;
-    if (frame == 0 || cut > s.nLineBytes) break;
-    BYTE whole[kReceiveFrameSize];
-    std::memcpy(whole, s.abLineBytes, size_t(cut));
-    s.nLineBytes -= cut;
-    std::memmove(s.abLineBytes, s.abLineBytes + cut, size_t(s.nLineBytes));
-    if (frame > 0 && ReceiveFrame(m, whole, cut) == 1) result = 1;
-    // What was read with it came before the request that went out meanwhile.
-    if (g_sends != sends) s.nLineBytes = 0;
+    if (frame == 0 || cut > held - at) break;
+    if (frame > 0 && ReceiveFrame(m, line + at, cut, older) == 1) result = 1;
+    at += cut;
+    older = g_sends != sends;
+  }
+  // A frame's beginning waits for its rest, unless a request went since: it
+  // is no beginning of that one's answer.
+  if (!older) {
+    std::memmove(s.abLineBytes, line + at, size_t(held - at));
+    s.nLineBytes = held - at;
   }
   return result;
 }

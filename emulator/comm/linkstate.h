@@ -19,6 +19,9 @@ inline constexpr INT kCheckKindsMost = 4;
 // Check tries of one kind a station is counted to owe answers of at once
 // (beyond, the oldest is taken as lost).
 inline constexpr INT kOpenChecksKept = 8;
+// The oldest tries of a station's requests whose numbers are kept while they
+// are counted open (beyond, they are counted only).
+inline constexpr INT kOpenTriesKept = 8;
 // Reads set aside after the PLC kept refusing them (see SetRequestInFlightAside).
 inline constexpr INT kSetAsideKept = 16;
 
@@ -93,6 +96,8 @@ struct LinkState {
     BYTE bNoCheck = 0;                       // no kind left: its answers are taken as they come
     DWORD dwOpen = 0;                        // tries of its requests not answered by a sound frame
     DWORD dwLastOther = 0;                   // the number of its last try that was no check
+    BYTE bOpenTries = 0;                     // the oldest of the dwOpen tries, their numbers oldest first:
+    DWORD adwOpenTries[kOpenTriesKept] = {};
     BYTE abOpenChecks[kCheckKindsMost] = {}; // check tries of each kind still open, oldest first:
     DWORD adwOpenChecks[kCheckKindsMost][kOpenChecksKept] = {};
   };

@@ -241,6 +241,7 @@ bool Proven(StationProof& p) {
   p.bUnproven = 0;
   p.bTries = 0;
   p.dwOpen = 0;
+  p.bOpenTries = 0;
   if (!s.bCheckCurrent || ProofOf(s.stHeld) != &p) return false;
   EndRequestTry();
   ResumeHeldRequest();
@@ -254,8 +255,10 @@ bool Proven(StationProof& p) {
 void SendTry() {
   LinkState& s = g_stLinkState;
   if (StationProof* p = ProofOf(s.stCurrent); p && !s.bCheckCurrent) {
-    ++p->dwOpen;
     p->dwLastOther = ++s.dwTryNumber;
+    // Numbers kept only while every open try's is: the kept ones are the oldest.
+    if (p->bOpenTries == p->dwOpen && p->bOpenTries < kOpenTriesKept) p->adwOpenTries[p->bOpenTries++] = p->dwLastOther;
+    ++p->dwOpen;
   }
   s.stCurrent.dwSendTick = Now();
   s.bSentCatchingUp = s.bCatchingUp;
@@ -399,6 +402,19 @@ bool AnswerFrameCame(INT station) {
   if (p->dwOpen > 0) {
     --p->dwOpen;
     OwedAnswerCame(INT(p - g_stLinkState.astProof));
+    // The answer is of its oldest try counted open or a later one (of its
+    // last one once none is left open): a slave answers in turn, so the
+    // checks sent before that try were answered or lost. Left open, a check
+    // the station never heard (or whose answer was not counted) would be
+    // owed for ever, and each later check's answer taken as its.
+    DWORD answered = 0;
+    if (p->bOpenTries > 0) {
+      answered = p->adwOpenTries[0];
+      std::copy(p->adwOpenTries + 1, p->adwOpenTries + p->bOpenTries, p->adwOpenTries);
+      --p->bOpenTries;
+    }
+    if (p->dwOpen == 0) answered = p->dwLastOther;
+    for (INT kind = 0; kind < kCheckKindsMost; ++kind) CloseChecksBefore(*p, kind, answered);
   }
   return p->bUnproven && p->dwOpen == 0 && Proven(*p);
 }

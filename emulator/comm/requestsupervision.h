@@ -74,9 +74,11 @@ bool QuietWaitDrops(INT length);
 // when that check is in flight the request it held back goes (true).
 bool CheckAnswerCame(INT station, INT kind);
 // A whole frame sound by its own check, answering no check, names `station`
-// (-1: none): it answers one of that station's tries. When that leaves none
-// unanswered, the station is proven; when its check was in flight, the
-// request the check held back goes (true).
+// (-1: none): it answers that station's oldest request try still open or a
+// later one (its last once none is left open), and the checks sent before
+// that try are owed no more. When it leaves none unanswered, the station is
+// proven; when its check was in flight, the request the check held back goes
+// (true).
 bool AnswerFrameCame(INT station);
 // A whole frame that answers no check names `station` (-1: none): true when
 // it is no answer of the request in flight, and is dropped: on a multi-drop

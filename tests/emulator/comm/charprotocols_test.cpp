@@ -117,6 +117,7 @@ class CharProtocolTest : public ProtocolPortFixture {
 
   void ExpectNoType27ValueFromAnotherRegister(bool always);
   void ExpectEveryHostLinkValueFromItsWord(std::uint64_t (*delayMs)(size_t));
+  RandomSlaveLine HostLinkRandomLine(int stations, BYTE timeout);
 
   // Makes the request current and sends it as the scheduler would.
   void Send(const Req& q) {
@@ -820,53 +821,116 @@ TEST_F(CharProtocolTest, HostLinkAnswerOfAnotherUnitIsNotTakenForTheRead) {
   }
 }
 
+// A host link line of one unit or three against the scripted slave of
+// randomslave.h, at reply time-out `timeout` (100 ms units); a multi-drop
+// line as the compiler writes it (retry count 0).
+RandomSlaveLine CharProtocolTest::HostLinkRandomLine(int stations, BYTE timeout) {
+  PlcCommandQueueReset();
+  Use(13, {{sp::kReplyTimeout, timeout}, {sp::kRetryCount, BYTE(stations == 1 ? 3 : 0)},
+           {205, BYTE(stations == 1 ? 0 : 1)}});
+  RandomSlaveLine line;
+  line.stations = stations;
+  line.replyTimeoutTicks = timeout;
+  line.station = [](const std::string& frame) { return std::stoi(frame.substr(1, 2)); };
+  line.answer = [](const std::string& frame) {
+    if (frame.substr(3, 2) == "WD") return AtFrame(frame.substr(0, 5) + "00");
+    const WORD value = WORD(0x1000 * std::stoi(frame.substr(1, 2)) + RegisterValue(std::stoi(frame.substr(5, 4))));
+    return AtFrame(frame.substr(0, 5) + "00" + H2(value >> 8) + H2(value & 0xFF));
+  };
+  line.refusal = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "15"); };
+  line.checkKind = [](const std::string& frame) {
+    const std::string header = frame.substr(3, 2);
+    return header == "MS" ? 0 : header == "MM" ? 1 : -1;
+  };
+  line.checkAnswer = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "00"); };
+  line.written = [](const std::string& frame, INT* address, WORD* value) {
+    if (frame.substr(3, 2) != "WD") return false;
+    *address = std::stoi(frame.substr(5, 4));
+    *value = WORD(std::stoi(frame.substr(9, 4), nullptr, 16));
+    return true;
+  };
+  line.name = [](const std::string& frame) { return frame.substr(0, 9); };
+  line.value = [](WORD station, INT address) { return WORD(0x1000 * station + RegisterValue(address)); };
+  line.read = [this](WORD station, INT address) {
+    PlcRequest r = Make(Read(11, address, 1, station));
+    r.pData = nullptr;
+    return r;
+  };
+  line.write = [this](WORD station, INT address) {
+    PlcRequest w = Make(Read(11, address, 1, station));
+    w.bKind = 1;
+    w.pData = nullptr;
+    return w;
+  };
+  line.receive = [](const std::string& bytes) { ReceiveWhole(bytes); };
+  line.expireRetry = [this] { ExpireRetryTimer(); };
+  return line;
+}
+
 // The slave's behaviour drawn at random frame by frame (randomslave.h), on
 // one station and on a multi-drop line of three, at reply time-outs of 100,
 // 300 and 1,000 ms, reads and writes.
 TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndKeepsTheNewestWrite) {
   for (const RandomSlaveCase& l : kRandomSlaveCases) {
-    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
-      PlcCommandQueueReset();
-      Use(13, {{sp::kReplyTimeout, l.timeout}, {sp::kRetryCount, BYTE(l.stations == 1 ? 3 : 0)},
-               {205, BYTE(l.stations == 1 ? 0 : 1)}});
-      RandomSlaveLine line;
-      line.stations = l.stations;
-      line.replyTimeoutTicks = l.timeout;
-      line.station = [](const std::string& frame) { return std::stoi(frame.substr(1, 2)); };
-      line.answer = [](const std::string& frame) {
-        if (frame.substr(3, 2) == "WD") return AtFrame(frame.substr(0, 5) + "00");
-        const WORD value = WORD(0x1000 * std::stoi(frame.substr(1, 2)) + RegisterValue(std::stoi(frame.substr(5, 4))));
-        return AtFrame(frame.substr(0, 5) + "00" + H2(value >> 8) + H2(value & 0xFF));
-      };
-      line.refusal = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "15"); };
-      line.checkKind = [](const std::string& frame) {
-        const std::string header = frame.substr(3, 2);
-        return header == "MS" ? 0 : header == "MM" ? 1 : -1;
-      };
-      line.checkAnswer = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "00"); };
-      line.written = [](const std::string& frame, INT* address, WORD* value) {
-        if (frame.substr(3, 2) != "WD") return false;
-        *address = std::stoi(frame.substr(5, 4));
-        *value = WORD(std::stoi(frame.substr(9, 4), nullptr, 16));
-        return true;
-      };
-      line.name = [](const std::string& frame) { return frame.substr(0, 9); };
-      line.value = [](WORD station, INT address) { return WORD(0x1000 * station + RegisterValue(address)); };
-      line.read = [this](WORD station, INT address) {
-        PlcRequest r = Make(Read(11, address, 1, station));
-        r.pData = nullptr;
-        return r;
-      };
-      line.write = [this](WORD station, INT address) {
-        PlcRequest w = Make(Read(11, address, 1, station));
-        w.bKind = 1;
-        w.pData = nullptr;
-        return w;
-      };
-      line.receive = [](const std::string& bytes) { ReceiveWhole(bytes); };
-      line.expireRetry = [this] { ExpireRetryTimer(); };
+    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3, 564, 741, 1099})) {
       SCOPED_TRACE(std::to_string(l.stations) + " stations, time-out " + std::to_string(l.timeout));
-      PlayRandomSlave(line, seed, 60000, l.paceBackMs, 20000);
+      PlayRandomSlave(HostLinkRandomLine(l.stations, l.timeout), seed, 60000, l.paceBackMs, 20000);
+    }
+  }
+}
+
+// Unit 2 of three (reply time-out 100 ms) disturbed so that checks of it
+// stay open, then prompt, one answer of it garbled (so that only a check can
+// tell its answers apart again): that of the request after the disturbance,
+// or one a while later. Its reads are at pace within 2 s of the garbled
+// answer, as are the other units'. Disturbed: silent for 6 s (checks it
+// never heard; switched off, the operator switches it on again at once), or
+// late 6 s with the answers of the later tries and of the checks glued to
+// that one in one read (the answer that proves it, check answers read after
+// it). A check stays owed only until an answer of a later try of the unit's
+// requests shows it answered or lost: were it owed longer, each later
+// check's answer would be taken as one of theirs, and the unit checked for
+// ever while the others waited.
+TEST_F(CharProtocolTest, HostLinkChecksOfAUnitLeftOpenDoNotHoldItAfterAGarbledAnswer) {
+  constexpr int kSilent = -1, kTwoClose = 3, kGarbage = 4;   // randomslave::Kind
+  const struct Case {
+    const char* what;
+    int kind;
+    int lateMs;
+    int garbled;   // unit 2's request garbled (the 10th is disturbed)
+  } cases[] = {{"silent 6 s, garbled at once", kSilent, 6000, 11},
+               {"silent 6 s, garbled later", kSilent, 6000, 100},
+               {"late 6 s, the later answers glued to it, garbled at once", kTwoClose, 6000, 11},
+               {"late 6 s, the later answers glued to it, garbled later", kTwoClose, 6000, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RandomSlaveLine line = HostLinkRandomLine(3, 1);
+    static const Case* s_case = nullptr;
+    static int s_garbledMs = -1, s_requests = 0;   // of unit 2
+    s_case = &c;
+    s_garbledMs = -1;
+    s_requests = 0;
+    line.script = [](int, int nowMs, int* kind, int* lateMs, int* closeMs) {
+      *kind = 0;
+      if (randomslave::ScriptedStation() != 2) return;
+      if (++s_requests == 10) {
+        *kind = s_case->kind;
+        *lateMs = s_case->kind == kSilent ? nowMs + s_case->lateMs : s_case->lateMs;
+        *closeMs = 0;
+      } else if (s_requests == s_case->garbled) {
+        *kind = kGarbage;
+        s_garbledMs = nowMs;
+      }
+    };
+    const RandomSlaveStats stats = PlayRandomSlave(line, 0, 20000, 20000);
+    ASSERT_GE(s_garbledMs, 0);
+    ASSERT_LE(s_garbledMs, 16000);
+    for (int st = 1; st <= 3; ++st) {
+      const std::vector<int>& t = stats.stationCompletions[size_t(st)];
+      const auto from = std::lower_bound(t.begin(), t.end(), s_garbledMs + 2000);
+      const auto to = std::lower_bound(t.begin(), t.end(), s_garbledMs + 4000);
+      // Prompt, a unit's reads come about 25 a second.
+      EXPECT_GE(to - from, 20) << "unit " << st << ", garbled answer at " << s_garbledMs << " ms";
     }
   }
 }
