@@ -281,11 +281,16 @@ void RunKernelPass(const KernelThreadSteps& steps, TickAccount& account, DWORD n
     }
     late = account.dwOwedMs > 1;
     if (late) BeginCatchUp();
-    // A request queued before the stall whose frame went out only after it
-    // (the writer stopped in its silence wait) has not been waiting for its
-    // reply through the steps that stand for time before its frame went out.
-    if (late && account.dwOwedHundreds > 0 && steps.pfnMsSinceFrameOut)
-      CountTimeoutFromFrameOut(account.HundredsUpTo(steps.pfnMsSinceFrameOut(now)));
+    // The request in flight has not been waiting for its reply through the
+    // steps that stand for time before it went out: a request queued before
+    // the stall whose frame went out only after it (the writer stopped in its
+    // silence wait), or one sent in a step of the pass before, which the
+    // stall held up after it had taken its time.
+    if (late && account.dwOwedHundreds > 0) {
+      DWORD since = MsSinceTrySent(now);
+      if (steps.pfnMsSinceFrameOut) since = std::min(since, steps.pfnMsSinceFrameOut(now));
+      CountTimeoutFromFrameOut(account.HundredsUpTo(since));
+    }
   }
   // Time that went by while the process stood still is no time the line was
   // silent: what it brought is taken before the ticks of that time run (only

@@ -572,6 +572,13 @@ void CountTimeoutFromFrameOut(DWORD steps) {
   s.dwUncountedTicks = std::max(s.dwUncountedTicks, steps);
 }
 
+DWORD MsSinceTrySent(DWORD now) {
+  const LinkState& s = g_stLinkState;
+  if (s.bState == LINK_IDLE) return kLongAgoMs;
+  const INT since = INT(now - s.stCurrent.dwSendTick);
+  return since <= 0 ? 0 : DWORD(since);
+}
+
 void ScheduleRequestRetry() {
   LinkState& s = g_stLinkState;
   if (s.bRetryPending) return;

@@ -111,9 +111,13 @@ bool PlcReplyTimeoutTick();
 void BeginCatchUp();
 void EndCatchUp();
 // At the start of such a pass: its first `steps` 100 ms ticks stand for time
-// before the frame of the request in flight went out, and do not count
-// towards its time-out.
+// before the request in flight went out (its try sent, its frame on the line),
+// and do not count towards its time-out.
 void CountTimeoutFromFrameOut(DWORD steps);
+// Milliseconds from the current try's send to `now` (on the kernel thread's
+// clock), 0 for a send after `now`; with nothing in flight, kLongAgoMs.
+inline constexpr DWORD kLongAgoMs = 0xFFFFFFFF;
+DWORD MsSinceTrySent(DWORD now);
 void ScheduleRequestRetry();
 void PlcRequestFailed();
 void PlcRequestSucceeded();

@@ -795,6 +795,36 @@ INSTANTIATE_TEST_SUITE_P(Stalls, LatePassTest,
                                            Stall{500, false, true, 0}, Stall{1500, false, true, 0},
                                            Stall{5000, false, true, 0}));
 
+// A stall that holds the process up in the middle of a late pass, after the
+// pass took its time and before its steps ran: the retry after an exception
+// reply goes out in one of those steps, after the stall. The next pass's
+// 100 ms ticks stand for the stall's time, before that send: they neither
+// time the request out nor send it again. The time after the send still
+// times out a request whose reply never comes.
+TEST_F(InFlightTest, TheStallsTicksDoNotTimeOutATrySentAfterItInThePassItHeldUp) {
+  ASSERT_NO_FATAL_FAILURE(SendOneRead());
+  const BYTE exception[] = {0x01, 0x83, 0x02, 0xC0, 0xF1};
+  EXPECT_EQ(ReceivePlcReply(exception, 5), 0);
+  ASSERT_EQ(g_stLinkState.bRetryPending, 1);
+  KernelThreadSteps steps = RealKernelSteps();
+  steps.pfnTakeWaitingInput = nullptr;
+  TickAccount account;
+  account.dwLast = 5000;
+  account.dwAccumulator = 50;
+  // The pass takes its time at 5500; its steps, and the retry, run at 7000.
+  host_.clock.SetTick(7000);
+  RunKernelPass(steps, account, 5500);
+  ASSERT_EQ(g_sends, 2);
+  ASSERT_EQ(LocalReadDword(9032), 0u);
+  RunKernelPass(steps, account, 7001);
+  EXPECT_EQ(LocalReadDword(9032), 0u);
+  EXPECT_EQ(g_sends, 2);
+  EXPECT_EQ(GetLinkState(), LINK_READ);
+  RunKernelPass(steps, account, 7450);
+  EXPECT_EQ(LocalReadDword(9032), 1u);
+  EXPECT_EQ(g_sends, 2);
+}
+
 // The request goes out once, is timed out only by time after its frame went
 // out, and takes its own reply; a slave that never answers still times it out
 // 300 to 400 ms after the frame went out.

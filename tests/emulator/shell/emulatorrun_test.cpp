@@ -1000,6 +1000,21 @@ class StoppedRunTest : public EmulatorRunTest {
       bool whole = false;
       ASSERT_TRUE(server.Stall(&whole)) << "stop " << stops;
       held += whole;
+      if (whole) continue;
+      // While the server watched a stop that did not hold, it read nothing:
+      // what the link sent meanwhile went unanswered and waits there still,
+      // timed out and sent again. The next stop would come with one of those
+      // read, no longer in flight. It comes once the link has taken a reply
+      // again, to a request sent after all of them.
+      size_t delivered = 0;
+      {
+        std::lock_guard kernel(KernelLock());
+        delivered = g_delivered.size();
+      }
+      ASSERT_TRUE(waitFor([&] {
+        std::lock_guard kernel(KernelLock());
+        return g_delivered.size() > delivered;
+      })) << "the link polls no more after stop " << stops << ": " << EndedRequests();
     }
     // Under the kernel lock: the requests ended so far that were in flight
     // across a stop (the clock's whole milliseconds allowed for).
