@@ -185,15 +185,19 @@ void ResumeHeldRequest() {
 // A kind may serve the station's check when the station answers it.
 bool KindUsable(const StationProof& p, INT kind) { return !(p.bMissed & (1u << kind)); }
 
+// Removes the try numbers below `before` from `n` kept oldest first in
+// `numbers`; true when there were any.
+bool DropNumbersBefore(DWORD* numbers, BYTE& n, DWORD before) {
+  const INT older = INT(std::find_if(numbers, numbers + n, [&](DWORD number) { return number >= before; }) - numbers);
+  std::copy(numbers + older, numbers + n, numbers);
+  n = BYTE(n - older);
+  return older > 0;
+}
+
 // Removes the open check tries of `kind` numbered below `before`; true when
 // there were any.
 bool CloseChecksBefore(StationProof& p, INT kind, DWORD before) {
-  DWORD* open = p.adwOpenChecks[kind];
-  const INT n = p.abOpenChecks[kind];
-  const INT older = INT(std::find_if(open, open + n, [&](DWORD number) { return number >= before; }) - open);
-  std::copy(open + older, open + n, open);
-  p.abOpenChecks[kind] = BYTE(n - older);
-  return older > 0;
+  return DropNumbersBefore(p.adwOpenChecks[kind], p.abOpenChecks[kind], before);
 }
 
 // The kind of the next check try: the one in turn, or the next one the
@@ -410,8 +414,7 @@ bool AnswerFrameCame(INT station) {
     DWORD answered = 0;
     if (p->bOpenTries > 0) {
       answered = p->adwOpenTries[0];
-      std::copy(p->adwOpenTries + 1, p->adwOpenTries + p->bOpenTries, p->adwOpenTries);
-      --p->bOpenTries;
+      DropNumbersBefore(p->adwOpenTries, p->bOpenTries, answered + 1);
     }
     if (p->dwOpen == 0) answered = p->dwLastOther;
     for (INT kind = 0; kind < kCheckKindsMost; ++kind) CloseChecksBefore(*p, kind, answered);
