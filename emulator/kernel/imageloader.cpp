@@ -109,7 +109,7 @@ bool CheckImageHeader(const BYTE* file, DWORD length) {
   if (length < of::kCompressedHeadSize) return BadImage();
   k.bCompressed = true;
   // The pools must exist before the image is expanded into pool 1.
-  PoolInit(file[of::kHeadPopupSlots], file[of::kHeadTaskBar]);
+  PoolInit(PopupSlotCountOf(file[of::kHeadPopupSlots]), file[of::kHeadTaskBar]);
   k.bPoolsMade = true;
   if (!DecompressImage(file, length)) return BadImage();
   k.pbResource = file + of::kCompressedHeadSize;

@@ -1,5 +1,7 @@
 #include "emulator/kernel/kernelimage.h"
 
+#include <algorithm>
+
 #include "platform/base/bytes.h"
 
 KernelImage g_stKernelImage;
@@ -30,6 +32,12 @@ DWORD SystemParameterDword(DWORD offset) {
   const BYTE* p = Field(offset, 4);
   return p ? hmi::GetLE32(p) : 0;
 }
+
+INT SystemParameterSignedByte(DWORD offset) { return static_cast<signed char>(SystemParameterByte(offset)); }
+
+INT PopupSlotCountOf(BYTE stored) { return std::max<INT>(static_cast<signed char>(stored), 0); }
+
+INT PopupSlotCount() { return PopupSlotCountOf(SystemParameterByte(hmi::sysparam::kPopupSlots)); }
 
 void SetSystemParameterByte(DWORD offset, BYTE value) {
   if (BYTE* p = Field(offset, 1)) *p = value;

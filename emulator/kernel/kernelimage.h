@@ -36,5 +36,13 @@ BYTE SystemParameterByte(DWORD offset);
 WORD SystemParameterWord(DWORD offset);
 DWORD SystemParameterDword(DWORD offset);
 void SetSystemParameterByte(DWORD offset, BYTE value);
+// A signed-byte field (s8) of the copy, sign-extended.
+INT SystemParameterSignedByte(DWORD offset);
+
+// The popup-slot count S of byte +51 (s8), or of its copy in a compressed
+// file's head: a count below 0 is 0. Pool sizes, the task buttons and the
+// window-3 objects placed after them all take S from here.
+INT PopupSlotCountOf(BYTE stored);
+INT PopupSlotCount();
 void SetSystemParameterWord(DWORD offset, WORD value);
 void SetSystemParameterDword(DWORD offset, DWORD value);

@@ -31,7 +31,7 @@ void InitPools() {
   // A compressed object file had the pools made from its head before the
   // image was expanded into them.
   if (g_stKernelImage.bPoolsMade) return;
-  PoolInit(SystemParameterByte(hmi::sysparam::kPopupSlots), SystemParameterByte(hmi::sysparam::kTaskBar));
+  PoolInit(PopupSlotCount(), SystemParameterByte(hmi::sysparam::kTaskBar));
 }
 
 const KernelModuleInit kTable[] = {

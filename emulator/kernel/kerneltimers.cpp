@@ -235,7 +235,7 @@ void ResetDoubleClickCounter() { s_dwDoubleClickCounter = 0; }
 // ---- Screen saver and backlight -------------------------------------------------
 
 void BacklightSaverTick() {
-  const INT minutes = INT(static_cast<signed char>(SystemParameterByte(sp::kSaverMinutes)));
+  const INT minutes = SystemParameterSignedByte(sp::kSaverMinutes);
   if (minutes == 0) return;
   if (s_nSaverTicks < kSaverTicksPerMinute) {
     ++s_nSaverTicks;
@@ -289,7 +289,7 @@ void CpuMonitorTick() {
   if (now < s_dwCpuStamp) now += 0xFFFF;
   if (now - s_dwCpuStamp <= kCpuReportGap) return;
   const DWORD spare = std::min(s_dwCpuBudget > kCpuReportGap ? s_dwCpuBudget - kCpuReportGap : 0, s_dwCpuBudget);
-  const INT index = SystemParameterByte(sp::kPopupSlots) + SystemParameterByte(sp::kTouchMessages);
+  const INT index = PopupSlotCount() + SystemParameterByte(sp::kTouchMessages);
   PostObjectEvent(kTaskBarWindow, index, OE_CPU_MONITOR_SHOW, LPARAM(spare * 100 / s_dwCpuBudget));
   s_dwCpuStamp = s_dwMsCounter & 0xFFFF;
 }

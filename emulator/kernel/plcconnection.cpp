@@ -90,7 +90,7 @@ bool BuzzerOn() { return SystemParameterByte(sp::kBuzzer) == 1; }
 // The touch-message object of window 3 is told of the touch's outcome.
 void TouchMessage(INT event) {
   if (SystemParameterByte(sp::kTouchMessages) == 1 && IsWindowOpen(kCornerWindow))
-    PostObjectEvent(kTaskBarWindow, SystemParameterByte(sp::kPopupSlots), event, 0);
+    PostObjectEvent(kTaskBarWindow, PopupSlotCount(), event, 0);
 }
 
 BYTE WordAccess(INT deviceType) { return (deviceType >= 8 && deviceType <= 99) || deviceType >= 120 ? 1 : 0; }

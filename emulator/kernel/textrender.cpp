@@ -227,8 +227,6 @@ Entry FirstEntryOfLanguage(INT item, INT language) {
   return {entry, hmi::GetLE16(entry + of::kTextLength)};
 }
 
-INT SignedParam(DWORD offset) { return static_cast<signed char>(SystemParameterByte(offset)); }
-
 }  // namespace
 
 INT FontCharWidth(INT style) { return style >= 0 && style <= kMaxStyle ? kCharWidth[style] : style; }
@@ -294,15 +292,15 @@ INT DrawTextRecord(INT n, TextRecord* record, INT context, INT state) {
     }
     case kTextTaskBar:
     case kTextTaskBarDown:
-      x = record->nLeft + SignedParam(kTaskBarTextX);
-      y = record->nTop + SignedParam(kTaskBarTextY);
-      rightCut = SignedParam(kTaskBarTextX);
+      x = record->nLeft + SystemParameterSignedByte(kTaskBarTextX);
+      y = record->nTop + SystemParameterSignedByte(kTaskBarTextY);
+      rightCut = SystemParameterSignedByte(kTaskBarTextX);
       taskText = true;
       break;
     case kTextTaskButton:
-      x = record->nLeft + SignedParam(kTaskButtonTextX);
-      y = record->nTop + SignedParam(kTaskButtonTextY);
-      rightCut = SignedParam(kTaskButtonTextX);
+      x = record->nLeft + SystemParameterSignedByte(kTaskButtonTextX);
+      y = record->nTop + SystemParameterSignedByte(kTaskButtonTextY);
+      rightCut = SystemParameterSignedByte(kTaskButtonTextX);
       taskText = true;
       break;
     default:

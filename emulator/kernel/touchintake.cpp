@@ -82,7 +82,7 @@ INT Whiteboard(INT mode, INT window, INT x, INT y) {
 bool TouchMessagesOn() { return SystemParameterByte(sp::kTouchMessages) == 1 && IsWindowOpen(kCornerWindow); }
 
 void PostTouchMessage(INT event) {
-  if (TouchMessagesOn()) PostObjectEvent(kTaskBarWindow, SystemParameterByte(sp::kPopupSlots), event, 0);
+  if (TouchMessagesOn()) PostObjectEvent(kTaskBarWindow, PopupSlotCount(), event, 0);
 }
 
 void ReleaseCapture() { s_stCapture.bCaptured = 0; }

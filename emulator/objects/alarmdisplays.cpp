@@ -583,7 +583,7 @@ void NotifyDisplay(INT window, INT index, void* context) {
 
 void Notify(AlarmScanRecord* scan, bool occurred) {
   if (SystemParameterByte(sp::kAlarmIndicator) == 1 && IsWindowOpen(kMonitorWindow)) {
-    const INT at = SystemParameterByte(sp::kPopupSlots) + SystemParameterByte(sp::kTouchMessages) +
+    const INT at = PopupSlotCount() + SystemParameterByte(sp::kTouchMessages) +
                    SystemParameterByte(sp::kCpuMonitor);
     const INT category = scan->bCategory <= 1 ? scan->bCategory : 0;
     PostObjectEvent(kTaskButtonWindowNumber, at, OE_ALARM_MONITOR_SHOW, g_stAlarmHistory.anActiveCount[category]);

@@ -57,7 +57,7 @@ void ClearMark(PrintServerRecord& s) {
 
 void Init(PrintServerRecord& s) {
   // A capacity read as a negative byte takes nothing.
-  const INT capacity = std::max<INT>(static_cast<signed char>(SystemParameterByte(kParamPrintCapacity)), 0);
+  const INT capacity = std::max<INT>(SystemParameterSignedByte(kParamPrintCapacity), 0);
   s.bCapacity = BYTE(capacity);
   s.pRing = capacity > 0 ? reinterpret_cast<PrintRequest*>(PoolAllocAligned(
                                POOL_GENERAL, capacity * INT(sizeof(PrintRequest)), alignof(PrintRequest)))

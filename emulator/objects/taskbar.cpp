@@ -63,7 +63,7 @@ INT Side() { return SystemParameterByte(sp::kTaskBarSide); }
 BYTE BarColour() { return SystemParameterByte(sp::kTaskBarColour); }
 
 // The task-button objects window 3 holds (system parameter +51).
-INT ButtonObjectCount() { return std::max<INT>(static_cast<signed char>(SystemParameterByte(sp::kPopupSlots)), 0); }
+INT ButtonObjectCount() { return PopupSlotCount(); }
 
 // The extra objects of the strip, in their record order.
 struct Extra {

@@ -593,7 +593,7 @@ void RestoreWindow(INT window) {
 
 void AnimateMinimize(INT window, INT keyIndex, INT objectWindow, INT objectIndex) {
   ResetDoubleClickPoint();
-  const INT steps = static_cast<signed char>(SystemParameterByte(kMinimizeSteps));
+  const INT steps = SystemParameterSignedByte(kMinimizeSteps);
   ZoomEnds ends;
   if (steps >= 1 && ZoomEndsOf(window, objectWindow, objectIndex, &ends)) {
     const INT style = SystemParameterByte(kZoomStyle);
@@ -604,7 +604,7 @@ void AnimateMinimize(INT window, INT keyIndex, INT objectWindow, INT objectIndex
 
 void AnimateRestore(INT window, INT, INT objectWindow, INT objectIndex) {
   ResetDoubleClickPoint();
-  const INT steps = static_cast<signed char>(SystemParameterByte(kRestoreSteps));
+  const INT steps = SystemParameterSignedByte(kRestoreSteps);
   ZoomEnds ends;
   if (steps >= 1 && ZoomEndsOf(window, objectWindow, objectIndex, &ends))
     Zoom(ends.object, ends.window, steps, 0, 0xFFFF);

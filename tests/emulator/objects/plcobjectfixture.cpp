@@ -49,7 +49,7 @@ void PlcObjectFixture::Restart() {
 }
 
 void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records,
-                             const std::function<void(ObjectFileBuilder&)>& more) {
+                             const std::function<void(ObjectFileBuilder&)>& more, bool compressed) {
   ObjectFileBuilder b;
   b.SetParam16(22, 3);   // 320 x 240
   b.SetParam16(8, kBase);
@@ -58,7 +58,7 @@ void PlcObjectFixture::Start(const std::vector<std::pair<std::string, std::vecto
   auto& window = b.AddWindow(kBase, 320, 240);
   for (const auto& [tag, body] : records) window.Add(tag.c_str(), body);
   if (more) more(b);
-  ASSERT_TRUE(b.Write("flash.rom", false));
+  ASSERT_TRUE(b.Write("flash.rom", compressed));
   KernelInit();
   KernelStart();
   Pump();

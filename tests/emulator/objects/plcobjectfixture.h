@@ -51,8 +51,9 @@ class PlcObjectFixture : public ::testing::Test {
 
   // A 320 x 240 panel (model 3) whose base window is 10, 320 x 240, holding
   // `records`; `more` adds to the image (items, windows 0 and 1, parameters).
+  // The object file is written plain, or compressed when `compressed`.
   void Start(const std::vector<std::pair<std::string, std::vector<BYTE>>>& records,
-             const std::function<void(ObjectFileBuilder&)>& more = {});
+             const std::function<void(ObjectFileBuilder&)>& more = {}, bool compressed = false);
 
   // Image records. Address fields: device type, qualifier (bit number or
   // word count with the BCD flag), address.

@@ -4,14 +4,19 @@
 // indicators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "emulator/kernel/imagetables.h"
+#include "emulator/kernel/kernelimage.h"
 #include "emulator/kernel/kerneltimers.h"
+#include "emulator/kernel/memorypool.h"
 #include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/objectmessage.h"
 #include "emulator/kernel/panelmemory.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/functionkeys.h"
 #include "emulator/objects/monitorindicators.h"
+#include "emulator/objects/objectrecord.h"
 #include "emulator/objects/taskbar.h"
 #include "emulator/objects/windowservices.h"
 #include "formats/systemparameters.h"
@@ -205,6 +210,60 @@ TEST_F(TaskBarTest, WithoutTheTaskBarNoWindowRegisters) {
   ASSERT_EQ(OpenPopupWindow(0, kBase, 20, 0), 1);
   EXPECT_FALSE(HasTaskButton(20));
   EXPECT_EQ(TaskButtonRemove(20), 1);
+}
+
+// Byte +51 is a signed count: 0xFF is -1, which counts as no popup slot for
+// the pools, the strip's buttons and the objects placed after them, whether
+// the object file is plain or compressed (whose head holds the pools' copy).
+TEST_F(TaskBarTest, PopupCountBelowZeroIsNoSlot) {
+  constexpr BYTE kNoObjectColour = 77;
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    Restart();
+    Start({}, [&](ObjectFileBuilder& b) {
+      b.SetParam8(sp::kTaskBar, 1);
+      b.SetParam8(51, 0xFF);
+      b.SetParam8(sp::kTouchMessages, 1);
+      b.SetParam8(sp::kTouchNonConfiguredColour, kNoObjectColour);
+      b.SetParam8(sp::kCpuMonitor, 1);
+      b.AddWindow(2, kCornerWidth, kCornerHeight).Add("RT", Corner(1, 0)).Add("RT", Corner(0, 0));
+      b.AddWindow(20, 80, 60).Add("WA", WindowAttributes(100, 50)).Add("FK", TitleKey());
+    }, compressed);
+    ASSERT_EQ(g_stKernelImage.bCompressed, compressed);
+    EXPECT_EQ(PoolSize(1), 2320000u);
+    for (INT pool = 6; pool <= 11; ++pool) EXPECT_EQ(PoolSize(pool), 0u) << pool;
+    EXPECT_EQ(PoolSize(13), 100000u);
+
+    // No task button: the strip holds the touch-message and CPU-monitor objects only.
+    ASSERT_EQ(GetWindowObjectCount(kTaskButtonWindow), 2);
+    EXPECT_EQ(GetWindowObject(kTaskButtonWindow, 0)->wType, 38);
+    EXPECT_EQ(GetWindowObject(kTaskButtonWindow, 1)->wType, 39);
+    OpenPopupWindow(0, kBase, 20, 0);
+    EXPECT_FALSE(IsWindowOpen(20));
+    EXPECT_EQ(TaskButtonCount(), 0);
+
+    // A touch on no object shows in the touch-message object, the strip's first.
+    INT width = 0;
+    const BYTE* strip = GetWindowPixels(kTaskButtonWindow, &width);
+    const auto shown = [&] {
+      return std::count(strip, strip + width * GetWindowHeight(kTaskButtonWindow), kNoObjectColour);
+    };
+    ASSERT_EQ(shown(), 0);
+    Touch(100, 100);
+    EXPECT_GT(shown(), 0);
+    Release(100, 100);
+
+    // The CPU monitor reports to the object after it.
+    CpuMonitorStart();
+    for (INT i = 0; i <= 500; ++i) Tick1ms();
+    while (GetPendingMessageCount() > 0) PopObjectMessage();
+    CpuMonitorTick();
+    ASSERT_EQ(GetPendingMessageCount(), 1);
+    const ObjectMessage report = PopObjectMessage();
+    EXPECT_EQ(report.nWindow, kTaskButtonWindow);
+    EXPECT_EQ(report.nIndex, 1);
+    EXPECT_EQ(report.nEvent, OE_CPU_MONITOR_SHOW);
+  }
 }
 
 // ---- Indicators ---------------------------------------------------------------
