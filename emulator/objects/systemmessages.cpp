@@ -109,6 +109,15 @@ bool SmallPanel() { const WORD m = PanelModel(); return m >= 3 && m <= 6; }
 bool WrappedTexts() { return SmallPanel() || PanelModel() == 9; }
 bool Portrait() { return SystemParameterByte(sp::kPortrait) == 1; }
 
+// A timed message stays for byte +36 (s8) in 100 ms ticks. The compiler
+// leaves the byte 0, and a timer of period 0 falls due at the next tick, too
+// soon to read: a period of 0 or less shows the message for 3 seconds.
+constexpr INT kDefaultMessageTicks = 30;
+INT MessageDisplayTicks() {
+  const INT period = SystemParameterSignedByte(sp::kMessagePeriod);
+  return period > 0 ? period : kDefaultMessageTicks;
+}
+
 SystemMessageRecord* Record() {
   return reinterpret_cast<SystemMessageRecord*>(GetWindowObject(kSystemMessageWindow, 0));
 }
@@ -245,8 +254,8 @@ void ShowTimedMessage(SystemMessageRecord& r, INT index, const MessageText& m, I
   LayOut(l, text);
   if (WrappedTexts() && text.size() > 32) l.y1 -= 8;
   if (g_stKernelServices.pfnTimerStartSecond)
-    g_stKernelServices.pfnTimerStartSecond(kSystemMessageWindow, index, kPeriodicTimer,
-                                           SystemParameterByte(sp::kMessagePeriod), &r.head);
+    g_stKernelServices.pfnTimerStartSecond(kSystemMessageWindow, index, kPeriodicTimer, MessageDisplayTicks(),
+                                           &r.head);
   r.nState = kHeldShown;
   r.bFatal = 0;
   Show(r, l, text, m.nCode, param);

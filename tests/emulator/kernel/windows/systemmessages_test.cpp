@@ -7,8 +7,10 @@
 
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelservices.h"
+#include "emulator/kernel/kerneltimers.h"
 #include "emulator/kernel/objectevent.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/plcconnection.h"
 #include "emulator/kernel/screenmanager.h"
 #include "emulator/objects/systemmessages.h"
 #include "tests/emulator/kernel/windows/windowfixture.h"
@@ -245,6 +247,45 @@ TEST_F(SystemMessagesTest, LinkMessagesWithoutProjectTextsShowTheBuiltInOnes) {
     SendObjectEvent(5, 0, c.code, 0);
     EXPECT_EQ(Shown().state, 1) << c.code;
     EXPECT_EQ(ShownText(c.text.size()), c.text);
+  }
+}
+
+// Window 5 on the kernel's own 100 ms timers with the PLC link up.
+class TimedMessageTicksTest : public SystemMessagesTest {
+ protected:
+  void SetUp() override {
+    SystemMessagesTest::SetUp();
+    InstallKernelTimers();
+  }
+};
+
+// The 100 ms ticks from raising "Invalid Window Number" until window 5 is
+// hidden again: byte +36 as it stands, and 30 (3 s) for 0 or a negative byte.
+TEST_F(TimedMessageTicksTest, TimedMessageStaysForItsDisplayPeriod) {
+  struct Case {
+    BYTE period;
+    INT ticks;
+  };
+  for (const Case c : {Case{0, 30}, Case{0xF6, 30}, Case{50, 50}, Case{1, 1}}) {
+    SCOPED_TRACE(testing::Message() << "byte +36 = " << INT(c.period));
+    TearDown();
+    SetUp();
+    ObjectFileBuilder b = Panel();
+    b.SetParam8(36, c.period);
+    Start(b);
+    SetPlcConnected();
+    RaiseSystemMessage(10010, 33);
+    KernelScan();
+    ASSERT_EQ(Shown().state, 2);
+    ASSERT_EQ(Shown().code, 10010);
+    INT ticks = 0;
+    while (Shown().state != 0 && ticks < 200) {
+      Tick100ms();
+      KernelScan();
+      ++ticks;
+    }
+    EXPECT_EQ(ticks, c.ticks);
+    EXPECT_EQ(GetWindowX(5), 320);
   }
 }
 
