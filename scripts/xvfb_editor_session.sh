@@ -38,6 +38,19 @@ start_build() {
   start_editor "$1"
 }
 
+# A program directory of its own, $program_dir: the data files and template
+# projects of the build's ($bin_dir), its own Library folder; and the
+# fixture's ($fixture) project $work/projects/main.qpj.
+own_program_dir() {
+  program_dir=$work/program
+  mkdir -p "$program_dir/Library" "$program_dir/Project" "$work/projects"
+  for file in "$bin_dir"/*; do
+    [ -f "$file" ] && ! [ -x "$file" ] && ln -s "$file" "$program_dir/"
+  done
+  cp -r "$bin_dir/Project/." "$program_dir/Project/"
+  "$fixture" make "$bin_dir" "$work/projects" >/dev/null || fail "the fixture project was not made"
+}
+
 # Makes the main window large enough for the view to show a whole 640 x 480
 # window (its lower frame, a grey line, is drawn once the view has its size).
 # The view's client area, where the window's point (0, 0) is, then starts

@@ -25,15 +25,7 @@ script_name=xvfb_librarynames
 # shellcheck source=scripts/xvfb_editor_session.sh
 source "$(dirname "$0")/xvfb_editor_session.sh"
 
-# A program directory of its own: the data files of the build's, its own
-# Library folder.
-program_dir=$work/program
-mkdir -p "$program_dir/Library" "$program_dir/Project" "$work/projects"
-for file in "$bin_dir"/*; do
-  [ -f "$file" ] && ! [ -x "$file" ] && ln -s "$file" "$program_dir/"
-done
-cp -r "$bin_dir/Project/." "$program_dir/Project/"
-"$fixture" make "$bin_dir" "$work/projects" >/dev/null || fail "the fixture project was not made"
+own_program_dir
 "$fixture" libraries "$bin_dir" "$program_dir" || fail "the group libraries were not made"
 pictures=$work/pictures
 mkdir -p "$pictures"

@@ -122,10 +122,7 @@ CString CLibraryGridDialog::WhyNotALibraryName(const CString& name, const char* 
     const CString path = LibraryFilePath(name, ext);
     for (int s = 0; s < m_slots; ++s) {
         const CString attached = SlotName(s);
-        if (attached.IsEmpty()) continue;
-        // A slot not yet written has no file, and a name differing in case
-        // only would find the other's file once it is written.
-        if (attached.CompareNoCase(name) == 0 || hmi::IsSameFile(path.view(), LibraryFilePath(attached, ext).view()))
+        if (!attached.IsEmpty() && hmi::IsAttachedLibrary(name, path, attached, LibraryFilePath(attached, ext)))
             return hmi::AttachedLibraryText(name, attached);
     }
     return CString();

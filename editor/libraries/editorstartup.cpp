@@ -79,14 +79,25 @@ void CEditorContext::LoadGroupLibs() {
     if (!m_groupLib) return;
     CString unread;
     int count = 0;
+    // Whether a slot attached before `slot` is its library.
+    const auto attachedBefore = [this](int slot, const CString& path) {
+        for (int earlier = 0; earlier < slot; ++earlier)
+            if (hmi::IsAttachedLibrary(m_groupLibNames[size_t(slot)], path, m_groupLibNames[size_t(earlier)],
+                                       GroupLibPath(earlier)))
+                return true;
+        return false;
+    };
     for (int slot = 0; slot < kGroupLibSlots; ++slot) {
         const CString& name = m_groupLibNames[size_t(slot)];
         if (name.IsEmpty()) continue;
         const CString file = hmi::PathInText((name + ".glb").view()) + "\n";
         // A name that is no plain file name (the profile is anyone's to
-        // edit) would reach outside the Library folder: it is not read and
-        // is named with the libraries that do not read.
-        if (!hmi::IsPlainLibraryName(name)) {
+        // edit) would reach outside the Library folder; a slot on the file of
+        // a slot attached before it (the same name in another case, or a link
+        // to it) would write that one file at exit over the other. Neither is
+        // read: each is named with the libraries that do not read.
+        const CString path = GroupLibPath(slot);
+        if (!hmi::IsPlainLibraryName(name) || attachedBefore(slot, path)) {
             UnattachGroupLib(slot);
             unread += file;
             ++count;
@@ -94,7 +105,6 @@ void CEditorContext::LoadGroupLibs() {
         }
         // A library that cannot be read is unattached, so it is never written
         // back over the file; the profile keeps naming it until the next exit.
-        const CString path = GroupLibPath(slot);
         if (m_groupLib->SerializeLibrary(path, 0, BYTE(slot))) continue;
         UnattachGroupLib(slot);
         // A file that is there but does not read is named; a missing one is

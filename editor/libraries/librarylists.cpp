@@ -33,6 +33,12 @@ bool IsPlainLibraryName(const CString& name) {
     return last != '.' && last != ' ';
 }
 
+bool IsAttachedLibrary(const CString& name, const CString& path, const CString& attached,
+                       const CString& attachedPath) {
+    return !attached.IsEmpty() &&
+           (attached.CompareNoCase(name) == 0 || IsSameFile(path.view(), attachedPath.view()));
+}
+
 CString NotALibraryNameText(const CString& name) {
     return "\"" + CString(PathInText(name.view())) +
            "\" can not be a library name.\nA library name holds no '/', '\\', ':' or control character, is not "

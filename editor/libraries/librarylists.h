@@ -50,6 +50,14 @@ CString UnreadLibrariesText(const CString& files, int count);
 // empty slot.
 bool IsPlainLibraryName(const CString& name);
 
+// Whether the library `name`, whose file is `path`, is the attached library
+// `attached`, whose file is `attachedPath`: the names are equal without regard
+// to case (a slot not yet written has no file, and a name differing in case
+// only would find the other's file once it is), or both paths name one file.
+// Two slots on one file would each write it over the other.
+bool IsAttachedLibrary(const CString& name, const CString& path, const CString& attached,
+                       const CString& attachedPath);
+
 // The messages refusing a name for a new library: one that is not plain, and
 // one whose file is the file of the attached library `attached`.
 CString NotALibraryNameText(const CString& name);

@@ -29,6 +29,12 @@
 //     bytes, a whole library WORK_DIR/up.glb beside the Library folder, and
 //     names Good, Broken, Absent, Other, повреждена and ../up in Kaldor70's
 //     settings ($HMI_REGISTRY)
+//   kaldor_e2e_fixture samelibrary PROGRAM_DIR WORK_DIR
+//     writes WORK_DIR/Library/Good.glb and names Good, good and Good in
+//     slots 0 to 2 of Kaldor70's settings (scripts/xvfb_samelibrary.sh)
+//   kaldor_e2e_fixture samecheck PROGRAM_DIR WORK_DIR
+//     Good.glb holds its group "pump" and a group 0 saved into it; the
+//     settings name Good in slot 0 and nothing in slots 1 and 2
 //   kaldor_e2e_fixture libname PROGRAM_DIR WORK_DIR NAME
 //     a group library slot of Kaldor70's settings holds NAME, and
 //     WORK_DIR/Library/NAME.glb is there
@@ -254,22 +260,48 @@ int CheckBackup(const std::string& programDir, const std::string& work, int vers
 // reads, Broken is cut short, Absent has no file, Other holds something else,
 // повреждена is damaged too, and ../up names a file outside the Library
 // folder, which is not to be read.
-int MakeLibraries(const std::string& programDir, const std::string& work) {
-    Plc plc(programDir);
+// Writes WORK_DIR/Library/Good.glb, its group 4 named "pump", and names
+// `names` in the group library slots of Kaldor70's settings from slot 0 on.
+void WriteGoodAndSlots(const std::string& work, const std::vector<std::string>& names) {
     CGroupLIB good;
     good.SetGroupName("pump", 0, 4);
     Expect(good.SerializeLibrary(CString((work + "/Library/Good.glb").c_str()), 1, 0) == 1, "Good.glb is written");
+    CProfileStore settings("Kaldor70");
+    settings.SetRegistryKey(hmi::kKaldor70Profile.startup.registryKey);
+    for (size_t slot = 0; slot < names.size(); ++slot)
+        Expect(settings.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(),
+                                           names[slot].c_str()) != 0,
+               "the profile names the libraries");
+}
+
+int MakeLibraries(const std::string& programDir, const std::string& work) {
+    Plc plc(programDir);
+    WriteGoodAndSlots(work, {"Good", "Broken", "Absent", "Other", "повреждена", "../up"});
     const std::string bytes = ReadBytes(work + "/Library/Good.glb");
     std::ofstream(work + "/Library/Broken.glb", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream(work + "/Library/Other.glb", std::ios::binary) << "not a library";
     std::ofstream(work + "/Library/повреждена.glb", std::ios::binary) << bytes.substr(0, 40);
     std::ofstream(work + "/up.glb", std::ios::binary) << bytes;
+    return g_failures ? 1 : 0;
+}
+
+// After a run on the settings of "samelibrary": Good.glb holds its group 4
+// "pump" and a group 0 of objects, and the settings name Good in slot 0 and
+// no library in slots 1 and 2.
+int CheckSameLibrary(const std::string& programDir, const std::string& work) {
+    Plc plc(programDir);
+    CGroupLIB good;
+    Expect(good.SerializeLibrary(CString((work + "/Library/Good.glb").c_str()), 0, 0) == 1, "Good.glb reads");
+    Expect(std::string(good.GetGroupName(0, 4)) == "pump", "Good.glb lost its group \"pump\"");
+    Expect(!good.IsGroupEmpty(0, 0), "Good.glb does not hold the group saved into it");
     CProfileStore settings("Kaldor70");
     settings.SetRegistryKey(hmi::kKaldor70Profile.startup.registryKey);
-    const char* names[] = {"Good", "Broken", "Absent", "Other", "повреждена", "../up"};
-    for (int slot = 0; slot < 6; ++slot)
-        Expect(settings.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot]) != 0,
-               "the profile names the libraries");
+    const auto slot = [&](int n) {
+        return std::string(settings.GetProfileString("Kaldor262", ("GroupLIB" + std::to_string(n)).c_str(), "?"));
+    };
+    Expect(slot(0) == "Good", "slot 0 of the settings is \"" + slot(0) + "\", not Good");
+    for (int n = 1; n <= 2; ++n)
+        Expect(slot(n).empty(), "slot " + std::to_string(n) + " of the settings still names \"" + slot(n) + "\"");
     return g_failures ? 1 : 0;
 }
 
@@ -322,7 +354,7 @@ int main(int argc, char** argv) {
     const bool versioned = mode == "older" || mode == "backup" || mode == "libname" || mode == "picturecheck";
     if (argc != (versioned ? 5 : 4)) {
         std::fprintf(stderr,
-                     "usage: %s make|check|libraries|pictures PROGRAM_DIR WORK_DIR\n"
+                     "usage: %s make|check|libraries|samelibrary|samecheck|pictures PROGRAM_DIR WORK_DIR\n"
                      "       %s older|backup PROGRAM_DIR WORK_DIR VERSION\n"
                      "       %s libname|picturecheck PROGRAM_DIR WORK_DIR NAME\n",
                      argv[0], argv[0], argv[0]);
@@ -332,6 +364,11 @@ int main(int argc, char** argv) {
     if (mode == "make") return Make(argv[2], argv[3]);
     if (mode == "check") return Check(argv[2], argv[3]);
     if (mode == "libraries") return MakeLibraries(argv[2], argv[3]);
+    if (mode == "samelibrary") {
+        WriteGoodAndSlots(argv[3], {"Good", "good", "Good"});
+        return g_failures ? 1 : 0;
+    }
+    if (mode == "samecheck") return CheckSameLibrary(argv[2], argv[3]);
     if (mode == "older") return MakeOlder(argv[2], argv[3], std::stoi(argv[4]));
     if (mode == "backup") return CheckBackup(argv[2], argv[3], std::stoi(argv[4]));
     if (mode == "libname") return CheckLibraryName(argv[3], argv[4]);

@@ -45,6 +45,22 @@ protected:
         return dir;
     }
 
+    // Names `names` in the profile's group library slots from slot 0 on and
+    // runs Init in `dir`; the texts the start-up reported, in order.
+    static std::vector<std::string> InitWithGroupLibs(CEditorContext& ctx, CProfileStore& profile,
+                                                      const std::string& dir, const std::vector<std::string>& names) {
+        for (size_t slot = 0; slot < names.size(); ++slot)
+            profile.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot].c_str());
+        std::vector<std::string> texts;
+        const hmi::TextReporter previous =
+            hmi::SetTextReporter([&](const CString& text, int) { texts.emplace_back(text.GetString()); });
+        ctx.m_startDir = dir.c_str();
+        ctx.Init(profile);
+        hmi::SetTextReporter(previous);
+        hmi::SetAddressCodec(nullptr);
+        return texts;
+    }
+
     struct Report {
         int code;
         std::string param;
@@ -159,17 +175,9 @@ TEST_F(EditorStartupTest, DamagedGroupLibrariesAreNamedInOneMessageAndMissingOne
     // A whole library beside the Library folder, which a name must not reach.
     hmi::test::WriteTempFile("damaged/up.glb", good);
     CProfileStore profile("DamagedEditor");
-    const std::string names[] = {"Good", "Short", "Absent", "Other", "Empty", cyrillic, "../up", "a/b", "x."};
-    for (int slot = 0; slot < 9; ++slot)
-        profile.WriteProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), names[slot].c_str());
-    std::vector<std::string> texts;
-    const hmi::TextReporter previous =
-        hmi::SetTextReporter([&](const CString& text, int) { texts.emplace_back(text.GetString()); });
     CEditorContext ctx;
-    ctx.m_startDir = dir.c_str();
-    ctx.Init(profile);
-    hmi::SetTextReporter(previous);
-    hmi::SetAddressCodec(nullptr);
+    const std::vector<std::string> texts = InitWithGroupLibs(
+        ctx, profile, dir, {"Good", "Short", "Absent", "Other", "Empty", cyrillic, "../up", "a/b", "x."});
 
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(hmi::ShownText(texts[0]),
@@ -179,6 +187,54 @@ TEST_F(EditorStartupTest, DamagedGroupLibrariesAreNamedInOneMessageAndMissingOne
     for (int slot = 1; slot < 9; ++slot) EXPECT_STREQ(ctx.m_groupLibNames[size_t(slot)], "") << slot;
     EXPECT_STREQ(ctx.m_groupLib->GetGroupName(0, 4), "pump");
     EXPECT_STREQ(ctx.m_groupLib->GetGroupName(6, 4), "") << "up.glb was not read";
+}
+
+// Slots of the profile on the file of a slot attached before them (its name
+// in another case, the name again, a link to its file) are not attached:
+// they are named with the libraries that do not read, the profile forgets
+// them at exit, and the one attached slot writes its file with what was
+// added to it.
+TEST_F(EditorStartupTest, SlotsOnTheFileOfAnAttachedSlotAreNotAttached) {
+    const std::string dir = ProgramDir("samefile", false);
+    const std::string good = dir + "/Library/Good.glb";
+    {
+        CGroupLIB lib;
+        lib.SetGroupName("pump", 0, 4);
+        ASSERT_EQ(lib.SerializeLibrary(CString(good.c_str()), 1, 0), 1);
+    }
+    fs::create_symlink("Good.glb", dir + "/Library/Alias.glb");
+    CProfileStore profile("SameFileEditor");
+    CEditorContext ctx;
+    const std::vector<std::string> texts = InitWithGroupLibs(ctx, profile, dir, {"Good", "good", "Good", "Alias"});
+
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(hmi::ShownText(texts[0]),
+              "Kaldor can not read these library files, so they are not attached :\n\ngood.glb\nGood.glb\nAlias.glb\n");
+    EXPECT_STREQ(ctx.m_groupLibNames[0], "Good");
+    for (int slot = 1; slot < 4; ++slot) {
+        EXPECT_STREQ(ctx.m_groupLibNames[size_t(slot)], "") << slot;
+        EXPECT_STREQ(ctx.m_groupLib->GetGroupName(BYTE(slot), 4), "") << slot;
+    }
+
+    auto rect = std::make_unique<CDrawObject>();
+    rect->m_type = hmi::kRectangle;
+    rect->m_rect = CRect(0, 0, 10, 10);
+    ctx.m_groupLib->AddObject(rect.get(), CRect(0, 0, 10, 10), 0, 0, 100, 100);
+    ctx.m_groupLib->SetGroupName("valve", 0, 0);
+    ctx.Shutdown(profile);
+
+    CProfileStore after("SameFileEditor");
+    EXPECT_STREQ(after.GetProfileString("Kaldor262", "GroupLIB0", "?"), "Good");
+    for (int slot = 1; slot < 4; ++slot)
+        EXPECT_STREQ(after.GetProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), "?"), "")
+            << slot;
+    EXPECT_TRUE(fs::is_symlink(dir + "/Library/Alias.glb"));
+    EXPECT_FALSE(fs::exists(dir + "/Library/good.glb"));
+    CGroupLIB back;
+    ASSERT_EQ(back.SerializeLibrary(CString(good.c_str()), 0, 0), 1);
+    EXPECT_STREQ(back.GetGroupName(0, 4), "pump");
+    EXPECT_STREQ(back.GetGroupName(0, 0), "valve");
+    EXPECT_FALSE(back.IsGroupEmpty(0, 0));
 }
 
 TEST_F(EditorStartupTest, UnattachEmptiesTheSlotAndItsIncludedNames) {
