@@ -688,7 +688,8 @@ void SetRequestInFlightAside() { SetAside(WorkedFor()); }
 bool RefusalOfSetAsideRead() {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;
-  if (r.bKind != 0) return false;
+  // A check or a module's own step is no read of the station's memory.
+  if (r.bKind != 0 || r.bDeviceType >= kFirstModuleStepType) return false;
   // A station that still refuses a read set aside has its other refused
   // reads set aside at their first refusal: no burst and no pause for each.
   if (FindSetAside(r) < 0) {
