@@ -51,7 +51,7 @@ class CommLink final : public KernelLink {
   void LinkTimingInit() override {}
   void PlcRequestQueueReset() override { ::PlcRequestQueueReset(); }
   void PlcCommandQueueReset() override { ::PlcCommandQueueReset(); }
-  void DropWaitingCommands() override { ::PlcCommandQueueKeepModuleSteps(); }
+  INT DropWaitingCommands() override { return ::PlcCommandQueueKeepModuleSteps(); }
   void PollListInit() override { ::PollListInit(); }
   void ClearModuleRequests() override { ::ClearModuleRequests(); }
   void InitDataArrivalTable() override { ::InitDataArrivalTable(); }
@@ -137,12 +137,18 @@ class CommLink final : public KernelLink {
 
   BYTE GetLinkState() override { return ::GetLinkState(); }
   void SetLinkState(BYTE state) override { ::SetLinkState(state); }
-  void DropRequestInFlight() override {
-    g_stLinkState.bSendHeld = 0;
+  bool DropRequestInFlight() override {
+    LinkState& s = g_stLinkState;
+    const bool ownWrite = s.bState == LINK_WRITE && s.stCurrent.bKind == 1;
+    s.bSendHeld = 0;
     // A read dropped in the pause the PLC's refusals started is set aside.
     if (::CommPauseActive()) SetRequestInFlightAside();
     RequestInFlightDropped();
     ::SetLinkState(LINK_IDLE);
+    // Whoever drops an own write tells of it: a client panel does not again
+    // when its next request becomes current.
+    if (ownWrite) NetClientWriteTold();
+    return ownWrite;
   }
   BYTE InFlightDeviceType() override { return g_stLinkState.bDeviceType; }
   void ClearInFlightDeviceType() override { g_stLinkState.bDeviceType = 0; }

@@ -51,7 +51,6 @@ constexpr INT kErrBitCheck = 1105;
 constexpr INT kErrWordSequence = 1106;
 constexpr INT kErrWordCheck = 1107;
 // A write of the panel's own given up unanswered (a timed message).
-constexpr INT kWriteGivenUp = 10025;
 
 BYTE CheckByte(const BYTE* bytes, INT count) {
   BYTE x = 0;
@@ -460,8 +459,11 @@ namespace {
 // words and the first word is neither 0 nor 1, else as a write of bit 2. Such
 // a write is sent as two one-word writes instead: the first in the request's
 // own frame, the second queued first in the command queue when the first is
-// sent, so that it goes out next whatever the first's answer. The served
-// memories of the server take the access of their own type.
+// sent, so that it goes out next whatever the first's answer. A re-attach
+// keeps it queued (bSecondOfTwo): once the first has gone, the server may
+// still write it, and the second must follow. A half that is given up (a
+// re-attach drops it in flight, its station is switched off) is told with
+// 10025. The served memories of the server take the access of their own type.
 bool SentInTwo(const PlcRequest& r) {
   if (r.bKind != 1 || r.bAccess == 0 || r.nCount != kAmbiguousCount || !r.pData) return false;
   BYTE internal = 0;
@@ -484,6 +486,7 @@ void QueueSecondWord(const PlcRequest& r) {
   w.nAddress = w.nBaseAddress = r.nAddress + 1;
   w.nCount = 1;
   w.nMonitorItem = -1;
+  w.bSecondOfTwo = 1;
   if (BYTE* area = PlcCommandQueuePut(w, 2, 1)) std::memcpy(area, &second, 2);
 }
 
@@ -507,11 +510,13 @@ bool FirstOfTwo(const PlcRequest& r) {
 
 void NetClientNewRequest() {
   NetLinkState& n = g_stNetLink;
-  if (n.bWriteUnanswered) RaiseSystemMessage(kWriteGivenUp, 0);
+  if (n.bWriteUnanswered) RaiseSystemMessage(kWriteDroppedMessage, 0);
   n.bWriteUnanswered = 0;
   n.bTried = 0;
   n.bSecondWordQueued = 0;
 }
+
+void NetClientWriteTold() { g_stNetLink.bWriteUnanswered = 0; }
 
 void NetClientSend() {
   LinkState& s = g_stLinkState;

@@ -114,6 +114,9 @@ void PanelFrameReceive(BYTE byte);
 // operator is told with the timed message "PLC write error ??? real write
 // is:0" (10025), which stays for the message time whatever answers come next.
 void NetClientNewRequest();
+// The write in flight was given up and told by whoever dropped it (the
+// follow-up of a re-attach): not told again.
+void NetClientWriteTold();
 void NetClientSend();
 INT NetClientReceive(const BYTE* bytes, INT length);
 // Answers a forwarded request whose PLC reply came (the scheduler's success).

@@ -104,12 +104,18 @@ void PlcCommandQueueReset() {
   g_stPlcQueues.takenInternal = {};
 }
 
-void PlcCommandQueueKeepModuleSteps() {
+INT PlcCommandQueueKeepModuleSteps() {
   PlcQueues& q = g_stPlcQueues;
-  q.command.Filter([](const PlcRequest& request) { return IsModuleStep(request); });
+  INT writes = 0;
+  q.command.Filter([&writes](const PlcRequest& request) {
+    if (IsModuleStep(request) || request.bSecondOfTwo) return true;
+    if (request.bKind == 1) ++writes;
+    return false;
+  });
   q.internal.Clear();
   q.takenCommand = {};
   q.takenInternal = {};
+  return writes;
 }
 
 void PlcRequestQueueLock() { g_stPlcQueues.bPollLocked = true; }

@@ -46,8 +46,10 @@ void PlcRequestQueueReset();      // also clears the lock and closing flags
 void PlcCommandQueueReset();      // also empties the internal queue
 // The same, but the protocol module's conversation steps (IsModuleStep) stay
 // queued in their order: what a re-attach leaves, so that the connection is
-// still made again first.
-void PlcCommandQueueKeepModuleSteps();
+// still made again first. So does the second word of a write sent in two
+// (bSecondOfTwo), whose first has gone. Returns how many of the panel's own
+// PLC writes were dropped.
+INT PlcCommandQueueKeepModuleSteps();
 void PlcRequestQueueLock();
 
 void PlcRequestQueuePut(const PlcRequest& request);

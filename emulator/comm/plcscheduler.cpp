@@ -14,6 +14,7 @@
 #include "emulator/kernel/kernel.h"
 #include "emulator/kernel/kernelservices.h"
 #include "emulator/kernel/objectmessage.h"
+#include "emulator/kernel/plcconnection.h"
 
 namespace {
 
@@ -70,10 +71,14 @@ PlcRequest TakeRequest() {
 
 // A request queued before its station was switched off (multi-station mode)
 // is not sent: it would only time out again and hold the other stations up.
-// An own write gives its window's outstanding count back.
+// An own write gives its window's outstanding count back and is told, as a
+// write that never reached the PLC: "PLC write error ??? real write is:0".
 bool GivenUpForItsStation(const PlcRequest& request) {
   if (request.bTarget != 1 || request.bKind >= 2 || StationEnabledOn(request.wLink, request.wStation) == 1) return false;
-  if (request.bKind == 1 && g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(request.nWindow);
+  if (request.bKind == 1) {
+    if (g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(request.nWindow);
+    RaiseSystemMessage(kWriteDroppedMessage, 0);
+  }
   return true;
 }
 

@@ -129,6 +129,25 @@ INT FindSetAside(const PlcRequest& r) {
   return -1;
 }
 
+// A read of `r`'s station is set aside.
+bool StationHasSetAside(const PlcRequest& r) {
+  const LinkState& s = g_stLinkState;
+  return std::any_of(s.astSetAside, s.astSetAside + s.nSetAside, [&r](const LinkState::SetAsideRead& a) {
+    return a.wStation == r.wStation && a.wLink == r.wLink;
+  });
+}
+
+// Sets the read `r` aside (the oldest goes when all places are taken).
+void SetAside(const PlcRequest& r) {
+  LinkState& s = g_stLinkState;
+  if (r.bKind != 0 || FindSetAside(r) >= 0) return;
+  if (s.nSetAside == kSetAsideKept) {
+    std::copy(s.astSetAside + 1, s.astSetAside + kSetAsideKept, s.astSetAside);
+    --s.nSetAside;
+  }
+  s.astSetAside[s.nSetAside++] = {r.bDeviceType, r.wStation, r.wLink, r.nAddress, r.nCount};
+}
+
 // A read answered is no longer set aside.
 void ForgetSetAside(const PlcRequest& r) {
   LinkState& s = g_stLinkState;
@@ -664,20 +683,19 @@ void RequestInFlightDropped() {
   EndRequestTry();
 }
 
-void SetRequestInFlightAside() {
-  LinkState& s = g_stLinkState;
-  const PlcRequest& r = WorkedFor();
-  if (r.bKind != 0 || FindSetAside(r) >= 0) return;
-  if (s.nSetAside == kSetAsideKept) {
-    std::copy(s.astSetAside + 1, s.astSetAside + kSetAsideKept, s.astSetAside);
-    --s.nSetAside;
-  }
-  s.astSetAside[s.nSetAside++] = {r.bDeviceType, r.wStation, r.wLink, r.nAddress, r.nCount};
-}
+void SetRequestInFlightAside() { SetAside(WorkedFor()); }
 
 bool RefusalOfSetAsideRead() {
   LinkState& s = g_stLinkState;
-  if (s.stCurrent.bKind != 0 || FindSetAside(s.stCurrent) < 0) return false;
+  const PlcRequest& r = s.stCurrent;
+  // A check or a module's own step is no read of the station's memory.
+  if (r.bKind != 0 || r.bDeviceType >= kFirstModuleStepType) return false;
+  // A station that still refuses a read set aside has its other refused
+  // reads set aside at their first refusal: no burst and no pause for each.
+  if (FindSetAside(r) < 0) {
+    if (!StationHasSetAside(r)) return false;
+    SetAside(r);
+  }
   EndRequestTry();
   EndTimes();
   Log(kStatusFailed);

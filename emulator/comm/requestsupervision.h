@@ -133,7 +133,9 @@ void RequestInFlightDropped();
 // its next refusals end it at once (RefusalOfSetAsideRead) until it is
 // answered. Nothing for a write.
 void SetRequestInFlightAside();
-// The PLC refused the current request: true when it is a read set aside,
-// which then ends without a retry and without a response error, the link
-// going on with the next request.
+// The PLC refused the current request: true when it is a read set aside, or
+// a read of a station that has one set aside (set aside now, at its first
+// refusal), which then ends without a retry and without a response error,
+// the link going on with the next request. A station's reads are set aside
+// until each has been answered again.
 bool RefusalOfSetAsideRead();

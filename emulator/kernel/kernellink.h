@@ -50,8 +50,10 @@ class KernelLink {
   virtual void RequestInternalRefresh() = 0;
   // What a re-attach leaves of the waiting commands: the command and internal
   // queues are emptied, except for the conversation steps a protocol module
-  // queued to make its connection again, which keep their order.
-  virtual void DropWaitingCommands() = 0;
+  // queued to make its connection again and the second word of a write sent
+  // in two whose first has gone, which keep their order. Returns how many of
+  // the panel's own PLC writes were dropped.
+  virtual INT DropWaitingCommands() = 0;
 
   // The communication pause and the count of bad replies, as the
   // system-message window uses them.
@@ -90,8 +92,13 @@ class KernelLink {
   virtual void SetLinkState(BYTE state) = 0;
   // The request in flight is given up: the link goes idle, and neither a
   // resend held for the end of a wait or the pause nor a pending retry of it
-  // sends it again.
-  virtual void DropRequestInFlight() { SetLinkState(0); }
+  // sends it again. True when it was a write of the panel's own (not a
+  // peer's forwarded one), which no answer has confirmed.
+  virtual bool DropRequestInFlight() {
+    const bool write = GetLinkState() == 2;
+    SetLinkState(0);
+    return write;
+  }
   virtual BYTE InFlightDeviceType() = 0;
   virtual void ClearInFlightDeviceType() = 0;
   virtual BYTE DriverStartError() = 0;

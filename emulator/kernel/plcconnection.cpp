@@ -124,12 +124,16 @@ void AttachFollowUp() {
   // The writes waiting from before the link was lost are dropped, but the
   // steps of a module's connection are not: without them the link, whose
   // PLC may want its connection again after the silence, would never recover.
-  link.DropWaitingCommands();
+  // Nor is the second word of a write sent in two whose first has gone.
+  bool writesDropped = link.DropWaitingCommands() > 0;
   // So is the write in flight, and a read in flight when the PLC's refusals
   // started the pause: it is set aside, and its refusals hold the line no more.
   const BYTE state = link.GetLinkState();
   if ((state == 2 || (state == 1 && link.CommPauseActive())) && link.InFlightDeviceType() < kFirstModuleStepType)
-    link.DropRequestInFlight();
+    writesDropped = link.DropRequestInFlight() || writesDropped;
+  // A write the operator made that never reaches the PLC is told, once for
+  // all that went: "PLC write error ??? real write is:0".
+  if (writesDropped) RaiseSystemMessage(kWriteDroppedMessage, 0);
   BroadcastOpenWindows(kAttachEvent, 0);
   INT windows[kMaxOpenWindows];
   const INT open = GetOpenWindows(windows, kMaxOpenWindows);

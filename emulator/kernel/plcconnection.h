@@ -12,6 +12,11 @@ void SetPlcConnected();
 void ResetPlcConnected();
 BOOL IsPlcConnected();
 BOOL IsTouchLocked();
+// The timed message of a write that never reached the PLC (the link gave it
+// up): "PLC write error ??? real write is:0".
+inline constexpr INT kWriteDroppedMessage = 10025;
+// Once per scan after an attach: without local bit 9055 the waiting writes
+// and the write in flight are dropped, told with kWriteDroppedMessage.
 void AttachFollowUp();
 void PlcConnectionReset();     // kernel init: not connected, no lock, no follow-up
 

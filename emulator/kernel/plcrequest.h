@@ -40,6 +40,10 @@ struct PlcRequest {
   PlcRequest* pNext = nullptr;
   PlcRequest* pPrevious = nullptr;
   WORD wLink = 0;               // 0 main PLC link, 1 auxiliary link
+  // The second word of a write that a client panel sends in two frames,
+  // queued once the first has gone: a re-attach keeps it, so that the PLC is
+  // never left with the first word beside the old second.
+  BYTE bSecondOfTwo = 0;
 };
 
 // A node's owner: the object's index in bits 0-30, bit 31 set for the

@@ -23,10 +23,16 @@ void FakeKernelLink::PlcCommandQueueReset() {
   m_aPending.clear();
 }
 
-void FakeKernelLink::DropWaitingCommands() {
+INT FakeKernelLink::DropWaitingCommands() {
   Record("DropWaitingCommands");
-  std::erase_if(queued, [](const QueuedPlcRequest& q) { return !IsModuleStep(q.stRequest); });
+  INT writes = 0;
+  std::erase_if(queued, [&writes](const QueuedPlcRequest& q) {
+    if (IsModuleStep(q.stRequest) || q.stRequest.bSecondOfTwo) return false;
+    if (q.stRequest.bKind == 1) ++writes;
+    return true;
+  });
   m_aPending.clear();
+  return writes;
 }
 
 INT FakeKernelLink::QueryBitWriteMode() {

@@ -50,7 +50,7 @@ class FakeKernelLink : public KernelLink {
   void PollRestartAtWindow(INT window) override { Record("PollRestartAtWindow " + std::to_string(window)); }
   void DetachRequestFromWindow(INT window) override { Record("DetachRequestFromWindow " + std::to_string(window)); }
   void RequestInternalRefresh() override { Record("RequestInternalRefresh"); }
-  void DropWaitingCommands() override;
+  INT DropWaitingCommands() override;
 
   bool CommPauseActive() override { return commPauseActive; }
   void ResponseErrorCountInc() override { ++responseErrors; }

@@ -1440,14 +1440,168 @@ TEST_F(ModbusTest, AWriteThePlcKeepsRefusingIsDroppedAndTheLinkPollsOnAfterThePa
   SetKernelLink(&before);
 }
 
-// A multi-drop line of three stations, station 2 refusing every read with
-// exception 02 (a register it does not have). Its read is retried and
-// refused until the eleventh refusal's message starts the pause; the
-// follow-up of that message sets the read aside. After the pause it gets one
-// try a round, its refusal ends it at once with no retry and no message, so
-// the pause does not come again; stations 1 and 3 are polled at their pace
-// and station 2, which answers, is never switched off.
-TEST_F(ModbusTest, AReadThePlcKeepsRefusingIsSetAsideAfterThePauseAndTheOtherStationsArePolledOn) {
+// A client panel's write of 1 to two words of holding registers 104-105
+// (1111 2222 before), sent in two one-word frames. Before a server panel
+// whose PLC takes 400 ms for each write, one after the other, with a client
+// time-out of 300 ms, each time-out re-attaching (retry count 0): the
+// follow-up gives the half in flight up but keeps the second half, which
+// goes whatever the first's answer; the PLC ends with 0001 0000, and a half
+// given up is told with 10025. Before a silent server in multi-station mode
+// (retries 10) the first half is sent until its station is switched off; the
+// second half, dropped for that station, is told, and the PLC keeps its old
+// pair.
+TEST_F(ModbusTest, TheSecondHalfOfATwoWordWriteFollowsTheFirstAndAHalfGivenUpIsTold) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  // The server panel before its PLC: each frame the client sends is written
+  // to the PLC's registers and answered 400 ms after the PLC is done with
+  // the one before (or never, when silent).
+  struct ServerPanel {
+    std::map<INT, WORD> registers;
+    std::vector<std::pair<int, netpeer::ByteVector>> due;   // when, the frame taken
+    int busyUntilMs = 0;
+    int nowMs = 0;
+    int frames = 0;
+    int secondHalves = 0;
+  };
+  static ServerPanel* s_server = nullptr;
+  for (const bool silent : {false, true}) {
+    const std::string what = silent ? "silent server, multi-station, retries 10" : "slow PLC, each time-out re-attaches";
+    ServerPanel server;
+    server.registers = {{104, 0x1111}, {105, 0x2222}};
+    s_server = &server;
+    LinkReceiveInit();
+    LinkStateReset();
+    CommPauseReset();
+    PlcCommandQueueReset();
+    PlcRequestQueueReset();
+    PlcConnectionReset();
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, BYTE(silent ? 10 : 0)}, {17, 1},
+                {205, BYTE(silent ? 1 : 0)}, {sp::kNetworkRole, 2}, {sp::kPlcTypeWorking, netpeer::kCheckAdd}});
+    NetworkRoleInit();
+    DriverCommInit();
+    PlcCommandQueueReset();
+    static bool s_silent = false;
+    s_silent = silent;
+    g_stLinkHooks.pfnSendPlcRequest = [] {
+      SendPlcRequest();
+      const std::string sent = SentBytes();
+      ServerPanel& s = *s_server;
+      ++s.frames;
+      if (sent.size() > 12 && BYTE(sent[12]) == 105) ++s.secondHalves;
+      if (s_silent) return;
+      s.busyUntilMs = std::max(s.busyUntilMs, s.nowMs) + 400;
+      s.due.push_back({s.busyUntilMs, netpeer::ByteVector(sent.begin(), sent.end())});
+    };
+    raised.clear();
+    const BYTE value[4] = {1, 0, 0, 0};
+    PlcRequest write = Write(11, 104, 2, nullptr);
+    write.nWindow = -1;
+    std::memcpy(PlcCommandQueuePut(write, 2, 0), value, 4);
+    std::vector<INT> written;   // the registers the PLC wrote, in turn
+    for (server.nowMs = 0; server.nowMs < 6000; server.nowMs += 10) {
+      // The server's answers due now, each after its write reached the PLC.
+      while (!server.due.empty() && server.due.front().first <= server.nowMs) {
+        const netpeer::ByteVector f = server.due.front().second;
+        server.due.erase(server.due.begin());
+        ASSERT_EQ(f[8], 3) << what;
+        const INT address = f[12] | f[13] << 8;
+        for (INT i = 0; i < f[11]; ++i) {
+          server.registers[address + i] = WORD(f[16 + 2 * i] | f[17 + 2 * i] << 8);
+          written.push_back(address + i);
+        }
+        const netpeer::ByteVector answer = netpeer::Answer({0xB3, 0x07}, f[16 + f[9]]);
+        Receive(std::string(answer.begin(), answer.end()));
+      }
+      // The client's 100 ms tick, then its scan: the re-attach's follow-up, the scheduler.
+      if (server.nowMs % 100 == 90) PlcReplyTimeoutTick();
+      AttachFollowUp();
+      PlcRequestScheduler(1);
+      if (g_stLinkState.bRetryPending) ExpireRetryTimer();
+    }
+    const auto told = std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0});
+    EXPECT_GE(told, 1) << what;
+    if (!silent) {
+      EXPECT_EQ(server.registers, (std::map<INT, WORD>{{104, 1}, {105, 0}})) << what;
+      ASSERT_FALSE(written.empty()) << what;
+      EXPECT_EQ(written.back(), 105) << what << ": the second half went last";
+    } else {
+      EXPECT_EQ(server.registers, (std::map<INT, WORD>{{104, 0x1111}, {105, 0x2222}})) << what;
+      EXPECT_EQ(g_abStationEnabled[1], 0) << what;
+      EXPECT_EQ(server.secondHalves, 0) << what;
+      EXPECT_GE(server.frames, 4) << what;
+    }
+  }
+  g_abStationEnabled[1] = 1;
+  LinkReceiveInit();
+  Parameters({{sp::kPlcType, 4}});
+  NetworkRoleInit();
+  KernelRunning = 0;
+  SetKernelLink(&before);
+}
+
+// A write a re-attach drops is told: Set Word 1 then 2 on 4x 5 of a slave
+// that has fallen silent, each time-out re-attaching (retry count 0). The
+// follow-up gives up the write in flight and drops the one queued: the
+// slave got only the first, the operator is told once with 10025. A
+// follow-up that drops only reads tells nothing.
+TEST_F(ModbusTest, AWriteTheReAttachDropsIsToldAndReadsDroppedAreNot) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  for (const bool writes : {true, false}) {
+    LinkStateReset();
+    CommPauseReset();
+    PlcCommandQueueReset();
+    PlcConnectionReset();
+    Parameters({{sp::kPlcType, 4}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 0}, {17, 1}});
+    DriverCommInit();
+    PlcCommandQueueReset();
+    static std::vector<std::string>* s_sent = nullptr;
+    std::vector<std::string> sent;
+    s_sent = &sent;
+    g_stLinkHooks.pfnSendPlcRequest = [] {
+      SendPlcRequest();
+      s_sent->push_back(Hex(SentBytes()));
+    };
+    raised.clear();
+    WORD out = 0;
+    for (WORD v : {WORD(1), WORD(2)}) {
+      PlcRequest r = writes ? Write(11, 4, 1, nullptr) : Read(11, 4 + v, 1);
+      r.nWindow = -1;
+      BYTE* area = PlcCommandQueuePut(r, writes ? 2 : 0, 0);
+      if (writes) std::memcpy(area, &v, 2);
+      else r.pData = reinterpret_cast<BYTE*>(&out);
+    }
+    for (int nowMs = 0; nowMs < 1000; nowMs += 10) {
+      AttachFollowUp();
+      PlcRequestScheduler(1);
+      if (nowMs % 100 == 90) PlcReplyTimeoutTick();
+    }
+    if (writes) {
+      // Write multiple registers: holding register 4 (from 0), one word, 1.
+      EXPECT_EQ(sent, std::vector<std::string>{Hex(Sealed(Bytes({1, 0x10, 0, 4, 0, 1, 2, 0, 1})))});
+      EXPECT_EQ(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0}), 1);
+    } else {
+      EXPECT_EQ(sent.size(), 1u);
+      EXPECT_EQ(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0}), 0);
+    }
+  }
+  KernelRunning = 0;
+  SetKernelLink(&before);
+}
+
+// A multi-drop line of three stations, station 2 refusing its three reads
+// (holding registers 1-3) with exception 02 (registers it does not have).
+// Its first read is retried and refused until the eleventh refusal's
+// message starts the pause; the follow-up of that message sets the read
+// aside. After the pause each of its reads is set aside at its first
+// refusal, and each gets one try a round, its refusal ending it at once with
+// no retry and no message: one pause, no burst of another read; stations 1
+// and 3 are polled at their pace, station 2 is never switched off, and no
+// write is told dropped. Once station 2 answers again its reads show values.
+TEST_F(ModbusTest, ReadsThePlcKeepsRefusingAreSetAsideAfterThePauseAndTheOtherStationsArePolledOn) {
   KernelLink& before = Link();
   SetKernelLink(&CommKernelLink());
   KernelRunning = 1;
@@ -1466,9 +1620,14 @@ TEST_F(ModbusTest, AReadThePlcKeepsRefusingIsSetAsideAfterThePauseAndTheOtherSta
     s_sent->push_back({*s_now, CurrentRequest().wStation});
     SendPlcRequest();
   };
-  std::vector<WORD> words(3);
+  // A round: station 1's read, station 2's three, station 3's.
+  const std::vector<std::pair<BYTE, INT>> round = {{1, 0}, {2, 0}, {2, 1}, {2, 2}, {3, 0}};
+  std::vector<WORD> words(round.size());
+  constexpr int kRefusingUntilMs = 12000;
   int refusals = 0, pauses = 0, pauseEndMs = -1;
   bool followUp = false;
+  raised.clear();
+  std::vector<std::pair<INT, INT>> shown;
   for (; nowMs < 15000; ++nowMs) {
     CommPauseTick();
     if (nowMs % 10 != 0) continue;
@@ -1479,9 +1638,9 @@ TEST_F(ModbusTest, AReadThePlcKeepsRefusingIsSetAsideAfterThePauseAndTheOtherSta
     if (followUp) AttachFollowUp();
     followUp = false;
     if (PlcCommandQueueCount() == 0)
-      for (WORD st = 1; st <= 3; ++st) {
-        PlcRequest r = Read(11, st == 2 ? 5 : 0, 1, BYTE(st));
-        r.pData = reinterpret_cast<BYTE*>(&words[st - 1]);
+      for (size_t i = 0; i < round.size(); ++i) {
+        PlcRequest r = Read(11, round[i].second, 1, round[i].first);
+        r.pData = reinterpret_cast<BYTE*>(&words[i]);
         PlcCommandQueuePut(r, 0, 0);
       }
     PlcRequestScheduler(1);
@@ -1489,8 +1648,10 @@ TEST_F(ModbusTest, AReadThePlcKeepsRefusingIsSetAsideAfterThePauseAndTheOtherSta
     if (GetLinkState() == LINK_IDLE || g_stLinkState.bRetryPending) continue;
     const BYTE station = BYTE(CurrentRequest().wStation);
     raised.clear();
-    Receive(station == 2 ? Sealed(Bytes({2, 0x83, 2})) : RegisterReply(SentBytes()));
-    if (station != 2) refusals = 0;
+    const bool refuse = station == 2 && nowMs < kRefusingUntilMs;
+    Receive(refuse ? Sealed(Bytes({2, 0x83, 2})) : RegisterReply(SentBytes()));
+    if (!refuse) refusals = 0;
+    shown.insert(shown.end(), raised.begin(), raised.end());
     // The system-message window's work: past ten response errors in a row the
     // message, the pause and the re-attach whose follow-up the next scan runs.
     for (const auto& message : raised)
@@ -1504,20 +1665,21 @@ TEST_F(ModbusTest, AReadThePlcKeepsRefusingIsSetAsideAfterThePauseAndTheOtherSta
     if (nowMs % 100 == 90) PlcReplyTimeoutTick();
   }
   ASSERT_GE(pauseEndMs, 0) << "the refusals started no pause";
-  EXPECT_EQ(pauses, 1) << "the read set aside still counted toward the pause";
+  EXPECT_EQ(pauses, 1) << "a read refused after the pause started a burst of its own";
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), std::pair<INT, INT>{10025, 0}), 0);
   EXPECT_EQ(g_abStationEnabled[2], 1) << "a station that answers was switched off";
   // Within 3 s of the pause's end stations 1 and 3 are at the line's pace,
-  // every second: a scan every 10 ms and an exchange each, one station after
-  // the other; station 2 once a round.
-  for (int from = pauseEndMs + 3000; from + 1000 <= 15000; from += 1000) {
+  // every second: a scan every 10 ms and an exchange each, a round of five
+  // exchanges every 50 ms; each read of station 2 once a round.
+  for (int from = pauseEndMs + 3000; from + 1000 <= kRefusingUntilMs; from += 1000) {
     int counts[4] = {};
     for (const auto& [atMs, station] : sent)
       if (atMs >= from && atMs < from + 1000) ++counts[station];
-    EXPECT_GE(counts[1], 30) << "from " << from << " ms";
-    EXPECT_GE(counts[3], 30) << "from " << from << " ms";
-    EXPECT_LE(counts[2], counts[1] + 1) << "the read set aside was retried, from " << from << " ms";
+    EXPECT_GE(counts[1], 19) << "from " << from << " ms";
+    EXPECT_GE(counts[3], 19) << "from " << from << " ms";
+    EXPECT_LE(counts[2], 3 * (counts[1] + 1)) << "a read set aside was retried, from " << from << " ms";
   }
-  EXPECT_EQ(words[0], WORD(0x1000));
+  EXPECT_EQ(words, (std::vector<WORD>{0x1000, 0x1000, 0x1111, 0x1222, 0x1000}));
   KernelRunning = 0;
   SetKernelLink(&before);
 }

@@ -77,16 +77,26 @@ TEST_F(PlcConnectionTest, PanelDeviceGivesUpAfterThreeSends) {
   EXPECT_EQ(link.CountOf("PlcRequestScheduler"), 1);
 }
 
+// A re-attach's follow-up, as the operator sees it: the module's connection
+// steps queued in front of the writes stay, and so does the second word of
+// a write sent in two; the waiting writes and the write in flight go, told
+// once with "PLC write error ??? real write is:0" (10025). Reads dropped are
+// not told. With bit 9055 the queue survives and nothing is told.
 TEST_F(PlcConnectionTest, TouchLockAndAttachFollowUp) {
   LocalSetBit(9056, 1);
   KernelRunning = 1;
-  // A module's connection steps, queued by the re-attach in front of the
-  // write it put back: the steps stay, the write goes.
   PlcRequest connect;
   connect.bDeviceType = 201;
   PlcRequest second = connect;
   second.bDeviceType = 202;
-  link.PlcCommandQueuePut(PlcRequest{}, 1, 0);
+  PlcRequest write;
+  write.bKind = 1;
+  write.bDeviceType = 8;
+  PlcRequest secondHalf = write;
+  secondHalf.bSecondOfTwo = 1;
+  secondHalf.bDeviceType = 9;
+  link.PlcCommandQueuePut(write, 1, 0);
+  link.PlcCommandQueuePut(secondHalf, 2, 1);
   link.PlcCommandQueuePut(second, 0, 1);
   link.PlcCommandQueuePut(connect, 0, 1);
   link.linkState = 2;
@@ -94,24 +104,49 @@ TEST_F(PlcConnectionTest, TouchLockAndAttachFollowUp) {
   ResetPlcConnected();
   EXPECT_TRUE(IsTouchLocked());
   EXPECT_FALSE(IsPlcConnected());
+  raised.clear();
   AttachFollowUp();
   std::vector<BYTE> left;
   for (const QueuedPlcRequest& q : link.queued) left.push_back(q.stRequest.bDeviceType);
-  EXPECT_EQ(left, (std::vector<BYTE>{201, 202}));
+  EXPECT_EQ(left, (std::vector<BYTE>{201, 202, 9}));
   EXPECT_EQ(link.linkState, 0);
+  EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{{10025, 0}}));
   link.queued.clear();
   link.responseErrors = 5;
   SetPlcConnected();
   EXPECT_FALSE(IsTouchLocked());
   EXPECT_EQ(link.responseErrors, 0u);
 
+  // Only a write in flight, or only a queued write, is told; reads are not.
+  struct Case {
+    BYTE state;
+    BYTE queuedKind;
+    bool told;
+  };
+  for (const Case& c : {Case{2, 0, true}, Case{0, 1, true}, Case{0, 0, false}, Case{1, 0, false}}) {
+    PlcRequest queued;
+    queued.bKind = c.queuedKind;
+    queued.bDeviceType = 8;
+    link.PlcCommandQueuePut(queued, c.queuedKind, 0);
+    link.linkState = c.state;
+    raised.clear();
+    ResetPlcConnected();
+    AttachFollowUp();
+    EXPECT_TRUE(link.queued.empty());
+    EXPECT_EQ(raised.size(), c.told ? 1u : 0u) << int(c.state) << " " << int(c.queuedKind);
+  }
+
   // With bit 9055 the queue survives a re-attach.
   LocalSetBit(9055, 1);
-  link.PlcCommandQueuePut(PlcRequest{}, 1, 0);
+  link.PlcCommandQueuePut(write, 1, 0);
+  link.linkState = 2;
+  raised.clear();
   ResetPlcConnected();
   AttachFollowUp();
   EXPECT_EQ(link.queued.size(), 1u);
-  EXPECT_EQ(link.CountOf("DropWaitingCommands"), 1);
+  EXPECT_EQ(link.linkState, 2);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(link.CountOf("DropWaitingCommands"), 5);
 }
 
 TEST_F(PlcConnectionTest, ClickAndRejectTones) {
