@@ -136,9 +136,10 @@ function(hmi_test name)
 endfunction()
 
 # hmi_fuzz(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir> [MALLOC_LIMIT_MB <n>])
-# The entry point LLVMFuzzerTestOneInput is replayed over its seed corpus as a
-# test under the sanitizers; with clang and HMI_FUZZ=ON a real libFuzzer binary
-# is built too. MALLOC_LIMIT_MB bounds a single allocation: the replay fails on
+# The entry point LLVMFuzzerTestOneInput is replayed over its seed corpus, and
+# over the regressions beside it (<dir>/../regressions: inputs that once made
+# the target fail, named for what they broke), as a test under the sanitizers;
+# with clang and HMI_FUZZ=ON a real libFuzzer binary is built too. MALLOC_LIMIT_MB bounds a single allocation: the replay fails on
 # a larger one (AddressSanitizer's max_allocation_size_mb), and the fuzzer's
 # <name>_fuzzer.options names the same -malloc_limit_mb to fuzz with. The
 # replay is never timed: a processor-time bound measures the machine and its
@@ -149,7 +150,13 @@ function(hmi_fuzz name)
   target_link_libraries(${name}_replay PRIVATE hmi_fuzz_replay ${F_LIBS})
   hmi_test_sources(${name}_replay)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
-  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
+  get_filename_component(folder ${F_CORPUS} DIRECTORY)
+  file(GLOB regressions CONFIGURE_DEPENDS ${folder}/regressions/*)
+  if(regressions)
+    add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS} ${folder}/regressions)
+  else()
+    add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${F_CORPUS})
+  endif()
   if(F_MALLOC_LIMIT_MB)
     set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT_MODIFICATION
                          "ASAN_OPTIONS=path_list_append:max_allocation_size_mb=${F_MALLOC_LIMIT_MB}")

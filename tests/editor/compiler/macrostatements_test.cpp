@@ -154,7 +154,7 @@ TEST(MacroStatements, InitialisersOfGlobals) {
 }
 
 TEST(MacroStatements, SignedConstantsOfInitialisersAndCasesKeepTheirDigits) {
-    // The source kept as fuzz/macro/corpus/signed_constants.
+    // The source kept as fuzz/macro/regressions/wrong-signed-constants.
     const auto m = CompileMacro(
         "int c = -3\nfloat f = -1.5\nint a[2] = {-1, -20}\nint b = +7\nint hit\n"
         "Macro_Command main()\nSelect Case c\nCase -3\nhit = 1\nBreak\nCase 33\nhit = 2\nEnd Select\n"

@@ -254,7 +254,7 @@ TEST_F(DecompileDialogTest, RoundTripThroughTheProjectAndLibraryFiles) {
 
 // An object file whose word lamp, multistate switch, moving shape and
 // animation records count 40 states (kept as a decompiler fuzz seed,
-// fuzz/projectdecompiler/corpus/state_counts_above_32) decompiles to a
+// fuzz/projectdecompiler/regressions/wrong-state-counts-above-32) decompiles to a
 // project that opens with 32 states each, and the animation's path stays
 // where the record put it.
 TEST_F(DecompileDialogTest, StateCountsAbove32AndAnimationPathsComeBackAsTheyWere) {
