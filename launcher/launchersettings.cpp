@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/base/paths.h"
 #include "platform/base/profile.h"
 
 namespace hmi::launcher {
@@ -39,8 +40,10 @@ int ReadDownloadMethod() { return ReadSetting(kDownloadMethodKey, "0") == "1" ? 
 bool ReadDirectSimulator() { return ReadSetting(kDirectSimulatorKey, "0") == "1"; }
 
 std::string ReadFolder(const char* key, const std::string& startDirectory) {
+  // The settings file keeps code-page text; the folder is held as the file
+  // system spells it.
   std::string folder = ReadText(kDirectorySection, key, "0", kMaxFolder);
-  return folder.empty() || folder[0] != '0' ? folder : startDirectory;
+  return folder.empty() || folder[0] != '0' ? PathFromStore(folder) : startDirectory;
 }
 
 void WriteSetting(const char* key, int value) {
@@ -48,7 +51,7 @@ void WriteSetting(const char* key, int value) {
 }
 
 void WriteFolder(const char* key, const std::string& folder) {
-  WritePrivateProfileString(kDirectorySection, key, folder.c_str(), kSettingsFile);
+  WritePrivateProfileString(kDirectorySection, key, TextForStore(folder).c_str(), kSettingsFile);
 }
 
 }  // namespace hmi::launcher

@@ -14,7 +14,7 @@
 # writes. The boxes are answered through the message box script, whose log
 # gives their texts.
 #
-#   scripts/xvfb_librarynames.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM [XWDPICTURE]
+#   [HMI_ACP=936 HMI_LIBRARY_NAME=枚脽] scripts/xvfb_librarynames.sh PROGRAM_DIR ARTIFACT_DIR FIXTURE_PROGRAM [XWDPICTURE]
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 artifacts=$2
@@ -33,7 +33,14 @@ mkdir -p "$pictures"
 export HMI_MESSAGEBOX_SCRIPT=$work/boxes
 echo "*=NO" >"$work/boxes"
 boxes=$HMI_MESSAGEBOX_SCRIPT.log
-library=библиотека
+# The name New Lib. gives a group library ($HMI_LIBRARY_NAME: at code page
+# 936, "枚脽", whose code-page bytes are also UTF-8 for "öß"), and the letters
+# of "εικόνα" that the code page ($HMI_ACP) cannot hold.
+library=${HMI_LIBRARY_NAME:-библиотека}
+case "${HMI_ACP:-1252}" in
+  1252) greek_refused=εικόνα ;;
+  *) greek_refused=ό ;;
+esac
 cp "$program_dir/Library/Good.glb" "$work/good.glb"
 cp "$program_dir/up.glb" "$work/up.glb"
 
@@ -124,7 +131,7 @@ at "$bitmaps" 55 283
 import=$(dialog "Import Bitmap")
 retype "$import" 135 44 εικόνα
 xdotool key Return
-await_box "The letters εικόνα are not in the system's code page"
+await_box "The letters $greek_refused are not in the system's code page"
 settle "$import"
 visible_windows | grep -qx "$import" || fail "Import Bitmap closed on a name it cannot store"
 retype "$import" 135 44 small

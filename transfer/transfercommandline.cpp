@@ -126,11 +126,13 @@ CommandLineResult ParseTransferCommandLine(std::string_view text) {
 std::string TransferTitle(const TransferCommandLine& line) {
   const std::string method = line.complete ? "complete" : "partial";
   const std::string port = "COM" + std::to_string(line.port);
+  // The title is code-page text naming the file as the file system spells it.
+  const std::string path = PathInText(line.filePath);
   switch (line.mode) {
-    case kModeProjectDownload: return "Lumo Download (" + method + " project) - " + line.filePath + " - " + port;
-    case kModeProjectUpload: return "Lumo Upload project - " + line.filePath + " -" + port;
-    case kModeRecipeDownload: return "Lumo Download (" + method + " recipe) - " + line.filePath + " - " + port;
-    case kModeRecipeUpload: return "Lumo Upload (" + method + " recipe) - " + line.filePath + " - " + port;
+    case kModeProjectDownload: return "Lumo Download (" + method + " project) - " + path + " - " + port;
+    case kModeProjectUpload: return "Lumo Upload project - " + path + " -" + port;
+    case kModeRecipeDownload: return "Lumo Download (" + method + " recipe) - " + path + " - " + port;
+    case kModeRecipeUpload: return "Lumo Upload (" + method + " recipe) - " + path + " - " + port;
     default: return {};
   }
 }

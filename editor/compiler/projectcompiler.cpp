@@ -25,6 +25,7 @@
 #include "formats/driverpackage.h"
 #include "formats/objectfile.h"
 #include "platform/base/bytes.h"
+#include "platform/base/codepage.h"
 #include "platform/base/falsewarnings.h"
 #include "platform/base/paths.h"
 #include "platform/base/wholefile.h"
@@ -403,7 +404,9 @@ bool CProjectCompiler::WriteObjectPart(CFile& out, DWORD resourceLength) {
     if (m_items->GetCount()) CopyWholeFile(items, out);
 
     compiler::BlockStamps stamps;
-    stamps.title = m_doc.GetTitle();
+    // The title is the file's name as the file system spells it; the object
+    // file keeps code-page text, '?' for a letter the code page cannot hold.
+    stamps.title = hmi::FromUtf8(m_doc.GetTitle().view()).c_str();
     out.Flush();
     stamps.imageSize = DWORD(of::kPlainHeadSize + resourceLength + out.GetLength());
     GetLocalTime(&stamps.localDate);
@@ -447,7 +450,8 @@ bool CProjectCompiler::AppendMacroSection(CFile& out) {
 }
 
 CString CProjectCompiler::ProgramFile(const CString& name) const {
-    return m_env.startDir.IsEmpty() ? name : m_env.startDir + "\\" + name;
+    // A driver's file name is code-page text (the PLC type library's).
+    return hmi::PathFromStore(name.view(), m_env.startDir.view()).c_str();
 }
 
 std::vector<compiler::WindowName> CProjectCompiler::NamedWindows() const {

@@ -15,6 +15,7 @@
 #include "editor/model/buildprofile.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
+#include "editor/model/librarynames.h"
 #include "formats/objectfile.h"
 #include "formats/systemparameters.h"
 #include "platform/base/bytes.h"
@@ -225,7 +226,7 @@ void CProjectDecompiler::WriteLibrary(bool shapes, int slot, int position) {
     CString base;
     GetProjectBaseName(base);
     const CString name = base + "_" + CEditorContext::IntToString(slot);
-    const CString path = g_context.m_startDir + "\\Library" + "\\" + name + (shapes ? ".slb" : ".blb");
+    const CString path = hmi::LibraryFilePath(g_context.m_startDir, name, shapes ? ".slb" : ".blb");
     const bool written = shapes ? m_doc->m_shapeLib.SerializeLibrary(path, 1, BYTE(slot))
                                 : m_doc->m_bitmapLib.SerializeLibrary(path, 1, BYTE(slot));
     Progress(position);

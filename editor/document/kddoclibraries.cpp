@@ -3,6 +3,7 @@
 // folder.
 #include "editor/document/kddoc.h"
 
+#include "editor/libraries/librarylists.h"
 #include "editor/model/editorcontext.h"
 #include "editor/model/partobject.h"
 #include "platform/base/cfileexception.h"
@@ -11,10 +12,6 @@
 namespace {
 
 bool IsSlot(int n) { return n >= 0 && n < CKDDoc::kLibrarySlots; }
-
-CString LibraryPath(const CString& name, const char* extension) {
-    return g_context.m_startDir + "\\Library" + "\\" + name + extension;
-}
 
 // Loads each named slot of the set from its file. A slot that does not load
 // is unattached and its file name collected, unless the project is read
@@ -29,8 +26,8 @@ CString LoadSlots(CKDDoc& doc, Library& library, const std::array<CString, CKDDo
     CString missing;
     for (int n = 0; n < slots; ++n) {
         if (names[n].IsEmpty()) continue;
-        if (library.SerializeLibrary(LibraryPath(names[n], extension), 0, BYTE(n)) || g_context.m_quietLoad) continue;
-        missing += CString(hmi::PathInText((names[n] + extension).view())) + "\n";
+        if (library.SerializeLibrary(hmi::LibraryFilePath(g_context.m_startDir, names[n], extension), 0, BYTE(n)) || g_context.m_quietLoad) continue;
+        missing += names[n] + extension + "\n";
         (doc.*unattach)(n);
     }
     library.m_modified = 0;
@@ -45,7 +42,7 @@ void SaveSlots(Library& library, const std::array<CString, CKDDoc::kLibrarySlots
     if (!library.m_modified) return;
     for (int n = 0; n < CKDDoc::kLibrarySlots; ++n) {
         if (names[n].IsEmpty()) continue;
-        const CString path = LibraryPath(names[n], extension);
+        const CString path = hmi::LibraryFilePath(g_context.m_startDir, names[n], extension);
         if (library.SerializeLibrary(path, 1, BYTE(n))) continue;
         CFileException error(CFileException::genericException, -1, path);
         error.ReportError();

@@ -268,8 +268,8 @@ void CKDDoc::StoreLayout(CArchive& ar, const FileLayout& layout, bool auxIdInInd
     for (int i = 0; i < kReservedWords; ++i) ar << (marks || i >= kReservedMarks ? m_reservedWords[i] : WORD(0));
     if (marks) ar << WORD(1);
 
-    for (int i = 0; i < layout.librarySlots; ++i) ar << m_bitmapLibSpare[i] << m_bitmapLibNames[i];
-    for (int i = 0; i < layout.librarySlots; ++i) ar << m_shapeLibSpare[i] << m_shapeLibNames[i];
+    for (int i = 0; i < layout.librarySlots; ++i) ar << m_bitmapLibSpare[i] << hmi::LibraryNameToStore(m_bitmapLibNames[i]);
+    for (int i = 0; i < layout.librarySlots; ++i) ar << m_shapeLibSpare[i] << hmi::LibraryNameToStore(m_shapeLibNames[i]);
 
     for (int w = 0; w < layout.windows; ++w) {
         ar << m_windowExists[w] << m_windowNames[w] << m_windowSizes[w].cx << m_windowSizes[w].cy;
@@ -379,9 +379,11 @@ void CKDDoc::LoadProject(CArchive& ar, LoadKind kind, bool librariesOnly) {
     // the objects that use it are read.
     std::array<bool, kLibrarySlots> refusedBitmap{}, refusedShape{};
     auto loadName = [&ar](CString& spare, CString& name, CString& refusedNames, const char* extension) {
-        ar >> spare >> name;
+        CString stored;
+        ar >> spare >> stored;
+        name = hmi::LibraryNameFromStore(g_context.m_startDir, stored, extension);
         if (hmi::IsPlainLibraryName(name)) return false;
-        refusedNames += CString(hmi::PathInText((name + extension).view())) + "\n";
+        refusedNames += name + extension + "\n";
         name.Empty();
         return true;
     };
@@ -430,7 +432,7 @@ void CKDDoc::RefuseNewerVersion(CArchive& ar, DWORD version) {
     if (version <= newest && version != 10) return;
     CFile* file = ar.GetFile();
     const CString name = file ? file->GetFileName() : CString();
-    AfxMessageBox("You must use a newer Kaldor.exe (at least V.2.6.0)\nto open this project (" + name + ") !",
+    AfxMessageBox("You must use a newer Kaldor.exe (at least V.2.6.0)\nto open this project (" + CString(hmi::PathInText(name.view()).c_str()) + ") !",
                   MB_OK | MB_ICONEXCLAMATION);
     m_formatVersion = newest;
     // Read on, the project would open empty and a save would overwrite the

@@ -9,6 +9,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
+#include "platform/base/paths.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void CGroupLibraryDialog::OnPlace() {
     }
     const CString missing = g_context.m_groupLib->GetMissingLibraryList(m_libraryIndex, BYTE(SelectedItem()));
     if (!missing.IsEmpty()) {
-        CErrorBox().Show(-47, 0x30, missing);
+        CErrorBox().Show(-47, 0x30, hmi::PathsInText(missing.view()).c_str());
         return;
     }
     m_groupIndex = BYTE(SelectedItem());

@@ -5,6 +5,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/ui/errorbox.h"
 #include "platform/base/cfile.h"
+#include "platform/base/paths.h"
 #include "platform/gdi/cbrush.h"
 #include "platform/gdi/cdc.h"
 #include "platform/ui/button.h"
@@ -185,8 +186,7 @@ void CGetBitmapDialog::OnOK() {
             return;
         }
         m_path = typed;
-        const int slash = std::max(typed.ReverseFind('\\'), typed.ReverseFind('/'));
-        m_fileName = typed.Mid(slash + 1);
+        m_fileName = hmi::PathFileName(typed.view()).c_str();
     }
     EndDialog(IDOK);
 }

@@ -114,7 +114,7 @@ int CLibraryGridDialog::FreeSlot() const {
 }
 
 CString CLibraryGridDialog::LibraryFilePath(const CString& name, const char* ext) {
-    return g_context.m_startDir + "\\Library\\" + name + "." + ext;
+    return hmi::LibraryFilePath(g_context.m_startDir, name, (CString(".") + ext).GetString());
 }
 
 CString CLibraryGridDialog::WhyNotALibraryName(const CString& name, const char* ext) const {

@@ -72,7 +72,7 @@ void CEditorContext::LoadPlcData() {
 }
 
 CString CEditorContext::GroupLibPath(int slot) const {
-    return m_startDir + "\\Library\\" + m_groupLibNames[size_t(slot)] + ".glb";
+    return hmi::LibraryFilePath(m_startDir, m_groupLibNames[size_t(slot)], ".glb");
 }
 
 void CEditorContext::LoadGroupLibs() {

@@ -80,8 +80,8 @@ void CGroupLIB::StoreSlot(CArchive& ar, BYTE l) {
     const hmi::ProjectVersionScope layout(format);
     m_version = format;
     ar << m_version;
-    for (const CString& name : m_shapeLibNames[l]) ar << name;
-    for (const CString& name : m_bitmapLibNames[l]) ar << name;
+    for (const CString& name : m_shapeLibNames[l]) ar << hmi::LibraryNameToStore(name);
+    for (const CString& name : m_bitmapLibNames[l]) ar << hmi::LibraryNameToStore(name);
     for (int g = 0; g < kGroups; ++g) {
         ar << m_groupNames[l][g];
         const CRect& r = m_groupRects[l][g];
@@ -96,8 +96,15 @@ void CGroupLIB::LoadSlot(CArchive& ar, BYTE l) {
     if (!IsKnownFormat(version)) ar.ThrowArchiveException(CArchiveException::badSchema);
     m_version = version;
     const hmi::ProjectVersionScope layout(version == 36 && !hmi::Build().libraries.groupLibraryKeepsByte ? 35 : version);
-    for (CString& name : m_shapeLibNames[l]) ar >> name;
-    for (CString& name : m_bitmapLibNames[l]) ar >> name;
+    CString stored;
+    for (CString& name : m_shapeLibNames[l]) {
+        ar >> stored;
+        name = hmi::LibraryNameFromStore(g_context.m_startDir, stored, ".slb");
+    }
+    for (CString& name : m_bitmapLibNames[l]) {
+        ar >> stored;
+        name = hmi::LibraryNameFromStore(g_context.m_startDir, stored, ".blb");
+    }
     for (int g = 0; g < kGroups; ++g) {
         ar >> m_groupNames[l][g];
         LONG v[4];

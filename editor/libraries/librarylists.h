@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/clist.h"
+#include "editor/model/librarynames.h"
 #include "platform/base/cstring.h"
 
 namespace hmi {

@@ -220,10 +220,10 @@ void CPLCTypeLIB::SetBuiltInType() {
 
 void CPLCTypeLIB::ReportMissingFile(const CString& path) const {
     if (!m_reportError) {
-        hmi::ReportMessage(-2, hmi::kMessageError, path);
+        hmi::ReportMessage(-2, hmi::kMessageError, hmi::PathInText(path.view()).c_str());
         return;
     }
-    m_reportError(CMessageBuilder().BuildMessage(-2, path), CString("Fatal Error"));
+    m_reportError(CMessageBuilder().BuildMessage(-2, hmi::PathInText(path.view()).c_str()), CString("Fatal Error"));
 }
 
 // Lookups.

@@ -32,7 +32,7 @@ void CEditorContext::OpenAsciiFonts(CString dir) {
             CloseAsciiFonts();
             // The box names the file as the file system spells it, as the
             // PLC type file's does.
-            hmi::ReportMessage(kCannotFind, hmi::kMessageError, CString(hmi::ResolvePath(path.view())));
+            hmi::ReportMessage(kCannotFind, hmi::kMessageError, CString(hmi::PathInText(hmi::ResolvePath(path.view())).c_str()));
             return;
         }
     }

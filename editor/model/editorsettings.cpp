@@ -1,5 +1,7 @@
 // The editor's settings in its registry profile.
 #include "editor/model/editorcontext.h"
+#include "editor/model/librarynames.h"
+#include "platform/base/paths.h"
 #include "platform/base/profilestore.h"
 
 namespace {
@@ -20,11 +22,14 @@ public:
             member = T(int(m_store.GetProfileInt(m_section, key, defaultValue)));
     }
 
-    void String(LPCSTR key, CString& member) {
+    // A path or library name, held as the file system spells it: the profile
+    // keeps code-page text (hmi::TextForStore), read back through `read`.
+    template <class Read>
+    void Spelled(LPCSTR key, CString& member, Read read) {
         if (m_storing)
-            m_store.WriteProfileString(m_section, key, member);
+            m_store.WriteProfileString(m_section, key, hmi::TextForStore(member.view()).c_str());
         else
-            member = m_store.GetProfileString(m_section, key, "");
+            member = read(m_store.GetProfileString(m_section, key, ""));
     }
 
     // Stored for the compiler's sake but never read back: the option starts
@@ -58,7 +63,9 @@ constexpr LPCSTR kFrameSection = "Kaldor70";
 void CEditorContext::ExchangeSettings(CProfileStore& profile, bool storing) {
     SettingsExchange io(profile, m_olderBuild ? kOlderBuildSection : kSection, storing);
     for (int i = 0; i < kCustomColorCount; ++i) io.Int(SettingsExchange::Indexed("CustomizedColor", i), m_customColors[i], 0);
-    for (int i = 0; i < kGroupLibSlots; ++i) io.String(SettingsExchange::Indexed("GroupLIB", i), m_groupLibNames[i]);
+    const auto libraryName = [this](const CString& stored) { return hmi::LibraryNameFromStore(m_startDir, stored, ".glb"); };
+    const auto path = [](const CString& stored) { return CString(hmi::PathFromStore(stored.view()).c_str()); };
+    for (int i = 0; i < kGroupLibSlots; ++i) io.Spelled(SettingsExchange::Indexed("GroupLIB", i), m_groupLibNames[i], libraryName);
     if (!m_olderBuild) io.WrittenOnly("Persian", m_persian);
     io.Int("Language Mode", m_characterMode, 1);
     io.Int("IsIDDisplayed", m_showObjectIds, 1);
@@ -70,12 +77,12 @@ void CEditorContext::ExchangeSettings(CProfileStore& profile, bool storing) {
     io.Int("TextTracking", m_textTracking, 0);
     io.Int("ShapeColorIndex", m_shapeLibBackColor, 135);
     io.Int("BitmapColorIndex", m_bitmapLibBackColor, 135);
-    io.String("LastFileName", m_lastFileName);
+    io.Spelled("LastFileName", m_lastFileName, path);
     io.Int("IsUseFunckeyToMakeShapeLibrary", m_funcKeyShapeLib, 0);
     io.Int("IsJumpToApplicationMode", m_jumpToApplication, 0);
     io.Int("AutoSave", m_autoSave, 0);
-    io.String("DecompileQOBFileName", m_decompileObjectFile);
-    io.String("DecompileQPJFileName", m_decompileTargetProject);
+    io.Spelled("DecompileQOBFileName", m_decompileObjectFile, path);
+    io.Spelled("DecompileQPJFileName", m_decompileTargetProject, path);
 }
 
 void CEditorContext::LoadSettings(CProfileStore& profile) {

@@ -29,7 +29,7 @@ void ReportMessage(int code, int kind, const CString& param) {
         return;
     }
     CString text = CMessageBuilder().BuildMessage(code, param);
-    std::fprintf(stderr, "%s\n", hmi::UnmarkedText(text.view()).c_str());
+    std::fprintf(stderr, "%s\n", hmi::ShownText(text.view()).c_str());
 }
 
 TextReporter SetTextReporter(TextReporter reporter) { return std::exchange(Texts(), std::move(reporter)); }
@@ -39,7 +39,7 @@ void ReportText(const CString& text, int kind) {
         Texts()(text, kind);
         return;
     }
-    std::fprintf(stderr, "%s\n", hmi::UnmarkedText(text.view()).c_str());
+    std::fprintf(stderr, "%s\n", hmi::ShownText(text.view()).c_str());
 }
 
 }  // namespace hmi

@@ -107,7 +107,7 @@ DWORD CCompileDialog::ProgramSize() const {
     if (slot >= kDriverBinarySlots || slot >= types->m_driverBinaries.size()) return 0;
     const CString& name = types->m_driverBinaries[slot];
     CFileStatus status;
-    if (name.IsEmpty() || !CFile::GetStatus(g_context.m_startDir + "\\" + name, status)) return 0;
+    if (name.IsEmpty() || !CFile::GetStatus(hmi::PathFromStore(name.view(), g_context.m_startDir.view()).c_str(), status)) return 0;
     return DWORD(status.m_size);
 }
 

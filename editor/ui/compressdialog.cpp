@@ -12,6 +12,7 @@
 #include "editor/ui/compressids.h"
 #include "editor/ui/errorbox.h"
 #include "editor/ui/libraryfilecommands.h"
+#include "editor/model/librarynames.h"
 #include "platform/base/carchive.h"
 #include "platform/base/cexception.h"
 #include "platform/base/cmemfile.h"
@@ -95,7 +96,7 @@ CCompressDialog::~CCompressDialog() {
 }
 
 CString CCompressDialog::LibraryPath(const CString& name, bool shape) {
-    return g_context.m_startDir + "\\Library" + "\\" + name + (shape ? ".slb" : ".blb");
+    return hmi::LibraryFilePath(g_context.m_startDir, name, shape ? ".slb" : ".blb");
 }
 
 void CCompressDialog::DoDataExchange(CDataExchange* pDX) {

@@ -57,7 +57,7 @@ bool AskToImportWithOpenQuote(CWnd* parent, const CString& path, size_t line) {
     CString text;
     text.Format("%s\nA quote opened on line %u is never closed: everything after it was read as one field.\n\n"
                 "Replace the list all the same ?",
-                static_cast<LPCTSTR>(path), unsigned(line));
+                PathInText(path.view()).c_str(), unsigned(line));
     return ui::ShowMessageBox(parent, text, kCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 

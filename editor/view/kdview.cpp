@@ -20,6 +20,7 @@
 #include "platform/ui/cmdui.h"
 #include "platform/ui/framewnd.h"
 #include "platform/ui/paintdc.h"
+#include "platform/base/paths.h"
 
 IMPLEMENT_DYNCREATE(CKDView, CScrollView)
 
@@ -298,7 +299,7 @@ void CKDView::ReportMissingLibraries() {
     for (const Pending& p : pending) {
         if (p.names->IsEmpty()) continue;
         // Emptied first: the box runs a loop that may paint again.
-        const CString names = *p.names;
+        const CString names = hmi::PathsInText(p.names->view()).c_str();
         p.names->Empty();
         CErrorBox box;
         box.Show(p.code, 48, names);

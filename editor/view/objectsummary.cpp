@@ -9,6 +9,7 @@
 #include "editor/model/editorcontext.h"
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
+#include "platform/base/codepage.h"
 
 using namespace hmi;
 
@@ -282,7 +283,9 @@ std::vector<CString> CObjectSummary::ProjectLines() const {
     auto blank = [&out] { out.push_back(CString()); };
     auto pick = [](int value, const char* on, const char* off) { return CString(value ? on : off); };
 
-    out.push_back("Project Name:" + d.GetPathName());
+    // Drawn as code-page text: the path as the code page reads it, '?' for a
+    // letter it cannot hold.
+    out.push_back("Project Name:" + CString(hmi::FromUtf8(d.GetPathName().view()).c_str()));
     blank();
     CString plc;
     if (const CPLCTypeLIB* lib = g_context.m_plcTypeLib) plc = lib->GetPLCName(WORD(d.m_plcTypeIndex));

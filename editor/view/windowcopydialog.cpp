@@ -126,10 +126,10 @@ bool CWindowCopyDialog::CopyFromProject() {
     case hmi::WindowCopyResult::kCopied:
         return true;
     case hmi::WindowCopyResult::kUnreadable:
-        AfxMessageBox("Can't read the project " + m_strSourcePath + " !");
+        AfxMessageBox("Can't read the project " + CString(hmi::PathInText(m_strSourcePath.view()).c_str()) + " !");
         break;
     case hmi::WindowCopyResult::kNoSourceWindow:
-        AfxMessageBox("The project " + m_strSourcePath + " has no window " +
+        AfxMessageBox("The project " + CString(hmi::PathInText(m_strSourcePath.view()).c_str()) + " has no window " +
                       g_context.WindowNoToString(m_nSourceWindow) + " !");
         break;
     }

@@ -30,6 +30,7 @@
 #include "emulator/objects/systemmessages.h"
 #include "formats/systemparameters.h"
 #include "platform/base/ctime.h"
+#include "platform/base/paths.h"
 #include "platform/sys/clock.h"
 #include "platform/ui/guithread.h"
 #include "platform/ui/messagebox.h"
@@ -47,7 +48,7 @@ constexpr DWORD kCloseWaitMs = 1000;
 void SleepMs(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The close's message line for a memory file that could not be written back.
-std::string MemoryFileMessage(const std::string& path) { return "Cannot write the file " + path + ".\n"; }
+std::string MemoryFileMessage(const std::string& path) { return "Cannot write the file " + hmi::PathInText(path) + ".\n"; }
 
 // The started document, for the close at a process exit that does not come
 // through the window (the windowing system ends the program with exit() when

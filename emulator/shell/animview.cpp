@@ -26,10 +26,12 @@
 #include "emulator/shell/screenroad.h"
 #include "emulator/shell/sprite.h"
 #include "emulator/shell/viewlayout.h"
+#include "platform/base/paths.h"
 #include "platform/gdi/cdc.h"
 #include "platform/ui/cmdui.h"
 #include "platform/ui/guithread.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/uitext.h"
 
 namespace hmi::shell {
 
@@ -174,9 +176,10 @@ void CAnimView::PlaceWindow() {
     }
     if (!bezel && doc) {
       const CString title = OrvixString(IDS_ORVIX_TITLE);
-      window->setWindowTitle(QString::fromLocal8Bit(PlainWindowTitle(LPCTSTR(title), doc->Switches().szPath,
-                                                                     doc->Switches().nPortIndex, doc->LinkMode())
-                                                       .c_str()));
+      // The object file is named as the file system spells it.
+      window->setWindowTitle(hmi::ui::ToQt(PlainWindowTitle(LPCTSTR(title), hmi::PathInText(doc->Switches().szPath).c_str(),
+                                                            doc->Switches().nPortIndex, doc->LinkMode())
+                                               .c_str()));
     }
   }
   m_settings = ReadEmulatorSettings();

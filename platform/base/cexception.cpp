@@ -15,7 +15,7 @@ namespace {
 
 int ReportToStderr(LPCTSTR lpszText, UINT, UINT nMessageID) {
   if (lpszText && *lpszText)
-    std::fprintf(stderr, "%s\n", hmi::UnmarkedText(lpszText).c_str());
+    std::fprintf(stderr, "%s\n", hmi::ShownText(lpszText).c_str());
   else
     std::fprintf(stderr, "error (message %u)\n", nMessageID);
   return 1;

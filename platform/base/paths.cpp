@@ -1,6 +1,7 @@
 #include "platform/base/paths.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -31,34 +32,16 @@ std::string WithSlashes(std::string_view path) {
   return result;
 }
 
-// The file system's bytes for text in the ANSI code page.
-std::string ToNative(std::string_view text) { return WithSlashes(ToUtf8(text)); }
-
-// Text in the ANSI code page for a name the file system gave; names the code
-// page cannot hold stay as the file system spells them, which ResolvePath
-// accepts as well.
-std::string FromNative(std::string_view native) {
+// Text in the ANSI code page for a name as the file system spells it, when
+// the code page holds every letter of it; else empty.
+std::optional<std::string> CodePageName(std::string_view spelled, UINT codePage) {
   bool lossy = false;
-  std::string text = FromUtf8(native, CP_ACP, &lossy);
-  return (!lossy && ToUtf8(text) == native) ? text : std::string(native);
+  std::string text = FromUtf8(spelled, codePage, &lossy);
+  if (lossy || ToUtf8(text, codePage) != spelled) return std::nullopt;
+  return text;
 }
 
-bool IsAsciiText(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Whether a name is one FromNative kept as the file system spells it: UTF-8
-// with letters the code page cannot hold. A name that is also well-formed
-// double-byte text of the code page is taken as that text, as ever.
-bool IsNativeSpelling(std::string_view name) {
-  if (IsAsciiText(name)) return false;
-  const std::u16string wide = ToUtf16(name, CP_UTF8);
-  if (FromUtf16(wide, CP_UTF8) != name || FromNative(name) != name) return false;
-  return GetACP() == 1252 || ToUtf16(name).find(u'\xFFFD') != std::u16string::npos;
-}
-
-// The file system's bytes for one name in the ANSI code page.
-std::string NameToNative(std::string_view name) { return IsNativeSpelling(name) ? std::string(name) : ToUtf8(name); }
+bool IsWellFormedUtf8(std::string_view text) { return FromUtf16(ToUtf16(text, CP_UTF8), CP_UTF8) == text; }
 
 std::string Append(const std::string& base, std::string_view name) {
   if (base.empty()) return std::string(name);
@@ -66,15 +49,14 @@ std::string Append(const std::string& base, std::string_view name) {
   return base + "/" + std::string(name);
 }
 
-// The entry of `folder` whose name matches one of the spellings without regard
-// to case; the first in byte order when several do, so the choice is stable.
-std::string FindEntryNoCase(const std::string& folder, const std::string& a, const std::string& b) {
+// The entry of `folder` whose name matches `wanted` without regard to case; the first in byte order when several do, so the choice is stable.
+std::string FindEntryNoCase(const std::string& folder, const std::string& wanted) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return {};
   std::string best;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view name(entry->d_name);
-    if ((EqualNoCase(name, a) || EqualNoCase(name, b)) && (best.empty() || name < best)) best = name;
+    if (EqualNoCase(name, wanted) && (best.empty() || name < best)) best = name;
   }
   ::closedir(dir);
   return best;
@@ -117,58 +99,49 @@ bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 std::string ResolvePath(std::string_view path) {
   const std::string asWritten = WithSlashes(path);
   if (asWritten.empty() || Exists(asWritten)) return asWritten;
-  const std::string native = ToNative(path);
-  if (Exists(native)) return native;
 
   std::string result = IsPathSeparator(path.front()) ? "/" : "";
   bool missing = false;
   for (std::string_view component : SplitComponents(path)) {
-    const std::string raw(component);
-    const std::string converted = NameToNative(component);
+    const std::string name(component);
     if (!missing && component != "." && component != "..") {
-      std::string found;
-      if (Exists(Append(result, raw)))
-        found = raw;
-      else if (Exists(Append(result, converted)))
-        found = converted;
-      else
-        found = FindEntryNoCase(result, raw, converted);
+      const std::string found = Exists(Append(result, name)) ? name : FindEntryNoCase(result, name);
       if (!found.empty()) {
         result = Append(result, found);
         continue;
       }
       missing = true;
     }
-    result = Append(result, converted);
+    result = Append(result, name);
   }
   if (IsPathSeparator(path.back()) && !result.empty() && result.back() != '/') result += '/';
   return result;
 }
 
 const std::string& ProgramDirectory() {
-  static const std::string directory = PathFromNative(NativeCurrentDirectory());
+  static const std::string directory = NativeCurrentDirectory();
   return directory;
 }
 
-std::string CurrentDirectory() { return PathFromNative(NativeCurrentDirectory()); }
+std::string CurrentDirectory() { return NativeCurrentDirectory(); }
 
-// Converts each name of `path` with `convert`, keeping the separators.
-template <class Convert>
-std::string ByName(std::string_view path, Convert convert) {
-  std::string result;
-  size_t start = 0;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && !IsPathSeparator(path[i])) continue;
-    result += convert(path.substr(start, i - start));
-    if (i < path.size()) result += path[i];
-    start = i + 1;
-  }
-  return result;
+std::string TextForStore(std::string_view spelled, UINT codePage) {
+  return CodePageName(spelled, codePage).value_or(std::string(spelled));
 }
 
-std::string PathFromNative(std::string_view native) { return ByName(native, FromNative); }
-
-std::string PathToNativeText(std::string_view path) { return ByName(path, NameToNative); }
+std::string PathFromStore(std::string_view stored, std::string_view folder, UINT codePage) {
+  const std::string converted = JoinPath(folder, ToUtf8(stored, codePage));
+  const std::string asStored = JoinPath(folder, stored);
+  if (converted == asStored || !IsWellFormedUtf8(stored)) return converted;
+  // Kept as the file system spells it only where that spelling names a file
+  // (else a folder) and the code page's reading names none.
+  for (auto names : {+[](const std::string& path) { return path; }, +[](const std::string& path) { return PathDirectory(path); }}) {
+    const bool byCodePage = Exists(ResolvePath(names(converted)));
+    const bool byStore = Exists(ResolvePath(names(asStored)));
+    if (byCodePage || byStore) return byStore && !byCodePage ? asStored : converted;
+  }
+  return converted;
+}
 
 namespace {
 // Control characters no code-page text or path of the system holds; double-byte
@@ -198,14 +171,26 @@ std::string PathInText(std::string_view path) {
   held.reserve(path.size());
   for (char c : path)
     if (!IsPathMark(c)) held += c;
-  return kPathStart + PathFromNative(held) + kPathEnd;
+  return kPathStart + held + kPathEnd;
+}
+
+std::string PathsInText(std::string_view lines) {
+  std::string text;
+  while (!lines.empty()) {
+    const size_t end = lines.find('\n');
+    text += PathInText(lines.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text += '\n';
+    lines.remove_prefix(end + 1);
+  }
+  return text;
 }
 
 std::string ShownText(std::string_view text) {
   std::string shown;
   ForEachRun(
       text, [&](std::string_view run) { shown += ToUtf8(run); },
-      [&](std::string_view path) { shown += PathToNativeText(path); });
+      [&](std::string_view path) { shown += path; });
   return shown;
 }
 
@@ -266,7 +251,7 @@ std::string TempDirectory() {
 }
 
 std::string CreateTempFile(std::string_view directory, std::string_view prefix) {
-  std::string path = Append(ResolvePath(directory), ToUtf8(prefix)) + "XXXXXX.tmp";
+  std::string path = Append(ResolvePath(directory), std::string(prefix)) + "XXXXXX.tmp";
   const int fd = ::mkstemps(path.data(), 4);
   if (fd < 0) return {};
   ::close(fd);
@@ -296,15 +281,13 @@ bool MatchWildcard(std::string_view pattern, std::string_view name) {
 
 std::vector<std::string> FindFiles(std::string_view pattern) {
   const std::string folder = ResolvePath(PathDirectory(pattern));
-  // Matched in the file system's spelling, so a double-byte name's trail bytes
-  // are never folded as letters.
-  const std::string wildcard = ToUtf8(PathFileName(pattern));
+  const std::string wildcard = PathFileName(pattern);
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name(entry->d_name);
-    if (MatchWildcard(wildcard, name) && IsRegularFile(Append(folder, name))) names.push_back(FromNative(name));
+    if (MatchWildcard(wildcard, name) && IsRegularFile(Append(folder, name))) names.push_back(name);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

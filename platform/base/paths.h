@@ -1,44 +1,54 @@
-// Paths as the system's code writes them: '\' or '/' between components, names
-// spelled in any case ("PLCType.plb" and "PLCTYpe.plb" are one file), text in the
-// ANSI code page. ResolvePath turns such a path into the one the file system
-// knows; every file opened by name goes through it.
+// Paths as the system holds them: the file system's spelling (UTF-8 on this
+// system), from where a path is read (command line, file dialog, folder,
+// listing) to where it is shown; '\' or '/' between components, names in any
+// case ("PLCType.plb" and "PLCTYpe.plb" are one file). Code-page text (a
+// library name of a project, a name from the profile) becomes part of a path
+// only where it joins one, through PathFromStore. ResolvePath turns a path
+// into the one the file system knows; every file opened by name goes through
+// it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/codepage.h"
+
 namespace hmi {
 
 bool IsPathSeparator(char c);
 
-// The file system's spelling of `path` (UTF-8, '/' separators). Each component
-// that does not exist as written is matched against its folder's entries without
+// The file system's spelling of `path` ('/' separators). Each component that
+// does not exist as written is matched against its folder's entries without
 // regard to case (ASCII letters). Components after the first one that matches
 // nothing are kept as written, so the result also names a file to be created.
+// The bytes are never converted: a path is held as the file system spells it.
 std::string ResolvePath(std::string_view path);
 
-// A path as the file system gave it or a user typed it (UTF-8, either
-// separator, kept as written) in the ANSI code page, name by name; a name the
-// code page cannot hold stays as the file system spells it, never '?' in its
-// place: ResolvePath takes such a name as it stands, for a file that exists as
-// for one to be created.
-std::string PathFromNative(std::string_view native);
-// The other way, for showing a path to the user: the path's text in UTF-8,
-// name by name, separators as written; the file system is not asked.
-std::string PathToNativeText(std::string_view path);
+// Code-page stores (the profile, a project's library names): what a store
+// gets for a name or path as the file system spells it is its text in the
+// ANSI code page when the code page holds every letter of it, else the name
+// as the file system spells it (never '?', so it still names its file; the
+// older tree wrote such names so too).
+std::string TextForStore(std::string_view spelled, UINT codePage = CP_ACP);
+// The other way, where stored text joins a path: its code-page text in the
+// file system's spelling, joined under `folder` (held as the file system
+// spells it; empty for a whole stored path). Text a store kept as the file
+// system spells it is taken as it stands where only that spelling names a file
+// (else a folder): the disk tells, the bytes alone cannot.
+std::string PathFromStore(std::string_view stored, std::string_view folder = {}, UINT codePage = CP_ACP);
 
-// A path or file name inside a message text. A message text is code-page
-// text; a path may hold names the code page cannot hold, kept as the file
-// system spells them. PathInText gives the path (as the system holds it, or
-// as the file system or a command line spells it) marked as a path, to be
-// joined with the text; the text shown to the user (ShownText, and
-// hmi::ui::ToQt) then spells the path's names as the file system does and
-// the rest in the code page. The encoding of the text around it is never
-// guessed.
+// A path, or letters as typed, inside a message text. A message text is
+// code-page text; PathInText gives the path as the file system spells it
+// (UTF-8) marked, to be joined with the text; the text shown to the user
+// (ShownText, and hmi::ui::ToQt) then spells the marked part as it stands and
+// the rest in the code page. The encoding of neither part is ever guessed.
 std::string PathInText(std::string_view path);
+// Each line of `lines` (names as the file system spells them, each followed
+// by "\n") marked as PathInText marks it, for a message that lists them.
+std::string PathsInText(std::string_view lines);
 // The text in UTF-8 as the user reads it: code-page text, with each marked
-// path as PathToNativeText gives it.
+// path as it stands.
 std::string ShownText(std::string_view text);
 // The text with the marks taken out: the path's bytes as they are held.
 std::string UnmarkedText(std::string_view text);

@@ -20,9 +20,9 @@ class CComboBox : public CWnd {
   int GetCurSel() const;
   int SetCurSel(int nSelect);
   void GetLBText(int nIndex, CString& rString) const;
-  // An entry that names a file (a library's name, a path), appended: shown as
-  // the user reads it (hmi::ui::PathTextToQt), never '?' for letters the code
-  // page cannot hold; GetLBPath reads it back the same way.
+  // An entry that names a file (a library's file name, a path) as the file
+  // system spells it, appended: never '?' for letters the code page cannot
+  // hold; GetLBPath reads it back the same way.
   int AddPath(LPCTSTR path);
   void GetLBPath(int nIndex, CString& path) const;
   int GetLBTextLen(int nIndex) const;

@@ -182,9 +182,9 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
   m_strPathName = lpszPathName;
-  CString name = m_strPathName;
-  int slash = std::max(name.ReverseFind('/'), name.ReverseFind('\\'));
-  SetTitle(name.Mid(slash + 1));
+  // The path is held as the file system spells it: split by its bytes, never
+  // read as code-page text (whose trail bytes may look like a separator).
+  SetTitle(hmi::PathFileName(m_strPathName.view()).c_str());
   if (bAddToMRU)
     if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(lpszPathName);
 }

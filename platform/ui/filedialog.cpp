@@ -66,10 +66,10 @@ bool SettleSaveName(CString& path, LPCTSTR defExt, bool ask, QWidget* parent) {
   const std::string real = ResolvePath(static_cast<LPCTSTR>(settled));
   struct stat st;
   if (!settled.IsEmpty() && ::stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    const std::string spelled = PathFromNative(real);
+    const std::string& spelled = real;
     if (ask) {
       constexpr char kReplace[] = " already exists.\nDo you want to replace it?";
-      const CString question = CString(PathFileName(spelled).c_str()) + kReplace;
+      const CString question = CString(PathInText(PathFileName(spelled)).c_str()) + kReplace;
       const QString shown = QString::fromStdString(PathFileName(real)) + kReplace;
       // Titled as the dialog that asks.
       const CString caption = parent ? FromQt(parent->windowTitle()) : CString();
@@ -138,19 +138,13 @@ INT_PTR CFileDialog::DoModal() {
   return IDOK;
 }
 
-CString CFileDialog::GetFileName() const {
-  int slash = std::max(m_path.ReverseFind('/'), m_path.ReverseFind('\\'));
-  return m_path.Mid(slash + 1);
-}
+// The path is held as the file system spells it: split by its bytes, never
+// read as code-page text.
+CString CFileDialog::GetFileName() const { return hmi::PathFileName(m_path.view()).c_str(); }
 
 CString CFileDialog::GetFileExt() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind('.');
-  return dot < 0 ? CString() : name.Mid(dot + 1);
+  const std::string extension = hmi::PathExtension(m_path.view());
+  return extension.empty() ? CString() : CString(extension.substr(1).c_str());
 }
 
-CString CFileDialog::GetFileTitle() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind('.');
-  return dot < 0 ? name : name.Left(dot);
-}
+CString CFileDialog::GetFileTitle() const { return hmi::PathStem(m_path.view()).c_str(); }

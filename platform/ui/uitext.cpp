@@ -31,11 +31,11 @@ QString LettersOutsideCodePage(const QString& text) {
   return letters;
 }
 
-CString PathFromQt(const QString& path) { return CString(hmi::PathFromNative(path.toStdString()).c_str()); }
+CString PathFromQt(const QString& path) { return CString(path.toStdString().c_str()); }
 
 QString PathToQt(LPCTSTR path) { return QString::fromStdString(hmi::ResolvePath(path ? path : "")); }
 
-QString PathTextToQt(LPCTSTR path) { return QString::fromStdString(hmi::PathToNativeText(path ? path : "")); }
+QString PathTextToQt(LPCTSTR path) { return QString::fromStdString(path ? path : ""); }
 
 void CopyText(const CString& text, LPTSTR buffer, int size) {
   if (!buffer || size <= 0) return;

@@ -14,12 +14,12 @@ CString FromQt(const QString& text);
 // The letters of the text that the code page cannot hold (FromQt gives '?'
 // for each), each once, in the order they first come.
 QString LettersOutsideCodePage(const QString& text);
-// File paths cross as the file system spells them: a name the code page
-// cannot hold is kept so (see hmi::PathFromNative), never '?' in its place.
+// File paths cross as the file system spells them (see platform/base/paths.h),
+// never '?' for a letter the code page cannot hold.
 CString PathFromQt(const QString& path);
 QString PathToQt(LPCTSTR path);
-// A path shown for the user to read or change (PathToNativeText): the names
-// as PathFromQt keeps them, and the file system is not asked.
+// A path shown for the user to read or change, as it is held: the file
+// system is not asked.
 QString PathTextToQt(LPCTSTR path);
 // Copies text into a caller's buffer of size bytes, cut and always terminated.
 void CopyText(const CString& text, LPTSTR buffer, int size);

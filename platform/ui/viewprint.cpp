@@ -75,5 +75,5 @@ void CView::OnFilePrintPreview() {
   if (!PrintPages(*this, info, *dc)) return;
   m_printPreview.reset();
   m_printPreview = std::make_unique<CPrintPreview>(this, dc->GetPreviewPages(),
-                                                   GetDocument() ? GetDocument()->GetTitle() : CString());
+                                                   GetDocument() ? GetDocument()->GetShownTitle() : CString());
 }

@@ -303,8 +303,10 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
   for (UINT i = 1; i <= nMaxMRU; ++i) {
     CString key;
     key.Format("File%u", i);
+    // The profile keeps code-page text; the path is held as the file system
+    // spells it.
     CString path = GetProfileString(kRecentSection, key);
-    if (!path.IsEmpty()) m_recentFiles.push_back(path);
+    if (!path.IsEmpty()) m_recentFiles.push_back(hmi::PathFromStore(path.view()).c_str());
   }
 }
 
@@ -324,7 +326,8 @@ void CWinApp::SaveRecentFiles() {
   for (UINT i = 1; i <= m_maxRecent; ++i) {
     CString key;
     key.Format("File%u", i);
-    WriteProfileString(kRecentSection, key, i <= m_recentFiles.size() ? m_recentFiles[i - 1].GetString() : nullptr);
+    const CString stored = i <= m_recentFiles.size() ? CString(hmi::TextForStore(m_recentFiles[i - 1].view()).c_str()) : CString();
+    WriteProfileString(kRecentSection, key, i <= m_recentFiles.size() ? stored.GetString() : nullptr);
   }
 }
 
@@ -336,8 +339,8 @@ int AfxWinMain(int argc, char** argv) {
                                                   std::getenv(hmi::sys::kCommandLineVariable))
                        .c_str();
   app->m_lpCmdLine = app->m_cmdLine.GetBuffer(0);
-  CString exe = argc > 0 ? CString(argv[0]) : CString();
-  app->m_exeName = exe.Mid(exe.ReverseFind('/') + 1);
+  // The program's path as the file system spells it, split by its bytes.
+  app->m_exeName = argc > 0 ? CString(hmi::PathFileName(argv[0]).c_str()) : CString();
   app->m_pszExeName = app->m_exeName;
   if (app->m_appName.IsEmpty()) {
     app->m_appName = app->m_exeName;
@@ -366,14 +369,14 @@ CString CWinApp::GetHelpFilePath() const {
 void CWinApp::WinHelp(std::uintptr_t, UINT nCmd) {
   if (nCmd == HELP_QUIT) return;
   const CString path = GetHelpFilePath();
-  QFileInfo file(hmi::ui::ToQt(path));
+  QFileInfo file(hmi::ui::PathToQt(path));
   bool shown = false;
   if (file.isFile()) {
     auto& hooks = hmi::ui::Hooks();
     shown = hooks.showFile ? hooks.showFile(path)
                            : QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
   }
-  if (!shown) AfxMessageBox("Cannot show the help file " + path + ".", MB_OK | MB_ICONEXCLAMATION);
+  if (!shown) AfxMessageBox("Cannot show the help file " + CString(hmi::PathInText(path.view()).c_str()) + ".", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CWinApp::OnFilePrintSetup() {

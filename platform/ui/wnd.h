@@ -86,9 +86,8 @@ class CWnd : public CCmdTarget {
   virtual void SetWindowText(LPCTSTR lpszString);
   virtual void GetWindowText(CString& rString) const;
   int GetWindowTextLength() const;
-  // The text as a file path (a field where a path is typed or shown): a name
-  // the code page cannot hold is kept as the file dialogs keep it
-  // (hmi::ui::PathFromQt), never '?' in its place.
+  // The text as a file path (a field where a path is typed or shown), as the
+  // file system spells it (hmi::ui::PathFromQt), never '?' for a letter.
   void SetWindowPath(LPCTSTR path);
   void GetWindowPath(CString& path) const;
   // The text in the code page, as GetWindowText gives it, and the letters

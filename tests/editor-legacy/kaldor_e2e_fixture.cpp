@@ -313,7 +313,7 @@ int CheckLibraryName(const std::string& work, const std::string& name) {
     bool held = false;
     for (int slot = 0; slot < CEditorContext::kGroupLibSlots; ++slot)
         if (std::string(settings.GetProfileString("Kaldor262", ("GroupLIB" + std::to_string(slot)).c_str(), "")) ==
-            hmi::PathFromNative(name))
+            hmi::TextForStore(name))
             held = true;
     Expect(held, "the profile holds the name");
     std::ifstream file(work + "/Library/" + name + ".glb");

@@ -145,19 +145,19 @@ TEST(TransferCommandLine, UploadTargetKeepsItsContentAndTitles) {
   const CommandLineResult r = ParseTransferCommandLine(" -m2 -c0 -b4 -f" + up);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(hmi::ReadWholeFile(up, 100).bytes, "old project");
-  EXPECT_EQ(TransferTitle(r.line), "Lumo Upload project - " + up + " -COM1");
+  EXPECT_EQ(hmi::ShownText(TransferTitle(r.line)), "Lumo Upload project - " + up + " -COM1");
 
   TransferCommandLine line;
   line.mode = kModeProjectDownload;
   line.complete = true;
   line.filePath = "/w/a.qob";
-  EXPECT_EQ(TransferTitle(line), "Lumo Download (complete project) - /w/a.qob - COM1");
+  EXPECT_EQ(hmi::ShownText(TransferTitle(line)), "Lumo Download (complete project) - /w/a.qob - COM1");
   line.mode = kModeRecipeDownload;
   line.complete = false;
   line.port = 3;
-  EXPECT_EQ(TransferTitle(line), "Lumo Download (partial recipe) - /w/a.qob - COM3");
+  EXPECT_EQ(hmi::ShownText(TransferTitle(line)), "Lumo Download (partial recipe) - /w/a.qob - COM3");
   line.mode = kModeRecipeUpload;
-  EXPECT_EQ(TransferTitle(line), "Lumo Upload (partial recipe) - /w/a.qob - COM3");
+  EXPECT_EQ(hmi::ShownText(TransferTitle(line)), "Lumo Upload (partial recipe) - /w/a.qob - COM3");
   line.mode = kModeInfo8;
   EXPECT_EQ(TransferTitle(line), "");
 }

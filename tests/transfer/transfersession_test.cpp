@@ -74,7 +74,7 @@ class LoopHost : public TransferHost {
     }
     panel::PanelInfoBlock info = session->InfoBlock();
     JobPlan job = PlanJob(line, info);
-    title = job.title;
+    title = hmi::ShownText(job.title);  // as the title bar shows it
     if (!job.error.empty()) {
       failed = hmi::ShownText(job.error);  // as the box shows it
       return;

@@ -10,6 +10,7 @@
 #include "platform/base/carchive.h"
 #include "platform/base/cexception.h"
 #include "platform/base/cfile.h"
+#include "platform/base/paths.h"
 
 namespace hmi {
 
@@ -43,7 +44,7 @@ bool WriteTemplate(const std::string& folder, const CPLCTypeLIB& plcTypes, const
     doc.m_auxTypeIndex = -1;
     // Every family has its file, as Kaldor70 names them.
     SelectBuild(kKaldor70Profile);
-    const CString path = CString(folder.c_str()) + CKDDoc::TemplateFileOf(modelCode, portrait);
+    const CString path = JoinPath(folder, CKDDoc::TemplateFileOf(modelCode, portrait).Mid(1).view()).c_str();
     SelectBuild(kKaldorProfile);
     CFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
@@ -60,7 +61,9 @@ bool WriteTemplate(const std::string& folder, const CPLCTypeLIB& plcTypes, const
         char text[512];
         e->GetErrorMessage(text, sizeof text);
         e->Delete();
-        std::fprintf(stderr, "maketemplates: %s\n", text);
+        // The message is code-page text with the path marked in it: printed
+        // as the user reads it (UTF-8, the path as the file system spells it).
+        std::fprintf(stderr, "maketemplates: %s\n", ShownText(text).c_str());
         return false;
     }
     return true;

@@ -81,8 +81,9 @@ TEST_F(LibrarySlots, MissingAndRefusedLibrariesAreUnattachedAndNamed) {
     EXPECT_EQ(doc.GetBitmapLibName(2), "");
     EXPECT_EQ(doc.GetShapeLibName(0), "shapes");
     EXPECT_EQ(doc.GetShapeLibName(1), "");
-    EXPECT_EQ(hmi::ShownText(g_context.m_missingBitmapLibs.view()), "..\\pics.blb\ngone.blb\n");
-    EXPECT_EQ(hmi::ShownText(g_context.m_missingShapeLibs.view()), "gone too.slb\n");
+    // Names as names: no mark in the members (the view's report marks them).
+    EXPECT_EQ(g_context.m_missingBitmapLibs, "..\\pics.blb\ngone.blb\n");
+    EXPECT_EQ(g_context.m_missingShapeLibs, "gone too.slb\n");
     auto* part = static_cast<CPartObject*>(doc.m_windowObjects[12].GetHead());
     EXPECT_EQ(part->m_bitmapLib, CKDDoc::kNoLibrary);
     EXPECT_EQ(part->m_shapeLib, CKDDoc::kNoLibrary);

@@ -81,7 +81,7 @@ TEST_F(EditorStartupTest, WithoutAnyDataFileInitFinishesAndReportsWhatIsMissing)
     EXPECT_EQ(ctx.m_asciiFontsOpen, 0);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].code, -1);
-    EXPECT_EQ(reports[0].param, dir + "/ASCFONT.8");
+    EXPECT_EQ(hmi::ShownText(reports[0].param), dir + "/ASCFONT.8");
     EXPECT_EQ(reports[1].code, -2);
     ASSERT_NE(ctx.m_plcTypeLib, nullptr);
     ASSERT_NE(ctx.m_groupLib, nullptr);

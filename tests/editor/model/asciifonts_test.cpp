@@ -6,6 +6,7 @@
 
 #include "editor/model/editorcontext.h"
 #include "editor/model/messagereport.h"
+#include "platform/base/paths.h"
 #include "platform/test/test_env.h"
 #include "tests/platform/gdi/pixelart.h"
 
@@ -111,7 +112,7 @@ TEST_F(AsciiFontsTest, MissingFileIsReportedOnceAndClosesTheOthers) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, -1);
     EXPECT_EQ(reports[0].kind, hmi::kMessageError);
-    EXPECT_EQ(reports[0].param, dir + "/ASCFONT.16") << "the path as the file system spells it";
+    EXPECT_EQ(hmi::ShownText(reports[0].param), dir + "/ASCFONT.16") << "the path as the file system spells it";
     EXPECT_EQ(ctx.m_asciiFont8.m_hFile, CFile::hFileNull);
     EXPECT_EQ(ctx.m_asciiFont24.m_hFile, CFile::hFileNull);
 

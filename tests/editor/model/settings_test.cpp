@@ -42,7 +42,8 @@ void SetEverySetting(CEditorContext& ctx) {
     ctx.m_textTracking = 0;
     ctx.m_shapeLibBackColor = 128;
     ctx.m_bitmapLibBackColor = 211;
-    ctx.m_lastFileName = "C:\\Work\\Demo \xB2\xE2.qpj";
+    // Held as the file system spells it; the profile keeps code-page text.
+    ctx.m_lastFileName = "C:\\Work\\Demo \xC2\xB2\xC3\xA2.qpj";
     ctx.m_funcKeyShapeLib = 1;
     ctx.m_jumpToApplication = 1;
     ctx.m_autoSave = 1;
@@ -73,6 +74,7 @@ TEST_F(Settings, RoundTripThroughTheProfile) {
     EXPECT_EQ(loaded.m_shapeLibBackColor, 128);
     EXPECT_EQ(loaded.m_bitmapLibBackColor, 211);
     EXPECT_EQ(loaded.m_lastFileName, saved.m_lastFileName);
+    EXPECT_STREQ(profile.GetProfileString("Kaldor262", "LastFileName", ""), "C:\\Work\\Demo \xB2\xE2.qpj");
     EXPECT_EQ(loaded.m_funcKeyShapeLib, 1);
     EXPECT_EQ(loaded.m_jumpToApplication, 1);
     EXPECT_EQ(loaded.m_autoSave, 1);

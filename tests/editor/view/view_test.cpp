@@ -11,6 +11,7 @@
 #include "editor/model/objecttypes.h"
 #include "editor/model/partobject.h"
 #include "editor/view/viewhost.h"
+#include "platform/base/paths.h"
 #include "platform/gdi/cdc.h"
 #include "platform/ui/cmdui.h"
 #include "platform/test/uiinput.h"
@@ -232,13 +233,17 @@ TEST_F(ViewLifeTest, TitlesNameTheWindowAndTheProject) {
 TEST_F(ViewLifeTest, FirstPaintRebuildsTheTreeTextsAndReportsMissingLibraries) {
     std::map<int, std::string> texts;
     hmi::view::Host().setWindowItemText = [&](int w, const CString& t) { texts[w] = std::string(t); };
-    std::vector<std::string> boxes;
+    std::vector<std::string> boxes, shown;
     hmi::ui::Hooks().messageBox = [&](LPCTSTR text, LPCTSTR caption, UINT) {
         boxes.push_back(std::string(caption));
+        shown.push_back(hmi::ShownText(text));
         return IDOK;
     };
-    g_context.m_missingBitmapLibs = "a.blb\n";
-    g_context.m_missingShapeLibs = "b.slb\n";
+    // The lists hold names as names (a Cyrillic one as the file system
+    // spells it); the report shows each as spelled.
+    const std::string cyrillic = "\xD0\xB1\xD0\xB8\xD0\xB1.blb";
+    g_context.m_missingBitmapLibs = ("BMPLIB_A.blb\n" + cyrillic + "\n").c_str();
+    g_context.m_missingShapeLibs = "SHPLIB_D.slb\n";
     m_doc->SetWindowExists(12, 1);
     m_doc->SetWindowName(12, "Pumps");
     ASSERT_EQ(g_context.m_restoreOpenWindows, 1);
@@ -248,6 +253,9 @@ TEST_F(ViewLifeTest, FirstPaintRebuildsTheTreeTextsAndReportsMissingLibraries) {
     EXPECT_EQ(texts[12], " 12: Pumps");
     EXPECT_EQ(texts[13], " 13");
     EXPECT_EQ(boxes, (std::vector<std::string>{"Error", "Error"}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find(":\n\nBMPLIB_A.blb\n" + cyrillic + "\n\n"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[1].find(":\n\nSHPLIB_D.slb\n\n"), std::string::npos) << shown[1];
     EXPECT_TRUE(g_context.m_missingBitmapLibs.IsEmpty());
     EXPECT_TRUE(g_context.m_missingShapeLibs.IsEmpty());
     Paint();

@@ -188,7 +188,7 @@ void CloseWithMemoryFilesUnwritable(std::unique_ptr<hmi::shell::CAnimDoc>& doc, 
   ASSERT_TRUE(hmi::WriteWholeFileAtomic(kBatteryFileName, oldBattery));
   doc = std::make_unique<hmi::shell::CAnimDoc>();
   std::vector<std::string> shown;
-  doc->SetMessageRoutine([&](const std::string& text) { shown.push_back(text); });
+  doc->SetMessageRoutine([&](const std::string& text) { shown.push_back(hmi::ShownText(text)); });
   ASSERT_TRUE(doc->StartUp(" -ma -c0 -b4 -frun.qob"));
   {
     std::lock_guard kernel(KernelLock());

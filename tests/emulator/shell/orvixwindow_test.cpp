@@ -32,6 +32,7 @@
 #include "emulator/shell/orvixids.h"
 #include "emulator/shell/printids.h"
 #include "emulator/shell/screenroad.h"
+#include "platform/base/paths.h"
 #include "platform/base/profile.h"
 #include "platform/test/ptypair.h"
 #include "platform/test/test_env.h"
@@ -368,7 +369,7 @@ class OrvixLostLineEndTest : public OrvixWindowTest {
     }
     ASSERT_EQ(PrintPictures().size(), 1u) << "the print job left no picture to remove";
     hmi::ui::Hooks().messageBox = [this](LPCTSTR text, LPCTSTR, UINT) {
-      boxes_.emplace_back(text);
+      boxes_.emplace_back(hmi::ShownText(text));  // as the box shows it
       return IDOK;
     };
     spoil();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/codepage.h"
 #include "platform/base/paths.h"
 #include "platform/test/test_env.h"
 
@@ -59,11 +60,11 @@ TEST_F(PathsTest, FindFilesListsMatchingFilesSorted) {
 }
 
 TEST_F(PathsTest, CodePageNamesMeetUtf8Names) {
-  // On disk in UTF-8; the system's code spells it in 1252.
+  // On disk in UTF-8; code-page text (1252) names it where it joins a path.
   test::WriteTempFile("paths/Caf\xC3\xA9 Men\xC3\xBC.txt", "x");
-  EXPECT_EQ(ResolvePath(root_ + "\\CAF\xE9 men\xFC.TXT"), root_ + "/Caf\xC3\xA9 Men\xC3\xBC.txt");
-  EXPECT_EQ(FindFiles(root_ + "\\caf*.txt"), std::vector<std::string>{"Caf\xE9 Men\xFC.txt"});
-  // A name the code page cannot hold comes back as the file system spells it, and still resolves.
+  EXPECT_EQ(ResolvePath(PathFromStore("CAF\xE9 men\xFC.TXT", root_)), root_ + "/Caf\xC3\xA9 Men\xC3\xBC.txt");
+  EXPECT_EQ(FindFiles(root_ + "\\caf*.txt"), std::vector<std::string>{"Caf\xC3\xA9 Men\xC3\xBC.txt"});
+  // A name the code page cannot hold comes back as the file system spells it, and resolves.
   test::WriteTempFile("paths/Kanji\xE4\xB8\xAD.txt", "y");
   const std::vector<std::string> names = FindFiles(root_ + "\\kanji*");
   ASSERT_EQ(names, std::vector<std::string>{"Kanji\xE4\xB8\xAD.txt"});
@@ -124,36 +125,63 @@ TEST_F(PathsTest, TempFilesAreNewAndDistinct) {
 
 }  // namespace
 
-// A name the code page cannot hold, as the file system spells it, names a new
-// file as it names an existing one: created under that name, never under its
-// bytes read as code page text; a path the file system gives comes back name
-// by name, each in the code page where it can be.
-TEST_F(PathsTest, NamesTheCodePageCannotHoldNameNewFilesAsSpelled) {
+// A path is held as the file system spells it: it names a new file as it
+// names an existing one, and its bytes are never read as code-page text.
+TEST_F(PathsTest, APathNamesItsFileAsTheFileSystemSpellsIt) {
   const std::string folder = "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";   // Cyrillic
   const std::string name = "\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5.qob";
+  const std::string grosse = "Gr\xC3\xB6\xC3\x9F" "e";  // "Größe"; at 936 the same bytes read "Gr枚脽e"
   fs::create_directories(root_ + "/" + folder);
+  fs::create_directories(root_ + "/" + grosse);
   EXPECT_EQ(ResolvePath(root_ + "\\" + folder + "\\" + name), root_ + "/" + folder + "/" + name);
   EXPECT_EQ(ResolvePath(root_ + "/" + name), root_ + "/" + name);
-  EXPECT_EQ(ResolvePath(root_ + "/Caf\xE9/" + name), root_ + "/Caf\xC3\xA9/" + name);
-  EXPECT_EQ(PathFromNative(root_ + "/Caf\xC3\xA9/" + folder + "/x.txt"), root_ + "/Caf\xE9/" + folder + "/x.txt");
+  EXPECT_EQ(ResolvePath(root_ + "/GR\xC3\xB6\xC3\x9F" "E/new.qpj"), root_ + "/" + grosse + "/new.qpj");
+  const std::string before = CurrentDirectory();
+  ASSERT_TRUE(ChangeDirectory(root_ + "/" + grosse));
+  EXPECT_EQ(CurrentDirectory(), fs::canonical(root_).string() + "/" + grosse);
+  ChangeDirectory(before);
 }
 
-// A path typed with either separator converts name by name both ways, so a
-// Cyrillic name beside a folder the code page holds keeps both spellings; two
-// spellings of one file are one file.
-TEST_F(PathsTest, TypedPathsConvertNameByNameAndSpellingsOfOneFileAreOne) {
-  const std::string cyrillic = "\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.cmp";
-  for (const char* separator : {"/", "\\"}) {
-    const std::string typed = root_ + separator + "Caf\xC3\xA9" + separator + cyrillic;
-    const std::string held = root_ + separator + "Caf\xE9" + separator + cyrillic;
-    EXPECT_EQ(PathFromNative(typed), held) << separator;
-    EXPECT_EQ(PathToNativeText(held), typed) << separator;
+// What a code-page store (the profile, a project's library names) gets for a
+// name as typed, and what the name reads back as where it joins a path: by
+// code page, a name it can hold is stored in it, any other as typed; read
+// back, the file on disk decides between the code page's reading and the
+// bytes as they stand, never the bytes alone.
+TEST_F(PathsTest, ANameStoredInTheCodePageReadsBackAsTheFileItNames) {
+  const std::string grosse = "Gr\xC3\xB6\xC3\x9F" "e";                    // Größe
+  const std::string greek = "\xCE\xB5\xCE\xB9\xCE\xBA\xCF\x8C\xCE\xBD\xCE\xB1";  // εικόνα
+  const std::string cyrillic = "\xD0\xBC\xD0\xBE\xD0\xB9 \xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82";  // мой проект
+  const std::string chinese = "\xE6\x9E\x9A\xE8\x84\xBD";                   // 枚脽, at 936 C3 B6 C3 9F
+  const std::string oeSz = "\xC3\xB6\xC3\x9F";                              // öß, the same bytes as UTF-8
+  struct Case {
+    UINT codePage;
+    std::string typed;
+    bool held;  // the code page holds every letter
+  } cases[] = {
+      {1252, grosse, true}, {1252, greek, false}, {1252, cyrillic, false},
+      {936, grosse, false}, {936, greek, false},  {936, cyrillic, true},  {936, chinese, true}, {936, oeSz, false},
+      {932, grosse, false}, {932, cyrillic, true}, {949, greek, false},    {949, cyrillic, true},
+      {950, cyrillic, false}, {950, chinese, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.codePage) + " " + c.typed);
+    const std::string folder = test::MakeTempDir("paths/store" + std::to_string(&c - cases));
+    const std::string stored = TextForStore(c.typed + ".glb", c.codePage);
+    if (c.held) {
+      EXPECT_NE(stored, c.typed + ".glb");
+      EXPECT_EQ(ToUtf8(stored, c.codePage), c.typed + ".glb");
+    } else {
+      EXPECT_EQ(stored, c.typed + ".glb");
+    }
+    // Missing, the name reads in the code page; once its file is there,
+    // it reads as that file whichever form the store kept.
+    EXPECT_EQ(PathFromStore(stored, folder, c.codePage), folder + "/" + ToUtf8(stored, c.codePage));
+    test::WriteTempFile(folder.substr(test::TempRoot().size() + 1) + "/" + c.typed + ".glb", "x");
+    EXPECT_EQ(PathFromStore(stored, folder, c.codePage), folder + "/" + c.typed + ".glb");
   }
-  EXPECT_TRUE(IsSameFile(root_ + "/PLCType.plb", root_ + "\\plctype.PLB"));
-  EXPECT_TRUE(IsSameFile(root_ + "/Drivers/../PLCType.plb", root_ + "/PLCTYPE.plb"));
-  EXPECT_TRUE(IsSameFile(root_ + "/" + cyrillic, root_ + "/./" + cyrillic));
-  EXPECT_FALSE(IsSameFile(root_ + "/PLCType.plb", root_ + "/Drivers/PLCType.plb"));
-  EXPECT_FALSE(IsSameFile(root_ + "/PLCType.plb", ""));
+  // A whole path the profile keeps: the folder decides when the file is gone.
+  const std::string folder = test::MakeTempDir("paths/" + cyrillic);
+  EXPECT_EQ(PathFromStore(TextForStore(folder + "/gone.qpj", 1252), {}, 1252), folder + "/gone.qpj");
 }
 
 // A path joined into a message is shown as the file system spells it and the
@@ -170,10 +198,11 @@ TEST(PathInText, APathIsShownAsSpelledAndTheTextAroundItInTheCodePage) {
       {"code-page text alone", "Gr\xF6\xDF" "e", "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e"},
       {"a Cyrillic path in code-page text", "Gr\xF6\xDF" "e " + PathInText(cyrillic) + " fehlt",
        "Gr\xC3\xB6\xC3\x9F" "e " + cyrillic + " fehlt", "Gr\xF6\xDF" "e " + cyrillic + " fehlt"},
-      {"a path held in the code page", "Open " + PathInText("C:\\Caf\xE9\\a.qob"), "Open C:\\Caf\xC3\xA9\\a.qob",
-       "Open C:\\Caf\xE9\\a.qob"},
+      // The marked part is UTF-8 as it stands, never read in the code page.
       {"a path as a command line spells it", "Open " + PathInText("/Caf\xC3\xA9/a.qob"), "Open /Caf\xC3\xA9/a.qob",
-       "Open /Caf\xE9/a.qob"},
+       "Open /Caf\xC3\xA9/a.qob"},
+      {"names one a line", "-45 " + PathsInText("a.blb\n\xD0\xB1.blb\n"), "-45 a.blb\n\xD0\xB1.blb\n",
+       "-45 a.blb\n\xD0\xB1.blb\n"},
       {"two paths", PathInText(cyrillic) + " > " + PathInText("x"), cyrillic + " > x", cyrillic + " > x"},
       {"marks inside a path are no marks", PathInText("a\x1E" "b\x1F" "c"), "abc", "abc"},
       {"a path cut short runs to the end", PathInText(cyrillic).substr(0, 5), cyrillic.substr(0, 4),

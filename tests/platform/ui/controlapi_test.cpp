@@ -478,13 +478,13 @@ TEST(Static, PictureStyleShowsTheNamedPictureAtItsOwnSize) {
   EXPECT_TRUE(label.GetBitmap().isNull());
 }
 
-// A field where a path is typed keeps a name the code page cannot hold as the
-// file dialogs do, where its text turns such letters into '?'; what is set as
-// a path shows as the user typed it.
+// A field where a path is typed holds it as the file dialogs do, as the file
+// system spells it, where its text turns letters the code page cannot hold
+// into '?'; what is set as a path shows as the user typed it.
 TEST(PathText, EditsAndLabelsKeepANameOutsideTheCodePage) {
   CParentWnd parent;
   const QString typed = QString::fromUtf8("/tmp/Caf\xC3\xA9/\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.cmp");
-  const CString held = "/tmp/Caf\xE9/\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.cmp";
+  const CString held = "/tmp/Caf\xC3\xA9/\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2.cmp";
   CEdit edit;
   edit.Create(WS_VISIBLE, RECT{10, 10, 200, 30}, &parent, kControl);
   qobject_cast<QLineEdit*>(edit.GetQWidget())->setText(typed);

@@ -247,11 +247,11 @@ TEST(FileDialog, NamesTheCodePageCannotHoldAreWrittenAsTheFileSystemSpellsThem) 
     EXPECT_EQ(hmi::test::ReadFileBytes(dir + "/" + c.written), "note");
   }
   EXPECT_EQ(hmi::test::ReadFileBytes(dir + "/??????.qpj"), "question marks");
-  // A name the code page holds keeps its code page spelling.
+  // A name the code page holds is held as the file system spells it too.
   CFileDialog dialog(FALSE, "qpj", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "QPJ file.(*.qpj)|*.qpj|");
   bool enabled = false;
   TypeInFileDialog(dialog, QString::fromStdString(dir + "/caf\xC3\xA9"), enabled);
-  EXPECT_EQ(dialog.GetPathName(), CString((dir + "/caf\xE9.qpj").c_str()));
+  EXPECT_EQ(dialog.GetPathName(), CString((dir + "/caf\xC3\xA9.qpj").c_str()));
 }
 
 // Save As of a saved document opens in the document's folder with its name,

@@ -60,3 +60,25 @@ TEST(TemplateProjects, NewProjectsOfEveryModelStartFromTheirTemplate) {
     g_context.m_templateLoading = 0;
     g_context.m_plcTypeLib = nullptr;
 }
+
+// A template that cannot be written is told on stderr as the user reads it:
+// UTF-8, the path as the file system spells it, no control byte.
+TEST(TemplateProjects, AFullDiskIsToldWithThePathAsSpelled) {
+    RegisterModelClasses();
+    CPLCTypeLIB plcTypes;
+    plcTypes.ParseTypeText(0, (hmi::test::SourceDir() + "/data/PLCType.plb").c_str(), nullptr, 0, 0);
+    CPLCDefault commDefaults;
+    commDefaults.ReadDefaultFile((hmi::test::SourceDir() + "/data/PLCDefault.dat").c_str());
+    for (const std::string folder : {"full", "\xD0\xBC\xD0\xBE\xD0\xB9 \xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82"}) {
+        const std::string projectDir = hmi::test::MakeTempDir("templates_" + folder);
+        testing::internal::CaptureStderr();
+        bool written = true;
+        {
+            const hmi::test::ScopedFileSizeLimit full(2048);  // less than a template, more than the message
+            written = hmi::WriteTemplateProjects(projectDir, plcTypes, commDefaults);
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(told, "maketemplates: Disk full while accessing " + projectDir + "/template70.qpj.\n");
+    }
+}
