@@ -57,6 +57,8 @@ import termios
 import fcntl
 import time
 
+from modbus_crc import crc16
+
 PROMPT = "readme$ "
 SCRIPT = "readme_terminals"
 
@@ -209,15 +211,6 @@ def cmdline(pid):
             return f.read().replace(b"\0", b" ").decode(errors="replace")
     except OSError:
         return ""
-
-
-def crc16(frame):
-    crc = 0xFFFF
-    for byte in frame:
-        crc ^= byte
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return struct.pack("<H", crc)
 
 
 class Master:

@@ -51,7 +51,7 @@ class CommLink final : public KernelLink {
   void LinkTimingInit() override {}
   void PlcRequestQueueReset() override { ::PlcRequestQueueReset(); }
   void PlcCommandQueueReset() override { ::PlcCommandQueueReset(); }
-  INT DropWaitingCommands() override { return ::PlcCommandQueueKeepModuleSteps(); }
+  INT DropWaitingCommands() override { return ::PlcCommandQueueKeepModuleSteps() + DropParkedRequests(); }
   void PollListInit() override { ::PollListInit(); }
   void ClearModuleRequests() override { ::ClearModuleRequests(); }
   void InitDataArrivalTable() override { ::InitDataArrivalTable(); }

@@ -324,9 +324,11 @@ INT CompleteSuccess() {
   if (g_stLinkHooks.pfnSystemMessageShowing && g_stLinkHooks.pfnSystemMessageShowing())
     RaiseSystemMessage(kGoodReplyMessage, 0);
   AnswerTaken();
+  SetPlcConnected();
+  // The station still owes frames: nothing else goes until they are answered.
+  if (DrainOwed()) return 1;
   s.bState = LINK_IDLE;
   PlcRequestScheduler(1);
-  SetPlcConnected();
   return 1;
 }
 
@@ -511,10 +513,13 @@ void SendPlcRequest() {
     NetClientSend();
   } else if (g_binding.bExternal) {
     if (g_stPlcArray.slots.pfnSendRequest) g_stPlcArray.slots.pfnSendRequest(PlcHost());
-  } else if (const ProtocolModule* m = Module(); m && m->bBuilt && r.bDeviceType == kCheckDeviceType) {
-    // A check, announced and sent as a read.
-    const INT length = m->pfnBuildCheck ? m->pfnBuildCheck(s.abTransmitFrame, r.wStation, r.nCount) : 0;
+  } else if (const ProtocolModule* m = Module(); m && m->bBuilt && s.bCheckOut) {
+    // A check, announced and sent as a read; a request it goes for after a
+    // try keeps its state.
+    const BYTE state = s.bState;
+    const INT length = m->pfnBuildCheck ? m->pfnBuildCheck(s.abTransmitFrame, r.wStation, s.bCheckShape) : 0;
     if (length > 0) ModuleTransmit(length, false, GetPortMode() == 2);
+    if (length > 0 && state != LINK_IDLE) s.bState = state;
     if (GetLinkState() == LINK_IDLE) PlcRequestDropped();
   } else if (const ProtocolModule* m = Module(); m && m->bBuilt && m->pfnSend) {
     m->pfnSend();
@@ -527,9 +532,15 @@ void SendPlcRequest() {
 namespace {
 
 // The receive's end for the current request: 1 when the reply completed it.
-INT Complete(INT result, bool panelDevice) {
+// A reply not yet counted off its station's owed frames (`counted` false) is
+// the request's only when it pays off one of the request's tries.
+INT Complete(INT result, bool panelDevice, bool counted) {
   LinkState& s = g_stLinkState;
   if (result != 1) return result;
+  if (!panelDevice && !counted && !g_bOfflineSimulation && !ReplyCompleted()) {
+    s.nReceivedLength = 0;
+    return 0;
+  }
   // Drivers put the reply's words into the buffer without saying how many.
   if (!panelDevice && (AuxCurrent() || g_binding.bExternal) && !NetworkClient()) {
     const PlcRequest& r = s.stCurrent;
@@ -544,29 +555,52 @@ INT FrameStation(const ProtocolModule& m, const BYTE* frame, INT length) {
   return m.pfnFrameStation ? m.pfnFrameStation(frame, length) : -1;
 }
 
-// One whole frame of a module that delimits its frames: a check's answer
-// goes to the proof of its station, any other is the request in flight's
-// unless its station owes it from before, or unless it came before that
-// request went (`older`): then it is counted off its station's tries only.
+// One whole frame of a module that delimits its frames: it pays off what its
+// station owes, and is taken as the request in flight's answer only when it
+// is (never when it came before that request went, `older`).
 INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length, bool older) {
   LinkState& s = g_stLinkState;
-  const INT station = FrameStation(m, frame, length);
-  const INT kind = m.pfnCheckKind ? m.pfnCheckKind(frame, length) : kFrameUnsound;
-  if (kind >= 0) {
-    if (CheckAnswerCame(station, kind)) SetPlcConnected();
+  // A single station's frames are its own whatever address they carry.
+  const INT station = linkparam::MultiStation() ? FrameStation(m, frame, length) : -1;
+  const INT shape = m.pfnCheckKind ? m.pfnCheckKind(frame, length) : kFrameUnsound;
+  if (shape == kFrameUnsound) {
+    // A frame failing its own check pays nothing: the request in flight's
+    // module sees it (and asks again) unless it is no answer of that request.
+    if ((station >= 0 && linkparam::MultiStation() && WORD(station) != s.stCurrent.wStation) || older ||
+        Draining() || s.bCheckOut)
+      return 0;
+  } else if (!OwedAnswerCame(station, shape) || older) {
+    if (shape >= 0 && s.bState != LINK_IDLE) SetPlcConnected();
     return 0;
   }
-  const bool elsewhere = FrameOwedElsewhere(station);
-  // A sound frame is some try's answer: counted off its station's tries, and
-  // once that leaves none owed, the request its check held back goes (the
-  // frame itself was an older try's).
-  if (kind == kFrameSound && AnswerFrameCame(station)) return 0;
-  if (elsewhere || older) return 0;
   if (s.bQuietWait && !TimedOutAnswerTaken()) return 0;
   if (Stopped() || s.bRetryPending) return 0;
   StationBytesCame();
   s.nReceivedLength = 0;
-  return Complete(ModuleReceive(frame, length), false);
+  const INT got = ModuleReceive(frame, length);
+  return Complete(got, false, true);
+}
+
+// The bytes go to whatever reads the current request's reply: 1 when it
+// completed one.
+INT DispatchReceive(const BYTE* bytes, INT length, bool panelDevice) {
+  if (panelDevice) return PanelDeviceReceive(bytes, length);
+  if (AuxCurrent())
+    return g_stAuxArray.slots.pfnReceiveReply ? g_stAuxArray.slots.pfnReceiveReply(AuxHost(), bytes, length) : 0;
+  if (NetworkClient()) return NetClientReceive(bytes, length);
+  if (g_binding.bExternal)
+    return g_stPlcArray.slots.pfnReceiveReply ? g_stPlcArray.slots.pfnReceiveReply(PlcHost(), bytes, length) : 0;
+  if (const ProtocolModule* m = Module(); m && m->bBuilt) return ModuleReceive(bytes, length);
+  return 0;
+}
+
+// Bytes while the link waits for the answers the station still owes: read as
+// the answered request's, each reply completed pays one off and is dropped.
+INT DrainReceive(const BYTE* bytes, INT length) {
+  if (Stopped() || DispatchReceive(bytes, length, false) != 1) return 0;
+  g_stLinkState.nReceivedLength = 0;
+  ReplyCompleted();
+  return 0;
 }
 
 // A built-in module that delimits its frames gets them whole, one at a time,
@@ -622,6 +656,9 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
   // While the line must fall quiet, bytes are dropped and start the wait
   // again; a late answer does not count as the station's. A module that reads
   // whole frames takes the timed-out request's answer after its time-out.
+  // While the link waits for what the station still owes, each reply the
+  // module or driver completes pays one off.
+  if (QuietWaitDrops(length) && Draining()) return DrainReceive(bytes, length);
   if (QuietWaitDrops(length) && !(FramesParsed() && TimedOutAnswerTaken())) return 0;
   StationBytesCame();
   if (g_bOfflineSimulation) {
@@ -633,19 +670,7 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
   // While a bad reply's retry is pending, what follows it is no reply (the
   // retry asks again): for every module and driver alike.
   if (s.bRetryPending) return 0;
-  INT result = 0;
-  if (panelDevice) {
-    result = PanelDeviceReceive(bytes, length);
-  } else if (AuxCurrent()) {
-    result = g_stAuxArray.slots.pfnReceiveReply ? g_stAuxArray.slots.pfnReceiveReply(AuxHost(), bytes, length) : 0;
-  } else if (NetworkClient()) {
-    result = NetClientReceive(bytes, length);
-  } else if (g_binding.bExternal) {
-    result = g_stPlcArray.slots.pfnReceiveReply ? g_stPlcArray.slots.pfnReceiveReply(PlcHost(), bytes, length) : 0;
-  } else if (const ProtocolModule* m = Module(); m && m->bBuilt) {
-    result = ModuleReceive(bytes, length);
-  }
-  return Complete(result, panelDevice);
+  return Complete(DispatchReceive(bytes, length, panelDevice), panelDevice, false);
 }
 
 INT ReplyBytesDue() {
@@ -708,9 +733,15 @@ void InstallDriverDispatch() {
   h.pfnBindAuxDriver = BindAuxDriver;
   h.pfnDriverCommInit = DriverCommInit;
   h.pfnQueryBitWriteMode = QueryBitWriteMode;
-  h.pfnCheckKinds = [] {
+  h.pfnCheckShapes = [] {
     const ProtocolModule* m = Module();
     return FramesParsed() && m->pfnFrameLength && m->pfnBuildCheck && m->pfnCheckKind ? m->nCheckKinds : 0;
+  };
+  h.pfnFramesCounted = [] {
+    if (g_bOfflineSimulation || NetworkClient()) return false;
+    if (AuxCurrent() || g_binding.bExternal) return true;
+    const ProtocolModule* m = Module();
+    return m && m->bBuilt && (m->pfnFrameLength || m->bCountsReplies);
   };
   h.pfnDriverNotify = DriverNotify;
   h.pfnCommTick = CommTick;

@@ -40,9 +40,12 @@ struct LinkHooks {
   void (*pfnBindAuxDriver)() = nullptr;
   void (*pfnDriverCommInit)() = nullptr;
   INT (*pfnQueryBitWriteMode)() = nullptr;
-  // The kinds of check the current request's module frames and tells apart
+  // The shapes of check the current request's module frames and tells apart
   // by their answers (0: the link sends no checks for it).
-  INT (*pfnCheckKinds)() = nullptr;
+  INT (*pfnCheckShapes)() = nullptr;
+  // The current request's frames are counted owed (none for the simulation and
+  // a network client, whose own proof serves).
+  bool (*pfnFramesCounted)() = nullptr;
   void (*pfnDriverNotify)(INT code, INT event, LPARAM data) = nullptr;
   void (*pfnCommTick)() = nullptr;
   void (*pfnOfflineReplyTick)() = nullptr;

@@ -14,16 +14,15 @@ inline constexpr INT kReplyDataWords = 1024;
 inline constexpr INT kDeviceTypeCount = 256;
 inline constexpr INT kDefaultWordLimit = 32;
 inline constexpr INT kStationSlots = 256;
-// Kinds of check a protocol module may frame (see ProtocolModule::pfnBuildCheck).
-inline constexpr INT kCheckKindsMost = 4;
-// Check tries of one kind a station is counted to owe answers of at once
-// (beyond, the oldest is taken as lost).
-inline constexpr INT kOpenChecksKept = 8;
-// The oldest tries of a station's requests whose numbers are kept while they
-// are counted open (beyond, they are counted only).
-inline constexpr INT kOpenTriesKept = 8;
+// Shapes of check a protocol module may frame (see ProtocolModule::pfnBuildCheck).
+inline constexpr INT kCheckShapes = 2;
+// Frames a station is counted to owe at once (beyond, the oldest is taken as lost).
+inline constexpr INT kOwedKept = 32;
 // Reads set aside after the PLC kept refusing them (see SetRequestInFlightAside).
 inline constexpr INT kSetAsideKept = 16;
+// Writes waiting aside on a multi-drop line while their station owes answers
+// (see ResumeParkedRequest).
+inline constexpr INT kParkedKept = 64;
 
 enum LinkStateValue : BYTE {
   LINK_IDLE = 0,
@@ -66,8 +65,8 @@ struct LinkState {
   INT nQuietWaitTicks = 0;
   // The link's 100 ms ticks (PlcReplyTimeoutTick) counted since its reset.
   DWORD dwLinkTicks = 0;
-  // Ticks of quiet the current wait asks for beyond a reply time-out (a check
-  // that went unanswered is tried again later each time).
+  // Ticks of quiet the current wait asks for beyond a reply time-out (the
+  // station's pace).
   INT nQuietExtraTicks = 0;
   // The quiet wait follows a time-out of the current request, whose protocol
   // module had no step of a conversation under way: an answer of that request
@@ -80,35 +79,47 @@ struct LinkState {
   // now is a resend (it repeats the first try's bytes).
   BYTE bFirstTryDue = 0;
   BYTE bResending = 0;
+  BYTE bResendTry = 0;            // the try going out now is one of the request's tries after its first
 
-  // What each station may still owe (see requestsupervision.h). A station is
-  // unproven once a try of it went unanswered at its time-out, until the
-  // answer of a check sent after its last other try came, or every try of it
-  // has had its answer. The link numbers its tries; an answer of a check of a
-  // kind is taken as the answer of the oldest try of that kind still open (a
-  // slave answers in turn: it answered that try or a later one).
-  struct StationProof {
-    BYTE bUnproven = 0;
-    BYTE bKind = 0;                          // the kind of check the station gets now
-    BYTE bTries = 0;                         // its check tries unanswered in a row
-    BYTE bMissed = 0;                        // kinds known not to be answered (a bit each)
-    BYTE abMisses[kCheckKindsMost] = {};     // answers of another kind that overtook a kind's tries
-    BYTE bNoCheck = 0;                       // no kind left: its answers are taken as they come
-    DWORD dwOpen = 0;                        // tries of its requests not answered by a sound frame
-    DWORD dwLastOther = 0;                   // the number of its last try that was no check
-    BYTE bOpenTries = 0;                     // the oldest of the dwOpen tries, their numbers oldest first:
-    DWORD adwOpenTries[kOpenTriesKept] = {};
-    BYTE abOpenChecks[kCheckKindsMost] = {}; // check tries of each kind still open, oldest first:
-    DWORD adwOpenChecks[kCheckKindsMost][kOpenChecksKept] = {};
+  // What each station owes (see requestsupervision.h): its frames that expect
+  // an answer, numbered in the order they went, oldest first, and the pace at
+  // which its answers come.
+  struct OwedFrame {
+    DWORD dwNumber = 0;
+    BYTE bShape = 0;                 // 0: a try of a request, 1 + s: a check of shape s
+    BYTE bCounts = 0;                // a check sent while the station answered: overtaken, it counts as refused
+    DWORD dwSent = 0;                // ms
+    DWORD dwRequest = 0;             // a try: the number of its request's first try
   };
-  StationProof astProof[kStationSlots];
-  DWORD dwTryNumber = 0;
-  // The current request is a check, sent in front of `stHeld` (the request
-  // its station gets once the check is answered).
-  BYTE bCheckCurrent = 0;
-  // The answers its station still owes were waited for before the check.
-  BYTE bOwedWaited = 0;
-  PlcRequest stHeld;
+  struct StationAccount {
+    DWORD dwNext = 0;                // the number its last frame got
+    OwedFrame astOwed[kOwedKept];
+    BYTE bOwed = 0;
+    DWORD dwPace = 0;                // ms
+    DWORD dwLastAnswer = 0;          // ms: when its last answer came
+    DWORD dwOwedAtLastAnswer = 0;    // the number of its newest frame owed then
+    DWORD dwLastPaidRequest = 0;     // the request whose try that answer paid (0: a check)
+    BYTE bAnswered = 0;              // it answered a frame since its last outage (a frame timed out
+                                     // with nothing from it after the frame went)
+    BYTE bOvertaken = 0;             // its checks overtaken in a row
+    BYTE bShape = 0;                 // the shape of check it gets first
+    BYTE bNoCheck = 0;               // it answers no check
+    BYTE bCheckAnswered = 0;         // it answered a check
+    BYTE bLateLast = 0;              // its last answer came later than a reply time-out after its frame
+    BYTE bSentSinceAnswer = 0;       // frames sent to it since its last answer
+  };
+  StationAccount astAccount[kStationSlots];
+  // The number of the current request's first try.
+  DWORD dwFirstTry = 0;
+  // The last frame sent for the current request was a check, of this shape.
+  BYTE bCheckOut = 0;
+  BYTE bCheckShape = 0;
+  // The current request was answered; the link waits for the answers its
+  // station still owes before anything else goes.
+  BYTE bDraining = 0;
+  // The quiet wait that just ended held the line for the station's reply
+  // time-out and its pace.
+  BYTE bQuietDone = 0;
 
   // Reads the PLC kept refusing, set aside: a refusal of one of them ends it
   // without a retry or a response error.
@@ -121,6 +132,21 @@ struct LinkState {
   };
   SetAsideRead astSetAside[kSetAsideKept];
   INT nSetAside = 0;
+  // On a multi-drop line, writes whose station owes answers past its reply
+  // time-out, waiting in their order while the other stations are polled.
+  struct ParkedRequest {
+    PlcRequest stRequest;
+    DWORD dwFirstTry = 0;
+    BYTE bFirstTryDue = 0;
+    BYTE bTimedOut = 0;
+    BYTE bAnswered = 0;   // a try of it was answered while it waited
+  };
+  ParkedRequest astParked[kParkedKept];
+  INT nParked = 0;
+  // The current request waited aside: parked again, it goes before its
+  // station's writes that were parked after it; its next frame is built afresh.
+  BYTE bResumed = 0;
+  BYTE bRebuild = 0;
   // Bytes of the line not yet cut into whole frames (modules that delimit
   // their frames, see ProtocolModule::pfnFrameLength).
   BYTE abLineBytes[kReceiveFrameSize] = {};

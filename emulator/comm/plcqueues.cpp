@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "emulator/comm/linkparameters.h"
+#include "emulator/comm/linkstate.h"
 #include "emulator/comm/plcaddress.h"
 #include "emulator/comm/plcscheduler.h"
 #include "emulator/kernel/kernel.h"
@@ -38,6 +39,7 @@ std::vector<WriteDataRing::Piece> PiecesInUse() {
   pieces.reserve(q.command.Count() + q.internal.Count() + 2);
   for (int i = 0; i < q.command.Count(); ++i) pieces.push_back(PieceOf(q.command.At(i)));
   for (int i = 0; i < q.internal.Count(); ++i) pieces.push_back(PieceOf(q.internal.At(i)));
+  for (INT i = 0; i < g_stLinkState.nParked; ++i) pieces.push_back(PieceOf(g_stLinkState.astParked[i].stRequest));
   pieces.push_back(q.takenCommand);
   pieces.push_back(q.takenInternal);
   return pieces;

@@ -104,10 +104,16 @@ void PlcRequestScheduler(INT) {
   RequestGapReset();
   TopUpPollQueue();
   if (GetLinkState() != LINK_IDLE) return;
-  if (PendingRequestCount() == 0 && !NetworkRequestPending()) return;
+  if (PendingRequestCount() == 0 && !NetworkRequestPending() && g_stLinkState.nParked == 0) return;
   PlcQueues& q = g_stPlcQueues;
   if (q.bClosing) return;
   q.bSchedulerBusy = true;
+  // With every place aside taken, nothing new goes until a write waiting
+  // aside has: a write of its station must not overtake it.
+  if (ResumeParkedRequest(GivenUpForItsStation) || g_stLinkState.nParked >= kParkedKept) {
+    q.bSchedulerBusy = false;
+    return;
+  }
   PlcRequest request = TakeRequest();
   while (GivenUpForItsStation(request)) request = TakeRequest();
   Send(request);

@@ -49,26 +49,6 @@ void EndTimes() {
   r.dwElapsed = r.dwEndTick - r.dwSendTick;
 }
 
-// The current request's station slot (link 1 from kStationCount), or -1.
-INT StationSlot() {
-  const PlcRequest& r = g_stLinkState.stCurrent;
-  if (r.wStation >= kStationCount) return -1;
-  return (r.wLink == 1 ? kStationCount : 0) + r.wStation;
-}
-
-// Multi-station mode gives up on a station that keeps failing.
-void SwitchStationOff() {
-  const PlcRequest& r = g_stLinkState.stCurrent;
-  const INT link = r.wLink == 1 ? 1 : 0;
-  const INT slot = StationSlot();
-  if (slot < 0) return;
-  g_abStationEnabled[slot] = 0;
-  const std::span<WORD> bits = g_stKernelServices.pfnMemoryWords ? g_stKernelServices.pfnMemoryWords(MemoryArea::LocalBits)
-                                                                  : std::span<WORD>{};
-  const size_t bit = size_t((link ? linklocal::kAuxStationBits : linklocal::kMainStationBits) + r.wStation);
-  if (bit / 16 < bits.size()) bits[bit / 16] = WORD(bits[bit / 16] & ~(1u << (bit % 16)));
-}
-
 INT ReplyLimit() {
   const LinkState& s = g_stLinkState;
   return s.bAuxCurrent ? GetAuxReplyLimit() : INT(std::int8_t(SystemParameterByte(linkparam::kReplyTimeout)));
@@ -93,13 +73,27 @@ void LeaveQuietWait() {
   s.nQuietExtraTicks = 0;
 }
 
-// The wait ends, and whatever waited for the line goes.
+LinkState::StationAccount* CurrentAccount();
+bool CheckOrGiveUpOwed(LinkState::StationAccount& a);
+void EndDrain();
+bool Counted();
+INT PaceTicks(const LinkState::StationAccount* a);
+
+// The wait ends, and whatever waited for the line goes: the station was quiet
+// for its reply time-out and its pace.
 void EndQuietWait() {
   LinkState& s = g_stLinkState;
   LeaveQuietWait();
   s.nReceivedLength = 0;
   s.nTimeoutCounter = 0;
+  if (s.bDraining) {
+    LinkState::StationAccount* a = CurrentAccount();
+    if (!a || !CheckOrGiveUpOwed(*a)) EndDrain();
+    return;
+  }
+  s.bQuietDone = 1;
   SendHeldRequest();
+  s.bQuietDone = 0;
   // A request given up (re-attach, station switched off) leaves the link to the next one.
   if (s.bState == LINK_IDLE) PlcRequestScheduler(1);
 }
@@ -112,8 +106,10 @@ void QuietWaitTick() {
   const INT limit = std::max(ReplyLimit(), 0);
   ++s.nQuietWaitTicks;
   ++s.nQuietTicks;
-  const INT wait = limit + s.nQuietExtraTicks;
-  if (s.nQuietTicks <= wait && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1) + s.nQuietExtraTicks) return;
+  // The station's pace as it stands now: an answer in the wait may have shown it slower.
+  const INT extra = std::max(s.nQuietExtraTicks, Counted() ? PaceTicks(CurrentAccount()) : 0);
+  const INT wait = limit + extra;
+  if (s.nQuietTicks <= wait && s.nQuietWaitTicks <= kQuietWaitTimeouts * (limit + 1) + extra) return;
   EndQuietWait();
 }
 
@@ -157,131 +153,273 @@ void ForgetSetAside(const PlcRequest& r) {
   --s.nSetAside;
 }
 
-// ---- Proof of what a station owes ----------------------------------------------
+// ---- What each station owes ---------------------------------------------------------
 
-using StationProof = LinkState::StationProof;
+using StationAccount = LinkState::StationAccount;
+using OwedFrame = LinkState::OwedFrame;
+
+// The account's clock: the link's 100 ms ticks, in ms.
+DWORD LinkMs() { return g_stLinkState.dwLinkTicks * 100; }
 
 INT SlotOf(WORD link, WORD station) {
   if (station >= kStationCount) return -1;
   return (link == 1 ? kStationCount : 0) + station;
 }
 
-StationProof* ProofOf(const PlcRequest& r) {
-  const INT slot = SlotOf(r.wLink, r.wStation);
-  return slot >= 0 ? &g_stLinkState.astProof[slot] : nullptr;
+// The current request's station slot (link 1 from kStationCount), or -1.
+INT StationSlot() { return SlotOf(g_stLinkState.stCurrent.wLink, g_stLinkState.stCurrent.wStation); }
+
+StationAccount* AccountOf(WORD link, WORD station) {
+  const INT slot = SlotOf(link, station);
+  return slot >= 0 ? &g_stLinkState.astAccount[slot] : nullptr;
 }
 
-INT CheckKinds() {
-  const INT kinds = g_stLinkHooks.pfnCheckKinds ? g_stLinkHooks.pfnCheckKinds() : 0;
-  return std::clamp(kinds, 0, kCheckKindsMost);
+StationAccount* CurrentAccount() { return AccountOf(g_stLinkState.stCurrent.wLink, g_stLinkState.stCurrent.wStation); }
+
+// Multi-station mode gives up on a station that keeps failing.
+void SwitchStationOff() {
+  const PlcRequest& r = g_stLinkState.stCurrent;
+  const INT link = r.wLink == 1 ? 1 : 0;
+  const INT slot = StationSlot();
+  if (slot < 0) return;
+  g_abStationEnabled[slot] = 0;
+  const std::span<WORD> bits = g_stKernelServices.pfnMemoryWords ? g_stKernelServices.pfnMemoryWords(MemoryArea::LocalBits)
+                                                                  : std::span<WORD>{};
+  const size_t bit = size_t((link ? linklocal::kAuxStationBits : linklocal::kMainStationBits) + r.wStation);
+  if (bit / 16 < bits.size()) bits[bit / 16] = WORD(bits[bit / 16] & ~(1u << (bit % 16)));
+}
+
+INT CheckShapes() {
+  const INT shapes = g_stLinkHooks.pfnCheckShapes ? g_stLinkHooks.pfnCheckShapes() : 0;
+  return std::clamp(shapes, 0, kCheckShapes);
 }
 
 // The station's answers are told apart by checks.
-bool Checked(const StationProof* p) { return p && !p->bNoCheck && CheckKinds() > 0; }
+bool Checked(const StationAccount* a) { return a && !a->bNoCheck && CheckShapes() > 0; }
 
-// The request the link works for: the one a check in flight holds back, or
-// the current one.
-const PlcRequest& WorkedFor() {
+// The request's frames are counted: what goes to a panel device, the
+// simulation, a network client or over a socket (each with its own proof) is not.
+bool Counted() {
   const LinkState& s = g_stLinkState;
-  return s.bCheckCurrent ? s.stHeld : s.stCurrent;
+  return s.stCurrent.bDeviceType < kFirstPanelDeviceType && !linkparam::SocketLink() &&
+         !(g_stLinkHooks.pfnFramesCounted && !g_stLinkHooks.pfnFramesCounted());
 }
 
-void MakeCurrent(const PlcRequest& r) {
-  LinkState& s = g_stLinkState;
-  s.stCurrent = r;
-  s.bCurrentKind = r.bKind;
-  s.bDeviceType = r.bDeviceType;
+DWORD ReplyMs() { return DWORD(std::max(ReplyLimit(), 0)) * 100; }
+
+// The station's pace in 100 ms ticks.
+INT PaceTicks(const StationAccount* a) { return a ? INT((a->dwPace + 99) / 100) : 0; }
+
+// The station's answers keep coming at its pace: its last one came within its
+// try's reply time-out, the time-out and its pace.
+bool AnswersKeepComing(const StationAccount* a) {
+  return a && a->dwOwedAtLastAnswer != 0 && LinkMs() - a->dwLastAnswer <= 2 * ReplyMs() + a->dwPace + 100;
 }
 
-// The check in flight gives way to the request it held back.
-void ResumeHeldRequest() {
-  LinkState& s = g_stLinkState;
-  if (!s.bCheckCurrent) return;
-  s.bCheckCurrent = 0;
-  MakeCurrent(s.stHeld);
-}
-
-// A kind may serve the station's check when the station answers it.
-bool KindUsable(const StationProof& p, INT kind) { return !(p.bMissed & (1u << kind)); }
-
-// Removes the try numbers below `before` from `n` kept oldest first in
-// `numbers`; true when there were any.
-bool DropNumbersBefore(DWORD* numbers, BYTE& n, DWORD before) {
-  const INT older = INT(std::find_if(numbers, numbers + n, [&](DWORD number) { return number >= before; }) - numbers);
-  std::copy(numbers + older, numbers + n, numbers);
-  n = BYTE(n - older);
-  return older > 0;
-}
-
-// Removes the open check tries of `kind` numbered below `before`; true when
-// there were any.
-bool CloseChecksBefore(StationProof& p, INT kind, DWORD before) {
-  return DropNumbersBefore(p.adwOpenChecks[kind], p.abOpenChecks[kind], before);
-}
-
-// The kind of the next check try: the one in turn, or the next one the
-// station answers. False when it answers none.
-bool PickKind(StationProof& p) {
-  const INT kinds = CheckKinds();
-  for (INT i = 0; i < kinds; ++i) {
-    const INT kind = (p.bKind + i) % kinds;
-    if (KindUsable(p, kind)) {
-      p.bKind = BYTE(kind);
-      return true;
-    }
+void Owe(StationAccount& a, BYTE shape) {
+  // Full (a request of its own tries and checks no slave answers so late):
+  // the oldest is taken as lost.
+  if (a.bOwed == kOwedKept) {
+    std::copy(a.astOwed + 1, a.astOwed + kOwedKept, a.astOwed);
+    --a.bOwed;
   }
-  return false;
+  const LinkState& s = g_stLinkState;
+  ++a.dwNext;
+  const DWORD request = shape != 0 ? 0 : s.bResendTry ? s.dwFirstTry : a.dwNext;
+  if (a.bSentSinceAnswer < 0xFF) ++a.bSentSinceAnswer;
+  a.astOwed[a.bOwed++] = {a.dwNext, shape, BYTE(shape != 0 && a.bAnswered), LinkMs(), request};
 }
 
-// No kind of check is left for the station: its answers are taken as they
-// come, as on a line without checks, and the status bar tells it once.
-void GiveUpChecks(StationProof& p, WORD station) {
-  p.bNoCheck = 1;
-  p.bUnproven = 0;
+// No check is told apart any more for the station: the status bar says so once.
+void GiveUpChecks(StationAccount& a, WORD station) {
+  if (a.bNoCheck) return;
+  a.bNoCheck = 1;
   const std::string text = "PLC station " + std::to_string(station) + " answers no link check";
   Host().SetInfoText(0, text.c_str());
 }
 
-// The station owes answers of checks: a slave working them off answers the
-// try in flight after them, and a resend would only give it more to work off.
-bool ChecksOwed(const StationProof* p) {
-  return p && std::any_of(std::begin(p->abOpenChecks), std::end(p->abOpenChecks), [](BYTE n) { return n > 0; });
+// The owed frames before `at` were answered or lost. The station answers in
+// order, so an answer paying a frame sent after a check comes from that frame
+// or a later one: the check went unanswered. Sent while the station answered
+// (not in a silence), it was overtaken; one answer counts once however many
+// it overtakes (a busy slave drops whatever comes while it works). A station
+// that answers a check of either shape answers checks: its overtaken ones
+// were dropped or lost.
+void RetireBefore(StationAccount& a, INT at, WORD station, bool byCheck) {
+  bool overtaken = false;
+  for (INT i = 0; i < at; ++i) {
+    const OwedFrame& f = a.astOwed[i];
+    if (f.bShape == 0) continue;
+    if (f.bShape - 1 == a.bShape) a.bShape = BYTE((a.bShape + 1) % kCheckShapes);
+    overtaken = overtaken || f.bCounts;
+  }
+  if (byCheck) a.bCheckAnswered = 1;
+  if (overtaken && !a.bCheckAnswered && ++a.bOvertaken >= kOvertakenInARow) GiveUpChecks(a, station);
+  std::copy(a.astOwed + at, a.astOwed + a.bOwed, a.astOwed);
+  a.bOwed = BYTE(a.bOwed - at);
 }
 
-// An answer the station in slot `slot` owed came: when the link works for
-// that station, the slave is working off its tries in turn, and the answer
-// of the try in flight comes after it; its time-out counts from now.
-void OwedAnswerCame(INT slot) {
-  LinkState& s = g_stLinkState;
-  if (SlotOf(WorkedFor().wLink, WorkedFor().wStation) == slot && s.bState != LINK_IDLE) s.nTimeoutCounter = 0;
+// The oldest owed frame answered now: the pace counts the gap since the answer
+// before when both were owed then, and is forgotten by a prompt answer.
+void PayOldest(StationAccount& a) {
+  const OwedFrame paid = a.astOwed[0];
+  const DWORD now = LinkMs();
+  if (paid.bShape != 0) {
+    a.bCheckAnswered = 1;
+    a.bOvertaken = 0;
+    a.bShape = BYTE(paid.bShape - 1);
+  }
+  // A try answered within a reply time-out of a later try may be that one's
+  // answer (the ones between lost): prompt as far as anyone can tell.
+  const bool prompt = now - paid.dwSent <= ReplyMs() ||
+                      (paid.bShape == 0 && std::any_of(a.astOwed + 1, a.astOwed + a.bOwed, [&](const OwedFrame& f) {
+                         return f.bShape == 0 && now - f.dwSent <= ReplyMs();
+                       }));
+  if (prompt) {
+    a.dwPace = 0;
+  } else {
+    // Whichever owed frame it answers, the station worked on it at least since
+    // its answer before and since the newest owed frame went; and for as long
+    // as since its answer before when both were owed then and told apart (a
+    // check's answer, or the next try of the same request's).
+    const bool apart = paid.dwNumber <= a.dwOwedAtLastAnswer &&
+                       (paid.bShape != 0 || paid.dwRequest == a.dwLastPaidRequest);
+    const DWORD worked = now - (apart ? a.dwLastAnswer : std::max(a.dwLastAnswer, a.astOwed[a.bOwed - 1].dwSent));
+    // Two owed answers within a reply time-out: it works off what it owes
+    // quickly now, and the pace it showed before is forgotten.
+    a.dwPace = now - a.dwLastAnswer <= ReplyMs() ? worked : std::min(std::max(a.dwPace, worked), kPaceMostMs);
+  }
+  a.bLateLast = now - paid.dwSent > ReplyMs();
+  a.bSentSinceAnswer = 0;
+  a.dwOwedAtLastAnswer = a.astOwed[a.bOwed - 1].dwNumber;
+  a.dwLastPaidRequest = paid.dwRequest;
+  a.dwLastAnswer = now;
+  a.bAnswered = 1;
+  std::copy(a.astOwed + 1, a.astOwed + a.bOwed, a.astOwed);
+  --a.bOwed;
 }
 
-// Nothing the station owes from before is outstanding: a new round of checks
-// begins, and when its check is in flight the request it held back goes
-// (true).
-bool Proven(StationProof& p) {
+// The first owed frame of `shape`, or -1.
+INT FirstOwed(const StationAccount& a, BYTE shape) {
+  for (INT i = 0; i < a.bOwed; ++i)
+    if (a.astOwed[i].bShape == shape) return i;
+  return -1;
+}
+
+// A shape of check the station owes no answer of, or -1: the one it answered
+// last first, the other after one was overtaken.
+INT FreeShape(const StationAccount& a) {
+  const INT shapes = CheckShapes();
+  for (INT i = 0; i < shapes; ++i) {
+    const INT shape = (a.bShape + i) % shapes;
+    if (FirstOwed(a, BYTE(1 + shape)) < 0) return shape;
+  }
+  return -1;
+}
+
+// The oldest try of a request the station owes, or null.
+const OwedFrame* OldestTry(const StationAccount& a) {
+  const OwedFrame* end = a.astOwed + a.bOwed;
+  const OwedFrame* f = std::find_if(a.astOwed, end, [](const OwedFrame& o) { return o.bShape == 0; });
+  return f == end ? nullptr : f;
+}
+
+// The next try may not go yet: the station owes frames of something else, or
+// owes them past its reply time-out (the tries of the request in flight within
+// it are one question with the next).
+bool OwesBeforeThisTry(const StationAccount& a) {
+  const LinkState& s = g_stLinkState;
+  const OwedFrame* oldest = OldestTry(a);
+  // Checks alone hold nothing back: no read or write answer is taken for a check's.
+  if (!oldest) return false;
+  return s.bFirstTryDue || oldest->dwNumber < s.dwFirstTry || LinkMs() - oldest->dwSent > ReplyMs();
+}
+
+// A multi-drop line whose frames name their station, the request a read of
+// the panel's own: it is not tried again now but comes round with its poll.
+bool PolledRoundAgain() {
+  const LinkState& s = g_stLinkState;
+  return linkparam::MultiStation() && s.stCurrent.bKind == 0 && CheckShapes() > 0 && Counted() && !s.bDraining;
+}
+
+// The ms from now until the station's owed frames may be taken as lost when
+// no check tells them apart: its newest owed frame went longer ago than the
+// latest it has answered and a reply time-out.
+// A try of the request in flight, not yet answered: it never holds that
+// request's resend (its tries are one question).
+bool OwnTry(const StationAccount& a, const OwedFrame& f) {
+  const LinkState& s = g_stLinkState;
+  return f.bShape == 0 && f.dwRequest == s.dwFirstTry && !s.bDraining && !s.bFirstTryDue && s.bState != LINK_IDLE &&
+         &a == CurrentAccount();
+}
+
+// How late a station no check tells apart (a family without checks, or a
+// station that answers none) may answer a frame before the frame counts as
+// lost: the slowest pace. An answer taken for a frame it was not would show
+// another register's value, and nothing could tell it.
+constexpr DWORD kLostAfterMs = kPaceMostMs;
+
+// The ms from now until the station's owed frames (but the request in
+// flight's own tries) may be taken as lost when no check tells them apart.
+INT MsTillOwedLost(const StationAccount& a) {
+  if (Checked(&a)) return 0;
+  INT till = 0;
+  for (INT i = 0; i < a.bOwed; ++i) {
+    if (OwnTry(a, a.astOwed[i])) continue;
+    const DWORD due = a.astOwed[i].dwSent + kLostAfterMs + ReplyMs();
+    till = std::max(till, INT(due - LinkMs()));
+  }
+  return till;
+}
+
+// A station whose last answer came late, sent frames since that it has not
+// answered yet: each goes twice as long after the one before (its pace is not
+// known yet, and each frame costs a slave that answers in turn one answer
+// more), up to the slowest pace. The ms beyond its usual quiet.
+DWORD BackOffMs(const StationAccount& a) {
+  if (!a.bLateLast || a.bSentSinceAnswer < 1) return 0;
+  const DWORD base = 2 * ReplyMs() + 100;
+  const DWORD steps = std::min<DWORD>(a.bSentSinceAnswer, 6u);
+  return std::min(base * ((1u << steps) - 1u), kPaceMostMs);
+}
+
+// The ticks a quiet wait for the station's owed answers waits beyond its reply
+// time-out: its pace, and without checks until its owed frames may be lost.
+INT OwedWaitTicks(const StationAccount* a) {
+  if (!a) return 0;
+  const INT limit = std::max(ReplyLimit(), 0);
+  const INT lost = (MsTillOwedLost(*a) + 99) / 100 - limit;
+  return std::max(PaceTicks(a) + INT((BackOffMs(*a) + 99) / 100), lost);
+}
+
+// Nothing came from the station, nor went to it, for its reply time-out (the
+// last frame's and the quiet after it) and its pace.
+bool QuietForItsPace(const StationAccount& a) {
+  if (MsTillOwedLost(a) > 0) return false;
+  const DWORD last = a.bOwed > 0 ? std::max(a.dwLastAnswer, a.astOwed[a.bOwed - 1].dwSent) : a.dwLastAnswer;
+  // One silent since its last frame went is tried again more rarely: on a
+  // multi-drop line it costs the others one reply time-out in a few.
+  const DWORD quiet = a.bAnswered ? 2 * ReplyMs() + 100 : 3 * (ReplyMs() + 100);
+  return INT(LinkMs() - last) >= INT(quiet + a.dwPace + BackOffMs(a));
+}
+
+void EndDrain() {
   LinkState& s = g_stLinkState;
-  p.bUnproven = 0;
-  p.bTries = 0;
-  p.dwOpen = 0;
-  p.bOpenTries = 0;
-  if (!s.bCheckCurrent || ProofOf(s.stHeld) != &p) return false;
-  EndRequestTry();
-  ResumeHeldRequest();
+  s.bDraining = 0;
+  s.bCheckOut = 0;
   LeaveQuietWait();
   s.bSendHeld = 0;
   s.nTimeoutCounter = 0;
-  SendCurrentRequest();
-  return true;
+  s.bState = LINK_IDLE;
+  PlcRequestScheduler(1);
 }
 
 void SendTry() {
   LinkState& s = g_stLinkState;
-  if (StationProof* p = ProofOf(s.stCurrent); p && !s.bCheckCurrent) {
-    p->dwLastOther = ++s.dwTryNumber;
-    // Numbers kept only while every open try's is: the kept ones are the oldest.
-    if (p->bOpenTries == p->dwOpen && p->bOpenTries < kOpenTriesKept) p->adwOpenTries[p->bOpenTries++] = p->dwLastOther;
-    ++p->dwOpen;
+  s.bCheckOut = 0;
+  if (StationAccount* a = CurrentAccount(); a && Counted()) {
+    Owe(*a, 0);
+    if (!s.bResendTry) s.dwFirstTry = a->dwNext;
   }
   s.stCurrent.dwSendTick = Now();
   s.bSentCatchingUp = s.bCatchingUp;
@@ -289,62 +427,142 @@ void SendTry() {
   if (g_stLinkHooks.pfnSendPlcRequest) g_stLinkHooks.pfnSendPlcRequest();
 }
 
-// A try of the check in front of the held request.
-void SendCheck() {
+// A check of `shape` for the current request's station, sent as a read.
+void SendCheck(StationAccount& a, INT shape) {
   LinkState& s = g_stLinkState;
-  StationProof& p = *ProofOf(s.stHeld);
-  if (!PickKind(p)) {
-    GiveUpChecks(p, s.stHeld.wStation);
-    ResumeHeldRequest();
-    SendCurrentRequest();
+  Owe(a, BYTE(1 + shape));
+  s.bCheckOut = 1;
+  s.bCheckShape = BYTE(shape);
+  s.nTimeoutCounter = 0;
+  CountTimeoutFromNow();
+  if (g_stLinkHooks.pfnSendPlcRequest) g_stLinkHooks.pfnSendPlcRequest();
+}
+
+// The station was quiet for its reply time-out and its pace while it owes
+// frames: one check of a shape it owes none of (true) while its answers keep
+// coming; with no checks, its owed frames are taken as lost.
+bool CheckOrGiveUpOwed(StationAccount& a) {
+  // Nothing came from it since its last frame went, quiet for its pace: an
+  // outage (a check that goes now is not taken as refused when overtaken).
+  if (a.bOwed > 0 && INT(a.dwLastAnswer - a.astOwed[a.bOwed - 1].dwSent) < 0) a.bAnswered = 0;
+  if (Checked(&a)) {
+    // A station silent since its last frame went gets the request's resend
+    // (a check lost in the silence would only hold its shape), but no other
+    // request while it owes a try of one before: its answer would be taken for
+    // that try's, and the new request's for the next one's.
+    const LinkState& s = g_stLinkState;
+    const bool earlierTry = std::any_of(a.astOwed, a.astOwed + a.bOwed, [&](const OwedFrame& f) {
+      return f.bShape == 0 && (s.bFirstTryDue || f.dwRequest != s.dwFirstTry);
+    });
+    if (!a.bAnswered && !earlierTry) return false;
+    const INT shape = FreeShape(a);
+    if (shape >= 0) {
+      SendCheck(a, shape);
+      return true;
+    }
+    return false;
+  }
+  // Without checks, the frames sent longer ago than it may answer late and a
+  // reply time-out are lost (the request in flight's own tries stay owed: its
+  // resend goes beside them); the newer are still owed.
+  const auto lost = [&a](const OwedFrame& f) {
+    return !OwnTry(a, f) && INT(LinkMs() - f.dwSent) >= INT(kLostAfterMs + ReplyMs());
+  };
+  a.bOwed = BYTE(std::remove_if(a.astOwed, a.astOwed + a.bOwed, lost) - a.astOwed);
+  return false;
+}
+
+// What the station owes changed: when nothing is owed, a drain ends, and a
+// request held for the station's answers goes.
+void AfterAnswer(StationAccount& a) {
+  LinkState& s = g_stLinkState;
+  if (&a != CurrentAccount() || OldestTry(a)) return;
+  // The line waited idle for the station's answers: the next request goes.
+  if (s.bState == LINK_IDLE) {
+    if (!s.bQuietWait) return;
+    LeaveQuietWait();
+    s.bSendHeld = 0;
+    PlcRequestScheduler(1);
     return;
   }
-  // A kind whose answers of kOpenChecksKept tries are owed at once: its
-  // oldest is taken as lost.
-  BYTE& open = p.abOpenChecks[p.bKind];
-  if (open == kOpenChecksKept) CloseChecksBefore(p, p.bKind, p.adwOpenChecks[p.bKind][0] + 1);
-  p.adwOpenChecks[p.bKind][open++] = ++s.dwTryNumber;
-  PlcRequest check;
-  check.nWindow = -1;
-  check.bTarget = 1;
-  check.bKind = 0;
-  check.bDeviceType = kCheckDeviceType;
-  check.wStation = s.stHeld.wStation;
-  check.wLink = s.stHeld.wLink;
-  check.nCount = p.bKind;
-  MakeCurrent(check);
-  s.bResending = 0;
-  SendTry();
+  if (s.bDraining) {
+    EndDrain();
+    return;
+  }
+  // The check, or the wait, held the request: it goes now.
+  if (s.bCheckOut || (s.bSendHeld && !s.bRetryPending)) {
+    EndRequestTry();
+    s.bCheckOut = 0;
+    LeaveQuietWait();
+    s.bSendHeld = 0;
+    s.nTimeoutCounter = 0;
+    SendCurrentRequest();
+  }
+}
+
+// The request in flight is an own write that may wait aside while its station
+// owes answers (see ResumeParkedRequest).
+bool Parkable() {
+  const LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  return linkparam::MultiStation() && CheckShapes() > 0 && Counted() && !s.bDraining && (r.bKind & 1) &&
+         r.bTarget == 1 && r.bDeviceType < kFirstModuleStepType && s.nParked < kParkedKept && SlotOf(r.wLink, r.wStation) >= 0;
+}
+
+// The write waits aside, the link is free for the other stations.
+void Park() {
+  LinkState& s = g_stLinkState;
+  const PlcRequest& r = s.stCurrent;
+  INT at = s.nParked;
+  if (s.bResumed)
+    for (INT i = 0; i < s.nParked && at == s.nParked; ++i)
+      if (s.astParked[i].stRequest.wStation == r.wStation && s.astParked[i].stRequest.wLink == r.wLink) at = i;
+  std::copy_backward(s.astParked + at, s.astParked + s.nParked, s.astParked + s.nParked + 1);
+  ++s.nParked;
+  s.astParked[at] = {r, s.dwFirstTry, s.bFirstTryDue, s.bTimedOut};
+  EndRequestTry();
+  s.bCheckOut = 0;
+  LeaveQuietWait();
+  s.bSendHeld = 0;
+  s.nTimeoutCounter = 0;
+  s.nRetryCounter = 0;
+  s.bState = LINK_IDLE;
 }
 
 // The check in flight went unanswered at its time-out: it counts toward no
-// retry, message or total, and its next try goes after a longer wait for the
-// line. On a multi-drop line its station is switched off as one whose
-// requests time out is.
+// retry, message or total; the next frame waits for the line to be quiet. On a
+// multi-drop line its station is switched off as one whose requests time out is.
 void CheckTimedOut() {
   LinkState& s = g_stLinkState;
-  StationProof& p = *ProofOf(s.stHeld);
-  // The next try is of the next kind: a kind the station does not answer
-  // costs one time-out a round.
-  const INT kinds = std::max(CheckKinds(), 1);
-  p.bKind = BYTE((p.bKind + 1) % kinds);
-  const INT limit = std::max(ReplyLimit(), 0);
-  BeginQuietWait(std::min(kCheckWaitMostTicks, limit * p.bTries), true);
-  if (p.bTries < 255) ++p.bTries;
-  s.bTimeoutStepFree = 0;
-  s.bSendHeld = 1;
+  BeginQuietWait(OwedWaitTicks(CurrentAccount()), true);
+  s.bTimeoutStepFree = s.nProtocolStep == 0;
+  s.bSendHeld = !s.bDraining;
+  s.bCheckOut = 0;
   if (!linkparam::MultiStation()) return;
-  BYTE& failures = s.abStationFailures[SlotOf(s.stHeld.wLink, s.stHeld.wStation)];
+  const INT slot = StationSlot();
+  if (slot < 0) return;
+  BYTE& failures = s.abStationFailures[slot];
   if (failures < kStationFailuresBeforeOff) {
     ++failures;
+    if (PolledRoundAgain()) {
+      LeaveQuietWait();
+      s.bSendHeld = 0;
+      PlcRequestDropped();
+    } else if (Parkable()) {
+      Park();
+    }
     return;
   }
   failures = 0;
-  ResumeHeldRequest();
+  LeaveQuietWait();
   s.bSendHeld = 0;
   SwitchStationOff();
   s.nTimeoutCounter = 0;
   s.nRetryCounter = 0;
+  if (s.bDraining) {
+    EndDrain();
+    return;
+  }
   PlcRequestDropped();
 }
 
@@ -369,8 +587,11 @@ void AnswerTaken() {
 
 void NewRequestCurrent() {
   LinkState& s = g_stLinkState;
+  s.bResumed = 0;
   s.bTimedOut = 0;
   s.bFirstTryDue = 1;
+  s.bCheckOut = 0;
+  s.bDraining = 0;
 }
 
 void StationBytesCame() {
@@ -386,71 +607,68 @@ bool QuietWaitDrops(INT length) {
   return true;
 }
 
-bool CheckAnswerCame(INT station, INT kind) {
+bool OwedAnswerCame(INT station, INT shape) {
   LinkState& s = g_stLinkState;
-  if (station < 0 || kind < 0 || kind >= kCheckKindsMost) return false;
-  const INT slot = SlotOf(WorkedFor().wLink, WORD(station));
-  if (slot < 0) return false;
-  StationProof& p = s.astProof[slot];
-  // No try of that kind is open: an answer no try of the link's asked for.
-  if (p.abOpenChecks[kind] == 0) return false;
-  // It answers the oldest open try of its kind or a later one: every try of
-  // the station numbered before that one was answered or lost. Tries of
-  // another kind among them are answered never (in turn, their answers would
-  // have come first): a kind overtaken so twice is not answered by this
-  // station, it seems, and is given up.
-  const DWORD answered = p.adwOpenChecks[kind][0];
-  CloseChecksBefore(p, kind, answered + 1);
-  OwedAnswerCame(slot);
-  for (INT k = 0; k < kCheckKindsMost; ++k)
-    if (k != kind && CloseChecksBefore(p, k, answered) && ++p.abMisses[k] >= kCheckMissesBeforeMarked)
-      p.bMissed = BYTE(p.bMissed | (1u << k));
-  p.abMisses[kind] = 0;
-  const bool inTime = p.bTries == 0;
-  p.bTries = 0;
-  if (!p.bUnproven || answered < p.dwLastOther) return false;
-  // Answered before its first time-out: the station answers in time.
-  if (inTime && s.bCheckCurrent && SlotOf(s.stHeld.wLink, s.stHeld.wStation) == slot) s.abStationFailures[slot] = 0;
-  return Proven(p);
-}
-
-bool AnswerFrameCame(INT station) {
-  const PlcRequest& r = WorkedFor();
-  StationProof* p = ProofOf(r);
-  if (station >= 0) {
-    const INT slot = SlotOf(r.wLink, WORD(station));
-    p = slot >= 0 ? &g_stLinkState.astProof[slot] : nullptr;
-  }
-  if (!p) return false;
-  if (p->dwOpen > 0) {
-    --p->dwOpen;
-    OwedAnswerCame(INT(p - g_stLinkState.astProof));
-    // The answer is of its oldest try counted open or a later one (of its
-    // last one once none is left open): a slave answers in turn, so the
-    // checks sent before that try were answered or lost. Left open, a check
-    // the station never heard (or whose answer was not counted) would be
-    // owed for ever, and each later check's answer taken as its.
-    DWORD answered = 0;
-    if (p->bOpenTries > 0) {
-      answered = p->adwOpenTries[0];
-      DropNumbersBefore(p->adwOpenTries, p->bOpenTries, answered + 1);
+  const PlcRequest& r = s.stCurrent;
+  StationAccount* a = station >= 0 ? AccountOf(r.wLink, WORD(station)) : CurrentAccount();
+  // A station beyond the table has no account: its answer is the request's.
+  if (!a) return shape < 0 && (station < 0 || WORD(station) == r.wStation) && s.bState != LINK_IDLE && !s.bDraining;
+  // Nothing owed at all: a frame that went past the count (a module's own
+  // step) was answered, the request's if it is in flight.
+  if (a->bOwed == 0) return shape < 0 && a == CurrentAccount() && s.bState != LINK_IDLE && !s.bDraining;
+  INT at = FirstOwed(*a, BYTE(shape < 0 ? 0 : 1 + std::min(shape, kCheckShapes - 1)));
+  // Nothing of that shape is owed: an answer no frame of the link's asked for.
+  if (at < 0) return false;
+  const WORD named = WORD(station >= 0 ? station : r.wStation);
+  RetireBefore(*a, at, named, shape >= 0);
+  const DWORD number = a->astOwed[0].dwNumber;
+  // A try of a write waiting aside: it reached its station.
+  if (shape < 0)
+    for (INT i = 0; i < s.nParked; ++i) {
+      LinkState::ParkedRequest& p = s.astParked[i];
+      if (p.dwFirstTry == a->astOwed[0].dwRequest && AccountOf(p.stRequest.wLink, p.stRequest.wStation) == a)
+        p.bAnswered = 1;
     }
-    if (p->dwOpen == 0) answered = p->dwLastOther;
-    for (INT kind = 0; kind < kCheckKindsMost; ++kind) CloseChecksBefore(*p, kind, answered);
-  }
-  return p->bUnproven && p->dwOpen == 0 && Proven(*p);
+  // Answered within its reply time-out: the station answers in time.
+  if (LinkMs() - a->astOwed[0].dwSent <= ReplyMs()) s.abStationFailures[a - s.astAccount] = 0;
+  PayOldest(*a);
+  // Its answers are no noise on the line: a quiet wait for them goes on.
+  if (a == CurrentAccount() && s.bQuietWait) s.nQuietWaitTicks = 0;
+  const bool ours = shape < 0 && a == CurrentAccount() && s.bState != LINK_IDLE && !s.bDraining &&
+                    number >= s.dwFirstTry && !s.bFirstTryDue;
+  // What the station owes is counted: a late answer of the request in flight
+  // after its time-out restarts the count of the next.
+  if (a == CurrentAccount() && s.bState != LINK_IDLE) s.nTimeoutCounter = 0;
+  if (!ours) AfterAnswer(*a);
+  return ours;
 }
 
-bool FrameOwedElsewhere(INT station) {
-  const LinkState& s = g_stLinkState;
-  if (station >= 0 && linkparam::MultiStation() && WORD(station) != WorkedFor().wStation) return true;
-  return s.bCheckCurrent != 0;
+bool ReplyCompleted() {
+  StationAccount* a = CurrentAccount();
+  if (!a || !Counted()) return true;
+  if (a->bOwed == 0) return !g_stLinkState.bDraining;
+  return OwedAnswerCame(-1, -1);
+}
+
+bool Draining() { return g_stLinkState.bDraining != 0; }
+
+bool DrainOwed() {
+  LinkState& s = g_stLinkState;
+  StationAccount* a = CurrentAccount();
+  // On a multi-drop line the station's next request waits instead, and the
+  // others are polled meanwhile.
+  if (!a || !OldestTry(*a) || !Counted() || s.bState == LINK_IDLE || linkparam::MultiStation()) return false;
+  s.bDraining = 1;
+  s.bCheckOut = 0;
+  s.nTimeoutCounter = 0;
+  BeginQuietWait(OwedWaitTicks(a), false);
+  return true;
 }
 
 bool TimedOutAnswerTaken() {
   const LinkState& s = g_stLinkState;
   return s.bQuietWait && s.bQuietWaitAfterTimeout && s.bTimeoutStepFree && s.bSendHeld && s.nProtocolStep == 0 &&
-         !s.bCheckCurrent;
+         !s.bDraining;
 }
 
 void EndRequestTry() {
@@ -478,28 +696,37 @@ void SendCurrentRequest() {
     return;
   }
   s.bSendHeld = 0;
-  // Another request of an unproven station waits behind a check.
-  if (!s.bCheckCurrent && s.bFirstTryDue && s.stCurrent.bDeviceType < kFirstModuleStepType) {
-    const StationProof* p = ProofOf(s.stCurrent);
-    if (p && p->bUnproven && Checked(p)) {
-      s.stHeld = s.stCurrent;
-      s.bCheckCurrent = 1;
-      s.bOwedWaited = 0;
+  const bool quiet = s.bQuietDone;
+  s.bQuietDone = 0;
+  StationAccount* a = CurrentAccount();
+  if (a && Counted() && OwesBeforeThisTry(*a)) {
+    // The station owes frames: nothing new until they are answered or it has
+    // been quiet for its reply time-out and its pace.
+    if (!quiet && !QuietForItsPace(*a)) {
+      // On a multi-drop line a read of it waits for its poll to come round
+      // again: the other stations are polled meanwhile.
+      if (PolledRoundAgain() && s.bFirstTryDue) {
+        PlcRequestDropped();
+        return;
+      }
+      // A write of it waits aside.
+      if (Parkable()) {
+        Park();
+        return;
+      }
+      BeginQuietWait(OwedWaitTicks(a), false);
+      s.bSendHeld = 1;
+      return;
     }
+    if (CheckOrGiveUpOwed(*a)) return;
+    // Both shapes of check owed unanswered: the request's try goes; its
+    // answer retires the checks before the try it pays off.
   }
-  if (s.bCheckCurrent && !s.bOwedWaited && ProofOf(s.stHeld)->dwOpen > 0) {
-    // The answers still owed are waited for: the last one proves the station.
-    s.bOwedWaited = 1;
-    BeginQuietWait(kOwedQuietTicks, true);
-    s.bTimeoutStepFree = 0;
-    s.bSendHeld = 1;
-    return;
-  }
-  if (s.bCheckCurrent) {
-    SendCheck();
-    return;
-  }
-  s.bResending = !s.bFirstTryDue;
+  s.bResendTry = !s.bFirstTryDue;
+  // A write that waited aside builds its frame afresh: what a module kept of
+  // its first try belongs to another request by now.
+  s.bResending = s.bResendTry && !s.bRebuild;
+  s.bRebuild = 0;
   s.bFirstTryDue = 0;
   SendTry();
 }
@@ -527,20 +754,30 @@ bool PlcReplyTimeoutTick() {
   if (s.bState == LINK_IDLE) return false;
 
   // The try ended without its reply: its retry timer is spent, and whatever
-  // it sends next waits for the line to fall quiet.
+  // it sends next waits for the line to be quiet for the station's reply
+  // time-out and its pace (the timed-out try's answer that comes in the wait
+  // is taken).
   EndRequestTry();
-  if (s.bCheckCurrent) {
+  StationAccount* account = CurrentAccount();
+  // A frame the station has answered nothing since, sent longer ago than the
+  // slowest pace and a reply time-out, went in a silence and was lost. Not
+  // where checks tell answers apart: no owed frame is taken as lost by time
+  // there (a late answer of a try would be taken for a newer try's, of a
+  // check for a newer check's of its shape); a check's answer retires them.
+  if (account) {
+    INT lost = 0;
+    while (lost < account->bOwed && !Checked(account) && LinkMs() - account->astOwed[lost].dwSent > ReplyMs() + kPaceMostMs &&
+           INT(account->dwLastAnswer - account->astOwed[lost].dwSent) < 0)
+      ++lost;
+    std::copy(account->astOwed + lost, account->astOwed + account->bOwed, account->astOwed);
+    account->bOwed = BYTE(account->bOwed - lost);
+  }
+  if (s.bCheckOut) {
     CheckTimedOut();
     return true;
   }
-  // Whatever the station answers from now on may be this try's. A slave late
-  // beyond the time-out answers in the wait, and no resend adds an answer for
-  // it to owe: with checks the wait asks for two reply time-outs of quiet
-  // (longer while the station owes answers of checks).
-  StationProof* proof = ProofOf(s.stCurrent);
-  const bool checked = Checked(proof);
-  if (checked) proof->bUnproven = 1;
-  BeginQuietWait(!checked ? 0 : ChecksOwed(proof) ? kOwedQuietTicks : std::max(ReplyLimit(), 0), true);
+  const bool paced = AnswersKeepComing(account);
+  BeginQuietWait(OwedWaitTicks(account), true);
   s.bTimeoutStepFree = s.nProtocolStep == 0;
 
   LocalDword(linklocal::kTimeouts, ++s.dwTimeoutTotal);
@@ -560,12 +797,31 @@ bool PlcReplyTimeoutTick() {
   if (multiStation && failures >= kStationFailuresBeforeOff) {
     failures = 0;
     SwitchStationOff();
+    // The others are polled at once: its late answers name it.
+    if (CheckShapes() > 0 && Counted()) LeaveQuietWait();
     s.nTimeoutCounter = 0;
     s.nRetryCounter = 0;
     PlcRequestDropped();
     return true;
   }
   if (multiStation) ++failures;
+  // On a multi-drop line a read of a station late or silent waits for its
+  // poll to come round again: the other stations are polled meanwhile, and
+  // the station's late answer, which names it, is counted off what it owes.
+  if (PolledRoundAgain()) {
+    if (failures == 1) RaiseSystemMessage(kNoResponse, 0);
+    LeaveQuietWait();
+    s.bSendHeld = 0;
+    s.nRetryCounter = 0;
+    PlcRequestDropped();
+    return true;
+  }
+  // A write of it waits aside, to go again once the station may be sent to.
+  if (Parkable()) {
+    if (failures == 1) RaiseSystemMessage(kNoResponse, 0);
+    Park();
+    return true;
+  }
   const INT retries = std::int8_t(SystemParameterByte(linkparam::kRetryCount));
   if (++s.nRetryCounter > retries) {
     s.nRetryCounter = 0;
@@ -573,6 +829,12 @@ bool PlcReplyTimeoutTick() {
     // retry to warn at: the first time-out warns, or a PLC that stopped
     // answering would go unnoticed.
     if (retries <= 0) RaiseSystemMessage(kNoResponse, 0);
+    // A station whose answers keep coming is late, not lost: no re-attach,
+    // nothing dropped, and its writes reach it in the order they were made.
+    if (paced) {
+      PlcRequestFailed();
+      return true;
+    }
     if (g_stLinkHooks.pfnPlcAttach) g_stLinkHooks.pfnPlcAttach();
     return true;
   }
@@ -604,11 +866,11 @@ DWORD MsSinceTrySent(DWORD now) {
 void ScheduleRequestRetry() {
   LinkState& s = g_stLinkState;
   if (s.bRetryPending) return;
-  s.bRetryPending = 1;
-  // What failed its check may have been noise, the try's own answer still to
-  // come after it.
-  if (StationProof* p = ProofOf(s.stCurrent); Checked(p) && p->dwOpen > 0) p->bUnproven = 1;
   s.nReceivedLength = 0;
+  // A bad reply while the link waits for what its station owes is one of those
+  // answers garbled: nothing to try again.
+  if (s.bDraining) return;
+  s.bRetryPending = 1;
   s.nTimeoutCounter = 0;
   CountTimeoutFromNow();
   if (g_stKernelServices.pfnTimerStartMs)
@@ -634,7 +896,8 @@ void PlcRequestFailed() {
 
 void PlcRequestDropped() {
   LinkState& s = g_stLinkState;
-  ResumeHeldRequest();
+  s.bCheckOut = 0;
+  s.bDraining = 0;
   EndRequestTry();
   EndTimes();
   Log(kStatusFailed);
@@ -679,11 +942,12 @@ void PlcRequestSucceeded() {
 }
 
 void RequestInFlightDropped() {
-  ResumeHeldRequest();
+  g_stLinkState.bCheckOut = 0;
+  g_stLinkState.bDraining = 0;
   EndRequestTry();
 }
 
-void SetRequestInFlightAside() { SetAside(WorkedFor()); }
+void SetRequestInFlightAside() { SetAside(g_stLinkState.stCurrent); }
 
 bool RefusalOfSetAsideRead() {
   LinkState& s = g_stLinkState;
@@ -703,5 +967,68 @@ bool RefusalOfSetAsideRead() {
   s.nTimeoutCounter = 0;
   s.bState = LINK_IDLE;
   PlcRequestScheduler(1);
+  return true;
+}
+
+bool ResumeParkedRequest(bool (*givenUp)(const PlcRequest& request)) {
+  LinkState& s = g_stLinkState;
+  for (INT i = 0; i < s.nParked;) {
+    const LinkState::ParkedRequest p = s.astParked[i];
+    const StationAccount* a = AccountOf(p.stRequest.wLink, p.stRequest.wStation);
+    const bool dropped = givenUp(p.stRequest);
+    if (!dropped && a && OldestTry(*a) && !QuietForItsPace(*a)) {
+      ++i;
+      continue;
+    }
+    std::copy(s.astParked + i + 1, s.astParked + s.nParked, s.astParked + i);
+    --s.nParked;
+    if (dropped) continue;
+    SetCurrentRequest(p.stRequest);
+    NewRequestCurrent();
+    // Answered while it waited: done, not sent again (a write executed
+    // again after a newer one would leave the older value).
+    if (p.bAnswered) {
+      PlcRequestSucceeded();
+      s.bState = LINK_IDLE;
+      continue;
+    }
+    s.dwFirstTry = p.dwFirstTry;
+    s.bResumed = 1;
+    s.bRebuild = 1;
+    s.bFirstTryDue = p.bFirstTryDue;
+    s.bTimedOut = p.bTimedOut;
+    SendCurrentRequest();
+    return true;
+  }
+  return false;
+}
+
+INT DropParkedRequests() {
+  LinkState& s = g_stLinkState;
+  INT own = 0;
+  for (INT i = 0; i < s.nParked; ++i) {
+    const PlcRequest& r = s.astParked[i].stRequest;
+    // A peer's write is answered at once, or its panel would wait out its time-out.
+    if (r.bKind != 1) {
+      if (g_stLinkHooks.pfnRefusePeer) g_stLinkHooks.pfnRefusePeer(r);
+      continue;
+    }
+    ++own;
+    if (g_stKernelServices.pfnWindowRequestDown) g_stKernelServices.pfnWindowRequestDown(r.nWindow);
+  }
+  s.nParked = 0;
+  return own;
+}
+
+bool ParkAheadOfItsStation(const PlcRequest& r) {
+  LinkState& s = g_stLinkState;
+  if (s.nParked >= kParkedKept) return false;
+  INT at = 0;
+  while (at < s.nParked && !(s.astParked[at].stRequest.wStation == r.wStation && s.astParked[at].stRequest.wLink == r.wLink))
+    ++at;
+  if (at == s.nParked) return false;
+  std::copy_backward(s.astParked + at, s.astParked + s.nParked, s.astParked + s.nParked + 1);
+  ++s.nParked;
+  s.astParked[at] = {r, 0, 1, 0};
   return true;
 }

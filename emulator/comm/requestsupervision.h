@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "emulator/kernel/plcrequest.h"
 
 inline constexpr INT kRetryTimerOwner = 20000;
 inline constexpr INT kRetryDelayMs = 100;
@@ -15,35 +16,32 @@ inline constexpr DWORD kZeroTimePauseMs = 5;
 // reply time-outs at the most.
 inline constexpr INT kQuietWaitTimeouts = 4;
 
-// Which try an answer belongs to. A slave answers its tries in the order it
-// got them, at most once each, and a Modbus RTU or host link answer does not
-// name its request. The tries of one request are one question (a resend
-// repeats the first try's bytes), so any answer of its station while it is in
-// flight is its own, provided nothing older of that station is still owed.
-// After a try of a station went unanswered at its time-out, the station is
-// unproven: the request in flight is tried on, but the station gets no other
-// request until the answer of a check (an exchange whose answer no request of
-// it can produce) has come; that answer proves every try sent before the
-// check answered or lost. So does an answer that leaves none of its tries
-// unanswered (a late answer taken after the time-out, with no resend out),
-// and then no check is needed. A check is the current request (device type
-// kCheckDeviceType, its kind in the count) in front of the request it holds
-// back; its time-outs count toward no retry, message or total (on a
-// multi-drop line they count toward switching its station off, or a dead
-// station switched on again would hold the others for ever). Its tries go by
-// the kinds in turn, the next after each one unanswered; a kind another kind's
-// answer overtook kCheckMissesBeforeMarked times, never answered between, is
-// the station's no more; a station with no kind left goes unchecked.
-inline constexpr BYTE kCheckDeviceType = 208;
-inline constexpr INT kCheckMissesBeforeMarked = 3;
-// Each try more of an unanswered check waits a reply time-out longer for the
-// line, this many ticks at the most.
-inline constexpr INT kCheckWaitMostTicks = 15;
-// Before a check, while its station still owes answers of tries it counts,
-// the link waits that many ticks beyond a reply time-out of quiet for them:
-// a slave that works off its tries one by one is counted back in step by
-// them, with no check (and no try more for it to work off).
-inline constexpr INT kOwedQuietTicks = 6;
+// Owed answers. Premise: a slave answers the frames it got in the order it
+// got them, at most once each. Rule: proof decides whose answer it is, timing
+// decides only when to send.
+// Every frame sent to a station that expects an answer (a request's try, its
+// resend, a check) goes through SendTry or SendCheck, which give it the
+// station's next number and count it owed (LinkState::StationAccount). Only a
+// sound answer pays anything off. A check's answer of shape s is the oldest
+// owed check of shape s's, and every frame numbered before it was answered or
+// lost; a read or write answer pays off the oldest owed try of its station, and
+// the checks numbered before it are retired. It is the request in flight's
+// answer only when that try is one of the request's (its tries are one
+// question): nothing older of its station is owed.
+// When to send: while a station owes frames nothing new goes to it; once it is
+// quiet for its reply time-out and its pace (the longest gap between two
+// answers in a row to frames both owed when the first came, at most
+// kPaceMostMs, forgotten at an answer that comes within a reply time-out of its
+// frame's send) it gets one check of a shape it owes none of; with both owed,
+// or with no check to give (a family without checks, a station that answers
+// none), its owed frames are taken as lost and the request's try goes. A
+// station whose answers keep coming at its pace is not re-attached at its
+// time-outs. A check overtaken (a later frame's answer came while it was
+// owed, the station having answered since its last outage before it went)
+// counts as refused; kOvertakenInARow in a row and the station answers no
+// check: the status bar tells it once, and it is never switched off for that.
+inline constexpr DWORD kPaceMostMs = 5000;
+inline constexpr INT kOvertakenInARow = 3;
 
 // Stamps the send tick and hands the current request to the send dispatcher;
 // while sends are held (SendsHeld) the request waits and goes out when they
@@ -69,22 +67,23 @@ void SendHeldRequest();
 // Bytes came: during a quiet wait they start its quiet again, and the result
 // is true (a receiver that does not cut whole frames drops them).
 bool QuietWaitDrops(INT length);
-// A whole frame answered a check of `kind` and names `station`: when it is
-// the answer of that station's check out now, the station is proven, and
-// when that check is in flight the request it held back goes (true).
-bool CheckAnswerCame(INT station, INT kind);
-// A whole frame sound by its own check, answering no check, names `station`
-// (-1: none): it answers that station's oldest request try still open or a
-// later one (its last once none is left open), and the checks sent before
-// that try are owed no more. When it leaves none unanswered, the station is
-// proven; when its check was in flight, the request the check held back goes
-// (true).
-bool AnswerFrameCame(INT station);
-// A whole frame that answers no check names `station` (-1: none): true when
-// it is no answer of the request in flight, and is dropped: on a multi-drop
-// line another station's, or one its station owes from before while its
-// check is out.
-bool FrameOwedElsewhere(INT station);
+// A whole frame sound by its own check came naming `station` (-1: none, the
+// current request's), a check's answer of `shape` (-1: a read or write
+// answer): it pays off what its station owes, and the result is true when it
+// is the answer of the request in flight.
+bool OwedAnswerCame(INT station, INT shape);
+// A family that does not delimit its frames (or an outside driver) completed a
+// reply: it pays off the oldest try its station owes; true when that try is the
+// request in flight's.
+bool ReplyCompleted();
+// The current request was answered and its station still owes frames: the
+// link waits for them (its bytes go to the module as the request's, each reply
+// it completes paying one off) until none is owed or, quiet, they are checked
+// or taken as lost.
+bool Draining();
+// After the request in flight's answer: true when its station still owes
+// frames and the link now waits for them (see Draining).
+bool DrainOwed();
 // After a time-out whose request is held to go out again (its module with no
 // conversation step under way), what comes in the wait is that request's
 // answer, taken.
@@ -139,3 +138,20 @@ void SetRequestInFlightAside();
 // the link going on with the next request. A station's reads are set aside
 // until each has been answered again.
 bool RefusalOfSetAsideRead();
+// On a multi-drop line whose frames name their station, a write (own or a
+// peer's) to a station that owes answers past its reply time-out does not hold
+// the line: it waits aside (parked, in the order of its station's writes) while
+// the other stations are polled. The scheduler calls this before it takes a request: the
+// oldest parked write whose station may be sent to again (it owes nothing, or
+// has been quiet for its reply time-out and its pace) becomes current and
+// goes; one whose station is switched off is given up (`givenUp` tells it).
+// True when one went.
+bool ResumeParkedRequest(bool (*givenUp)(const PlcRequest& request));
+// The parked writes are dropped (a re-attach's follow-up): how many were the
+// panel's own, each giving its window's outstanding count back (a peer's is
+// refused at once).
+INT DropParkedRequests();
+// A request to go again from the start (a write the PLC refused in its mode,
+// after the mode change) whose station has writes waiting aside: it waits
+// aside ahead of them (true), so that they do not overtake it.
+bool ParkAheadOfItsStation(const PlcRequest& r);

@@ -281,8 +281,11 @@ BOOL HostLinkModeChange() {
   const size_t size = write ? WriteDataRing::PieceSize(refused.bAccess, refused.nCount) : 0;
   std::vector<BYTE> values(size);
   if (size && refused.pData) std::memcpy(values.data(), refused.pData, size);
-  BYTE* area = PlcCommandQueuePut(refused, write ? 2 : 0, 1);
-  if (size && area && area != refused.pData) std::memcpy(area, values.data(), size);
+  // Its station's writes waiting aside do not overtake it.
+  if (!(write && ParkAheadOfItsStation(refused))) {
+    BYTE* area = PlcCommandQueuePut(refused, write ? 2 : 0, 1);
+    if (size && area && area != refused.pData) std::memcpy(area, values.data(), size);
+  }
 
   PlcRequest mode;
   mode.nWindow = -1;
@@ -299,8 +302,10 @@ BOOL HostLinkModeChange() {
     g_modeChanged.active = false;
     return ModuleRetry(10001, IsBitArea(refused.bDeviceType) ? kBitRefused : kWordRefused);
   }
+  // The mode change goes as any request does: counted owed, its answer proven.
   SetCurrentRequest(next);
+  NewRequestCurrent();
   g_stLinkState.nTimeoutCounter = 0;
-  SendPlcRequest();
+  SendCurrentRequest();
   return TRUE;
 }

@@ -215,10 +215,11 @@ INT ModbusRtuFrameStation(const BYTE* frame, INT length) { return length >= 1 ? 
 
 namespace {
 
-// The checks: requests without a data field that every slave frames, whose
-// answers (or exceptions) name their function, and that no read or write uses.
-constexpr BYTE kCheckFunctions[kModbusRtuCheckKinds] = {modbus::kReportSlaveId, modbus::kCommEventCounter,
-                                                        modbus::kReadExceptionStatus, modbus::kCommEventLog};
+// The checks: requests without a data field that slaves frame, whose answers
+// (or exceptions) name their function, and that no read or write uses (Report
+// Slave ID and Get Comm Event Counter; libmodbus leaves Read Exception Status
+// unanswered).
+constexpr BYTE kCheckFunctions[kModbusRtuCheckKinds] = {modbus::kReportSlaveId, modbus::kCommEventCounter};
 
 }  // namespace
 

@@ -55,6 +55,9 @@ struct ProtocolModule {
   void (*pfnTimeoutHook)() = nullptr;
   // Set when the module is in this build; a routed type whose module is not
   // built yet answers the driver start error at init and sends nothing.
+  // Each send expects one reply, which the module completes (the link counts
+  // them owed); a module whose conversation has steps of its own does not.
+  bool bCountsReplies = false;
   bool bBuilt = false;
 };
 
@@ -120,7 +123,7 @@ INT ModbusRtuReceive(const BYTE* bytes, INT length);
 INT ModbusRtuReplyBytesDue();
 INT ModbusRtuFrameLength(const BYTE* bytes, INT held);
 INT ModbusRtuFrameStation(const BYTE* frame, INT length);
-inline constexpr INT kModbusRtuCheckKinds = 4;
+inline constexpr INT kModbusRtuCheckKinds = 2;
 INT ModbusRtuBuildCheck(BYTE* frame, WORD station, INT kind);
 INT ModbusRtuCheckKind(const BYTE* frame, INT length);
 

@@ -117,6 +117,7 @@ class CharProtocolTest : public ProtocolPortFixture {
 
   void ExpectNoType27ValueFromAnotherRegister(bool always);
   void ExpectEveryHostLinkValueFromItsWord(std::uint64_t (*delayMs)(size_t));
+  RandomSlaveLine CharRandomLine(INT plcType, int stations, BYTE timeout);
   RandomSlaveLine HostLinkRandomLine(int stations, BYTE timeout);
 
   // Makes the request current and sends it as the scheduler would.
@@ -825,15 +826,11 @@ TEST_F(CharProtocolTest, HostLinkAnswerOfAnotherUnitIsNotTakenForTheRead) {
 // randomslave.h, at reply time-out `timeout` (100 ms units); a multi-drop
 // line as the compiler writes it (retry count 0).
 RandomSlaveLine CharProtocolTest::HostLinkRandomLine(int stations, BYTE timeout) {
-  PlcCommandQueueReset();
-  Use(13, {{sp::kReplyTimeout, timeout}, {sp::kRetryCount, BYTE(stations == 1 ? 3 : 0)},
-           {205, BYTE(stations == 1 ? 0 : 1)}});
-  RandomSlaveLine line;
-  line.stations = stations;
-  line.replyTimeoutTicks = timeout;
+  RandomSlaveLine line = CharRandomLine(13, stations, timeout);
   line.station = [](const std::string& frame) { return std::stoi(frame.substr(1, 2)); };
   line.answer = [](const std::string& frame) {
-    if (frame.substr(3, 2) == "WD") return AtFrame(frame.substr(0, 5) + "00");
+    const std::string header = frame.substr(3, 2);
+    if (header == "WD" || header == "WR" || header == "SC") return AtFrame(frame.substr(0, 5) + "00");
     const WORD value = WORD(0x1000 * std::stoi(frame.substr(1, 2)) + RegisterValue(std::stoi(frame.substr(5, 4))));
     return AtFrame(frame.substr(0, 5) + "00" + H2(value >> 8) + H2(value & 0xFF));
   };
@@ -843,27 +840,53 @@ RandomSlaveLine CharProtocolTest::HostLinkRandomLine(int stations, BYTE timeout)
     return header == "MS" ? 0 : header == "MM" ? 1 : -1;
   };
   line.checkAnswer = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "00"); };
+  // End code 16: a command the unit does not take.
+  line.checkRefusal = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "16"); };
+  line.modeChange = [](const std::string& frame) { return frame.substr(3, 2) == "SC"; };
+  // End code 01: not in RUN.
+  line.runRefusal = [](const std::string& frame) { return AtFrame(frame.substr(0, 5) + "01"); };
   line.written = [](const std::string& frame, INT* address, WORD* value) {
-    if (frame.substr(3, 2) != "WD") return false;
+    if (frame.substr(3, 2) != "WD" && frame.substr(3, 2) != "WR") return false;
     *address = std::stoi(frame.substr(5, 4));
     *value = WORD(std::stoi(frame.substr(9, 4), nullptr, 16));
     return true;
   };
   line.name = [](const std::string& frame) { return frame.substr(0, 9); };
-  line.value = [](WORD station, INT address) { return WORD(0x1000 * station + RegisterValue(address)); };
-  line.read = [this](WORD station, INT address) {
-    PlcRequest r = Make(Read(11, address, 1, station));
-    r.pData = nullptr;
-    return r;
-  };
   line.write = [this](WORD station, INT address) {
     PlcRequest w = Make(Read(11, address, 1, station));
     w.bKind = 1;
     w.pData = nullptr;
     return w;
   };
+  // A bit of an IR/SR word, its word carried as a forwarded write's.
+  line.bitWrite = [this](WORD station, INT bit, WORD* data) {
+    PlcRequest w = Make(BitWrite(1, randomslave::kBitRegister, bit, 1, station));
+    w.bKind = 3;
+    w.pData = reinterpret_cast<BYTE*>(data);
+    return w;
+  };
+  return line;
+}
+
+// A line of `plcType` for the scripted slave of randomslave.h, at reply
+// time-out `timeout` (100 ms units): reads of data registers, each holding a
+// value of its own and its station's, replies handed over whole.
+RandomSlaveLine CharProtocolTest::CharRandomLine(INT plcType, int stations, BYTE timeout) {
+  PlcCommandQueueReset();
+  Use(plcType, {{sp::kReplyTimeout, timeout}, {sp::kRetryCount, BYTE(stations == 1 ? 3 : 0)},
+                {205, BYTE(stations == 1 ? 0 : 1)}});
+  RandomSlaveLine line;
+  line.stations = stations;
+  line.replyTimeoutTicks = timeout;
+  line.value = [](WORD station, INT address) { return WORD(0x1000 * station + RegisterValue(address)); };
+  line.read = [this](WORD station, INT address) {
+    PlcRequest r = Make(Read(11, address, 1, station));
+    r.pData = nullptr;
+    return r;
+  };
   line.receive = [](const std::string& bytes) { ReceiveWhole(bytes); };
   line.expireRetry = [this] { ExpireRetryTimer(); };
+  line.statusBar = &host.infoTexts;
   return line;
 }
 
@@ -871,12 +894,8 @@ RandomSlaveLine CharProtocolTest::HostLinkRandomLine(int stations, BYTE timeout)
 // one station and on a multi-drop line of three, at reply time-outs of 100,
 // 300 and 1,000 ms, reads and writes.
 TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndKeepsTheNewestWrite) {
-  for (const RandomSlaveCase& l : kRandomSlaveCases) {
-    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3, 564, 741, 1099})) {
-      SCOPED_TRACE(std::to_string(l.stations) + " stations, time-out " + std::to_string(l.timeout));
-      PlayRandomSlave(HostLinkRandomLine(l.stations, l.timeout), seed, 60000, l.paceBackMs, 20000);
-    }
-  }
+  PlayRandomSlaveSeeds([this](int stations, BYTE timeout) { return HostLinkRandomLine(stations, timeout); },
+                       {1, 2, 3, 564, 741, 1099});
 }
 
 // Unit 2 of three (reply time-out 100 ms) disturbed so that checks of it
@@ -929,10 +948,71 @@ TEST_F(CharProtocolTest, HostLinkChecksOfAUnitLeftOpenDoNotHoldItAfterAGarbledAn
       const std::vector<int>& t = stats.stationCompletions[size_t(st)];
       const auto from = std::lower_bound(t.begin(), t.end(), s_garbledMs + 2000);
       const auto to = std::lower_bound(t.begin(), t.end(), s_garbledMs + 4000);
-      // Prompt, a unit's reads come about 25 a second.
-      EXPECT_GE(to - from, 20) << "unit " << st << ", garbled answer at " << s_garbledMs << " ms";
+      // Prompt, a unit's reads come about 25 a second. While unit 2 is
+      // disturbed (garbled at once: its 6 s are not over) its writes are
+      // still tried on and hold the line, each up to its switch-off: the
+      // others at a quarter of their pace at the least.
+      const bool silentUnit = c.garbled == 11;
+      EXPECT_GE(to - from, silentUnit ? (st == 2 ? 0 : 6) : 20) << "unit " << st << ", garbled answer at " << s_garbledMs << " ms";
     }
   }
+}
+
+// One host link unit answering each try in turn N ms after its previous
+// answer, later than the reply time-out (ExpectInTurnSlaveReadAtItsOwnSpeed):
+// read at no less than 85 % of its own speed, every word showing its own value.
+TEST_F(CharProtocolTest, HostLinkUnitAnsweringInTurnLaterThanTheTimeoutIsReadAtItsOwnSpeed) {
+  ExpectInTurnSlaveReadAtItsOwnSpeed([this](BYTE timeout) { return HostLinkRandomLine(1, timeout); });
+}
+
+// A host link unit in RUN, one frame behind (each frame answered only when
+// the next comes, at a reply time-out of 300 ms), refuses a write for its
+// mode: the unit gets the mode change once, then the write again; every
+// word read shows its own value.
+TEST_F(CharProtocolTest, HostLinkUnitInRunOneFrameBehindGetsTheModeChangeOnceThenTheWrite) {
+  constexpr int kBehind = int(randomslave::Kind::kBehind);
+  RandomSlaveLine line = HostLinkRandomLine(1, 3);
+  line.bitWrite = nullptr;
+  line.script = [](int request, int, int* kind, int* lateMs, int*) {
+    if (request == 12) randomslave::PutInRun(1);
+    *kind = kBehind;
+  };
+  const RandomSlaveStats stats = PlayRandomSlave(line, 0, 30000, 30000, 10000);
+  EXPECT_EQ(stats.wrong, 0);
+  std::string log;
+  for (const auto& [atMs, name] : stats.frames) log += " " + name.substr(3, 2);
+  const auto isMode = [](const std::pair<int, std::string>& f) { return f.second.substr(3, 2) == "SC"; };
+  ASSERT_EQ(std::count_if(stats.frames.begin(), stats.frames.end(), isMode), 1) << log;
+  const auto mode = std::find_if(stats.frames.begin(), stats.frames.end(), isMode);
+  const auto refused = std::find_if(std::make_reverse_iterator(mode), stats.frames.rend(),
+                                    [](const auto& f) { return f.second.substr(3, 2) == "WD"; });
+  ASSERT_NE(refused, stats.frames.rend()) << log;
+  const auto next = std::find_if(mode + 1, stats.frames.end(), [](const auto& f) { return f.second[0] == '@'; });
+  ASSERT_NE(next, stats.frames.end()) << log;
+  EXPECT_EQ(next->second, refused->second) << log;
+}
+
+namespace {
+
+// A type 27 PLC's answer to a read frame of one data register: its value, low byte first.
+std::string Type27Reply(const std::string& frame) {
+  const int station = std::stoi(frame.substr(1, 2), nullptr, 16);
+  const WORD value = WORD(0x1000 * station + RegisterValue(std::stoi(frame.substr(7, 5))));
+  return XorCr("%" + frame.substr(1, 2) + "$RD" + H2(value & 0xFF) + H2(value >> 8));
+}
+
+}  // namespace
+
+// A type 27 PLC late on its tries (ExpectNoValueOfAnotherRegisterFromALateSlave):
+// no register shows another's value.
+TEST_F(CharProtocolTest, Type27PlcLateByVaryingTimesShowsNoOtherRegistersValue) {
+  ExpectNoValueOfAnotherRegisterFromALateSlave([this] {
+    RandomSlaveLine line = CharRandomLine(27, 1, 3);
+    line.station = [](const std::string& frame) { return std::stoi(frame.substr(1, 2), nullptr, 16); };
+    line.answer = Type27Reply;
+    line.name = [](const std::string& frame) { return frame.substr(0, 17); };
+    return line;
+  });
 }
 
 TEST_F(CharProtocolTest, HostLinkPlcLateOnEveryTryShowsEveryWordsOwnValue) {

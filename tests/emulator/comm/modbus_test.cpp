@@ -970,11 +970,20 @@ TEST_F(ModbusTest, LibmodbusSlaveSilentForAFewTriesAnswersTheCheckAndTheNextHund
     ASSERT_TRUE(done) << what << ": the reads were not all answered; the slave took:" << sequence;
     std::lock_guard lock(p.KernelLock());
     for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], RegisterValue(INT(i % 8))) << what << ", read " << i;
-    // After the check answered, the reads left, each once.
+    // After the check answered, the reads left, each once; a slave that also
+    // drops checks while it answers reads costs the reads after it one try
+    // more, and one that let two go in a row answers no check (told once).
     const auto lastCheck = std::find_if(functions.rbegin(), functions.rend(), [](uint8_t f) { return f != 3; });
     ASSERT_NE(lastCheck, functions.rend()) << what << ": no check went out:" << sequence;
-    EXPECT_EQ(std::vector<uint8_t>(lastCheck.base(), functions.end()), std::vector<uint8_t>(kAfter, 3)) << what << ":" << sequence;
-    EXPECT_TRUE(host.infoTexts.empty()) << what << ": " << host.infoTexts.front().second;
+    const size_t readsAfter = size_t(lastCheck - functions.rbegin());
+    if (checksLost == 0) {
+      EXPECT_GE(readsAfter, kAfter) << what << ":" << sequence;
+      EXPECT_LE(readsAfter, kAfter + 1) << what << ":" << sequence;
+      EXPECT_TRUE(host.infoTexts.empty()) << what << ": " << host.infoTexts.front().second;
+    } else {
+      EXPECT_GE(readsAfter + 2, kAfter) << what << ":" << sequence;
+      EXPECT_LE(host.infoTexts.size(), checksLost >= 2 ? 1u : 0u) << what;
+    }
   }
   EXPECT_EQ(p.OpenComPort(FALSE), 1);
 }
@@ -1153,6 +1162,15 @@ RandomSlaveLine ModbusTest::RandomLine(int stations, BYTE timeout) {
       default: return Sealed(Bytes({st, 0x0C, 6, 0, 0, 0, 0, 0, 0}));
     }
   };
+  line.checkRefusal = [](const std::string& frame) { return Sealed(Bytes({BYTE(frame[0]), BYTE(frame[1] | 0x80), 1})); };
+  // A bit of a holding register numbered from 1, its word carried as a forwarded write's.
+  line.bitWrite = [](WORD station, INT bit, WORD* data) {
+    PlcRequest w = Write(5, randomslave::kBitRegister + 1, bit, data, BYTE(station));
+    w.bKind = 3;
+    w.bAccess = 0;
+    return w;
+  };
+  line.statusBar = &host.infoTexts;
   line.written = [](const std::string& frame, INT* address, WORD* value) {
     if (frame.size() < 9 || BYTE(frame[1]) != 0x10) return false;
     *address = (BYTE(frame[2]) << 8) | BYTE(frame[3]);
@@ -1174,12 +1192,7 @@ RandomSlaveLine ModbusTest::RandomLine(int stations, BYTE timeout) {
 // on one station and on a multi-drop line of three, at reply time-outs of
 // 100, 300 and 1,000 ms, reads and writes.
 TEST_F(ModbusTest, RandomSlaveBehaviourShowsNoOtherRegistersValueAndKeepsTheNewestWrite) {
-  for (const RandomSlaveCase& l : kRandomSlaveCases) {
-    for (const std::uint32_t seed : RandomSlaveSeeds({1, 2, 3})) {
-      SCOPED_TRACE(std::to_string(l.stations) + " stations, time-out " + std::to_string(l.timeout));
-      PlayRandomSlave(RandomLine(l.stations, l.timeout), seed, 60000, l.paceBackMs, 20000);
-    }
-  }
+  PlayRandomSlaveSeeds([this](int stations, BYTE timeout) { return RandomLine(stations, timeout); }, {1, 2, 3});
 }
 
 // A slave that works on its tries one at a time, each answered a set time
@@ -1358,6 +1371,202 @@ TEST_F(ModbusTest, TwoAnswersCloseTogetherAreCountedAsTwo) {
       for (int st = 1; st <= stations; ++st) EXPECT_EQ(stats.stationOff[size_t(st)], -1) << what << ", station " << st;
     }
   }
+}
+
+// One station answering each try in turn N ms after its previous answer,
+// later than the reply time-out (ExpectInTurnSlaveReadAtItsOwnSpeed): read
+// at no less than 85 % of its own speed, every register showing its own value.
+TEST_F(ModbusTest, ASlaveAnsweringInTurnLaterThanTheTimeoutIsReadAtItsOwnSpeed) {
+  ExpectInTurnSlaveReadAtItsOwnSpeed([this](BYTE timeout) { return RandomLine(1, timeout); });
+}
+
+// A multi-drop line of three stations at a reply time-out of 300 ms, one
+// station disturbed from its 30th request on: silent for 1.6 s, then prompt;
+// or dead for good, the operator switching it on again each time the link
+// switches it off. The other two never go longer without a completed read
+// than one reply time-out plus their healthy interval (and the 100 ms tick
+// that counts the time-out): a station that owes answers costs the others
+// one time-out a round, not the line.
+TEST_F(ModbusTest, AStationSilentOrDeadOnAThreeStationLineCostsTheOthersNoMoreThanATimeoutARound) {
+  RandomSlaveLine prompt = RandomLine(3, 3);
+  prompt.reenable = false;
+  prompt.script = [](int, int, int* kind, int*, int*) { *kind = 0; };
+  const RandomSlaveStats healthy = PlayRandomSlave(prompt, 0, 10000, 10000);
+  int longest[4] = {};
+  for (int st = 1; st <= 3; ++st) longest[st] = LongestWithoutRead(healthy.stationCompletions[size_t(st)], 2000, 10000);
+  const struct Case {
+    const char* what;
+    int silentMs;
+    bool reenable;
+  } cases[] = {{"station 2 silent 1.6 s", 1600, false}, {"station 2 dead, switched on again", 1 << 30, true}};
+  static constexpr int kRunMs = 20000;
+  for (const Case& c : cases) {
+    static const Case* s_case = nullptr;
+    static int s_fromMs = -1;
+    s_case = &c;
+    s_fromMs = -1;
+    RandomSlaveLine line = RandomLine(3, 3);
+    line.reenable = c.reenable;
+    line.script = [](int request, int nowMs, int* kind, int* lateMs, int*) {
+      *kind = 0;
+      if (randomslave::ScriptedStation() != 2 || request < 30 * 3 || s_fromMs >= 0) return;
+      s_fromMs = nowMs;
+      *kind = -1;
+      *lateMs = nowMs + std::min(s_case->silentMs, kRunMs);
+    };
+    const RandomSlaveStats stats = PlayRandomSlave(line, 0, kRunMs, kRunMs);
+    ASSERT_GE(s_fromMs, 0) << c.what;
+    const int to = std::min(kRunMs, s_fromMs + std::min(c.silentMs, kRunMs) + 5000);
+    for (const int st : {1, 3}) {
+      const int without = LongestWithoutRead(stats.stationCompletions[size_t(st)], s_fromMs, to);
+      EXPECT_LE(without, 300 + 100 + longest[st]) << c.what << ": station " << st << " went " << without
+                                            << " ms without a read (healthy " << longest[st] << " ms)";
+    }
+  }
+}
+
+// A slave that answers reads but no check (many simple devices ignore a
+// function they do not know) loses one answer in a silence of 1-2 s, then
+// answers every read again, alone on its line or as station 2 of three
+// (time-out 300 ms; the operator switches a station the link switched off
+// on again at once). Its answers are counted one behind (the lost try's
+// answer is the resend's) until three of its checks were overtaken by read
+// answers and its frames owed past the slowest pace were taken as lost: from
+// 20 s after its return it is read at its healthy pace (never frozen), the
+// status bar tells once that it answers no link check, it is never switched
+// off while it answers, and the other stations never wait longer without a
+// read than a check's time-out, the quiet after it and their healthy
+// interval.
+TEST_F(ModbusTest, ASlaveAnsweringNoCheckIsReadAtPaceAgainAfterALostAnswerAndToldOnce) {
+  const struct Case {
+    int stations;
+    int silentMs;
+  } cases[] = {{1, 1000}, {1, 2000}, {3, 1000}, {3, 2000}};
+  constexpr int kRunMs = 30000;
+  for (const Case& c : cases) {
+    const int station = c.stations == 1 ? 1 : 2;
+    const std::string what = std::to_string(c.stations) + " stations, silent " + std::to_string(c.silentMs) + " ms";
+    RandomSlaveLine prompt = RandomLine(c.stations, 3);
+    prompt.script = [](int, int, int* kind, int*, int*) { *kind = 0; };
+    const RandomSlaveStats healthy = PlayRandomSlave(prompt, 0, 10000, 10000);
+    static const Case* s_case = nullptr;
+    static int s_station = 0, s_fromMs = -1;
+    s_case = &c;
+    s_station = station;
+    s_fromMs = -1;
+    RandomSlaveLine line = RandomLine(c.stations, 3);
+    line.checks[station] = CheckHabit::kAnswersNone;
+    line.script = [](int request, int nowMs, int* kind, int* lateMs, int*) {
+      *kind = 0;
+      if (randomslave::ScriptedStation() != s_station || request < 30 * s_case->stations || s_fromMs >= 0) return;
+      s_fromMs = nowMs;
+      *kind = -1;
+      *lateMs = nowMs + s_case->silentMs;
+    };
+    const RandomSlaveStats stats = PlayRandomSlave(line, 0, kRunMs, kRunMs);
+    ASSERT_GE(s_fromMs, 0) << what;
+    const int back = s_fromMs + c.silentMs;
+    const std::vector<int>& own = stats.stationCompletions[size_t(station)];
+    const auto first = std::lower_bound(own.begin(), own.end(), back);
+    ASSERT_NE(first, own.end()) << what << ": never read again";
+    const int pace = RequestsTaken(healthy, station, 2000, 10000) / 8;
+    const int taken = RequestsTaken(stats, station, back + 20000, back + 25000);
+    EXPECT_GE(5 * taken, 4 * 5 * pace) << what << ": station " << station << " took " << taken
+                                       << " new requests in the 5 s from 20 s after the return";
+    EXPECT_EQ(stats.noCheckTold[station], 1) << what;
+    for (const int off : stats.stationOffTimes[size_t(station)])
+      EXPECT_LT(off, *first) << what << ": switched off at " << off << " ms while it answered";
+    for (int st = 1; st <= c.stations; ++st) {
+      if (st == station) continue;
+      const int healthyLongest = LongestWithoutRead(healthy.stationCompletions[size_t(st)], 2000, 10000);
+      const int without = LongestWithoutRead(stats.stationCompletions[size_t(st)], s_fromMs, kRunMs);
+      EXPECT_LE(without, 2 * 300 + 100 + healthyLongest) << what << ": station " << st << " went " << without
+                                                     << " ms without a read";
+    }
+  }
+}
+
+// A slave that answers every check, silent 0.9-2.0 s then prompt, 20 times,
+// then late: answering each try in turn 1.2 s after its previous answer;
+// alone on its line or as station 2 of three (time-out 300 ms). An outage
+// is no sign of a station without checks: it is never told on the status
+// bar that it answers none, and no read shows another register's value
+// while it is late after that.
+TEST_F(ModbusTest, ASlaveAnsweringChecksIsNeverToldItAnswersNoneAfterItsSilences) {
+  constexpr int kSilent = -1, kQueue = 6;   // randomslave::Kind
+  for (const int stations : {1, 3}) {
+    static int s_station = 0, s_silences = 0, s_lastMs = 0;
+    s_station = stations == 1 ? 1 : 2;
+    s_silences = 0;
+    s_lastMs = 0;
+    RandomSlaveLine line = RandomLine(stations, 3);
+    line.script = [](int, int nowMs, int* kind, int* lateMs, int*) {
+      *kind = 0;
+      if (randomslave::ScriptedStation() != s_station) return;
+      if (s_silences == 20) {
+        *kind = kQueue;
+        *lateMs = 1200;
+      } else if (nowMs >= s_lastMs + 4000) {
+        *kind = kSilent;
+        *lateMs = nowMs + 900 + (s_silences * 577) % 1101;
+        s_lastMs = *lateMs;
+        ++s_silences;
+      }
+    };
+    const RandomSlaveStats stats = PlayRandomSlave(line, 0, 120000, 120000);
+    const std::string what = std::to_string(stations) + " stations";
+    EXPECT_EQ(s_silences, 20) << what;
+    EXPECT_EQ(stats.noCheckTold[s_station], 0) << what;
+    EXPECT_EQ(stats.wrong, 0) << what;
+  }
+}
+
+// Word writes (1, 2, 3, ...) between the reads of a slave answering each try
+// in turn 850 ms after its previous answer (reply time-out 300 ms, local bit
+// 9055 off, the kernel's scan running the re-attach's follow-up): while its
+// answers keep coming no write is dropped, and the slave's register ends
+// with the last value written. The same slave silent for 10 s from its 4th
+// write on, past its retries: the write the re-attach drops is told with the
+// timed message 10025.
+TEST_F(ModbusTest, WritesToASlaveAnsweringInTurnLateAreNotDroppedAndADroppedOneIsTold) {
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  constexpr int kQueue = int(randomslave::Kind::kQueue);
+  for (const bool silent : {false, true}) {
+    const std::string what = silent ? "silent past its retries" : "late in turn";
+    static bool s_silent = false;
+    s_silent = silent;
+    RandomSlaveLine line = RandomLine(1, 3);
+    line.bitWrite = nullptr;
+    line.scan = [] { AttachFollowUp(); };
+    // Every 8th request is a write; the 4th write is request 31.
+    line.script = [](int request, int nowMs, int* kind, int* lateMs, int*) {
+      *kind = kQueue;
+      *lateMs = 850;
+      if (s_silent && request == 31) {
+        *kind = -1;
+        *lateMs = nowMs + 10000;
+      }
+    };
+    raised.clear();
+    const RandomSlaveStats stats = PlayRandomSlave(line, 0, 90000, 90000, 15000);
+    const auto told = std::count_if(raised.begin(), raised.end(), [](const auto& m) { return m.first == 10025; });
+    ASSERT_GE(stats.lastWritten, 5) << what;
+    std::set<WORD> reached;
+    for (const auto& [address, value] : stats.executed[1]) reached.insert(value);
+    const auto dropped = int(stats.lastWritten) - int(reached.size());
+    ASSERT_FALSE(stats.executed[1].empty()) << what;
+    EXPECT_EQ(stats.executed[1].back().second, stats.lastWritten) << what << ": the last write did not reach the slave last";
+    if (silent) {
+      EXPECT_GE(told, std::min(dropped, 1)) << what << ": " << dropped << " writes dropped, " << told << " told";
+    } else {
+      EXPECT_EQ(dropped, 0) << what;
+      EXPECT_EQ(told, 0) << what;
+    }
+  }
+  KernelRunning = 0;
+  SetKernelLink(&before);
 }
 
 // A write refused every time, by the PLC with an exception or, on a client
@@ -1584,7 +1793,9 @@ TEST_F(ModbusTest, AWriteTheReAttachDropsIsToldAndReadsDroppedAreNot) {
       EXPECT_EQ(sent, std::vector<std::string>{Hex(Sealed(Bytes({1, 0x10, 0, 4, 0, 1, 2, 0, 1})))});
       EXPECT_EQ(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0}), 1);
     } else {
-      EXPECT_EQ(sent.size(), 1u);
+      // The read in flight is tried again; the one waiting behind it is dropped untold.
+      ASSERT_FALSE(sent.empty());
+      for (const std::string& frame : sent) EXPECT_EQ(frame, sent.front());
       EXPECT_EQ(std::count(raised.begin(), raised.end(), std::pair<INT, INT>{10025, 0}), 0);
     }
   }
@@ -1800,6 +2011,8 @@ TEST_F(ModbusTest, AStationEnableBitPressedWhileTheLinkWaitsSwitchesTheStationOn
   for (int ms = 0; ms < 2 * kCommPauseMs && std::count(sentTo.begin(), sentTo.end(), 2) == 0; ++ms) {
     CommPauseTick();
     CommPauseUpdate();
+    // The link's own clock runs in the pause as in the kernel.
+    if (ms % 100 == 99) PlcReplyTimeoutTick();
     PlcRequestScheduler(1);
     if (GetLinkState() != LINK_IDLE) Receive(RegisterReply(SentBytes()));
   }

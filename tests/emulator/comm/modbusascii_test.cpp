@@ -15,6 +15,7 @@
 #include "emulator/comm/protocols/protocolmodule.h"
 #include "emulator/comm/requestsupervision.h"
 #include "tests/emulator/comm/modulefixture.h"
+#include "tests/emulator/comm/randomslave.h"
 
 extern char** environ;
 
@@ -30,6 +31,11 @@ std::string Lrc(const std::string& text) {
   return out;
 }
 std::string Frame(const std::string& text) { return ":" + text + Lrc(text) + "\r\n"; }
+std::string Hex4(WORD w) {
+  char out[5];
+  std::snprintf(out, sizeof out, "%04X", w);
+  return out;
+}
 
 class ModbusAsciiTest : public ModuleTest {
  protected:
@@ -251,7 +257,18 @@ TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
     idle = false;
     DriverNotify(kRetryTimerOwner, 0, RetryTimerData());
   }
-  ASSERT_TRUE(record.WaitUntil([this](PortRecord&) { return idle.load(); }));
+  // The retry's answer is taken; the link then waits a reply time-out of
+  // quiet (the link's 100 ms ticks) for the first try's answer, which the
+  // corrupted one may have been.
+  bool done = false;
+  for (int wait = 0; wait < 5000 && !done; ++wait) {
+    ::usleep(1000);
+    std::lock_guard lock(port->KernelLock());
+    if (out[0] != 0xBEEF) continue;
+    if (wait % 10 == 0) PlcReplyTimeoutTick();
+    done = GetLinkState() == LINK_IDLE && !g_stLinkState.bRetryPending;
+  }
+  ASSERT_TRUE(done);
   EXPECT_EQ(out[0], 0xBEEF);
 
   // An address beyond the server: its exception fails the read at once.
@@ -261,4 +278,31 @@ TEST_F(ModbusAsciiTest, PymodbusServerWithFaultsOnTheLine) {
     std::lock_guard lock(port->KernelLock());
     EXPECT_EQ(raised, (Raised{{10001, 908}}));
   }
+}
+
+// A Modbus ASCII slave late on its tries, on the link's own clock at a reply
+// time-out of 300 ms (ExpectNoValueOfAnotherRegisterFromALateSlave): no
+// register shows another's value.
+TEST_F(ModbusAsciiTest, ASlaveLateByVaryingTimesShowsNoOtherRegistersValue) {
+  ExpectNoValueOfAnotherRegisterFromALateSlave([this] {
+    LinkStateReset();
+    PlcCommandQueueReset();
+    Parameters({{sp::kPlcType, 23}, {sp::kPlcStation, 1}, {sp::kReplyTimeout, 3}, {sp::kRetryCount, 3}});
+    DriverCommInit();
+    RandomSlaveLine line;
+    line.replyTimeoutTicks = 3;
+    line.station = [](const std::string& frame) { return std::stoi(frame.substr(1, 2), nullptr, 16); };
+    // Holding register a (at 0x1000 + a) of station s holds 0x1000 * s + 0x111 * a.
+    line.value = [](WORD station, INT address) { return WORD(0x1000 * station + 0x111 * address); };
+    line.answer = [](const std::string& frame) {
+      const INT address = std::stoi(frame.substr(5, 4), nullptr, 16) - 0x1000;
+      const WORD value = WORD(0x1000 * std::stoi(frame.substr(1, 2), nullptr, 16) + 0x111 * address);
+      return Frame(frame.substr(1, 2) + "0302" + Hex4(value));
+    };
+    line.name = [](const std::string& frame) { return frame.substr(0, 13); };
+    line.read = [](WORD station, INT address) { return Read(11, address, 1, BYTE(station)); };
+    line.receive = [](const std::string& bytes) { ReceiveWhole(bytes); };
+    line.expireRetry = [this] { ExpireRetryTimer(); };
+    return line;
+  });
 }

@@ -13,6 +13,8 @@ class SchedulerTest : public LinkFixture {
   void SetUp() override {
     LinkFixture::SetUp();
     Parameters({{17, 1}, {82, 0}});
+    // Replies here are the link going idle, not frames: nothing is counted owed.
+    g_stLinkHooks.pfnFramesCounted = [] { return false; };
   }
   // Window 0 reads `ranges` separate one-word blocks.
   void PollRanges(INT ranges) {

@@ -290,42 +290,53 @@ TEST_F(SupervisionTest, AfterATimeoutTheResendWaitsForTheLineToFallQuiet) {
 }
 
 // A link whose module sends no checks (it cannot tell a check's answer from
-// a request's) keeps its pace after a request sent again is answered: the
-// next request goes at once, whether the first try timed out (its quiet wait
-// of two reply time-outs over, 4 ticks to the time-out and 7 of quiet) or
-// got a bad answer; and so does the one after it.
-TEST_F(SupervisionTest, WithoutChecksTheRequestAfterOneSentAgainGoesAtOnce) {
+// a request's), after a request sent again is answered (its first try timed
+// out, or got a bad answer): the other try is owed still, and an answer taken
+// for a frame it was not would show another register's value. The next
+// request waits until that try is answered (the answer dropped), or, quiet,
+// until it went longer ago than the latest a station may answer and a reply
+// time-out (5.3 s at 300 ms). The request after it, owing nothing, lets the
+// next go at once.
+TEST_F(SupervisionTest, WithoutChecksTheRequestAfterOneSentAgainWaitsForTheOtherTry) {
   Parameters({{17, 1}, {34, 3}, {35, 9}});
   const PlcRequest next = Command();
-  struct Case {
-    const char* what;
-    bool timedOut;       // the first try timed out, else it got a bad answer
-    int quietTicks;      // before the next request goes
-  };
-  const Case cases[] = {{"after a time-out", true, 0}, {"after a bad answer", false, 0}};
-  for (const Case& c : cases) {
-    LinkStateReset();
-    InFlight();
-    if (c.timedOut) {
-      ASSERT_EQ(TicksToTimeout(), 4) << c.what;
-      TicksOfQuiet();
-    } else {
-      ScheduleRequestRetry();
-      ExpireRetryTimer();
+  for (const bool timedOut : {true, false}) {
+    for (const bool answered : {true, false}) {
+      const std::string what = std::string(timedOut ? "after a time-out" : "after a bad answer") +
+                               (answered ? ", the other try answered" : ", the other try lost");
+      LinkStateReset();
+      InFlight();
+      if (timedOut) {
+        ASSERT_EQ(TicksToTimeout(), 4) << what;
+        TicksOfQuiet();
+      } else {
+        ScheduleRequestRetry();
+        ExpireRetryTimer();
+      }
+      sent.clear();
+      PlcCommandQueuePut(next, 0, 0);
+      ReplyCompleted();           // the resend's answer, or the late first one,
+      CompleteCurrentRequest();   // counted off the station's owed tries
+      EXPECT_TRUE(sent.empty()) << what;
+      if (answered) {
+        ReplyCompleted();
+        EXPECT_EQ(sent.size(), 1u) << what;
+      } else {
+        int ticks = 0;
+        for (; sent.empty() && ticks < 200; ++ticks) PlcReplyTimeoutTick();
+        EXPECT_GE(ticks, 50) << what;
+        EXPECT_LE(ticks, 56) << what;
+      }
+      ASSERT_EQ(sent.size(), 1u) << what;
+      // The request that went then owes nothing: its answer lets the next one go.
+      SetLinkState(LINK_READ);
+      PlcCommandQueuePut(next, 0, 0);
+      ReplyCompleted();
+      CompleteCurrentRequest();
+      EXPECT_EQ(sent.size(), 2u) << what;
+      EXPECT_EQ(g_stLinkState.bQuietWait, 0) << what;
+      PlcRequestDropped();
     }
-    sent.clear();
-    PlcCommandQueuePut(next, 0, 0);
-    CompleteCurrentRequest();   // the resend's answer, or the late first one
-    EXPECT_EQ(sent.size(), c.quietTicks ? 0u : 1u) << c.what;
-    EXPECT_EQ(TicksOfQuiet(), c.quietTicks) << c.what;
-    EXPECT_EQ(sent.size(), 1u) << c.what;
-    // The request of its own that went then owes nothing: its answer lets the next one go.
-    SetLinkState(LINK_READ);
-    PlcCommandQueuePut(next, 0, 0);
-    CompleteCurrentRequest();
-    EXPECT_EQ(sent.size(), 2u) << c.what;
-    EXPECT_EQ(g_stLinkState.bQuietWait, 0) << c.what;
-    PlcRequestDropped();
   }
 }
 
