@@ -111,6 +111,8 @@ void MakePanel(Panel& panel, INT windows, INT objects) {
   };
   g_stLinkHooks = LinkHooks{};
   g_stLinkHooks.pfnSendPlcRequest = [] { ++g_panel->sent; };
+  // A reply here is the link set idle, not a frame: nothing is counted owed.
+  g_stLinkHooks.pfnFramesCounted = [] { return false; };
 }
 
 void RegisterAll(const Panel& panel) {
