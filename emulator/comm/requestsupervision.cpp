@@ -375,12 +375,13 @@ INT MsTillOwedLost(const StationAccount& a) {
 // A station whose last answer came late, sent frames since that it has not
 // answered yet: each goes twice as long after the one before (its pace is not
 // known yet, and each frame costs a slave that answers in turn one answer
-// more), up to the slowest pace. The ms beyond its usual quiet.
+// more), the whole wait within the slowest pace. The ms beyond its usual quiet.
 DWORD BackOffMs(const StationAccount& a) {
   if (!a.bLateLast || a.bSentSinceAnswer < 1) return 0;
   const DWORD base = 2 * ReplyMs() + 100;
+  if (base + a.dwPace >= kPaceMostMs) return 0;
   const DWORD steps = std::min<DWORD>(a.bSentSinceAnswer, 6u);
-  return std::min(base * ((1u << steps) - 1u), kPaceMostMs);
+  return std::min(base * ((1u << steps) - 1u), kPaceMostMs - base - a.dwPace);
 }
 
 // The ticks a quiet wait for the station's owed answers waits beyond its reply
