@@ -658,8 +658,10 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
   // whole frames takes the timed-out request's answer after its time-out.
   // While the link waits for what the station still owes, each reply the
   // module or driver completes pays one off.
-  if (QuietWaitDrops(length) && Draining()) return DrainReceive(bytes, length);
-  if (QuietWaitDrops(length) && !(FramesParsed() && TimedOutAnswerTaken())) return 0;
+  if (QuietWaitDrops(length)) {
+    if (Draining()) return DrainReceive(bytes, length);
+    if (!(FramesParsed() && TimedOutAnswerTaken())) return 0;
+  }
   StationBytesCame();
   if (g_bOfflineSimulation) {
     if (panelDevice && PanelDeviceReceive(bytes, length) != 1) return 0;

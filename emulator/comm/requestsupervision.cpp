@@ -265,7 +265,6 @@ void PayOldest(StationAccount& a) {
   const OwedFrame paid = a.astOwed[0];
   const DWORD now = LinkMs();
   if (paid.bShape != 0) {
-    a.bCheckAnswered = 1;
     a.bOvertaken = 0;
     a.bShape = BYTE(paid.bShape - 1);
   }

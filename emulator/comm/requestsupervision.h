@@ -28,18 +28,23 @@ inline constexpr INT kQuietWaitTimeouts = 4;
 // the checks numbered before it are retired. It is the request in flight's
 // answer only when that try is one of the request's (its tries are one
 // question): nothing older of its station is owed.
-// When to send: while a station owes frames nothing new goes to it; once it is
+// When to send: while a station owes tries nothing new goes to it; once it is
 // quiet for its reply time-out and its pace (the longest gap between two
 // answers in a row to frames both owed when the first came, at most
 // kPaceMostMs, forgotten at an answer that comes within a reply time-out of its
-// frame's send) it gets one check of a shape it owes none of; with both owed,
-// or with no check to give (a family without checks, a station that answers
-// none), its owed frames are taken as lost and the request's try goes. A
-// station whose answers keep coming at its pace is not re-attached at its
-// time-outs. A check overtaken (a later frame's answer came while it was
-// owed, the station having answered since its last outage before it went)
-// counts as refused; kOvertakenInARow in a row and the station answers no
-// check: the status bar tells it once, and it is never switched off for that.
+// frame's send or of a later try's) it gets one check of a shape it owes none
+// of; with both owed the request's try goes. A station whose last answer came
+// late gets each frame it does not answer twice as long after the one before,
+// the whole wait within kPaceMostMs. Where no check tells answers apart (a
+// family without checks, a station that answers none) owed frames are taken as
+// lost once sent longer ago than kPaceMostMs and a reply time-out; where
+// checks do, never by time. A station whose answers keep coming at its pace is
+// not re-attached at its time-outs. A check is overtaken when a read or write
+// answer pays a try sent after it (the station answers in order: the check
+// went unanswered); sent while the station answered, it counts, once an
+// answer, for a station that never answered a check; kOvertakenInARow in a
+// row and the station answers no check: the status bar tells it once, and it
+// is never switched off for that.
 inline constexpr DWORD kPaceMostMs = 5000;
 inline constexpr INT kOvertakenInARow = 3;
 
