@@ -523,6 +523,8 @@ void SendPlcRequest() {
     if (GetLinkState() == LINK_IDLE) PlcRequestDropped();
   } else if (const ProtocolModule* m = Module(); m && m->bBuilt && m->pfnSend) {
     m->pfnSend();
+    if (m->pfnTryMark && GetLinkState() != LINK_IDLE)
+      MarkTrySent(m->pfnTryMark(s.abTransmitFrame, s.nTransmitLength, false));
     // A module that sends nothing and leaves the link idle has refused the
     // request: it ends here, so that a write does not keep its window busy.
     if (GetLinkState() == LINK_IDLE) PlcRequestDropped();
@@ -563,13 +565,14 @@ INT ReceiveFrame(const ProtocolModule& m, const BYTE* frame, INT length, bool ol
   // A single station's frames are its own whatever address they carry.
   const INT station = linkparam::MultiStation() ? FrameStation(m, frame, length) : -1;
   const INT shape = m.pfnCheckKind ? m.pfnCheckKind(frame, length) : kFrameUnsound;
+  const DWORD mark = shape == kFrameSound && m.pfnTryMark ? m.pfnTryMark(frame, length, true) : 0;
   if (shape == kFrameUnsound) {
     // A frame failing its own check pays nothing: the request in flight's
     // module sees it (and asks again) unless it is no answer of that request.
     if ((station >= 0 && linkparam::MultiStation() && WORD(station) != s.stCurrent.wStation) || older ||
         Draining() || s.bCheckOut)
       return 0;
-  } else if (!OwedAnswerCame(station, shape) || older) {
+  } else if (!OwedAnswerCame(station, shape, mark) || older) {
     if (shape >= 0 && s.bState != LINK_IDLE) SetPlcConnected();
     return 0;
   }

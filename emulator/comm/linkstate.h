@@ -90,6 +90,7 @@ struct LinkState {
     BYTE bCounts = 0;                // a check sent while the station answered: overtaken, it counts as refused
     DWORD dwSent = 0;                // ms
     DWORD dwRequest = 0;             // a try: the number of its request's first try
+    DWORD dwMark = 0;                // a try: what its answer tells of it (AnswerMarks), 0: nothing
   };
   struct StationAccount {
     DWORD dwNext = 0;                // the number its last frame got
@@ -106,6 +107,7 @@ struct LinkState {
     BYTE bNoCheck = 0;               // it answers no check
     BYTE bCheckAnswered = 0;         // it answered a check
     BYTE bLateLast = 0;              // its last answer came later than a reply time-out after its frame
+    BYTE bBehindLast = 0;            // ... and after every try it owed then: it works off a queue
     BYTE bSentSinceAnswer = 0;       // frames sent to it since its last answer
   };
   StationAccount astAccount[kStationSlots];

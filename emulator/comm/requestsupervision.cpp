@@ -242,17 +242,20 @@ void GiveUpChecks(StationAccount& a, WORD station) {
 // order, so an answer paying a frame sent after a check comes from that frame
 // or a later one: the check went unanswered. Sent while the station answered
 // (not in a silence), it was overtaken; one answer counts once however many
-// it overtakes (a busy slave drops whatever comes while it works). A station
+// it overtakes (a busy slave drops whatever comes while it works), and none
+// when a try went unanswered beside it (lost in the same silence). A station
 // that answers a check of either shape answers checks: its overtaken ones
 // were dropped or lost.
 void RetireBefore(StationAccount& a, INT at, WORD station, bool byCheck) {
-  bool overtaken = false;
+  bool overtaken = false, tryLost = false;
   for (INT i = 0; i < at; ++i) {
     const OwedFrame& f = a.astOwed[i];
+    tryLost = tryLost || f.bShape == 0;
     if (f.bShape == 0) continue;
     if (f.bShape - 1 == a.bShape) a.bShape = BYTE((a.bShape + 1) % kCheckShapes);
     overtaken = overtaken || f.bCounts;
   }
+  overtaken = overtaken && !tryLost;
   if (byCheck) a.bCheckAnswered = 1;
   if (overtaken && !a.bCheckAnswered && ++a.bOvertaken >= kOvertakenInARow) GiveUpChecks(a, station);
   std::copy(a.astOwed + at, a.astOwed + a.bOwed, a.astOwed);
@@ -289,6 +292,7 @@ void PayOldest(StationAccount& a) {
     a.dwPace = now - a.dwLastAnswer <= ReplyMs() ? worked : std::min(std::max(a.dwPace, worked), kPaceMostMs);
   }
   a.bLateLast = now - paid.dwSent > ReplyMs();
+  a.bBehindLast = !prompt;
   a.bSentSinceAnswer = 0;
   a.dwOwedAtLastAnswer = a.astOwed[a.bOwed - 1].dwNumber;
   a.dwLastPaidRequest = paid.dwRequest;
@@ -302,6 +306,13 @@ void PayOldest(StationAccount& a) {
 INT FirstOwed(const StationAccount& a, BYTE shape) {
   for (INT i = 0; i < a.bOwed; ++i)
     if (a.astOwed[i].bShape == shape) return i;
+  return -1;
+}
+
+// The first owed try an answer marked `mark` may pay, or -1.
+INT FirstOwedTry(const StationAccount& a, DWORD mark) {
+  for (INT i = 0; i < a.bOwed; ++i)
+    if (a.astOwed[i].bShape == 0 && AnswerMarks(a.astOwed[i].dwMark, mark)) return i;
   return -1;
 }
 
@@ -358,16 +369,23 @@ bool OwnTry(const StationAccount& a, const OwedFrame& f) {
 // another register's value, and nothing could tell it.
 constexpr DWORD kLostAfterMs = kPaceMostMs;
 
+// When the owed frame `f` may be taken as lost, no check telling answers
+// apart: the slowest pace and a reply time-out after it went; for a station
+// whose last answer came behind every try it owed then (it works off a queue,
+// one answer its pace after the one before), after that answer, as long as
+// its answers keep coming.
+DWORD LostAtMs(const StationAccount& a, const OwedFrame& f) {
+  const DWORD from = a.bBehindLast && INT(a.dwLastAnswer - f.dwSent) > 0 ? a.dwLastAnswer : f.dwSent;
+  return from + kLostAfterMs + ReplyMs();
+}
+
 // The ms from now until the station's owed frames (but the request in
 // flight's own tries) may be taken as lost when no check tells them apart.
 INT MsTillOwedLost(const StationAccount& a) {
   if (Checked(&a)) return 0;
   INT till = 0;
-  for (INT i = 0; i < a.bOwed; ++i) {
-    if (OwnTry(a, a.astOwed[i])) continue;
-    const DWORD due = a.astOwed[i].dwSent + kLostAfterMs + ReplyMs();
-    till = std::max(till, INT(due - LinkMs()));
-  }
+  for (INT i = 0; i < a.bOwed; ++i)
+    if (!OwnTry(a, a.astOwed[i])) till = std::max(till, INT(LostAtMs(a, a.astOwed[i]) - LinkMs()));
   return till;
 }
 
@@ -462,12 +480,10 @@ bool CheckOrGiveUpOwed(StationAccount& a) {
     }
     return false;
   }
-  // Without checks, the frames sent longer ago than it may answer late and a
-  // reply time-out are lost (the request in flight's own tries stay owed: its
-  // resend goes beside them); the newer are still owed.
-  const auto lost = [&a](const OwedFrame& f) {
-    return !OwnTry(a, f) && INT(LinkMs() - f.dwSent) >= INT(kLostAfterMs + ReplyMs());
-  };
+  // Without checks, the frames it may no longer answer are lost (LostAtMs;
+  // the request in flight's own tries stay owed: its resend goes beside
+  // them); the newer are still owed.
+  const auto lost = [&a](const OwedFrame& f) { return !OwnTry(a, f) && INT(LinkMs() - LostAtMs(a, f)) >= 0; };
   a.bOwed = BYTE(std::remove_if(a.astOwed, a.astOwed + a.bOwed, lost) - a.astOwed);
   return false;
 }
@@ -607,7 +623,20 @@ bool QuietWaitDrops(INT length) {
   return true;
 }
 
-bool OwedAnswerCame(INT station, INT shape) {
+bool AnswerMarks(DWORD tryMark, DWORD answerMark) {
+  if (tryMark == 0 || answerMark == 0) return true;
+  if (answerMark & kMarkKindOnly) return ((tryMark ^ answerMark) & ~kMarkKindOnly & 0xFFFF0000u) == 0;
+  return tryMark == answerMark;
+}
+
+void MarkTrySent(DWORD mark) {
+  StationAccount* a = CurrentAccount();
+  if (!a || a->bOwed == 0 || !Counted() || g_stLinkState.bCheckOut) return;
+  OwedFrame& f = a->astOwed[a->bOwed - 1];
+  if (f.bShape == 0 && f.dwNumber == a->dwNext) f.dwMark = mark;
+}
+
+bool OwedAnswerCame(INT station, INT shape, DWORD mark) {
   LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;
   StationAccount* a = station >= 0 ? AccountOf(r.wLink, WORD(station)) : CurrentAccount();
@@ -616,8 +645,8 @@ bool OwedAnswerCame(INT station, INT shape) {
   // Nothing owed at all: a frame that went past the count (a module's own
   // step) was answered, the request's if it is in flight.
   if (a->bOwed == 0) return shape < 0 && a == CurrentAccount() && s.bState != LINK_IDLE && !s.bDraining;
-  INT at = FirstOwed(*a, BYTE(shape < 0 ? 0 : 1 + std::min(shape, kCheckShapes - 1)));
-  // Nothing of that shape is owed: an answer no frame of the link's asked for.
+  INT at = shape < 0 ? FirstOwedTry(*a, mark) : FirstOwed(*a, BYTE(1 + std::min(shape, kCheckShapes - 1)));
+  // Nothing of that shape (or mark) is owed: an answer no frame of the link's asked for.
   if (at < 0) return false;
   const WORD named = WORD(station >= 0 ? station : r.wStation);
   RetireBefore(*a, at, named, shape >= 0);

@@ -24,8 +24,9 @@ inline constexpr INT kQuietWaitTimeouts = 4;
 // station's next number and count it owed (LinkState::StationAccount). Only a
 // sound answer pays anything off. A check's answer of shape s is the oldest
 // owed check of shape s's, and every frame numbered before it was answered or
-// lost; a read or write answer pays off the oldest owed try of its station, and
-// the checks numbered before it are retired. It is the request in flight's
+// lost; a read or write answer pays off the oldest owed try of its station
+// that its own bytes fit (AnswerMarks), and the frames numbered before it are
+// retired. It is the request in flight's
 // answer only when that try is one of the request's (its tries are one
 // question): nothing older of its station is owed.
 // When to send: while a station owes tries nothing new goes to it; once it is
@@ -37,12 +38,14 @@ inline constexpr INT kQuietWaitTimeouts = 4;
 // late gets each frame it does not answer twice as long after the one before,
 // the whole wait within kPaceMostMs. Where no check tells answers apart (a
 // family without checks, a station that answers none) owed frames are taken as
-// lost once sent longer ago than kPaceMostMs and a reply time-out; where
-// checks do, never by time. A station whose answers keep coming at its pace is
+// lost once sent longer ago than kPaceMostMs and a reply time-out (after its
+// last answer, for a station working off a queue); where checks do, never by
+// time. A station whose answers keep coming at its pace is
 // not re-attached at its time-outs. A check is overtaken when a read or write
 // answer pays a try sent after it (the station answers in order: the check
 // went unanswered); sent while the station answered, it counts, once an
-// answer, for a station that never answered a check; kOvertakenInARow in a
+// answer and not beside a try retired, for a station that never answered a
+// check; kOvertakenInARow in a
 // row and the station answers no check: the status bar tells it once, and it
 // is never switched off for that.
 inline constexpr DWORD kPaceMostMs = 5000;
@@ -72,11 +75,20 @@ void SendHeldRequest();
 // Bytes came: during a quiet wait they start its quiet again, and the result
 // is true (a receiver that does not cut whole frames drops them).
 bool QuietWaitDrops(INT length);
+// What a try's answer tells of the try it answers by its own bytes (its
+// function, the bytes it carries): a module's mark of a try and of an answer
+// (0: none; `kMarkKindOnly`: a refusal naming its function alone). An answer
+// pays the oldest owed try its mark fits; the station answers in order, so
+// the tries before were lost, as when a check's answer overtakes them.
+inline constexpr DWORD kMarkKindOnly = 0x80000000u;
+bool AnswerMarks(DWORD tryMark, DWORD answerMark);
+// The try just sent has the mark `mark`.
+void MarkTrySent(DWORD mark);
 // A whole frame sound by its own check came naming `station` (-1: none, the
 // current request's), a check's answer of `shape` (-1: a read or write
-// answer): it pays off what its station owes, and the result is true when it
-// is the answer of the request in flight.
-bool OwedAnswerCame(INT station, INT shape);
+// answer, marked `mark`): it pays off what its station owes, and the result
+// is true when it is the answer of the request in flight.
+bool OwedAnswerCame(INT station, INT shape, DWORD mark = 0);
 // A family that does not delimit its frames (or an outside driver) completed a
 // reply: it pays off the oldest try its station owes; true when that try is the
 // request in flight's.

@@ -237,6 +237,23 @@ INT ModbusRtuCheckKind(const BYTE* frame, INT length) {
   return kind == std::end(kCheckFunctions) ? kFrameSound : INT(kind - std::begin(kCheckFunctions));
 }
 
+DWORD ModbusRtuTryMark(const BYTE* frame, INT length, bool answer) {
+  if (length < 3) return 0;
+  const BYTE function = BYTE(frame[1] & ~modbus::kExceptionBit);
+  // A refusal names its function alone.
+  if (answer && (frame[1] & modbus::kExceptionBit)) return kMarkKindOnly | DWORD(function) << 16;
+  const bool read = function >= modbus::kReadCoils && function <= modbus::kReadInputRegisters;
+  // A write's answer echoes its function (what else it echoes, slaves do not
+  // all keep to).
+  if (!read) return DWORD(function) << 16;
+  // A read's answer counts the bytes it asked for.
+  if (answer) return DWORD(function) << 16 | frame[2];
+  if (length < 6) return 0;
+  const DWORD quantity = DWORD(frame[4]) << 8 | frame[5];
+  const DWORD bytes = function <= modbus::kReadDiscreteInputs ? (quantity + 7) / 8 : 2 * quantity;
+  return DWORD(function) << 16 | (bytes & 0xFF);
+}
+
 INT ModbusRtuReplyBytesDue() {
   const LinkState& s = g_stLinkState;
   const PlcRequest& r = s.stCurrent;

@@ -104,6 +104,7 @@ ModuleTable BuildTable() {
     m.nCheckKinds = kModbusRtuCheckKinds;
     m.pfnBuildCheck = ModbusRtuBuildCheck;
     m.pfnCheckKind = ModbusRtuCheckKind;
+    m.pfnTryMark = ModbusRtuTryMark;
     m.bBuilt = true;
   }
   t[4].pfnPortMode = VariantPortMode;

@@ -46,6 +46,10 @@ struct ProtocolModule {
   INT nCheckKinds = 0;
   INT (*pfnBuildCheck)(BYTE* frame, WORD station, INT kind) = nullptr;
   INT (*pfnCheckKind)(const BYTE* frame, INT length) = nullptr;
+  // What a try's answer tells by its own bytes of the try it answers (see
+  // `AnswerMarks` in requestsupervision.h): the mark of the request `frame`
+  // sent (`answer` false) or of a whole sound answer frame (true); 0: none.
+  DWORD (*pfnTryMark)(const BYTE* frame, INT length, bool answer) = nullptr;
   INT (*pfnParseFrame)(const BYTE* bytes, INT length) = nullptr;
   INT nByteReceiverBelow = 256;
   INT (*pfnAttach)() = nullptr;                           // 1 = the request was taken back
@@ -126,6 +130,7 @@ INT ModbusRtuFrameStation(const BYTE* frame, INT length);
 inline constexpr INT kModbusRtuCheckKinds = 2;
 INT ModbusRtuBuildCheck(BYTE* frame, WORD station, INT kind);
 INT ModbusRtuCheckKind(const BYTE* frame, INT length);
+DWORD ModbusRtuTryMark(const BYTE* frame, INT length, bool answer);
 
 // Character protocol modules (one source each, sharing charframe.h).
 // STX hex-address modules (types 10 and 11).

@@ -895,7 +895,7 @@ RandomSlaveLine CharProtocolTest::CharRandomLine(INT plcType, int stations, BYTE
 // 300 and 1,000 ms, reads and writes.
 TEST_F(CharProtocolTest, HostLinkRandomSlaveBehaviourShowsNoOtherWordsValueAndKeepsTheNewestWrite) {
   PlayRandomSlaveSeeds([this](int stations, BYTE timeout) { return HostLinkRandomLine(stations, timeout); },
-                       {1, 2, 3, 564, 741, 1099});
+                       {1, 2, 3, 564, 741, 1099, 2359});
 }
 
 // Unit 2 of three (reply time-out 100 ms) disturbed so that checks of it

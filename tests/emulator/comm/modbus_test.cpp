@@ -1430,14 +1430,13 @@ TEST_F(ModbusTest, AStationSilentOrDeadOnAThreeStationLineCostsTheOthersNoMoreTh
 // answers every read again, alone on its line or as station 2 of three
 // (time-out 300 ms; the operator switches a station the link switched off
 // on again at once). Its answers are counted one behind (the lost try's
-// answer is the resend's) until three of its checks were overtaken by read
-// answers and its frames owed past the slowest pace were taken as lost: from
-// 20 s after its return it is read at its healthy pace (never frozen), the
-// status bar tells once that it answers no link check, it is never switched
-// off while it answers, and the other stations never wait longer without a
-// read than a check's time-out, the quiet after it and their healthy
-// interval.
-TEST_F(ModbusTest, ASlaveAnsweringNoCheckIsReadAtPaceAgainAfterALostAnswerAndToldOnce) {
+// answer is the resend's) until the answer of a request of another function
+// or count shows which try it answers: from 4 s after its return it is read
+// at its healthy pace (never frozen), the status bar tells at most once that
+// it answers no link check, it is never switched off while it answers, and
+// the other stations never wait longer without a read than a check's
+// time-out, the quiet after it and their healthy interval.
+TEST_F(ModbusTest, ASlaveAnsweringNoCheckIsReadAtPaceAgainSoonAfterALostAnswer) {
   const struct Case {
     int stations;
     int silentMs;
@@ -1470,10 +1469,10 @@ TEST_F(ModbusTest, ASlaveAnsweringNoCheckIsReadAtPaceAgainAfterALostAnswerAndTol
     const auto first = std::lower_bound(own.begin(), own.end(), back);
     ASSERT_NE(first, own.end()) << what << ": never read again";
     const int pace = RequestsTaken(healthy, station, 2000, 10000) / 8;
-    const int taken = RequestsTaken(stats, station, back + 20000, back + 25000);
+    const int taken = RequestsTaken(stats, station, back + 4000, back + 9000);
     EXPECT_GE(5 * taken, 4 * 5 * pace) << what << ": station " << station << " took " << taken
-                                       << " new requests in the 5 s from 20 s after the return";
-    EXPECT_EQ(stats.noCheckTold[station], 1) << what;
+                                       << " new requests in the 5 s from 4 s after the return";
+    EXPECT_LE(stats.noCheckTold[station], 1) << what;
     for (const int off : stats.stationOffTimes[size_t(station)])
       EXPECT_LT(off, *first) << what << ": switched off at " << off << " ms while it answered";
     for (int st = 1; st <= c.stations; ++st) {
