@@ -646,7 +646,11 @@ bool OwedAnswerCame(INT station, INT shape, DWORD mark) {
   // step) was answered, the request's if it is in flight.
   if (a->bOwed == 0) return shape < 0 && a == CurrentAccount() && s.bState != LINK_IDLE && !s.bDraining;
   INT at = shape < 0 ? FirstOwedTry(*a, mark) : FirstOwed(*a, BYTE(1 + std::min(shape, kCheckShapes - 1)));
-  // Nothing of that shape (or mark) is owed: an answer no frame of the link's asked for.
+  // An answer that fits no owed try is the oldest one's as far as anyone can
+  // tell: its module judges it (a reply of the wrong function is that
+  // request's fault, told and tried again).
+  if (at < 0 && shape < 0) at = FirstOwed(*a, 0);
+  // Nothing of that shape is owed: an answer no frame of the link's asked for.
   if (at < 0) return false;
   const WORD named = WORD(station >= 0 ? station : r.wStation);
   RetireBefore(*a, at, named, shape >= 0);

@@ -79,7 +79,8 @@ bool QuietWaitDrops(INT length);
 // function, the bytes it carries): a module's mark of a try and of an answer
 // (0: none; `kMarkKindOnly`: a refusal naming its function alone). An answer
 // pays the oldest owed try its mark fits; the station answers in order, so
-// the tries before were lost, as when a check's answer overtakes them.
+// the tries before were lost, as when a check's answer overtakes them. One
+// that fits none pays the oldest owed try, whose module judges it.
 inline constexpr DWORD kMarkKindOnly = 0x80000000u;
 bool AnswerMarks(DWORD tryMark, DWORD answerMark);
 // The try just sent has the mark `mark`.

@@ -338,6 +338,39 @@ TEST_F(ModbusTest, BadRepliesRetryWithTheirMessages) {
   }
 }
 
+// A write answered with another function, sent as the link sends (its try
+// counted owed): that request's bad reply, told and tried again, whatever
+// else the link may take an answer's function for.
+TEST_F(ModbusTest, AWriteAnsweredWithAnotherFunctionIsToldAndTriedAgain) {
+  DriverCommInit();
+  BYTE on[2] = {1, 0};
+  WORD words[1] = {0x1234};
+  struct Case {
+    const char* what;
+    PlcRequest request;
+    std::string reply;
+    std::pair<INT, INT> message;
+  };
+  const Case cases[] = {
+      {"coil", BitWrite(2, 3, 5, on), Sealed(Bytes({1, 6, 0, 53, 0xFF, 0})), {10001, 905}},
+      {"registers", Write(11, 7, 1, words), Sealed(Bytes({1, 6, 0, 7, 0x12, 0x34})), {10001, 908}},
+  };
+  for (const Case& c : cases) {
+    raised.clear();
+    msTimers.clear();
+    g_stLinkState.bRetryPending = 0;
+    g_stLinkState.bState = LINK_IDLE;
+    SetCurrentRequest(c.request);
+    NewRequestCurrent();
+    SendCurrentRequest();
+    ASSERT_EQ(GetLinkState(), LINK_WRITE) << c.what;
+    EXPECT_EQ(Receive(c.reply), 0) << c.what;
+    EXPECT_EQ(raised, (std::vector<std::pair<INT, INT>>{c.message})) << c.what;
+    ASSERT_EQ(msTimers.size(), 1u) << c.what;
+    EXPECT_EQ(GetLinkState(), LINK_WRITE) << c.what;
+  }
+}
+
 // Each kind of bad reply, then the right one within the retry delay.
 TEST_F(ModbusTest, AfterABadReplyOnlyTheRetryIsAnswered) {
   DriverCommInit();
