@@ -278,7 +278,9 @@ void PayOldest(StationAccount& a) {
                          return f.bShape == 0 && now - f.dwSent <= ReplyMs();
                        }));
   if (prompt) {
-    a.dwPace = 0;
+    // A check answered at once shows nothing of how long the station works on
+    // a read or a write (many answer a diagnostic while one of those waits).
+    if (paid.bShape == 0) a.dwPace = 0;
   } else {
     // Whichever owed frame it answers, the station worked on it at least since
     // its answer before and since the newest owed frame went; and for as long

@@ -32,8 +32,8 @@ inline constexpr INT kQuietWaitTimeouts = 4;
 // When to send: while a station owes tries nothing new goes to it; once it is
 // quiet for its reply time-out and its pace (the longest gap between two
 // answers in a row to frames both owed when the first came, at most
-// kPaceMostMs, forgotten at an answer that comes within a reply time-out of its
-// frame's send or of a later try's) it gets one check of a shape it owes none
+// kPaceMostMs, forgotten at a read or write answer that comes within a reply
+// time-out of its frame's send or of a later try's) it gets one check of a shape it owes none
 // of; with both owed the request's try goes. A station whose last answer came
 // late gets each frame it does not answer twice as long after the one before,
 // the whole wait within kPaceMostMs. Where no check tells answers apart (a

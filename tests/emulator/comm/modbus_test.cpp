@@ -1406,6 +1406,19 @@ TEST_F(ModbusTest, TwoAnswersCloseTogetherAreCountedAsTwo) {
   }
 }
 
+// A slave answering every other frame it hears 850 ms late, checks too, at a
+// reply time-out of 300 ms: a check it answers at once shows nothing of how
+// long its reads take, so the link does not send one into every prompt turn
+// and leave each read the late one: at least 90 new requests a minute.
+TEST_F(ModbusTest, ASlaveLateOnEveryOtherFrameIsReadAtNinetyAMinute) {
+  RandomSlaveLine line = RandomLine(1, 3);
+  line.script = [](int, int, int* kind, int*, int*) { *kind = 0; };
+  line.frameLateMs = [](int frame) { return frame % 2 ? 850 : 10; };
+  const RandomSlaveStats stats = PlayRandomSlave(line, 0, 60000, 60000);
+  EXPECT_GE(stats.requests, 90);
+  EXPECT_EQ(stats.wrong, 0);
+}
+
 // One station answering each try in turn N ms after its previous answer,
 // later than the reply time-out (ExpectInTurnSlaveReadAtItsOwnSpeed): read
 // at no less than 85 % of its own speed, every register showing its own value.

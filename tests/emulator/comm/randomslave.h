@@ -109,6 +109,9 @@ struct RandomSlaveLine {
   // kind -1: the line is dead until `lateMs`. The stations' habits with the
   // checks then stand as `checks` gives them.
   std::function<void(int request, int nowMs, int* kind, int* lateMs, int* closeMs)> script;
+  // With it, every frame a station hears (checks too) is answered, in turn,
+  // the ms it gives for the n-th frame of the line (from 0) after it came.
+  std::function<int(int frame)> frameLateMs;
   CheckHabit checks[4] = {};
 };
 
@@ -400,6 +403,7 @@ inline void FrameCame(const std::string& frame) {
   }
   st.held.clear();
   int at = AnswerTime(st, tryIndex, !request);
+  if (at >= 0 && r.line->frameLateMs) at = r.nowMs + r.line->frameLateMs(r.sends - 1);
   if (at < 0) {
     if (trace) std::printf("%6d st%d %s (not answered)\n", r.nowMs, stationNumber, name.c_str());
     return;
