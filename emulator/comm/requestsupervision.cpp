@@ -304,17 +304,11 @@ void PayOldest(StationAccount& a) {
   --a.bOwed;
 }
 
-// The first owed frame of `shape`, or -1.
-INT FirstOwed(const StationAccount& a, BYTE shape) {
+// The first owed frame of `shape` (a try: one an answer marked `mark` may
+// pay), or -1.
+INT FirstOwed(const StationAccount& a, BYTE shape, DWORD mark = 0) {
   for (INT i = 0; i < a.bOwed; ++i)
-    if (a.astOwed[i].bShape == shape) return i;
-  return -1;
-}
-
-// The first owed try an answer marked `mark` may pay, or -1.
-INT FirstOwedTry(const StationAccount& a, DWORD mark) {
-  for (INT i = 0; i < a.bOwed; ++i)
-    if (a.astOwed[i].bShape == 0 && AnswerMarks(a.astOwed[i].dwMark, mark)) return i;
+    if (a.astOwed[i].bShape == shape && (shape != 0 || AnswerMarks(a.astOwed[i].dwMark, mark))) return i;
   return -1;
 }
 
@@ -647,7 +641,7 @@ bool OwedAnswerCame(INT station, INT shape, DWORD mark) {
   // Nothing owed at all: a frame that went past the count (a module's own
   // step) was answered, the request's if it is in flight.
   if (a->bOwed == 0) return shape < 0 && a == CurrentAccount() && s.bState != LINK_IDLE && !s.bDraining;
-  INT at = shape < 0 ? FirstOwedTry(*a, mark) : FirstOwed(*a, BYTE(1 + std::min(shape, kCheckShapes - 1)));
+  INT at = FirstOwed(*a, BYTE(shape < 0 ? 0 : 1 + std::min(shape, kCheckShapes - 1)), mark);
   // An answer that fits no owed try is the oldest one's as far as anyone can
   // tell: its module judges it (a reply of the wrong function is that
   // request's fault, told and tried again).
