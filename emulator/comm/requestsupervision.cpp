@@ -789,13 +789,13 @@ bool PlcReplyTimeoutTick() {
   EndRequestTry();
   StationAccount* account = CurrentAccount();
   // A frame the station has answered nothing since, sent longer ago than the
-  // slowest pace and a reply time-out, went in a silence and was lost. Not
+  // slowest pace and a reply time-out (LostAtMs), went in a silence and was lost. Not
   // where checks tell answers apart: no owed frame is taken as lost by time
   // there (a late answer of a try would be taken for a newer try's, of a
   // check for a newer check's of its shape); a check's answer retires them.
   if (account) {
     INT lost = 0;
-    while (lost < account->bOwed && !Checked(account) && LinkMs() - account->astOwed[lost].dwSent > ReplyMs() + kPaceMostMs &&
+    while (lost < account->bOwed && !Checked(account) && INT(LinkMs() - LostAtMs(*account, account->astOwed[lost])) > 0 &&
            INT(account->dwLastAnswer - account->astOwed[lost].dwSent) < 0)
       ++lost;
     std::copy(account->astOwed + lost, account->astOwed + account->bOwed, account->astOwed);
