@@ -271,10 +271,21 @@ void PayOldest(StationAccount& a) {
     a.bOvertaken = 0;
     a.bShape = BYTE(paid.bShape - 1);
   }
+  // The answer before came while this frame was owed, and both are told apart
+  // (a check's answer, or the next try of the same request's): the station
+  // worked on it since that answer.
+  const bool apart = paid.dwNumber <= a.dwOwedAtLastAnswer && (paid.bShape != 0 || paid.dwRequest == a.dwLastPaidRequest);
   // A try answered within a reply time-out of a later try may be that one's
-  // answer (the ones between lost): prompt as far as anyone can tell.
+  // answer (the ones between lost): prompt as far as anyone can tell. Not on a
+  // line of one station when it is told apart from the answer before: a slave
+  // working off its tries in turn answers each its pace after the one before,
+  // whenever the link's last try went, and forgetting that pace would have
+  // each answer bring more tries to its queue. (On a multi-drop line a read
+  // is not tried again but polled anew; tries told apart there are rare and
+  // more often one behind after a silence than in turn.)
+  const bool inTurn = apart && !linkparam::MultiStation();
   const bool prompt = now - paid.dwSent <= ReplyMs() ||
-                      (paid.bShape == 0 && std::any_of(a.astOwed + 1, a.astOwed + a.bOwed, [&](const OwedFrame& f) {
+                      (paid.bShape == 0 && !inTurn && std::any_of(a.astOwed + 1, a.astOwed + a.bOwed, [&](const OwedFrame& f) {
                          return f.bShape == 0 && now - f.dwSent <= ReplyMs();
                        }));
   if (prompt) {
@@ -284,10 +295,7 @@ void PayOldest(StationAccount& a) {
   } else {
     // Whichever owed frame it answers, the station worked on it at least since
     // its answer before and since the newest owed frame went; and for as long
-    // as since its answer before when both were owed then and told apart (a
-    // check's answer, or the next try of the same request's).
-    const bool apart = paid.dwNumber <= a.dwOwedAtLastAnswer &&
-                       (paid.bShape != 0 || paid.dwRequest == a.dwLastPaidRequest);
+    // as since its answer before when told apart.
     const DWORD worked = now - (apart ? a.dwLastAnswer : std::max(a.dwLastAnswer, a.astOwed[a.bOwed - 1].dwSent));
     // Two owed answers within a reply time-out: it works off what it owes
     // quickly now, and the pace it showed before is forgotten.

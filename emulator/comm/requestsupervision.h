@@ -33,7 +33,8 @@ inline constexpr INT kQuietWaitTimeouts = 4;
 // quiet for its reply time-out and its pace (the longest gap between two
 // answers in a row to frames both owed when the first came, at most
 // kPaceMostMs, forgotten at a read or write answer that comes within a reply
-// time-out of its frame's send or of a later try's) it gets one check of a shape it owes none
+// time-out of its frame's send or of a later try's, but on a line of one
+// station not when told apart from the answer before) it gets one check of a shape it owes none
 // of; with both owed the request's try goes. A station whose last answer came
 // late gets each frame it does not answer twice as long after the one before,
 // the whole wait within kPaceMostMs. Where no check tells answers apart (a

@@ -688,7 +688,7 @@ inline void ExpectInTurnSlaveReadAtItsOwnSpeed(const std::function<RandomSlaveLi
     int lateMs;
     int mostLateMs;   // more than lateMs: random per answer up to it
   };
-  static const Case cases[] = {{1, 600, 0},  {1, 850, 0},   {1, 1800, 0},  {3, 600, 0},
+  static const Case cases[] = {{1, 600, 0},  {1, 850, 0},   {1, 1800, 0}, {1, 3900, 0}, {3, 600, 0},
                                {3, 1200, 0}, {3, 1800, 0},  {3, 2500, 0},  {3, 5000, 0}, {3, 700, 2500},
                                {10, 600, 0}, {10, 1800, 0}, {10, 5000, 0}};
   constexpr int kRunMs = 120000;
