@@ -16,7 +16,8 @@ inline constexpr INT kDefaultWordLimit = 32;
 inline constexpr INT kStationSlots = 256;
 // Shapes of check a protocol module may frame (see ProtocolModule::pfnBuildCheck).
 inline constexpr INT kCheckShapes = 2;
-// Frames a station is counted to owe at once (beyond, the oldest is taken as lost).
+// Frames a station is counted to owe one by one (beyond, the oldest is kept
+// as a count of its kind, or taken as lost when the station is silent).
 inline constexpr INT kOwedKept = 32;
 // Reads set aside after the PLC kept refusing them (see SetRequestInFlightAside).
 inline constexpr INT kSetAsideKept = 16;
@@ -109,6 +110,11 @@ struct LinkState {
     BYTE bLateLast = 0;              // its last answer came later than a reply time-out after its frame
     BYTE bBehindLast = 0;            // ... and after every try it owed then: it works off a queue
     BYTE bSentSinceAnswer = 0;       // frames sent to it since its last answer
+    // Owed before astOwed[0], beyond kOwedKept: tries and checks of each
+    // shape, the newest of them sent at dwOldestSent.
+    WORD wOldestTries = 0;
+    WORD awOldestChecks[kCheckShapes] = {};
+    DWORD dwOldestSent = 0;
   };
   StationAccount astAccount[kStationSlots];
   // The number of the current request's first try.

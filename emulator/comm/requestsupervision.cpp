@@ -216,10 +216,31 @@ bool AnswersKeepComing(const StationAccount* a) {
   return a && a->dwOwedAtLastAnswer != 0 && LinkMs() - a->dwLastAnswer <= 2 * ReplyMs() + a->dwPace + 100;
 }
 
+// Frames owed before those counted one by one.
+INT OldestOwed(const StationAccount& a) {
+  INT n = a.wOldestTries;
+  for (const WORD checks : a.awOldestChecks) n += checks;
+  return n;
+}
+
+// The frames owed before those counted one by one were answered or lost.
+void ForgetOldestOwed(StationAccount& a) {
+  a.wOldestTries = 0;
+  std::fill(std::begin(a.awOldestChecks), std::end(a.awOldestChecks), WORD(0));
+}
+
 void Owe(StationAccount& a, BYTE shape) {
-  // Full (a request of its own tries and checks no slave answers so late):
-  // the oldest is taken as lost.
   if (a.bOwed == kOwedKept) {
+    // No more are counted one by one. A station that answered since its
+    // oldest owed frame went works off what it owes in order: that frame
+    // stays owed as a count of its kind (its answer taken for a newer
+    // frame's would show another register's value). One silent since lost it.
+    const OwedFrame& f = a.astOwed[0];
+    if (INT(a.dwLastAnswer - f.dwSent) > 0) {
+      WORD& n = f.bShape == 0 ? a.wOldestTries : a.awOldestChecks[f.bShape - 1];
+      if (n < 0xFFFF) ++n;
+      a.dwOldestSent = f.dwSent;
+    }
     std::copy(a.astOwed + 1, a.astOwed + kOwedKept, a.astOwed);
     --a.bOwed;
   }
@@ -326,7 +347,7 @@ INT FreeShape(const StationAccount& a) {
   const INT shapes = CheckShapes();
   for (INT i = 0; i < shapes; ++i) {
     const INT shape = (a.bShape + i) % shapes;
-    if (FirstOwed(a, BYTE(1 + shape)) < 0) return shape;
+    if (FirstOwed(a, BYTE(1 + shape)) < 0 && a.awOldestChecks[shape] == 0) return shape;
   }
   return -1;
 }
@@ -338,11 +359,16 @@ const OwedFrame* OldestTry(const StationAccount& a) {
   return f == end ? nullptr : f;
 }
 
+// The station owes a try of a request.
+bool OwesTry(const StationAccount& a) { return a.wOldestTries > 0 || OldestTry(a); }
+
 // The next try may not go yet: the station owes frames of something else, or
 // owes them past its reply time-out (the tries of the request in flight within
 // it are one question with the next).
 bool OwesBeforeThisTry(const StationAccount& a) {
   const LinkState& s = g_stLinkState;
+  // Tries owed before those counted one by one are of an earlier request.
+  if (a.wOldestTries > 0) return true;
   const OwedFrame* oldest = OldestTry(a);
   // Checks alone hold nothing back: no read or write answer is taken for a check's.
   if (!oldest) return false;
@@ -378,8 +404,8 @@ constexpr DWORD kLostAfterMs = kPaceMostMs;
 // whose last answer came behind every try it owed then (it works off a queue,
 // one answer its pace after the one before), after that answer, as long as
 // its answers keep coming.
-DWORD LostAtMs(const StationAccount& a, const OwedFrame& f) {
-  const DWORD from = a.bBehindLast && INT(a.dwLastAnswer - f.dwSent) > 0 ? a.dwLastAnswer : f.dwSent;
+DWORD LostAtMs(const StationAccount& a, DWORD sent) {
+  const DWORD from = a.bBehindLast && INT(a.dwLastAnswer - sent) > 0 ? a.dwLastAnswer : sent;
   return from + kLostAfterMs + ReplyMs();
 }
 
@@ -387,9 +413,9 @@ DWORD LostAtMs(const StationAccount& a, const OwedFrame& f) {
 // flight's own tries) may be taken as lost when no check tells them apart.
 INT MsTillOwedLost(const StationAccount& a) {
   if (Checked(&a)) return 0;
-  INT till = 0;
+  INT till = OldestOwed(a) > 0 ? INT(LostAtMs(a, a.dwOldestSent) - LinkMs()) : 0;
   for (INT i = 0; i < a.bOwed; ++i)
-    if (!OwnTry(a, a.astOwed[i])) till = std::max(till, INT(LostAtMs(a, a.astOwed[i]) - LinkMs()));
+    if (!OwnTry(a, a.astOwed[i])) till = std::max(till, INT(LostAtMs(a, a.astOwed[i].dwSent) - LinkMs()));
   return till;
 }
 
@@ -487,7 +513,8 @@ bool CheckOrGiveUpOwed(StationAccount& a) {
   // Without checks, the frames it may no longer answer are lost (LostAtMs;
   // the request in flight's own tries stay owed: its resend goes beside
   // them); the newer are still owed.
-  const auto lost = [&a](const OwedFrame& f) { return !OwnTry(a, f) && INT(LinkMs() - LostAtMs(a, f)) >= 0; };
+  if (INT(LinkMs() - LostAtMs(a, a.dwOldestSent)) >= 0) ForgetOldestOwed(a);
+  const auto lost = [&a](const OwedFrame& f) { return !OwnTry(a, f) && INT(LinkMs() - LostAtMs(a, f.dwSent)) >= 0; };
   a.bOwed = BYTE(std::remove_if(a.astOwed, a.astOwed + a.bOwed, lost) - a.astOwed);
   return false;
 }
@@ -496,7 +523,7 @@ bool CheckOrGiveUpOwed(StationAccount& a) {
 // request held for the station's answers goes.
 void AfterAnswer(StationAccount& a) {
   LinkState& s = g_stLinkState;
-  if (&a != CurrentAccount() || OldestTry(a)) return;
+  if (&a != CurrentAccount() || OwesTry(a)) return;
   // The line waited idle for the station's answers: the next request goes.
   if (s.bState == LINK_IDLE) {
     if (!s.bQuietWait) return;
@@ -646,6 +673,23 @@ bool OwedAnswerCame(INT station, INT shape, DWORD mark) {
   StationAccount* a = station >= 0 ? AccountOf(r.wLink, WORD(station)) : CurrentAccount();
   // A station beyond the table has no account: its answer is the request's.
   if (!a) return shape < 0 && (station < 0 || WORD(station) == r.wStation) && s.bState != LINK_IDLE && !s.bDraining;
+  // Frames owed before those counted one by one are answered first: an
+  // answer of a kind they hold is one of theirs; of a kind they hold none of,
+  // it shows them answered or lost.
+  if (OldestOwed(*a) > 0) {
+    WORD& oldest = shape < 0 ? a->wOldestTries : a->awOldestChecks[std::min(shape, kCheckShapes - 1)];
+    if (oldest == 0) {
+      ForgetOldestOwed(*a);
+    } else {
+      --oldest;
+      a->dwLastAnswer = LinkMs();
+      a->bAnswered = 1;
+      a->bSentSinceAnswer = 0;
+      if (a == CurrentAccount() && s.bState != LINK_IDLE) s.nTimeoutCounter = 0;
+      if (a == CurrentAccount() && s.bQuietWait) s.nQuietWaitTicks = 0;
+      return false;
+    }
+  }
   // Nothing owed at all: a frame that went past the count (a module's own
   // step) was answered, the request's if it is in flight.
   if (a->bOwed == 0) return shape < 0 && a == CurrentAccount() && s.bState != LINK_IDLE && !s.bDraining;
@@ -683,7 +727,7 @@ bool OwedAnswerCame(INT station, INT shape, DWORD mark) {
 bool ReplyCompleted() {
   StationAccount* a = CurrentAccount();
   if (!a || !Counted()) return true;
-  if (a->bOwed == 0) return !g_stLinkState.bDraining;
+  if (a->bOwed == 0 && OldestOwed(*a) == 0) return !g_stLinkState.bDraining;
   return OwedAnswerCame(-1, -1);
 }
 
@@ -694,7 +738,7 @@ bool DrainOwed() {
   StationAccount* a = CurrentAccount();
   // On a multi-drop line the station's next request waits instead, and the
   // others are polled meanwhile.
-  if (!a || !OldestTry(*a) || !Counted() || s.bState == LINK_IDLE || linkparam::MultiStation()) return false;
+  if (!a || !OwesTry(*a) || !Counted() || s.bState == LINK_IDLE || linkparam::MultiStation()) return false;
   s.bDraining = 1;
   s.bCheckOut = 0;
   s.nTimeoutCounter = 0;
@@ -803,7 +847,7 @@ bool PlcReplyTimeoutTick() {
   // check for a newer check's of its shape); a check's answer retires them.
   if (account) {
     INT lost = 0;
-    while (lost < account->bOwed && !Checked(account) && INT(LinkMs() - LostAtMs(*account, account->astOwed[lost])) > 0 &&
+    while (lost < account->bOwed && !Checked(account) && INT(LinkMs() - LostAtMs(*account, account->astOwed[lost].dwSent)) > 0 &&
            INT(account->dwLastAnswer - account->astOwed[lost].dwSent) < 0)
       ++lost;
     std::copy(account->astOwed + lost, account->astOwed + account->bOwed, account->astOwed);
@@ -1013,7 +1057,7 @@ bool ResumeParkedRequest(bool (*givenUp)(const PlcRequest& request)) {
     const LinkState::ParkedRequest p = s.astParked[i];
     const StationAccount* a = AccountOf(p.stRequest.wLink, p.stRequest.wStation);
     const bool dropped = givenUp(p.stRequest);
-    if (!dropped && a && OldestTry(*a) && !QuietForItsPace(*a)) {
+    if (!dropped && a && OwesTry(*a) && !QuietForItsPace(*a)) {
       ++i;
       continue;
     }

@@ -1426,6 +1426,28 @@ TEST_F(ModbusTest, ASlaveAnsweringInTurnLaterThanTheTimeoutIsReadAtItsOwnSpeed) 
   ExpectInTurnSlaveReadAtItsOwnSpeed([this](BYTE timeout) { return RandomLine(1, timeout); });
 }
 
+// One station answering each try in turn slower than the slowest pace the
+// link waits for (12 and 20 s after its previous answer), for half an hour
+// at reply time-outs of 100 ms and 300 ms: it owes the link more frames than
+// are counted one by one, and still no register shows another's value.
+TEST_F(ModbusTest, ASlaveAnsweringInTurnSlowerThanTheSlowestPaceShowsNoOtherRegistersValue) {
+  for (const BYTE timeout : {1, 3}) {
+    for (const int lateMs : {12000, 20000}) {
+      static int s_lateMs = 0;
+      s_lateMs = lateMs;
+      RandomSlaveLine line = RandomLine(1, timeout);
+      line.write = nullptr;
+      line.bitWrite = nullptr;
+      line.script = [](int, int, int* kind, int* late, int*) {
+        *kind = int(randomslave::Kind::kQueue);
+        *late = s_lateMs;
+      };
+      const RandomSlaveStats stats = PlayRandomSlave(line, 1, 1800000, 1800000);
+      EXPECT_EQ(stats.wrong, 0) << "time-out " << 100 * timeout << " ms, in turn " << lateMs << " ms late";
+    }
+  }
+}
+
 // A multi-drop line of three stations at a reply time-out of 300 ms, one
 // station disturbed from its 30th request on: silent for 1.6 s, then prompt;
 // or dead for good, the operator switching it on again each time the link
