@@ -75,6 +75,8 @@ void LeaveQuietWait() {
 
 LinkState::StationAccount* CurrentAccount();
 bool CheckOrGiveUpOwed(LinkState::StationAccount& a);
+bool Checked(const LinkState::StationAccount* a);
+INT FreeShape(const LinkState::StationAccount& a);
 void EndDrain();
 bool Counted();
 INT PaceTicks(const LinkState::StationAccount* a);
@@ -88,7 +90,11 @@ void EndQuietWait() {
   s.nTimeoutCounter = 0;
   if (s.bDraining) {
     LinkState::StationAccount* a = CurrentAccount();
-    if (!a || !CheckOrGiveUpOwed(*a)) EndDrain();
+    if (a && CheckOrGiveUpOwed(*a)) return;
+    // Both shapes of check owed unanswered: the next try goes without
+    // waiting for the station's quiet again (it just had it).
+    if (a && Checked(a) && FreeShape(*a) < 0) a->bQuietOwingChecks = 1;
+    EndDrain();
     return;
   }
   s.bQuietDone = 1;
@@ -248,6 +254,7 @@ void Owe(StationAccount& a, BYTE shape) {
   ++a.dwNext;
   const DWORD request = shape != 0 ? 0 : s.bResendTry ? s.dwFirstTry : a.dwNext;
   if (a.bSentSinceAnswer < 0xFF) ++a.bSentSinceAnswer;
+  a.bQuietOwingChecks = 0;
   a.astOwed[a.bOwed++] = {a.dwNext, shape, BYTE(shape != 0 && a.bAnswered), LinkMs(), request};
 }
 
@@ -325,6 +332,7 @@ void PayOldest(StationAccount& a) {
   a.bLateLast = now - paid.dwSent > ReplyMs();
   a.bBehindLast = !prompt;
   a.bSentSinceAnswer = 0;
+  a.bQuietOwingChecks = 0;
   a.dwOwedAtLastAnswer = a.astOwed[a.bOwed - 1].dwNumber;
   a.dwLastPaidRequest = paid.dwRequest;
   a.dwLastAnswer = now;
@@ -777,9 +785,9 @@ void SendCurrentRequest() {
     return;
   }
   s.bSendHeld = 0;
-  const bool quiet = s.bQuietDone;
-  s.bQuietDone = 0;
   StationAccount* a = CurrentAccount();
+  const bool quiet = s.bQuietDone || (a && a->bQuietOwingChecks);
+  s.bQuietDone = 0;
   if (a && Counted() && OwesBeforeThisTry(*a)) {
     // The station owes frames: nothing new until they are answered or it has
     // been quiet for its reply time-out and its pace.

@@ -1499,7 +1499,7 @@ TEST_F(ModbusTest, AStationSilentOrDeadOnAThreeStationLineCostsTheOthersNoMoreTh
 // (time-out 300 ms; the operator switches a station the link switched off
 // on again at once). Its answers are counted one behind (the lost try's
 // answer is the resend's) until the answer of a request of another function
-// or count shows which try it answers: from 4 s after its return it is read
+// or count shows which try it answers: from 3 s after its return it is read
 // at its healthy pace (never frozen), the status bar tells at most once that
 // it answers no link check, it is never switched off while it answers, and
 // the other stations never wait longer without a read than a check's
@@ -1537,9 +1537,13 @@ TEST_F(ModbusTest, ASlaveAnsweringNoCheckIsReadAtPaceAgainSoonAfterALostAnswer) 
     const auto first = std::lower_bound(own.begin(), own.end(), back);
     ASSERT_NE(first, own.end()) << what << ": never read again";
     const int pace = RequestsTaken(healthy, station, 2000, 10000) / 8;
-    const int taken = RequestsTaken(stats, station, back + 4000, back + 9000);
+    const int taken = RequestsTaken(stats, station, back + 3000, back + 8000);
     EXPECT_GE(5 * taken, 4 * 5 * pace) << what << ": station " << station << " took " << taken
-                                       << " new requests in the 5 s from 4 s after the return";
+                                       << " new requests in the 5 s from 3 s after the return";
+    const int healthyLongest = LongestWithoutRead(healthy.stationCompletions[size_t(station)], 2000, 10000);
+    const int without = LongestWithoutRead(own, back + 3000, back + 8000);
+    EXPECT_LE(without, healthyLongest + 100) << what << ": station " << station << " went " << without
+                                  << " ms without a read from 3 s after the return";
     EXPECT_LE(stats.noCheckTold[station], 1) << what;
     for (const int off : stats.stationOffTimes[size_t(station)])
       EXPECT_LT(off, *first) << what << ": switched off at " << off << " ms while it answered";
