@@ -110,6 +110,7 @@ struct LinkState {
     BYTE bLateLast = 0;              // its last answer came later than a reply time-out after its frame
     BYTE bBehindLast = 0;            // ... and after every try it owed then: it works off a queue
     BYTE bSentSinceAnswer = 0;       // frames sent to it since its last answer
+    DWORD dwPromptBy = 0;            // its last answer was taken as prompt for this try, sent just before it
     BYTE bQuietOwingChecks = 0;      // quiet for its pace, owing both shapes of check: its next try goes
     // Owed before astOwed[0], beyond kOwedKept: tries and checks of each
     // shape, the newest of them sent at dwOldestSent.

@@ -301,8 +301,11 @@ void PayOldest(StationAccount& a) {
   }
   // The answer before came while this frame was owed, and both are told apart
   // (a check's answer, or the next try of the same request's): the station
-  // worked on it since that answer.
-  const bool apart = paid.dwNumber <= a.dwOwedAtLastAnswer && (paid.bShape != 0 || paid.dwRequest == a.dwLastPaidRequest);
+  // worked on it since that answer. Not when the answer before was taken as
+  // prompt for this very try having gone just before it: it may have been
+  // this try's answer (the one it paid lost in a silence).
+  const bool apart = paid.dwNumber <= a.dwOwedAtLastAnswer && paid.dwNumber != a.dwPromptBy &&
+                     (paid.bShape != 0 || paid.dwRequest == a.dwLastPaidRequest);
   // A try answered within a reply time-out of a later try may be that one's
   // answer (the ones between lost): prompt as far as anyone can tell. Not on a
   // line of one station when it is told apart from the answer before: a slave
@@ -312,10 +315,13 @@ void PayOldest(StationAccount& a) {
   // is not tried again but polled anew; tries told apart there are rare and
   // more often one behind after a silence than in turn.)
   const bool inTurn = apart && !linkparam::MultiStation();
-  const bool prompt = now - paid.dwSent <= ReplyMs() ||
-                      (paid.bShape == 0 && !inTurn && std::any_of(a.astOwed + 1, a.astOwed + a.bOwed, [&](const OwedFrame& f) {
-                         return f.bShape == 0 && now - f.dwSent <= ReplyMs();
-                       }));
+  // The newest later try sent within a reply time-out, or 0.
+  DWORD later = 0;
+  for (INT i = a.bOwed - 1; i > 0 && later == 0; --i)
+    if (a.astOwed[i].bShape == 0 && now - a.astOwed[i].dwSent <= ReplyMs()) later = a.astOwed[i].dwNumber;
+  const bool promptByLater = paid.bShape == 0 && !inTurn && later != 0 && now - paid.dwSent > ReplyMs();
+  const bool prompt = now - paid.dwSent <= ReplyMs() || promptByLater;
+  a.dwPromptBy = promptByLater ? later : 0;
   if (prompt) {
     // A check answered at once shows nothing of how long the station works on
     // a read or a write (many answer a diagnostic while one of those waits).
