@@ -217,9 +217,13 @@ DWORD ReplyMs() { return DWORD(std::max(ReplyLimit(), 0)) * 100; }
 INT PaceTicks(const StationAccount* a) { return a ? INT((a->dwPace + 99) / 100) : 0; }
 
 // The station's answers keep coming at its pace: its last one came within its
-// try's reply time-out, the time-out and its pace.
+// try's reply time-out, the time-out and its pace, counted from when the
+// oldest frame it owes went if that was later (a station the link sent
+// nothing to for a while was not silent for that while).
 bool AnswersKeepComing(const StationAccount* a) {
-  return a && a->dwOwedAtLastAnswer != 0 && LinkMs() - a->dwLastAnswer <= 2 * ReplyMs() + a->dwPace + 100;
+  if (!a || a->dwOwedAtLastAnswer == 0) return false;
+  const DWORD since = a->bOwed > 0 && INT(a->astOwed[0].dwSent - a->dwLastAnswer) > 0 ? a->astOwed[0].dwSent : a->dwLastAnswer;
+  return LinkMs() - since <= 2 * ReplyMs() + a->dwPace + 100;
 }
 
 // Frames owed before those counted one by one.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/comm/commkernellink.h"
 #include "emulator/comm/driverdispatch.h"
 #include "emulator/comm/netlink.h"
 #include "emulator/comm/plcqueues.h"
@@ -21,7 +22,10 @@
 #include "emulator/comm/requestsupervision.h"
 #include "emulator/kernel/imagetablestate.h"
 #include "emulator/kernel/kernelimage.h"
+#include "emulator/kernel/kernel.h"
+#include "emulator/kernel/kernellink.h"
 #include "emulator/kernel/panelmemory.h"
+#include "emulator/kernel/plcconnection.h"
 #include "formats/systemparameters.h"
 #include "platform/test/ptypair.h"
 #include "tests/emulator/comm/frametext.h"
@@ -965,31 +969,50 @@ TEST_F(CharProtocolTest, HostLinkUnitAnsweringInTurnLaterThanTheTimeoutIsReadAtI
   ExpectInTurnSlaveReadAtItsOwnSpeed([this](BYTE timeout) { return HostLinkRandomLine(1, timeout); });
 }
 
-// A host link unit in RUN, one frame behind (each frame answered only when
-// the next comes, at a reply time-out of 300 ms), refuses a write for its
-// mode: the unit gets the mode change once, then the write again; every
-// word read shows its own value.
+// A host link unit in RUN refuses a write for its mode: the unit gets the
+// mode change once, then the write again; every word read shows its own
+// value. One frame behind (each frame answered only when the next comes, at
+// a reply time-out of 300 ms); or answering each frame in turn 700-2,500 ms
+// after its previous answer, with the compiler's retry count of 0 (every
+// time-out is the last) and the kernel's scan running the re-attach's
+// follow-up: the link's own wait before the mode change is no silence of the
+// unit, and the refused write waiting in the queue is not dropped.
 TEST_F(CharProtocolTest, HostLinkUnitInRunOneFrameBehindGetsTheModeChangeOnceThenTheWrite) {
-  constexpr int kBehind = int(randomslave::Kind::kBehind);
-  RandomSlaveLine line = HostLinkRandomLine(1, 3);
-  line.bitWrite = nullptr;
-  line.script = [](int request, int, int* kind, int* lateMs, int*) {
-    if (request == 12) randomslave::PutInRun(1);
-    *kind = kBehind;
-  };
-  const RandomSlaveStats stats = PlayRandomSlave(line, 0, 30000, 30000, 10000);
-  EXPECT_EQ(stats.wrong, 0);
-  std::string log;
-  for (const auto& [atMs, name] : stats.frames) log += " " + name.substr(3, 2);
-  const auto isMode = [](const std::pair<int, std::string>& f) { return f.second.substr(3, 2) == "SC"; };
-  ASSERT_EQ(std::count_if(stats.frames.begin(), stats.frames.end(), isMode), 1) << log;
-  const auto mode = std::find_if(stats.frames.begin(), stats.frames.end(), isMode);
-  const auto refused = std::find_if(std::make_reverse_iterator(mode), stats.frames.rend(),
-                                    [](const auto& f) { return f.second.substr(3, 2) == "WD"; });
-  ASSERT_NE(refused, stats.frames.rend()) << log;
-  const auto next = std::find_if(mode + 1, stats.frames.end(), [](const auto& f) { return f.second[0] == '@'; });
-  ASSERT_NE(next, stats.frames.end()) << log;
-  EXPECT_EQ(next->second, refused->second) << log;
+  KernelLink& before = Link();
+  SetKernelLink(&CommKernelLink());
+  KernelRunning = 1;
+  for (const bool inTurn : {false, true}) {
+    const std::string what = inTurn ? "in turn 700-2,500 ms late" : "one frame behind";
+    static bool s_inTurn = false;
+    s_inTurn = inTurn;
+    RandomSlaveLine line = HostLinkRandomLine(1, 3);
+    line.bitWrite = nullptr;
+    if (inTurn) {
+      SetSystemParameterByte(sp::kRetryCount, 0);
+      line.scan = [] { AttachFollowUp(); };
+    }
+    line.script = [](int request, int, int* kind, int* lateMs, int* mostLateMs) {
+      if (request == 12) randomslave::PutInRun(1);
+      *kind = int(s_inTurn ? randomslave::Kind::kQueue : randomslave::Kind::kBehind);
+      *lateMs = 700;
+      *mostLateMs = 2500;
+    };
+    const RandomSlaveStats stats = PlayRandomSlave(line, 0, inTurn ? 60000 : 30000, inTurn ? 60000 : 30000, 10000);
+    EXPECT_EQ(stats.wrong, 0) << what;
+    std::string log;
+    for (const auto& [atMs, name] : stats.frames) log += " " + name.substr(3, 2);
+    const auto isMode = [](const std::pair<int, std::string>& f) { return f.second.substr(3, 2) == "SC"; };
+    ASSERT_EQ(std::count_if(stats.frames.begin(), stats.frames.end(), isMode), 1) << what << ":" << log;
+    const auto mode = std::find_if(stats.frames.begin(), stats.frames.end(), isMode);
+    const auto refused = std::find_if(std::make_reverse_iterator(mode), stats.frames.rend(),
+                                      [](const auto& f) { return f.second.substr(3, 2) == "WD"; });
+    ASSERT_NE(refused, stats.frames.rend()) << what << ":" << log;
+    const auto next = std::find_if(mode + 1, stats.frames.end(), [](const auto& f) { return f.second[0] == '@'; });
+    ASSERT_NE(next, stats.frames.end()) << what << ":" << log;
+    EXPECT_EQ(next->second, refused->second) << what << ":" << log;
+  }
+  KernelRunning = 0;
+  SetKernelLink(&before);
 }
 
 namespace {
