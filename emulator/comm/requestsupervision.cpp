@@ -294,6 +294,21 @@ void RetireBefore(StationAccount& a, INT at, WORD station, bool byCheck) {
   a.bOwed = BYTE(a.bOwed - at);
 }
 
+// An answer came from the station: it answers, nothing went to it since, and
+// a wait for it counts from now (its answers are no noise on the line; a late
+// answer of the request in flight after its time-out restarts the count of
+// the next).
+void AnswerCame(StationAccount& a) {
+  LinkState& s = g_stLinkState;
+  a.dwLastAnswer = LinkMs();
+  a.bAnswered = 1;
+  a.bSentSinceAnswer = 0;
+  a.bQuietOwingChecks = 0;
+  if (&a != CurrentAccount()) return;
+  if (s.bQuietWait) s.nQuietWaitTicks = 0;
+  if (s.bState != LINK_IDLE) s.nTimeoutCounter = 0;
+}
+
 // The oldest owed frame answered now: the pace counts the gap since the answer
 // before when both were owed then, and is forgotten by a prompt answer.
 void PayOldest(StationAccount& a) {
@@ -341,12 +356,9 @@ void PayOldest(StationAccount& a) {
   }
   a.bLateLast = now - paid.dwSent > ReplyMs();
   a.bBehindLast = !prompt;
-  a.bSentSinceAnswer = 0;
-  a.bQuietOwingChecks = 0;
   a.dwOwedAtLastAnswer = a.astOwed[a.bOwed - 1].dwNumber;
   a.dwLastPaidRequest = paid.dwRequest;
-  a.dwLastAnswer = now;
-  a.bAnswered = 1;
+  AnswerCame(a);
   std::copy(a.astOwed + 1, a.astOwed + a.bOwed, a.astOwed);
   --a.bOwed;
 }
@@ -700,11 +712,7 @@ bool OwedAnswerCame(INT station, INT shape, DWORD mark) {
       ForgetOldestOwed(*a);
     } else {
       --oldest;
-      a->dwLastAnswer = LinkMs();
-      a->bAnswered = 1;
-      a->bSentSinceAnswer = 0;
-      if (a == CurrentAccount() && s.bState != LINK_IDLE) s.nTimeoutCounter = 0;
-      if (a == CurrentAccount() && s.bQuietWait) s.nQuietWaitTicks = 0;
+      AnswerCame(*a);
       return false;
     }
   }
@@ -731,13 +739,8 @@ bool OwedAnswerCame(INT station, INT shape, DWORD mark) {
   // Answered within its reply time-out: the station answers in time.
   if (LinkMs() - a->astOwed[0].dwSent <= ReplyMs()) s.abStationFailures[a - s.astAccount] = 0;
   PayOldest(*a);
-  // Its answers are no noise on the line: a quiet wait for them goes on.
-  if (a == CurrentAccount() && s.bQuietWait) s.nQuietWaitTicks = 0;
   const bool ours = shape < 0 && a == CurrentAccount() && s.bState != LINK_IDLE && !s.bDraining &&
                     number >= s.dwFirstTry && !s.bFirstTryDue;
-  // What the station owes is counted: a late answer of the request in flight
-  // after its time-out restarts the count of the next.
-  if (a == CurrentAccount() && s.bState != LINK_IDLE) s.nTimeoutCounter = 0;
   if (!ours) AfterAnswer(*a);
   return ours;
 }
