@@ -642,20 +642,9 @@ INT ReceiveFrames(const ProtocolModule& m, const BYTE* bytes, INT length) {
   return result;
 }
 
-}  // namespace
-
-INT ReceivePlcReply(const BYTE* bytes, INT length) {
+// Bytes of the line for whatever reads the current request's reply.
+INT ReceiveReplyBytes(const BYTE* bytes, INT length, bool panelDevice) {
   LinkState& s = g_stLinkState;
-  if (length < 0 || (length > 0 && !bytes)) return 0;
-  const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
-  const ProtocolModule* module = Module();
-  if (FramesParsed() && module->pfnFrameLength) {
-    if (s.nLineBytes + length <= kReceiveFrameSize) return ReceiveFrames(*module, bytes, length);
-    // More bytes than any frame holds: the module has them as they came, and refuses them.
-    std::memcpy(s.abReceiveFrame, s.abLineBytes, size_t(s.nLineBytes));
-    s.nReceivedLength = s.nLineBytes;
-  }
-  s.nLineBytes = 0;
   // While the line must fall quiet, bytes are dropped and start the wait
   // again; a late answer does not count as the station's. A module that reads
   // whole frames takes the timed-out request's answer after its time-out.
@@ -676,6 +665,37 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
   // retry asks again): for every module and driver alike.
   if (s.bRetryPending) return 0;
   return Complete(DispatchReceive(bytes, length, panelDevice), panelDevice, false);
+}
+
+}  // namespace
+
+INT ReceivePlcReply(const BYTE* bytes, INT length) {
+  LinkState& s = g_stLinkState;
+  if (length < 0 || (length > 0 && !bytes)) return 0;
+  const bool panelDevice = s.bDeviceType >= kPanelDeviceTypes;
+  const ProtocolModule* module = Module();
+  if (FramesParsed() && module->pfnFrameLength) {
+    if (s.nLineBytes + length <= kReceiveFrameSize) return ReceiveFrames(*module, bytes, length);
+    // More bytes than any frame holds: the module has them as they came, and refuses them.
+    std::memcpy(s.abReceiveFrame, s.abLineBytes, size_t(s.nLineBytes));
+    s.nReceivedLength = s.nLineBytes;
+  }
+  s.nLineBytes = 0;
+  if (panelDevice || !FramesParsed() || !module->bCountsReplies || module->bReplyEnd == 0)
+    return ReceiveReplyBytes(bytes, length, panelDevice);
+  // A module that counts the replies it completes gets them one at a time:
+  // two answers in one read are two (the second, left in the first's buffer,
+  // stayed owed until its station's frames were taken as lost). What follows
+  // a request that went meanwhile came before it: no answer of it.
+  const DWORD sends = g_sends;
+  INT result = 0;
+  for (INT at = 0; at < length && g_sends == sends;) {
+    const void* end = std::memchr(bytes + at, module->bReplyEnd, size_t(length - at));
+    const INT cut = end ? INT(static_cast<const BYTE*>(end) - (bytes + at)) + 1 : length - at;
+    if (ReceiveReplyBytes(bytes + at, cut, false) == 1) result = 1;
+    at += cut;
+  }
+  return result;
 }
 
 INT ReplyBytesDue() {

@@ -121,7 +121,10 @@ ModuleTable BuildTable() {
   Serve(t[22], PercentAsciiInit, PercentAsciiSendRequest, PercentAsciiParseReply);
   Serve(t[27], PercentFrameInit, PercentFrameSend, PercentFrameReceive);
   Serve(t[28], nullptr, ParenFrameSend, ParenFrameReceive);
-  for (INT id : {21, 27, 28}) t[size_t(id)].bCountsReplies = true;
+  for (INT id : {21, 27, 28}) {
+    t[size_t(id)].bCountsReplies = true;
+    t[size_t(id)].bReplyEnd = 0x0D;
+  }
   Serve(t[40], nullptr, StxMemorySendRequest, StxMemoryParseReply);
   Serve(t[41], EnqBitWordInit, EnqBitWordSend, EnqBitWordReceive);
   Serve(t[44], HostLinkInit, HostLinkSend, HostLinkReceive);
@@ -141,6 +144,7 @@ ModuleTable BuildTable() {
   Serve(t[58], nullptr, ModbusTcpSend, ModbusTcpReceive);
   Serve(t[23], ModbusAsciiInit, ModbusAsciiSendRequest, ModbusAsciiParseReply);
   t[23].bCountsReplies = true;
+  t[23].bReplyEnd = 0x0A;
   Serve(t[54], ModbusSlaveInit, ModbusSlaveSend, ModbusSlaveReceive);
   t[54].pfnTick = ModbusSlaveTick;
   Serve(t[18], Df1Init, Df1Send, nullptr);

@@ -62,6 +62,9 @@ struct ProtocolModule {
   // Each send expects one reply, which the module completes (the link counts
   // them owed); a module whose conversation has steps of its own does not.
   bool bCountsReplies = false;
+  // The byte every reply of such a module ends with (0: none told): a read
+  // holding more than one reply is handed over one reply at a time.
+  BYTE bReplyEnd = 0;
   bool bBuilt = false;
 };
 

@@ -721,39 +721,50 @@ inline void ExpectInTurnSlaveReadAtItsOwnSpeed(const std::function<RandomSlaveLi
 
 // One station of a family without checks (`makeLine()` makes the line, at a
 // reply time-out of 300 ms) late 600-900 ms on every try, answering in turn
-// 700-2,500 ms after its previous answer (random per answer), or every other
-// request 850 ms late, two minutes each: no read shows another register's
-// value, and reads keep completing.
+// 700-2,500 ms after its previous answer (random per answer), every other
+// request 850 ms late, or every other frame 850 ms late (a late try's answer
+// and its resend's then come together, in one read), two minutes each: no
+// read shows another register's value, and reads keep completing; with every
+// other frame late, each answer is counted (no request waits for an answer
+// already taken) and the line keeps its pace.
 inline void ExpectNoValueOfAnotherRegisterFromALateSlave(const std::function<RandomSlaveLine()>& makeLine) {
   using randomslave::Kind;
   const struct Case {
     const char* what;
     void (*script)(int request, int nowMs, int* kind, int* lateMs, int* closeMs);
+    int (*frameLateMs)(int frame);
+    size_t leastReads;
   } cases[] = {
       {"late 600-900 ms",
        [](int request, int, int* kind, int* lateMs, int*) {
          *kind = int(Kind::kLate);
          *lateMs = 600 + (request * 337) % 301;
-       }},
+       },
+       nullptr, 20},
       {"in turn 700-2,500 ms late",
        [](int, int, int* kind, int* lateMs, int* mostLateMs) {
          *kind = int(Kind::kQueue);
          *lateMs = 700;
          *mostLateMs = 2500;
-       }},
+       },
+       nullptr, 20},
       {"every other request 850 ms late",
        [](int request, int, int* kind, int* lateMs, int*) {
          *kind = request % 2 ? int(Kind::kLate) : int(Kind::kPrompt);
          *lateMs = request % 2 ? 850 : 10;
-       }},
+       },
+       nullptr, 20},
+      {"every other frame 850 ms late", [](int, int, int* kind, int*, int*) { *kind = int(Kind::kPrompt); },
+       [](int frame) { return frame % 2 ? 850 : 10; }, 120},
   };
   constexpr int kRunMs = 120000;
   for (const Case& c : cases) {
     RandomSlaveLine line = makeLine();
     line.script = c.script;
+    line.frameLateMs = c.frameLateMs;
     const RandomSlaveStats stats = PlayRandomSlave(line, 1, kRunMs, kRunMs);
     EXPECT_EQ(stats.wrong, 0) << c.what;
-    EXPECT_GE(stats.completions.size(), 20u) << c.what;
+    EXPECT_GE(stats.completions.size(), c.leastReads) << c.what;
   }
 }
 
