@@ -101,6 +101,7 @@ struct LinkState {
     DWORD dwLastAnswer = 0;          // ms: when its last answer came
     DWORD dwOwedAtLastAnswer = 0;    // the number of its newest frame owed then
     DWORD dwLastPaidRequest = 0;     // the request whose try that answer paid (0: a check)
+    DWORD dwLastPaidSent = 0;        // ms: when the frame that answer paid went
     BYTE bAnswered = 0;              // it answered a frame since its last outage (a frame timed out
                                      // with nothing from it after the frame went)
     BYTE bOvertaken = 0;             // its checks overtaken in a row

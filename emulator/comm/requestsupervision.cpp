@@ -345,6 +345,13 @@ void PayOldest(StationAccount& a) {
     // A check answered at once shows nothing of how long the station works on
     // a read or a write (many answer a diagnostic while one of those waits).
     if (paid.bShape == 0) a.dwPace = 0;
+    // The answer before, within a reply time-out, paid an earlier try of this
+    // request: it was that try's own answer (no frame is answered twice), and
+    // the station took that long over it. Its next request waits that long
+    // before its resend: a slave late on every other frame had each resend
+    // take its prompt turn and leave the next request the late one.
+    if (paid.bShape == 0 && paid.dwRequest == a.dwLastPaidRequest && now - a.dwLastAnswer <= ReplyMs())
+      a.dwPace = std::min(a.dwLastAnswer - a.dwLastPaidSent, kPaceMostMs);
   } else {
     // Whichever owed frame it answers, the station worked on it at least since
     // its answer before and since the newest owed frame went; and for as long
@@ -358,6 +365,7 @@ void PayOldest(StationAccount& a) {
   a.bBehindLast = !prompt;
   a.dwOwedAtLastAnswer = a.astOwed[a.bOwed - 1].dwNumber;
   a.dwLastPaidRequest = paid.dwRequest;
+  a.dwLastPaidSent = paid.dwSent;
   AnswerCame(a);
   std::copy(a.astOwed + 1, a.astOwed + a.bOwed, a.astOwed);
   --a.bOwed;

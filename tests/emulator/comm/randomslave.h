@@ -726,7 +726,8 @@ inline void ExpectInTurnSlaveReadAtItsOwnSpeed(const std::function<RandomSlaveLi
 // and its resend's then come together, in one read), two minutes each: no
 // read shows another register's value, and reads keep completing; with every
 // other frame late, each answer is counted (no request waits for an answer
-// already taken) and the line keeps its pace.
+// already taken) and a request's resend does not take the slave's prompt
+// turn each time: at least 80 reads a minute.
 inline void ExpectNoValueOfAnotherRegisterFromALateSlave(const std::function<RandomSlaveLine()>& makeLine) {
   using randomslave::Kind;
   const struct Case {
@@ -755,7 +756,7 @@ inline void ExpectNoValueOfAnotherRegisterFromALateSlave(const std::function<Ran
        },
        nullptr, 20},
       {"every other frame 850 ms late", [](int, int, int* kind, int*, int*) { *kind = int(Kind::kPrompt); },
-       [](int frame) { return frame % 2 ? 850 : 10; }, 120},
+       [](int frame) { return frame % 2 ? 850 : 10; }, 160},
   };
   constexpr int kRunMs = 120000;
   for (const Case& c : cases) {
