@@ -681,7 +681,7 @@ INT ReceivePlcReply(const BYTE* bytes, INT length) {
     s.nReceivedLength = s.nLineBytes;
   }
   s.nLineBytes = 0;
-  if (panelDevice || !FramesParsed() || !module->bCountsReplies || module->bReplyEnd == 0)
+  if (length == 0 || panelDevice || !FramesParsed() || !module->bCountsReplies || module->bReplyEnd == 0)
     return ReceiveReplyBytes(bytes, length, panelDevice);
   // A module that counts the replies it completes gets them one at a time:
   // two answers in one read are two (the second, left in the first's buffer,
